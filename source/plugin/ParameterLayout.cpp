@@ -1,0 +1,33 @@
+#include "ParameterLayout.h"
+
+juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
+{
+    using namespace juce;
+
+    const StringArray holdChoices { "OFF", "1 s", "2 s", "3 s" };
+    const StringArray viewChoices { "STEREO", "MONO" };
+
+    const auto id = [] (const char* name) { return ParameterID { name, 1 }; };
+
+    // VU calibration and PPM alignment differ only in ID and name.
+    const auto calibration = [&id] (const char* paramId, const char* name)
+    {
+        return std::make_unique<AudioParameterInt> (id (paramId), name, -24, -6, -18,
+                                                    AudioParameterIntAttributes().withLabel ("dBFS"));
+    };
+
+    AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<AudioParameterChoice> (id ("meter"), "Meter", StringArray { "VU", "PPM", "LUFS" }, 0),
+                calibration ("cal", "VU Calibration"),
+                std::make_unique<AudioParameterChoice> (id ("hold"), "VU Hold", holdChoices, 1),
+                std::make_unique<AudioParameterChoice> (id ("mode"), "VU Mode", viewChoices, 0),
+                std::make_unique<AudioParameterChoice> (id ("ppm_type"), "PPM Type", StringArray { "EBU", "BBC", "DIN" }, 0),
+                calibration ("ppm_cal", "PPM Alignment"),
+                std::make_unique<AudioParameterChoice> (id ("ppm_hold"), "PPM Hold", holdChoices, 1),
+                std::make_unique<AudioParameterChoice> (id ("ppm_mode"), "PPM Mode", viewChoices, 0),
+                std::make_unique<AudioParameterChoice> (id ("lufs_hold"), "LUFS TP Hold", holdChoices, 1),
+                std::make_unique<AudioParameterBool> (id ("lufs_m"), "LUFS Momentary", false),
+                std::make_unique<AudioParameterBool> (id ("lufs_s"), "LUFS Short-Term", true),
+                std::make_unique<AudioParameterBool> (id ("lufs_i"), "LUFS Integrated", false));
+    return layout;
+}

@@ -1,0 +1,232 @@
+// Loads the built Velmora.vst3 through JUCE's VST3 hosting, as a DAW does,
+// and checks the plug-in from the outside.
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace
+{
+const juce::File kBundle { VELMORA_VST3_BUNDLE };
+
+host::PluginHost& pluginHost()
+{
+    static host::PluginHost instance;
+    return instance;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadVelmora (double rate = 48000.0, int block = 512)
+{
+    juce::String error;
+    auto instance = pluginHost().load (kBundle, rate, block, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+TEST (Bundle, DescribesItselfAsAStereoEffectOfTheVendor)
+{
+    const auto found = pluginHost().scan (kBundle);
+    ASSERT_EQ (found.size(), 1);
+    const auto& d = *found.getFirst();
+
+    EXPECT_EQ (d.name, "Velmora");
+    EXPECT_EQ (d.manufacturerName, "Ferrovane");
+    EXPECT_EQ (d.version, "0.1.0");
+    EXPECT_EQ (d.pluginFormatName, "VST3");
+    EXPECT_EQ (d.category, "Fx");
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+    EXPECT_FALSE (d.isInstrument);
+}
+
+TEST (Bundle, ModuleInfoListsTheThreeClasses)
+{
+    const auto json = juce::JSON::parse (kBundle.getChildFile ("Contents/Resources/moduleinfo.json"));
+    ASSERT_TRUE (json.isObject());
+
+    const auto factory = json["Factory Info"];
+    EXPECT_EQ (factory["Vendor"].toString(), "Ferrovane");
+    EXPECT_EQ (factory["URL"].toString(), "");
+    EXPECT_EQ (factory["E-Mail"].toString(), "");
+    EXPECT_TRUE ((bool) factory["Flags"]["Unicode"]);
+
+    const auto* classes = json["Classes"].getArray();
+    ASSERT_NE (classes, nullptr);
+    ASSERT_EQ (classes->size(), 3);
+
+    juce::StringArray categories;
+    for (const auto& c : *classes)
+    {
+        categories.add (c["Category"].toString());
+        EXPECT_EQ (c["Name"].toString(), "Velmora");
+        EXPECT_EQ (c["Vendor"].toString(), "Ferrovane");
+        EXPECT_EQ (c["Version"].toString(), "0.1.0");
+        EXPECT_EQ (c["SDKVersion"].toString(), "VST 3.7.12");
+        EXPECT_EQ ((int) c["Class Flags"], 0);
+        EXPECT_EQ ((int) c["Cardinality"], std::numeric_limits<int>::max());
+
+        const auto* subCategories = c["Sub Categories"].getArray();
+        const auto expected = c["Category"].toString() == "Plugin Compatibility Class" ? 0 : 1;
+        ASSERT_EQ (subCategories == nullptr ? 0 : subCategories->size(), expected);
+        if (expected == 1)
+            EXPECT_EQ ((*subCategories)[0].toString(), "Fx");
+    }
+
+    categories.sort (false);
+    EXPECT_EQ (categories, (juce::StringArray { "Audio Module Class", "Component Controller Class",
+                                                "Plugin Compatibility Class" }));
+}
+
+struct HostParameter
+{
+    const char* name;
+    float defaultValue;
+    int steps;
+    const char* text;
+    const char* label;
+};
+
+TEST (Bundle, HostSeesTheTwelveParametersThenTheWrappersBypass)
+{
+    const HostParameter expected[] {
+        { "Meter", 0.0f, 3, "VU", "" },
+        { "VU Calibration", 6.0f / 18.0f, 19, "-18", "dBFS" },
+        { "VU Hold", 1.0f / 3.0f, 4, "1 s", "" },
+        { "VU Mode", 0.0f, 2, "STEREO", "" },
+        { "PPM Type", 0.0f, 3, "EBU", "" },
+        { "PPM Alignment", 6.0f / 18.0f, 19, "-18", "dBFS" },
+        { "PPM Hold", 1.0f / 3.0f, 4, "1 s", "" },
+        { "PPM Mode", 0.0f, 2, "STEREO", "" },
+        { "LUFS TP Hold", 1.0f / 3.0f, 4, "1 s", "" },
+        { "LUFS Momentary", 0.0f, 2, "Off", "" },
+        { "LUFS Short-Term", 1.0f, 2, "On", "" },
+        { "LUFS Integrated", 0.0f, 2, "Off", "" },
+    };
+
+    const auto instance = loadVelmora();
+    ASSERT_NE (instance, nullptr);
+    const auto& params = instance->getParameters();
+    ASSERT_EQ (params.size(), 13);
+
+    for (int i = 0; i < 12; ++i)
+    {
+        SCOPED_TRACE (expected[i].name);
+        auto* p = params[i];
+        EXPECT_EQ (p->getName (100), expected[i].name);
+        EXPECT_NEAR (p->getDefaultValue(), expected[i].defaultValue, 1.0e-6);
+        EXPECT_NEAR (p->getValue(), expected[i].defaultValue, 1.0e-6);
+        EXPECT_EQ (p->getNumSteps(), expected[i].steps);
+        EXPECT_EQ (p->getCurrentValueAsText(), expected[i].text);
+        EXPECT_EQ (p->getLabel(), expected[i].label);
+    }
+
+    EXPECT_EQ (params[12]->getName (100), "Bypass");
+}
+
+TEST (Bundle, AcceptsMonoAndStereoOnly)
+{
+    const auto instance = loadVelmora();
+    ASSERT_NE (instance, nullptr);
+
+    struct Case
+    {
+        juce::AudioChannelSet in, out;
+        bool accepted;
+    };
+
+    const Case cases[] {
+        { juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
+        { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
+        { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
+        { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
+        { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.in.getDescription() + " -> " + c.out.getDescription());
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (instance->setBusesLayout (layout), c.accepted);
+
+        if (c.accepted)
+            EXPECT_EQ (instance->getTotalNumOutputChannels(), c.out.size());
+    }
+}
+
+// Fills a buffer with noise, then salts it with the values a host may hand over.
+juce::AudioBuffer<float> awkwardAudio (int channels, int samples, std::mt19937& random)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    std::uniform_real_distribution<float> noise (-1.5f, 1.5f);
+
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (ch, i, noise (random));
+
+    const float specials[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
+                             -1.0e-40f, 1.0e30f, -0.0f };
+    for (int i = 0; i < samples; i += 7)
+        buffer.setSample (i % channels, i, specials[(size_t) (i / 7) % std::size (specials)]);
+
+    return buffer;
+}
+
+TEST (Bundle, PassesAudioThroughBitExactly)
+{
+    for (const auto channels : { 2, 1 })
+    {
+        SCOPED_TRACE (channels);
+        const auto instance = loadVelmora (44100.0, 480);
+        ASSERT_NE (instance, nullptr);
+
+        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        ASSERT_TRUE (instance->setBusesLayout (layout));
+        instance->prepareToPlay (44100.0, 480);
+
+        std::mt19937 random (7);
+        for (int block = 0; block < 50; ++block)
+        {
+            const auto samples = 1 + (int) (random() % 480);
+            const auto input = awkwardAudio (channels, samples, random);
+            auto buffer = input;
+            juce::MidiBuffer midi;
+            instance->processBlock (buffer, midi);
+
+            for (int ch = 0; ch < channels; ++ch)
+                ASSERT_EQ (std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch),
+                                        sizeof (float) * (size_t) samples), 0)
+                    << "block " << block << " channel " << ch;
+        }
+
+        instance->releaseResources();
+    }
+}
+
+TEST (Bundle, StateSavedFromOneInstanceRestoresIntoAnother)
+{
+    const auto first = loadVelmora();
+    const auto second = loadVelmora();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    const std::pair<int, float> changes[] { { 0, 1.0f }, { 1, 0.5f }, { 4, 1.0f }, { 9, 1.0f }, { 10, 0.0f } };
+    for (auto [index, value] : changes)
+        first->getParameters()[index]->setValueNotifyingHost (value);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue()) << i;
+}
+} // namespace

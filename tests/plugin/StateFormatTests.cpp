@@ -1,0 +1,247 @@
+#include "plugin/VelmoraAudioProcessor.h"
+#include "support/ParameterValues.h"
+#include "support/StateBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+namespace
+{
+using namespace testing_support;
+
+juce::MemoryBlock save (VelmoraAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restore (VelmoraAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+// Every plain value lies inside its parameter's range and on a legal step.
+void expectAllInRange (VelmoraAudioProcessor& processor)
+{
+    for (const auto* id : kParameterIds)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        const auto plain = processor.parameters.getRawParameterValue (id)->load();
+        const auto& range = p->getNormalisableRange();
+        ASSERT_TRUE (std::isfinite (plain)) << id;
+        ASSERT_GE (plain, range.start) << id;
+        ASSERT_LE (plain, range.end) << id;
+        ASSERT_EQ (plain, std::round (plain)) << id;
+        ASSERT_GE (p->getValue(), 0.0f) << id;
+        ASSERT_LE (p->getValue(), 1.0f) << id;
+    }
+}
+
+void changeEveryParameter (VelmoraAudioProcessor& processor)
+{
+    const std::pair<const char*, float> changes[] {
+        { "meter", 2 }, { "cal", -9 }, { "hold", 3 }, { "mode", 1 }, { "ppm_type", 2 }, { "ppm_cal", -21 },
+        { "ppm_hold", 0 }, { "ppm_mode", 1 }, { "lufs_hold", 2 }, { "lufs_m", 1 }, { "lufs_s", 0 }, { "lufs_i", 1 },
+    };
+
+    for (auto [id, value] : changes)
+        setPlain (processor.parameters, id, value);
+}
+
+TEST (StateFormat, SavedBlockIsFramedXmlOfTheTwelveParameters)
+{
+    VelmoraAudioProcessor processor;
+    juce::MemoryBlock block;
+    block.append ("leftover bytes from an earlier use", 35);
+    processor.getStateInformation (block);
+
+    const auto* bytes = static_cast<const std::uint8_t*> (block.getData());
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 ((const char*) bytes + 8, (int) block.getSize() - 9);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <STATE>")) << text;
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "STATE");
+    EXPECT_EQ (xml->getNumAttributes(), 0);
+    EXPECT_EQ (xml->getNumChildElements(), 12);
+
+    std::set<juce::String> ids;
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        ASSERT_EQ (child->getNumAttributes(), 2);
+        EXPECT_EQ (child->getAttributeName (0), "id");
+        EXPECT_EQ (child->getAttributeName (1), "value");
+        ids.insert (child->getStringAttribute ("id"));
+    }
+    EXPECT_EQ (ids.size(), 12u);
+    EXPECT_TRUE (text.contains ("<PARAM id=\"cal\" value=\"-18.0\"/>")) << text;
+}
+
+TEST (StateFormat, RestoresEveryParameterIntoAnotherInstance)
+{
+    VelmoraAudioProcessor source, target;
+    changeEveryParameter (source);
+    restore (target, save (source));
+    EXPECT_EQ (plainValues (target.parameters), plainValues (source.parameters));
+
+    VelmoraAudioProcessor fresh, freshTarget;
+    changeEveryParameter (freshTarget);
+    restore (freshTarget, save (fresh));
+    EXPECT_EQ (plainValues (freshTarget.parameters), plainValues (fresh.parameters));
+}
+
+TEST (StateFormat, ReadsValuesLimitedAndSnappedAndMatchesChildrenById)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String xml;
+        std::map<std::string, float> expected; // values that change; all others stay
+    };
+
+    const Case cases[] {
+        { "lower-case root", stateXml ("state", param ("cal", "-12")), { { "cal", -12 } } },
+        { "below range", stateXml ("STATE", param ("cal", "-40")), { { "cal", -24 } } },
+        { "between steps", stateXml ("STATE", param ("cal", "-17.6")), { { "cal", -18 } } },
+        { "above range", stateXml ("STATE", param ("ppm_cal", "3")), { { "ppm_cal", -6 } } },
+        { "choice index", stateXml ("STATE", param ("ppm_type", "2") + param ("meter", "7")), { { "ppm_type", 2 }, { "meter", 2 } } },
+        { "missing value takes the default", stateXml ("STATE", "<PARAM id=\"hold\"/>"), { { "hold", 1 } } },
+        { "unknown ids are ignored", stateXml ("STATE", param ("gain", "3") + param ("lufs_i", "1")), { { "lufs_i", 1 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        VelmoraAudioProcessor processor;
+        setPlain (processor.parameters, "hold", 3);
+        auto expected = plainValues (processor.parameters);
+        for (auto [id, value] : c.expected)
+            expected[id] = value;
+
+        restore (processor, stateBlock (c.xml));
+        EXPECT_EQ (plainValues (processor.parameters), expected);
+    }
+}
+
+TEST (StateFormat, KeepsUnknownChildrenAndAddsMissingOnes)
+{
+    VelmoraAudioProcessor processor;
+    restore (processor, stateBlock (stateXml ("STATE", param ("gain", "3"))));
+
+    const auto block = save (processor);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 13);
+    EXPECT_NE (xml->getChildByAttribute ("id", "gain"), nullptr);
+    EXPECT_NE (xml->getChildByAttribute ("id", "ppm_cal"), nullptr);
+}
+
+TEST (StateFormat, MalformedBlocksChangeNothing)
+{
+    const auto valid = stateXml ("STATE", param ("cal", "-6"));
+    const auto full = stateBlock (valid);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    };
+
+    const Case cases[] {
+        { "empty", juce::MemoryBlock() },
+        { "eight bytes", juce::MemoryBlock (full.getData(), 8) },
+        { "wrong magic", stateBlock (valid, {}, 0x21324357) },
+        { "zero length", stateBlock (valid, 0u) },
+        { "negative length", stateBlock (valid, 0x80000000u) },
+        { "not xml", stateBlock ("this is not XML at all") },
+        { "another root", stateBlock (stateXml ("PRESET", param ("cal", "-6"))) },
+        { "truncated inside the text", juce::MemoryBlock (full.getData(), full.getSize() / 2) },
+        { "length shorter than the text", stateBlock (valid, 30u) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        VelmoraAudioProcessor processor;
+        setPlain (processor.parameters, "cal", -10);
+        const auto before = plainValues (processor.parameters);
+        restore (processor, c.block);
+        EXPECT_EQ (plainValues (processor.parameters), before);
+    }
+}
+
+TEST (StateFormat, LengthLargerThanTheBlockReadsOnlyTheBlock)
+{
+    VelmoraAudioProcessor processor;
+    restore (processor, stateBlock (stateXml ("STATE", param ("cal", "-7")), 1000000u));
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("cal")->load(), -7.0f);
+}
+
+TEST (StateFormat, HandEditedValuesNeverLeaveTheRange)
+{
+    for (const auto* value : { "abc", "", "nan", "NaN", "inf", "-inf", "1e999", "-1e999", "1e30", "0x10", " -12 " })
+    {
+        SCOPED_TRACE (value);
+        VelmoraAudioProcessor processor;
+        juce::String children;
+        for (const auto* id : kParameterIds)
+            children << param (id, value);
+
+        restore (processor, stateBlock (stateXml ("STATE", children)));
+        expectAllInRange (processor);
+
+        VelmoraAudioProcessor reloaded;
+        restore (reloaded, save (processor));
+        EXPECT_EQ (plainValues (reloaded.parameters), plainValues (processor.parameters));
+    }
+}
+
+TEST (StateFormat, RandomBytesTruncationsAndFlipsNeverCrashOrLeaveTheRange)
+{
+    std::mt19937 random (20261213);
+    VelmoraAudioProcessor source;
+    changeEveryParameter (source);
+    const auto saved = save (source);
+
+    VelmoraAudioProcessor processor;
+
+    for (int round = 0; round < 3000; ++round)
+    {
+        juce::MemoryBlock block;
+
+        switch (round % 3)
+        {
+            case 0:
+            {
+                block.setSize (random() % 200);
+                for (size_t i = 0; i < block.getSize(); ++i)
+                    block[i] = (char) random();
+                break;
+            }
+            case 1:
+                block = juce::MemoryBlock (saved.getData(), random() % (saved.getSize() + 1));
+                break;
+            default:
+            {
+                block = saved;
+                for (int flips = 1 + (int) (random() % 4); flips > 0; --flips)
+                    block[random() % block.getSize()] ^= (char) (1u << (random() % 8));
+                break;
+            }
+        }
+
+        restore (processor, block);
+        expectAllInRange (processor);
+    }
+}
+} // namespace

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour of the project in build/<flavour>.
+#   tools/build.sh release|asan|tsan [cmake --build arguments...]
+# release: optimised, for installing and benchmarks.
+# asan:    AddressSanitizer + UndefinedBehaviorSanitizer, for the test suite.
+# tsan:    ThreadSanitizer, for the threading tests.
+# Expects tools/setup.sh to have run; prints nothing but the build's output.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+flavour=${1:?usage: tools/build.sh release|asan|tsan [build arguments]}
+shift
+
+juce_dir=$("$root/tools/setup.sh" | tail -n 1)
+
+# Sanitised builds favour build time: light optimisation, line tables only.
+quick=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+
+case "$flavour" in
+    release) type=Release;        sanitize="";                 extra=(-DVELMORA_BENCH=ON) ;;
+    asan)    type=RelWithDebInfo; sanitize="address,undefined"; extra=("${quick[@]}") ;;
+    tsan)    type=RelWithDebInfo; sanitize="thread";            extra=("${quick[@]}") ;;
+    *) echo "build: unknown flavour '$flavour' (release, asan or tsan)" >&2; exit 2 ;;
+esac
+
+# ccache lives outside the clone, and paths are made relative to the clone so
+# that other clones of the project reuse the same cache entries.
+export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora/ccache}
+export CCACHE_BASEDIR=$root
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+# The VST3 manifest helper loads the sanitised plug-in during the build; leak
+# reports belong to the test run, not to that step.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+
+build_dir="$root/build/$flavour"
+cmake -S "$root" -B "$build_dir" -G Ninja -Wno-dev \
+    -DCMAKE_BUILD_TYPE=$type \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    -DJUCE_DIR_UNPACKED="$juce_dir" \
+    -DVELMORA_SANITIZE="$sanitize" "${extra[@]}" >/dev/null
+cmake --build "$build_dir" "$@"

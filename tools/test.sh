@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The test run: set-up, a sanitised build (AddressSanitizer +
+# UndefinedBehaviorSanitizer) of everything, and the whole CTest suite.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+"$root/tools/build.sh" asan
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$root/build/asan" --output-on-failure --timeout 900
