@@ -2,6 +2,50 @@
 
 #include "ParameterLayout.h"
 
+#include <cmath>
+
+namespace
+{
+// The framework resets a parameter that has no child in a restored tree to its
+// default, and takes a value that reads as NaN as it stands, which no range
+// can hold. A restored state instead leaves such parameters at their current
+// values: every parameter gets a child, and a NaN value is replaced by the
+// current one.
+void keepCurrentValuesWhereUnusable (juce::ValueTree& restored, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idKey ("id"), valueKey ("value");
+
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        const auto current = parameters.getRawParameterValue (ranged->paramID)->load();
+        auto child = restored.getChildWithProperty (idKey, ranged->paramID);
+
+        if (! child.isValid())
+        {
+            child = juce::ValueTree ("PARAM");
+            child.setProperty (idKey, ranged->paramID, nullptr);
+            child.setProperty (valueKey, current, nullptr);
+            restored.appendChild (child, nullptr);
+            continue;
+        }
+
+        for (auto sibling : restored)
+        {
+            if (sibling.getProperty (idKey).toString() == ranged->paramID
+                && sibling.hasProperty (valueKey)
+                && std::isnan ((float) sibling.getProperty (valueKey)))
+            {
+                sibling.setProperty (valueKey, current, nullptr);
+            }
+        }
+    }
+}
+} // namespace
+
 juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::defaultBuses()
 {
     return BusesProperties()
@@ -64,7 +108,9 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    auto restored = juce::ValueTree::fromXml (*xml);
+    keepCurrentValuesWhereUnusable (restored, parameters);
+    parameters.replaceState (restored);
 }
 
 bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

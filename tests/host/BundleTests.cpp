@@ -12,11 +12,18 @@ namespace
 {
 const juce::File kBundle { VELMORA_VST3_BUNDLE };
 
-host::PluginHost& pluginHost()
+// One plug-in manager for the run, gone before JUCE shuts down.
+std::unique_ptr<host::PluginHost> sharedHost;
+
+struct HostEnvironment : testing::Environment
 {
-    static host::PluginHost instance;
-    return instance;
-}
+    void SetUp() override { sharedHost = std::make_unique<host::PluginHost>(); }
+    void TearDown() override { sharedHost.reset(); }
+};
+
+const auto* const hostEnvironment = testing::AddGlobalTestEnvironment (new HostEnvironment);
+
+host::PluginHost& pluginHost() { return *sharedHost; }
 
 std::unique_ptr<juce::AudioPluginInstance> loadVelmora (double rate = 48000.0, int block = 512)
 {
@@ -28,9 +35,10 @@ std::unique_ptr<juce::AudioPluginInstance> loadVelmora (double rate = 48000.0, i
 
 TEST (Bundle, DescribesItselfAsAStereoEffectOfTheVendor)
 {
-    const auto found = pluginHost().scan (kBundle);
-    ASSERT_EQ (found.size(), 1);
-    const auto& d = *found.getFirst();
+    ASSERT_EQ (pluginHost().scan (kBundle).size(), 1);
+    const auto instance = loadVelmora();
+    ASSERT_NE (instance, nullptr);
+    const auto d = instance->getPluginDescription();
 
     EXPECT_EQ (d.name, "Velmora");
     EXPECT_EQ (d.manufacturerName, "Ferrovane");
@@ -42,9 +50,29 @@ TEST (Bundle, DescribesItselfAsAStereoEffectOfTheVendor)
     EXPECT_FALSE (d.isInstrument);
 }
 
+// moduleinfo.json is JSON5: drop the trailing commas that strict JSON refuses.
+juce::var readModuleInfo()
+{
+    const auto text = kBundle.getChildFile ("Contents/Resources/moduleinfo.json").loadFileAsString();
+    juce::String strict;
+
+    for (int i = 0; i < text.length(); ++i)
+    {
+        if (text[i] == ',')
+        {
+            const auto next = text.substring (i + 1).trimStart();
+            if (next.startsWithChar ('}') || next.startsWithChar (']'))
+                continue;
+        }
+        strict << juce::String::charToString (text[i]);
+    }
+
+    return juce::JSON::parse (strict);
+}
+
 TEST (Bundle, ModuleInfoListsTheThreeClasses)
 {
-    const auto json = juce::JSON::parse (kBundle.getChildFile ("Contents/Resources/moduleinfo.json"));
+    const auto json = readModuleInfo();
     ASSERT_TRUE (json.isObject());
 
     const auto factory = json["Factory Info"];
@@ -72,7 +100,9 @@ TEST (Bundle, ModuleInfoListsTheThreeClasses)
         const auto expected = c["Category"].toString() == "Plugin Compatibility Class" ? 0 : 1;
         ASSERT_EQ (subCategories == nullptr ? 0 : subCategories->size(), expected);
         if (expected == 1)
+        {
             EXPECT_EQ ((*subCategories)[0].toString(), "Fx");
+        }
     }
 
     categories.sort (false);
@@ -89,15 +119,19 @@ struct HostParameter
     const char* label;
 };
 
+// JUCE's integer parameters are not discrete to a VST3 host: it sees a
+// continuous range, and the plug-in snaps what it is sent to whole dB.
+constexpr int kContinuous = 0x7fffffff;
+
 TEST (Bundle, HostSeesTheTwelveParametersThenTheWrappersBypass)
 {
     const HostParameter expected[] {
         { "Meter", 0.0f, 3, "VU", "" },
-        { "VU Calibration", 6.0f / 18.0f, 19, "-18", "dBFS" },
+        { "VU Calibration", 6.0f / 18.0f, kContinuous, "-18", "dBFS" },
         { "VU Hold", 1.0f / 3.0f, 4, "1 s", "" },
         { "VU Mode", 0.0f, 2, "STEREO", "" },
         { "PPM Type", 0.0f, 3, "EBU", "" },
-        { "PPM Alignment", 6.0f / 18.0f, 19, "-18", "dBFS" },
+        { "PPM Alignment", 6.0f / 18.0f, kContinuous, "-18", "dBFS" },
         { "PPM Hold", 1.0f / 3.0f, 4, "1 s", "" },
         { "PPM Mode", 0.0f, 2, "STEREO", "" },
         { "LUFS TP Hold", 1.0f / 3.0f, 4, "1 s", "" },
@@ -124,6 +158,11 @@ TEST (Bundle, HostSeesTheTwelveParametersThenTheWrappersBypass)
     }
 
     EXPECT_EQ (params[12]->getName (100), "Bypass");
+
+    auto* calibration = params[1];
+    calibration->setValueNotifyingHost (0.5f / 18.0f + 0.01f);
+    EXPECT_EQ (calibration->getCurrentValueAsText(), "-23");
+    EXPECT_EQ (calibration->getText (1.0f, 100), "-6");
 }
 
 TEST (Bundle, AcceptsMonoAndStereoOnly)
@@ -154,7 +193,9 @@ TEST (Bundle, AcceptsMonoAndStereoOnly)
         EXPECT_EQ (instance->setBusesLayout (layout), c.accepted);
 
         if (c.accepted)
+        {
             EXPECT_EQ (instance->getTotalNumOutputChannels(), c.out.size());
+        }
     }
 }
 

@@ -60,7 +60,9 @@ TEST (ParameterLayout, TwelveParametersInOrderWithTheirDefaultsAndTexts)
         EXPECT_FLOAT_EQ (p->getDefaultValue(), p->convertTo0to1 (row.defaultPlain));
 
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p))
+        {
             EXPECT_EQ (choice->choices, row.choices);
+        }
     }
 }
 

@@ -6,8 +6,8 @@
 
 namespace host
 {
-// Keeps JUCE's message manager alive for the program's life and owns the
-// format manager, as a DAW's plug-in scanner does.
+// Finds and instantiates VST3 plug-ins as a DAW's plug-in manager does.
+// Needs JUCE's message manager (a ScopedJuceInitialiser_GUI) to outlive it.
 class PluginHost
 {
 public:
@@ -25,7 +25,6 @@ public:
                                                      juce::String& error);
 
 private:
-    juce::ScopedJuceInitialiser_GUI juceInit;
     juce::AudioPluginFormatManager formats;
 };
 

@@ -34,7 +34,7 @@ int describeBundle (const juce::File& bundle)
         return 1;
     }
 
-    std::cout << host::describe (*found.getFirst()) << "\n"
+    std::cout << host::describe (instance->getPluginDescription()) << "\n"
               << "parameters:\n" << host::describeParameters (*instance) << "\n";
     return 0;
 }
@@ -42,6 +42,8 @@ int describeBundle (const juce::File& bundle)
 
 int main (int argc, char* argv[])
 {
+    const juce::ScopedJuceInitialiser_GUI juceInit;
+
     if (argc == 3 && juce::String (argv[1]) == "describe")
         return describeBundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
 
