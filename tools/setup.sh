@@ -44,12 +44,13 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # --- 2. JUCE ------------------------------------------------------------------
-# The cache folder's name carries a hash of the patches, so a changed patch
-# gives a fresh, re-patched copy.
-patch_hash=$( { find "$here/juce-patches" -name '*.patch' -type f 2>/dev/null || true; } | sort | xargs -r cat | sha256sum | cut -c1-12)
-juce_dir="$CACHE_ROOT/juce-$JUCE_VERSION-$patch_hash"
+# The folder keeps one path (so that compiler caches stay valid) and records
+# the hash of the patches it was made with: a changed patch gives a fresh,
+# re-patched copy.
+patch_hash=$( { find "$here/juce-patches" -name '*.patch' -type f 2>/dev/null || true; } | sort | xargs -r cat | sha256sum | cut -c1-16)
+juce_dir="$CACHE_ROOT/juce-$JUCE_VERSION"
 
-if [ -f "$juce_dir/.complete" ]; then
+if [ -f "$juce_dir/.complete" ] && [ "$(cat "$juce_dir/.complete")" = "$patch_hash" ]; then
     echo "$juce_dir"
     exit 0
 fi
@@ -112,7 +113,7 @@ for p in "$here"/juce-patches/*.patch; do
     patch -s -d "$stage" -p1 < "$p" || fail "step 'patch $(basename "$p")' failed." "The patch no longer fits JUCE $JUCE_VERSION."
 done
 
-touch "$stage/.complete"
+echo "$patch_hash" > "$stage/.complete"
 mkdir -p "$CACHE_ROOT"
 rm -rf "$juce_dir"
 mv "$stage" "$juce_dir"
