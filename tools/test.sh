@@ -9,3 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$root/build/asan" --output-on-failure --timeout 900
+
+# Pictures of every dial face in both themes, for people to look at what changed.
+pictures=${CI_OUTPUT:-$root/build/asan}/pictures
+"$root/build/asan/tools/velmora-render" --pictures "$pictures/dials"

@@ -1,0 +1,265 @@
+#include "Dial.h"
+
+#include "DialLayout.h"
+#include "MeterScales.h"
+#include "ScaleAngle.h"
+#include "SignedText.h"
+#include "look/InterfaceText.h"
+#include "look/Palette.h"
+
+namespace
+{
+    enum Scale { vu = 0, lufs = 4 };
+
+    /** Scales outside 0…4 are drawn as VU. */
+    int validScale (int scale)     { return scale >= 0 && scale <= lufs ? scale : vu; }
+
+    const std::vector<vm::Mark>& marksOf (int scale)
+    {
+        if (scale == vu)   return vm::vuMarks();
+        if (scale == lufs) return vm::lufsMarks();
+        return vm::ppmMarks (static_cast<vm::PpmType> (scale - 1));
+    }
+
+    double fractionOf (int scale, double value)
+    {
+        if (scale == vu)   return vm::vuPos (value);
+        if (scale == lufs) return vm::lufsPos (value);
+        return vm::ppmPos (value, static_cast<vm::PpmType> (scale - 1));
+    }
+
+    juce::Colour scaledRgb (juce::Colour c, double factor)
+    {
+        const auto scaled = [factor] (juce::uint8 v) { return static_cast<juce::uint8> (v * factor); };
+        return juce::Colour (scaled (c.getRed()), scaled (c.getGreen()), scaled (c.getBlue()), c.getAlpha());
+    }
+
+    /** Fills the rounded face with its vertical gradient (lighter at the
+        bottom) and clips everything after it to the face. */
+    void fillFace (juce::Graphics& g, float w, float h, float cornerSize)
+    {
+        const auto& p = ui::palette();
+        const auto bottom = ui::lightTheme() ? p.face : p.face.brighter (0.35f);
+        const auto top = ui::lightTheme() ? scaledRgb (p.face, 0.952381) : scaledRgb (p.face, 0.8);
+
+        juce::Path face;
+        face.addRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
+        g.setGradientFill (juce::ColourGradient (bottom, 0.0f, h, top, 0.0f, 0.0f, false));
+        g.fillPath (face);
+        g.reduceClipRegion (face);
+    }
+
+    void strokeArc (juce::Graphics& g, float cx, float cy, float radius, double from, double to,
+                    const juce::PathStrokeType& stroke)
+    {
+        juce::Path arc;
+        arc.addCentredArc (cx, cy, radius, radius, 0.0f, vm::scaleAngle (from), vm::scaleAngle (to), true);
+        g.strokePath (arc, stroke);
+    }
+
+    void drawRadial (juce::Graphics& g, float cx, float cy, double fraction, float from, float to, float thickness)
+    {
+        g.drawLine ({ vm::scalePoint (cx, cy, from, fraction), vm::scalePoint (cx, cy, to, fraction) }, thickness);
+    }
+
+    /** The needles, back to front, so that the primary needle lies on top. */
+    template <typename DrawNeedle>
+    void drawNeedles (const Dial& d, DrawNeedle&& draw)
+    {
+        const auto& p = ui::palette();
+
+        // A ghost resting on the needle would only thicken it.
+        if (d.showGhost && d.ghost > d.needle + 0.002)
+            draw (d.ghost, p.ghost);
+
+        if (d.showMomentary)
+            draw (d.momentary, p.ghost);
+
+        if (d.showIntegrated)
+            draw (d.integrated, p.integrated);
+
+        if (d.showNeedle)
+            draw (d.needle, p.needle);
+    }
+}
+
+Dial::~Dial() = default;
+
+void Dial::setReadouts (std::vector<Readout> newReadouts)
+{
+    if (newReadouts == readouts)
+        return;
+
+    readouts = std::move (newReadouts);
+    repaint();
+}
+
+void Dial::paint (juce::Graphics& g)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+
+    if (mini)
+        paintMiniFace (g);
+    else
+        paintFullFace (g);
+}
+
+void Dial::paintFullFace (juce::Graphics& g)
+{
+    const auto& p = ui::palette();
+    const auto shown = validScale (scale);
+    const auto l = ui::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
+                                       ! readouts.empty());
+    const auto w = l.width, h = l.height, R = l.radius, cx = l.cx, cy = l.cy, L = l.labelRadius;
+
+    fillFace (g, w, h, 6.0f);
+
+    if (shown != lufs)
+    {
+        g.setColour (p.overload);
+        strokeArc (g, cx, cy, R + 4.0f, vm::overloadStart (shown), 1.0, juce::PathStrokeType (5.0f));
+    }
+
+    g.setColour (p.accent);
+    strokeArc (g, cx, cy, R, 0.0, 1.0, juce::PathStrokeType (1.2f));
+
+    // The EBU and DIN labels are the widest; without readouts the face is small.
+    const auto labelFont = l.hasReadouts ? bold (14.0f)
+                                         : bold (shown == 1 || shown == 3 ? 10.0f : 11.0f);
+    g.setFont (labelFont);
+
+    for (const auto& mark : marksOf (shown))
+    {
+        const auto f = fractionOf (shown, mark.value);
+        g.setColour (mark.red ? p.overload : p.accent);
+
+        if (mark.label == nullptr)
+        {
+            drawRadial (g, cx, cy, f, R, R + l.minorTick, 1.0f);
+            continue;
+        }
+
+        drawRadial (g, cx, cy, f, R, R + l.majorTick, l.hasReadouts ? 1.8f : 1.4f);
+        const auto at = vm::scalePoint (cx, cy, L, f);
+        g.drawText (withMinusSign (juce::String::fromUTF8 (mark.label)),
+                    juce::Rectangle<float> (at.x - 20.0f, at.y - 9.0f, 40.0f, 18.0f),
+                    juce::Justification::centred, true);
+    }
+
+    // VU and LUFS print magnitudes only: one minus sign at the left end,
+    // and for VU a plus sign at the right end.
+    if (shown == vu || shown == lufs)
+    {
+        const auto at = shown == vu ? juce::Point<float> (cx - L * 0.68098348f, cy - L * 0.73229879f)
+                                    : vm::scalePoint (cx, cy, L, 0.0);
+        g.setColour (p.accent);
+        g.drawText (kMinus, juce::Rectangle<float> (at.x - 20.0f, at.y + 2.0f, 16.0f, 16.0f),
+                    juce::Justification::centred, true);
+    }
+
+    if (shown == vu)
+    {
+        const auto at = vm::scalePoint (cx, cy, L, 1.0);
+        g.setColour (p.overload);
+        g.drawText ("+", juce::Rectangle<float> (at.x + 4.0f, at.y + 2.0f, 16.0f, 16.0f),
+                    juce::Justification::centred, true);
+    }
+
+    const auto nameY = l.hasReadouts ? l.stripTop - 84.0f : cy - 0.62f * R - 12.0f;
+    g.setColour (p.accent);
+    g.setFont (juce::Font (juce::FontOptions (l.hasReadouts ? 22.0f : 20.0f).withStyle ("Bold"))
+                   .withExtraKerningFactor (0.12f));
+    g.drawText (shown == vu ? "VU" : shown == lufs ? "LUFS" : "PPM",
+                juce::Rectangle<float> (0.0f, nameY, w, 26.0f), juce::Justification::centred, true);
+
+    const auto needleThickness = l.hasReadouts ? 2.4f : 2.0f;
+    drawNeedles (*this, [&] (double value, juce::Colour colour)
+    {
+        g.setColour (colour);
+        drawRadial (g, cx, cy, value, 0.28f * R, R + 12.0f, needleThickness);
+    });
+
+    g.setColour (p.strip);
+    g.fillRect (juce::Rectangle<float> (0.0f, l.stripTop, w, l.stripHeight));
+
+    if (! l.hasReadouts)
+    {
+        const juce::Rectangle<float> row (12.0f, l.stripTop, juce::jmax (w - 24.0f, 0.0f), l.stripHeight);
+        g.setFont (bold (11.0f));
+        g.setColour (p.text);
+        g.drawText (channelLabel, row, juce::Justification::centredLeft, true);
+        g.setColour (p.dimText);
+        g.drawText (scaleLabel, row, juce::Justification::centredRight, true);
+        return;
+    }
+
+    const auto count = static_cast<int> (readouts.size());
+    const auto c = ui::readoutColumns (l, count);
+    const auto valueFont = juce::Font (juce::FontOptions (19.0f).withStyle ("Bold"));
+
+    for (int j = 0; j < count; ++j)
+    {
+        const auto& readout = readouts[static_cast<size_t> (j)];
+        const auto x0 = static_cast<float> (j) * c.columnWidth;
+        const auto tx = x0 + 14.0f;
+
+        if (j > 0)
+        {
+            g.setColour (p.dimText.withAlpha (0.35f));
+            g.drawVerticalLine (static_cast<int> (x0), l.stripTop + 8.0f, h - 8.0f);
+        }
+
+        g.setColour (p.dimText);
+        g.setFont (bold (10.0f));
+        g.drawText (readout.caption, juce::Rectangle<float> (tx, c.rowTop, c.textWidth, c.captionHeight),
+                    juce::Justification::centredLeft, true);
+
+        const auto valueWidth = juce::GlyphArrangement::getStringBounds (valueFont, readout.value).getWidth();
+        const auto valueTop = c.rowTop + c.captionHeight;
+        const auto valueHeight = c.rowHeight - c.captionHeight;
+        g.setColour (readout.colour);
+        g.setFont (valueFont);
+        g.drawText (readout.value, juce::Rectangle<float> (tx, valueTop, juce::jmax (valueWidth + 2.0f, 0.0f), valueHeight),
+                    juce::Justification::centredLeft, true);
+
+        const auto ux = tx + valueWidth + 7.0f;
+        g.setColour (p.dimText);
+        g.setFont (bold (11.0f));
+        g.drawText (readout.unit, juce::Rectangle<float> (ux, valueTop, juce::jmax (tx + c.textWidth - ux, 0.0f), valueHeight),
+                    juce::Justification::centredLeft, true);
+    }
+}
+
+void Dial::paintMiniFace (juce::Graphics& g)
+{
+    const auto& p = ui::palette();
+    const auto shown = validScale (scale);
+    const auto l = ui::miniDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+    const auto R = l.radius, cx = l.cx, cy = l.cy, s = l.s;
+
+    fillFace (g, l.width, l.height, 3.0f);
+
+    if (shown != lufs)
+    {
+        g.setColour (p.overload);
+        strokeArc (g, cx, cy, R + 1.5f * s, vm::overloadStart (shown), 1.0, juce::PathStrokeType (2.5f * s));
+    }
+
+    g.setColour (p.accent);
+    strokeArc (g, cx, cy, R, 0.0, 1.0, juce::PathStrokeType (0.9f * s));
+
+    for (const auto& mark : marksOf (shown))
+    {
+        if (mark.label == nullptr)
+            continue;
+
+        g.setColour (mark.red ? p.overload : p.accent);
+        drawRadial (g, cx, cy, fractionOf (shown, mark.value), R, R + 3.5f * s, 0.9f * s);
+    }
+
+    drawNeedles (*this, [&] (double value, juce::Colour colour)
+    {
+        g.setColour (colour);
+        drawRadial (g, cx, cy, value, 0.35f * R, R + 4.0f * s, 1.4f * s);
+    });
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+/** An analogue needle meter face: one scale as a 100° arc with ticks and
+    labels, up to four needles and a strip along the bottom with either a
+    channel and scale label or a row of numeric readouts.
+
+    The owner writes the fields on the message thread (needle positions are
+    scale fractions, see MeterScales.h) and calls repaint() after changing
+    them; setReadouts() repaints by itself, only on a real change. With mini
+    set it draws the small text-less face used inside the host's panels.
+*/
+class Dial : public juce::Component
+{
+public:
+    /** One readout column of the strip. */
+    struct Readout
+    {
+        juce::String caption;  // small text above the number, e.g. "TRUE PEAK"
+        juce::String value;    // the number as text
+        juce::String unit;     // e.g. "dBTP", "LUFS"
+        juce::Colour colour;   // of the number
+
+        bool operator== (const Readout&) const = default;
+    };
+
+    ~Dial() override;
+
+    /** Replaces the readouts and repaints, unless the list equals the current one. */
+    void setReadouts (std::vector<Readout> newReadouts);
+
+    void paint (juce::Graphics&) override;
+
+    int scale = 0;              // 0 VU, 1 PPM EBU, 2 PPM BBC, 3 PPM DIN, 4 LUFS
+    double needle = 0;          // primary needle (LUFS: short-term)
+    double ghost = 0;           // hold needle
+    double momentary = 0;       // LUFS momentary needle
+    bool showGhost = false;     // drawn only when more than 0.002 above the needle
+    bool showMomentary = false;
+    bool showNeedle = true;
+    bool showIntegrated = false;
+    double integrated = 0;      // LUFS integrated needle
+    juce::String channelLabel;  // left of the strip: "L", "R"
+    juce::String scaleLabel;    // right of the strip: "VU", "EBU", "BBC", "DIN"
+    std::vector<Readout> readouts;  // empty: the strip shows the two labels
+    bool mini = false;          // draw the miniature face
+
+private:
+    void paintFullFace (juce::Graphics&);
+    void paintMiniFace (juce::Graphics&);
+};

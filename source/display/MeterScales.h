@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+/** The printed scales of the meter and the mapping of readings onto them.
+
+    A position on a scale is a fraction: 0 is the left end of the printed arc,
+    1 the right end. Every fraction function clamps its result to 0…1 and maps
+    non-finite results to 0.
+*/
+namespace vm
+{
+
+/** One printed mark of a scale. */
+struct Mark
+{
+    double value;       // the reading, in the unit of its scale
+    const char* label;  // UTF-8 text at the mark, or nullptr for a minor tick
+    bool red;           // lies in the overload zone
+};
+
+/** PPM standard; the order of the "ppm_type" parameter's choices.
+    Any value other than ebu and bbc means din. */
+enum PpmType : int
+{
+    ebu = 0,  // type IIb
+    bbc = 1,  // type IIa
+    din = 2   // type I
+};
+
+/** VU marks; values are amplitude ratios to 0 VU. */
+const std::vector<Mark>& vuMarks();
+
+/** PPM marks; values are dB relative to alignment (DIN reading = value − 9). */
+const std::vector<Mark>& ppmMarks (PpmType type);
+
+/** Loudness marks; values in LUFS. */
+const std::vector<Mark>& lufsMarks();
+
+/** Fraction of an amplitude ratio to 0 VU: linear from 0 to +3 VU. */
+double vuPos (double ratio);
+
+/** Fraction of a level in dB relative to the PPM alignment level. */
+double ppmPos (double dB, PpmType type);
+
+/** Fraction of a loudness in LUFS. */
+double lufsPos (double lufs);
+
+/** Where the overload zone of a dial scale begins (0 VU, 1 EBU, 2 BBC, 3 DIN,
+    4 LUFS), as a fraction; negative when the scale has none (LUFS). */
+double overloadStart (int scale);
+
+} // namespace vm

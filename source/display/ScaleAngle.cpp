@@ -1,0 +1,40 @@
+#include "ScaleAngle.h"
+
+#include <cmath>
+
+namespace vm
+{
+
+namespace
+{
+    constexpr float radiansPerDegree = 0.017453292f;
+    constexpr float sin50 = 0.76604444f;
+    constexpr float cos50 = 0.64278764f;
+    constexpr float endAngle = 50.0f * radiansPerDegree;
+}
+
+float scaleAngle (double fraction)
+{
+    if (std::isnan (fraction) || fraction < 0.0)
+        return -endAngle;
+
+    if (fraction > 1.0)
+        return endAngle;
+
+    return static_cast<float> (100.0 * fraction - 50.0) * radiansPerDegree;
+}
+
+juce::Point<float> scalePoint (float cx, float cy, float r, double fraction)
+{
+    // Beyond the ends the fixed sine and cosine of 50° keep both ends exactly symmetric.
+    if (std::isnan (fraction) || fraction < 0.0)
+        return { cx - r * sin50, cy - r * cos50 };
+
+    if (fraction > 1.0)
+        return { cx + r * sin50, cy - r * cos50 };
+
+    const auto theta = scaleAngle (fraction);
+    return { cx + r * std::sin (theta), cy - r * std::cos (theta) };
+}
+
+} // namespace vm

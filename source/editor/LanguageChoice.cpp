@@ -1,0 +1,28 @@
+#include "LanguageChoice.h"
+
+#include "Settings.h"
+
+namespace ui
+{
+
+namespace
+{
+    CachedSetting currentLang { "lang" };  // 1 English, 0 Spanish
+
+    int systemLanguage()
+    {
+        return juce::SystemStats::getUserLanguage().startsWithIgnoreCase ("es") ? 0 : 1;
+    }
+}
+
+bool langEn()
+{
+    return currentLang.get (systemLanguage);
+}
+
+void setLangEn (bool english)
+{
+    currentLang.set (english);
+}
+
+} // namespace ui

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace ui
+{
+
+/** True when the interface speaks English. Read once per process from the
+    settings key "lang"; without it, Spanish when the user's system language
+    is Spanish, English otherwise. */
+bool langEn();
+
+/** Switches the language of the whole process and stores it as "lang". */
+void setLangEn (bool english);
+
+} // namespace ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace ui
+{
+
+/** The colours of one theme. Components never keep them: every paint asks
+    ui::palette(), so a theme change shows on the next repaint. */
+struct Palette
+{
+    juce::Colour background;  // window background; label of a toggled-on button
+    juce::Colour panel;       // alert windows, bottom bar, true-peak boxes
+    juce::Colour control;     // button and knob bodies, knob track, tooltips
+    juce::Colour face;        // dial face
+    juce::Colour accent;      // dial scale, ticks, labels; knob value arc
+    juce::Colour needle;      // primary needle
+    juce::Colour overload;    // overload arc and red marks
+    juce::Colour ghost;       // hold and momentary needles (80 % opaque)
+    juce::Colour strip;       // the dial's bottom strip
+    juce::Colour text;        // main text
+    juce::Colour dimText;     // secondary text
+    juce::Colour integrated;  // integrated-loudness needle
+};
+
+/** True when the light theme is active; read once per process from the
+    settings key "theme" (dark when absent). */
+bool lightTheme();
+
+/** Switches the theme of the whole process and stores it as "theme". */
+void setLightTheme (bool light);
+
+/** kLight in the light theme, kDark otherwise. */
+const Palette& palette();
+
+} // namespace ui
+
+/** Black glass. */
+extern const ui::Palette kDark;
+
+/** Brushed aluminium. */
+extern const ui::Palette kLight;

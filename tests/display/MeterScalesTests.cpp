@@ -1,0 +1,208 @@
+#include "display/MeterScales.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double zeroVu = 0.7079458067484934;
+
+// First in the file so that it really is the tables' first use.
+TEST (MeterScales, ConcurrentFirstUseSeesOneTableEach)
+{
+    // Every thread races to the first call; all must get the same fully built tables.
+    constexpr int threads = 8;
+    std::atomic<int> ready { 0 };
+    std::vector<std::vector<const void*>> seen (threads);
+    std::vector<std::thread> pool;
+
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back ([&, t]
+        {
+            ++ready;
+            while (ready.load() < threads) {}
+
+            const auto order = t % 3;
+            auto& out = seen[static_cast<size_t> (t)];
+            if (order == 0) out.push_back (&vm::ppmMarks (vm::bbc));
+            out.push_back (&vm::vuMarks());
+            out.push_back (&vm::lufsMarks());
+            out.push_back (&vm::ppmMarks (vm::ebu));
+            out.push_back (&vm::ppmMarks (vm::din));
+            if (order != 0) out.push_back (&vm::ppmMarks (vm::bbc));
+
+            EXPECT_EQ (vm::ppmMarks (vm::bbc).size(), 7u);
+            EXPECT_EQ (vm::lufsMarks().size(), 17u);
+        });
+
+    for (auto& th : pool)
+        th.join();
+
+    for (const auto& s : seen)
+    {
+        EXPECT_EQ (std::count (s.begin(), s.end(), &vm::vuMarks()), 1);
+        EXPECT_EQ (std::count (s.begin(), s.end(), &vm::ppmMarks (vm::bbc)), 1);
+        EXPECT_EQ (std::count (s.begin(), s.end(), &vm::lufsMarks()), 1);
+    }
+}
+
+struct FractionCase
+{
+    const char* what;
+    double fraction;
+    double expected;
+};
+
+TEST (MeterScales, FractionsClampsAndKnees)
+{
+    using namespace vm;
+    const FractionCase cases[] = {
+        { "vu silence", vuPos (0.0), 0.0 },
+        { "vu 0 VU", vuPos (1.0), zeroVu },
+        { "vu -20 dB", vuPos (0.1), 0.1 / 1.4125375 },
+        { "vu beyond +3", vuPos (2.0), 1.0 },
+        { "vu +3 mark clamps", vuPos (std::pow (10.0, 3.0 / 20.0)), 1.0 },
+        { "vu negative ratio", vuPos (-0.5), 0.0 },
+        { "vu nan", vuPos (nan), 0.0 },
+        { "vu inf", vuPos (inf), 0.0 },
+        { "ebu alignment", ppmPos (0.0, ebu), 0.5 },
+        { "ebu +20", ppmPos (20.0, ebu), 1.0 },
+        { "ebu +4", ppmPos (4.0, ebu), 2.0 / 3.0 },
+        { "bbc -20", ppmPos (-20.0, bbc), 0.0 },
+        { "bbc -8", ppmPos (-8.0, bbc), 1.0 / 6.0 },
+        { "ebu nan", ppmPos (nan, ebu), 0.0 },
+        { "ebu -inf", ppmPos (-inf, ebu), 0.0 },
+        { "din knee (DIN -20)", ppmPos (-11.0, din), 0.25 },
+        { "din just below knee", ppmPos (-11.0 - 1e-12, din), 0.25 },
+        { "din -50", ppmPos (-41.0, din), 0.0 },
+        { "din -40", ppmPos (-31.0, din), 0.25 / 3.0 },
+        { "din -10", ppmPos (-1.0, din), 0.55 },
+        { "din -5", ppmPos (4.0, din), 0.7 },
+        { "din 0", ppmPos (9.0, din), 0.85 },
+        { "din +5", ppmPos (14.0, din), 1.0 },
+        { "din far below", ppmPos (-100.0, din), 0.0 },
+        { "din inf", ppmPos (inf, din), 0.0 },
+        { "unknown type is din", ppmPos (9.0, static_cast<PpmType> (5)), 0.85 },
+        { "lufs -40", lufsPos (-40.0), 0.0 },
+        { "lufs -30", lufsPos (-30.0), 0.1 },
+        { "lufs -20 (middle branch)", lufsPos (-20.0), 0.2 },
+        { "lufs -15", lufsPos (-15.0), 0.3 },
+        { "lufs -10", lufsPos (-10.0), 0.4 },
+        { "lufs -5", lufsPos (-5.0), 0.7 },
+        { "lufs 0", lufsPos (0.0), 1.0 },
+        { "lufs +3", lufsPos (3.0), 1.0 },
+        { "lufs -100", lufsPos (-100.0), 0.0 },
+        { "lufs -inf", lufsPos (-inf), 0.0 },
+        { "lufs +inf", lufsPos (inf), 0.0 },
+        { "lufs nan", lufsPos (nan), 0.0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (c.fraction, c.expected, 1e-12) << c.what;
+
+    // Exact values where the knees and the middle of the scale must not drift.
+    EXPECT_EQ (vuPos (1.0), zeroVu);
+    EXPECT_EQ (lufsPos (-20.0), 0.2);
+    EXPECT_EQ (ppmPos (0.0, ebu), 0.5);
+}
+
+struct TableCase
+{
+    const char* name;
+    const std::vector<vm::Mark>& marks;
+    std::vector<double> values;
+    std::vector<const char*> labels;  // nullptr = minor tick
+    std::vector<bool> red;
+};
+
+TEST (MeterScales, EveryMarkTable)
+{
+    using namespace vm;
+    const auto db = [] (double d) { return std::pow (10.0, d / 20.0); };
+
+    const TableCase tables[] = {
+        { "VU", vuMarks(),
+          { 0.1, db (-15), db (-12), db (-10), db (-7), db (-5), db (-3), db (-2), db (-1), 1.0, db (1), db (2), db (3) },
+          { "20", nullptr, nullptr, "10", "7", "5", "3", "2", "1", "0", "1", "2", "3" },
+          { false, false, false, false, false, false, false, false, false, false, true, true, true } },
+        { "EBU", ppmMarks (ebu),
+          { -12, -10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12 },
+          { "-12", nullptr, "-8", nullptr, "-4", nullptr, "TEST", nullptr, "+4", nullptr, "+8", nullptr, "+12" },
+          { false, false, false, false, false, false, false, false, false, false, false, true, true } },
+        { "BBC", ppmMarks (bbc),
+          { -12, -8, -4, 0, 4, 8, 12 },
+          { "1", "2", "3", "4", "5", "6", "7" },
+          { false, false, false, false, false, false, true } },
+        { "DIN", ppmMarks (din),
+          { -41, -31, -21, -11, -1, 4, 9, 14 },
+          { "-50", "-40", "-30", "-20", "-10", "-5", "0", "+5" },
+          { false, false, false, false, false, false, false, true } },
+        { "DIN for an unknown type", ppmMarks (static_cast<PpmType> (5)),
+          { -41, -31, -21, -11, -1, 4, 9, 14 },
+          { "-50", "-40", "-30", "-20", "-10", "-5", "0", "+5" },
+          { false, false, false, false, false, false, false, true } },
+        { "LUFS", lufsMarks(),
+          { -40, -35, -30, -25, -20, -15, -10, -9, -8, -7, -6, -5, -4, -3, -2, -1, 0 },
+          { "40", nullptr, "30", nullptr, "20", nullptr, "10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0" },
+          std::vector<bool> (17, false) },
+    };
+
+    for (const auto& t : tables)
+    {
+        ASSERT_EQ (t.marks.size(), t.values.size()) << t.name;
+
+        for (size_t i = 0; i < t.marks.size(); ++i)
+        {
+            const auto& m = t.marks[i];
+            EXPECT_EQ (m.value, t.values[i]) << t.name << " mark " << i;
+            EXPECT_EQ (m.red, t.red[i]) << t.name << " mark " << i;
+
+            if (t.labels[i] == nullptr)
+                EXPECT_EQ (m.label, nullptr) << t.name << " mark " << i;
+            else
+                EXPECT_STREQ (m.label, t.labels[i]) << t.name << " mark " << i;
+        }
+    }
+
+    // The tables stay the same objects for the life of the program.
+    EXPECT_EQ (&vuMarks(), &vuMarks());
+    EXPECT_EQ (&ppmMarks (din), &ppmMarks (static_cast<PpmType> (-1)));
+}
+
+TEST (MeterScales, MarksFallOnTheirReferencePositions)
+{
+    using namespace vm;
+    const double dinExpected[] = { 0.0, 0.25 / 3.0, 0.5 / 3.0, 0.25, 0.55, 0.7, 0.85, 1.0 };
+
+    for (size_t i = 0; i < ppmMarks (din).size(); ++i)
+        EXPECT_NEAR (ppmPos (ppmMarks (din)[i].value, din), dinExpected[i], 1e-12) << i;
+
+    for (const auto type : { ebu, bbc })
+        for (const auto& m : ppmMarks (type))
+            EXPECT_NEAR (std::fmod (ppmPos (m.value, type) * 12.0, 1.0), 0.0, 1e-12) << m.value;
+
+    EXPECT_NEAR (vuPos (vuMarks().front().value), 0.0708, 5e-5);
+    EXPECT_EQ (vuPos (vuMarks().back().value), 1.0);
+}
+
+TEST (MeterScales, OverloadZones)
+{
+    EXPECT_EQ (vm::overloadStart (0), zeroVu);
+    EXPECT_EQ (vm::overloadStart (1), 0.875);
+    EXPECT_EQ (vm::overloadStart (1), vm::ppmPos (9.0, vm::ebu));
+    EXPECT_EQ (vm::overloadStart (2), 0.8333333333333334);
+    EXPECT_EQ (vm::overloadStart (2), vm::ppmPos (8.0, vm::bbc));
+    EXPECT_NEAR (vm::overloadStart (3), vm::ppmPos (9.0, vm::din), 1e-15);
+    EXPECT_LT (vm::overloadStart (4), 0.0);
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+// A separate process for the settings tests: every process reads the
+// settings file at most once per key, so each scenario needs a fresh one.
+//   velmora_settings_probe [set-theme N] [set-lang N] [get] ...
+// runs the commands in order; "get" prints "theme=T lang=L".
+#include "editor/LanguageChoice.h"
+#include "look/Palette.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juceInit;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String command (argv[i]);
+
+        if (command == "get")
+            std::cout << "theme=" << (ui::lightTheme() ? 1 : 0) << " lang=" << (ui::langEn() ? 1 : 0) << "\n";
+        else if (command == "set-theme" && i + 1 < argc)
+            ui::setLightTheme (juce::String (argv[++i]).getIntValue() != 0);
+        else if (command == "set-lang" && i + 1 < argc)
+            ui::setLangEn (juce::String (argv[++i]).getIntValue() != 0);
+        else
+            return 2;
+    }
+
+    return 0;
+}

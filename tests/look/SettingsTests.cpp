@@ -1,0 +1,158 @@
+#include "editor/LanguageChoice.h"
+#include "editor/Settings.h"
+#include "look/Palette.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+/** A home folder of its own for one scenario, with the settings file in it. */
+struct Home
+{
+    juce::TemporaryFile folder;
+    juce::File dir = folder.getFile();
+    juce::File file = dir.getChildFile ("Ferrovane").getChildFile ("Velmora.settings");
+
+    Home()                { dir.createDirectory(); }
+    ~Home()               { dir.deleteRecursively(); }
+
+    void write (const juce::String& content) const
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (content);
+    }
+
+    /** Runs the probe program with HOME here and a non-Spanish locale; returns what it printed. */
+    juce::String run (const juce::StringArray& commands) const
+    {
+        const juce::String oldHome (std::getenv ("HOME"));
+        ::setenv ("HOME", dir.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("LC_ALL", "C.UTF-8", 1);
+
+        juce::StringArray args { VELMORA_SETTINGS_PROBE };
+        args.addArray (commands);
+        juce::ChildProcess child;
+        const auto started = child.start (args, juce::ChildProcess::wantStdOut);
+        ::setenv ("HOME", oldHome.toRawUTF8(), 1);
+
+        if (! started)
+            return "did not start";
+
+        const auto output = child.readAllProcessOutput().trim();
+        return child.getExitCode() == 0 ? output : "failed: " + output;
+    }
+};
+
+juce::String file (const juce::String& values)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" + values + "</PROPERTIES>\n";
+}
+
+TEST (Settings, ReadsEachScenarioWithDefaults)
+{
+    struct Case { const char* what; const char* content; const char* expected; };
+    const Case cases[] = {
+        { "theme 2 reads as light", "<VALUE name=\"theme\" val=\"2\"/>", "theme=1 lang=1" },
+        { "only lang", "<VALUE name=\"lang\" val=\"0\"/>", "theme=0 lang=0" },
+        { "only theme", "<VALUE name=\"theme\" val=\"1\"/>", "theme=1 lang=1" },
+        { "both", "<VALUE name=\"theme\" val=\"0\"/><VALUE name=\"lang\" val=\"0\"/>", "theme=0 lang=0" },
+        { "not a number", "<VALUE name=\"theme\" val=\"abc\"/>", "theme=0 lang=1" },
+        { "keys are case-sensitive", "<VALUE name=\"THEME\" val=\"1\"/>", "theme=0 lang=1" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Home home;
+        home.write (file (c.content));
+        EXPECT_EQ (home.run ({ "get" }), c.expected) << c.what;
+    }
+}
+
+TEST (Settings, NoFileGivesDefaultsAndWritesNothing)
+{
+    Home home;
+    EXPECT_EQ (home.run ({ "get" }), "theme=0 lang=1");
+    EXPECT_FALSE (home.file.exists());
+    EXPECT_FALSE (home.file.getParentDirectory().exists());
+}
+
+TEST (Settings, BrokenFileGivesDefaultsAndIsNeverRewritten)
+{
+    const juce::String malformed ("<PROPERTIES><VALUE name=\"lang\" val=\"0\"");
+
+    for (const bool unreadable : { false, true })
+    {
+        Home home;
+
+        if (unreadable)
+            home.file.createDirectory();  // unreadable by anyone, root included
+        else
+            home.write (malformed);
+
+        // Defaults; the choices hold for the process but the file stays as it was.
+        EXPECT_EQ (home.run ({ "get", "set-theme", "1", "set-lang", "0", "get" }), "theme=0 lang=1\ntheme=1 lang=0") << unreadable;
+
+        if (unreadable)
+            EXPECT_TRUE (home.file.isDirectory());
+        else
+            EXPECT_EQ (home.file.loadFileAsString(), malformed);
+    }
+
+    // An empty file holds nothing to lose: it reads as defaults and takes the next write.
+    Home home;
+    home.write ({});
+    EXPECT_EQ (home.run ({ "get", "set-theme", "1" }), "theme=0 lang=1");
+    EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=1");
+}
+
+TEST (Settings, WritesKeepTheOtherKeyAndReachTheNextProcess)
+{
+    Home home;
+    EXPECT_EQ (home.run ({ "set-lang", "0" }), "");
+    EXPECT_EQ (home.run ({ "get", "set-theme", "1" }), "theme=0 lang=0");
+
+    const auto xml = juce::parseXML (home.file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PROPERTIES");
+    const auto valueOf = [&] (const char* key)
+    {
+        for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
+            if (e->getStringAttribute ("name") == key)
+                return e->getStringAttribute ("val");
+        return juce::String ("absent");
+    };
+    EXPECT_EQ (valueOf ("theme"), "1");
+    EXPECT_EQ (valueOf ("lang"), "0");
+
+    EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=0");
+    EXPECT_EQ (home.run ({ "set-theme", "0", "set-lang", "1", "get" }), "theme=0 lang=1");
+    EXPECT_EQ (home.run ({ "get" }), "theme=0 lang=1");
+}
+
+TEST (Settings, FileOptions)
+{
+    const auto s = settings();
+    EXPECT_EQ (s->getFile(), juce::File ("~/Ferrovane/Velmora.settings"));
+}
+
+TEST (Settings, CachesAreReadOnceAndWrittenThrough)
+{
+    // This process's HOME is the run's temporary folder.
+    const auto path = juce::File ("~/Ferrovane/Velmora.settings");
+    const auto before = ui::lightTheme();
+    path.getParentDirectory().createDirectory();
+    path.replaceWithText (file (juce::String ("<VALUE name=\"theme\" val=\"") + (before ? "0" : "1") + "\"/>"));
+    EXPECT_EQ (ui::lightTheme(), before);  // the file is not read again
+
+    ui::setLightTheme (! before);
+    EXPECT_EQ (ui::lightTheme(), ! before);
+    EXPECT_EQ (&ui::palette(), before ? &kDark : &kLight);
+    ui::setLightTheme (false);
+    EXPECT_EQ (&ui::palette(), &kDark);
+    EXPECT_EQ (settings()->getIntValue ("theme", -1), 0);
+}
+
+} // namespace
