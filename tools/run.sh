@@ -7,9 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 "$root/tools/build.sh" release --target Velmora_VST3 velmora-host
-cmake --install "$root/build/release"
+cmake --install "$root/build/release" --prefix "$HOME/.local"
 
-vst3_dir=$(cat "$root/build/release/vst3-install-dir.txt")
+bundle="$HOME/.vst3/Velmora.vst3"
 echo
-echo "Installed: $vst3_dir/Velmora.vst3"
-"$root/build/release/tools/velmora-host" describe "$vst3_dir/Velmora.vst3"
+echo "Installed: $bundle"
+"$root/build/release/tools/velmora-host" describe "$bundle"
