@@ -1,0 +1,115 @@
+// Cost of painting the dial faces with the software renderer, in the sizes
+// the editor and the host's miniature use. The peer is a plain gradient fill
+// of the same image: the floor that any face paint pays.
+#include "display/Dial.h"
+#include "display/SignedText.h"
+#include "look/Palette.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+
+std::vector<Dial::Readout> fourReadouts()
+{
+    const auto& p = ui::palette();
+    return { { "SHORT-TERM", signedText (-14.2, false), "LUFS", p.needle },
+             { "MOMENTARY", signedText (-12.8, false), "LUFS", p.ghost.withAlpha (1.0f) },
+             { "INTEGRATED", signedText (-23.0, false), "LUFS", p.integrated },
+             { "TRUE PEAK", signedText (-0.4, false), "dBTP", p.overload } };
+}
+
+/** Paints the dial into one image again and again with moving needles. */
+void paintLoop (benchmark::State& state, Dial& dial)
+{
+    juce::Image image (juce::Image::ARGB, dial.getWidth(), dial.getHeight(), true, juce::SoftwareImageType());
+    double phase = 0;
+
+    for (auto _ : state)
+    {
+        phase = phase > 0.9 ? 0.0 : phase + 0.013;
+        dial.needle = phase;
+        dial.ghost = 0.95 - phase * 0.5;
+        dial.momentary = 1.0 - phase;
+        dial.integrated = 0.5 + 0.1 * phase;
+
+        juce::Graphics g (image);
+        dial.paint (g);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+}
+
+void BM_FullFace616x236FourReadouts (benchmark::State& state)
+{
+    Dial dial;
+    dial.setSize (616, 236);
+    dial.scale = 4;
+    dial.showGhost = dial.showMomentary = dial.showIntegrated = true;
+    dial.readouts = fourReadouts();
+    paintLoop (state, dial);
+}
+
+void BM_FullFace300x200Labels (benchmark::State& state)
+{
+    Dial dial;
+    dial.setSize (300, 200);
+    dial.scale = 1;
+    dial.showGhost = true;
+    dial.channelLabel = "L";
+    dial.scaleLabel = "EBU";
+    paintLoop (state, dial);
+}
+
+void BM_MiniFace200x80 (benchmark::State& state)
+{
+    Dial dial;
+    dial.setSize (200, 80);
+    dial.mini = true;
+    dial.showGhost = true;
+    paintLoop (state, dial);
+}
+
+void BM_PeerGradientFill616x236 (benchmark::State& state)
+{
+    juce::Image image (juce::Image::ARGB, 616, 236, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::darkblue, 0, 236, juce::Colours::black, 0, 0, false));
+        g.fillRoundedRectangle (0, 0, 616, 236, 6);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+}
+
+BENCHMARK (BM_FullFace616x236FourReadouts)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FullFace300x200Labels)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MiniFace200x80)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PeerGradientFill616x236)->Unit (benchmark::kMicrosecond);
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    // The theme is read from the settings file: keep the user's own out of it.
+    char pattern[] = "/tmp/velmora-bench-XXXXXX";
+    const auto* home = ::mkdtemp (pattern);
+
+    if (home == nullptr || ::setenv ("HOME", home, 1) != 0)
+        return 1;
+
+    {
+        const juce::ScopedJuceInitialiser_GUI juceInit;
+        benchmark::Initialize (&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+
+    std::filesystem::remove_all (home);
+    return 0;
+}
