@@ -13,3 +13,7 @@ ctest --test-dir "$root/build/asan" --output-on-failure --timeout 900
 # Pictures of every dial face in both themes, for people to look at what changed.
 pictures=${CI_OUTPUT:-$root/build/asan}/pictures
 "$root/build/asan/tools/velmora-render" --pictures "$pictures/dials"
+
+# The threading tests again under ThreadSanitizer: only their own target is built.
+"$root/tools/build.sh" tsan --target velmora_thread_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure --timeout 900 -L threads

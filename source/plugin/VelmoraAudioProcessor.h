@@ -1,6 +1,15 @@
 #pragma once
 
+#include "dsp/ChannelBlockStats.h"
+#include "dsp/LoudnessMeter.h"
+#include "dsp/MeterReadings.h"
+#include "dsp/NeedleModel.h"
+#include "dsp/PpmBallistics.h"
+#include "dsp/TruePeakDetector.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
 
 class VelmoraAudioProcessor final : public juce::AudioProcessor
 {
@@ -33,10 +42,41 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
+    // Published readings (see MeterReadings.h): L, R and the mono sum M,
+    // then the loudness values in LUFS (noLoudness = no value).
+    std::array<ChannelReadings, 3> channels;
+    std::atomic<float> momentary { noLoudness };
+    std::atomic<float> shortTerm { noLoudness };
+    std::atomic<float> integrated { noLoudness };
+
     juce::AudioProcessorValueTreeState parameters;
 
 private:
     static BusesProperties defaultBuses();
+
+    void measure (const float* left, const float* right, int numSamples) noexcept;
+    void measureChunk (const float* left, const float* right, int numSamples) noexcept;
+    void stepLevels (int channel, double x) noexcept;
+    void publish() noexcept;
+    void clearPublished() noexcept;
+
+    // Metering engine state, touched only by the audio thread (and by
+    // prepareToPlay while processing is stopped).
+    double invSampleRate = 1.0 / 48000.0;
+    std::array<NeedleModel, 3> needles;
+    std::array<std::array<PpmBallistics, 2>, 3> ppm; // per channel: type I, type II
+    std::array<kx::TruePeakDetector, 2> truePeakDetectors;
+    LoudnessMeter loudness;
+    std::array<ChannelBlockStats, 3> blockStats;
+    std::array<double, 3> lufsStaging { LoudnessMeter::noValue, LoudnessMeter::noValue, LoudnessMeter::noValue };
+
+public:
+    // Written by prepareToPlay only: 1 or 2 metered channels.
+    std::atomic<int> channelCount { 2 };
+    // Set by the user interface; the next block restarts the loudness measurement.
+    std::atomic<bool> resetRequested { false };
+
+private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// K-weighted loudness of a stereo pair (both channels weighted 1.0), updated
+// every 100 ms of audio: momentary (400 ms), short-term (3 s) and integrated
+// (absolute gate -70 LUFS, relative gate -10 LU) since the last clear.
+// Gating blocks are counted in a histogram of 0.1 LU bins, so memory and cost
+// stay fixed however long the measurement runs. -100 stands for "no value".
+class LoudnessMeter
+{
+public:
+    static constexpr double noValue = -100.0;
+    static constexpr int ringBlocks = 30;     // 3 s of 100 ms blocks
+    static constexpr int histogramBins = 800; // -70 ... +10 LUFS in 0.1 LU
+
+    struct Biquad
+    {
+        double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    };
+
+    // Filter coefficients and block length for the rate; state is untouched.
+    void prepare (double sampleRate) noexcept;
+
+    // Forgets everything measured; coefficients and block length stay.
+    void clear() noexcept;
+
+    // One sample per channel (finite). Runs the block update every 100 ms.
+    void step (double l, double r) noexcept
+    {
+        const auto yL = filter (l, 0);
+        const auto yR = filter (r, 4);
+        blockEnergy += yL * yL + yR * yR;
+
+        if (++blockFill >= blockLength)
+            completeBlock();
+    }
+
+    double lufsMomentary = noValue;
+    double lufsShortTerm = noValue;
+    double lufsIntegrated = noValue;
+    Biquad shelf, highPass;
+    std::array<double, 8> kState {}; // z1, z2 of L stage 1, L stage 2, R stage 1, R stage 2
+    std::array<double, ringBlocks> blockPower {};
+    std::array<std::int64_t, histogramBins> gateHistogram {};
+    int blockLength = 4800;
+    int blockWrite = 0;
+    int blockCount = 0;
+    int blockFill = 0;
+    double blockEnergy = 0.0;
+
+private:
+    // Transposed direct form II, stage 1 then stage 2, for the channel whose
+    // states start at kState[first].
+    double filter (double x, int first) noexcept
+    {
+        const auto s = biquad (shelf, x, kState[(std::size_t) first], kState[(std::size_t) first + 1]);
+        return biquad (highPass, s, kState[(std::size_t) first + 2], kState[(std::size_t) first + 3]);
+    }
+
+    static double biquad (const Biquad& c, double x, double& z1, double& z2) noexcept
+    {
+        const auto y = c.b0 * x + z1;
+        z1 = c.b1 * x - c.a1 * y + z2;
+        z2 = c.b2 * x - c.a2 * y;
+        return y;
+    }
+
+    void completeBlock() noexcept;
+    void countGatingBlock (double loudness) noexcept;
+    void updateIntegrated() noexcept;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+
+// Readers of the published peaks. Each reader owns one slot per peak value,
+// so that neither takes peaks away from the other.
+constexpr int readerEditor = 0;
+constexpr int readerEmbedded = 1;
+constexpr int numReaders = 2;
+
+// One channel's values as published by the audio thread at the end of every
+// block. Levels are linear (1.0 = 0 dBFS). A reader takes a peak slot with
+// exchange (0.0f); the audio thread only ever raises a slot (see raisePeak).
+struct ChannelReadings
+{
+    std::atomic<float> vu { 0.0f };
+    std::atomic<float> vuPeak[numReaders] { { 0.0f }, { 0.0f } };
+    std::atomic<float> truePeak[numReaders] { { 0.0f }, { 0.0f } };
+    std::atomic<float> ppmTypeI { 0.0f };
+    std::atomic<float> ppmTypeII { 0.0f };
+    std::atomic<float> ppmPeak[numReaders][2] { { { 0.0f }, { 0.0f } }, { { 0.0f }, { 0.0f } } };
+};
+
+// Loudness value that stands for "no value" (silence, too little audio, reset).
+constexpr float noLoudness = -100.0f;
+
+// Nearest float to a value that may be out of float range or not a number:
+// published readings are always finite.
+inline float toPublished (double value, float whenNotANumber = 0.0f) noexcept
+{
+    constexpr double largest = 3.4028234663852886e38;
+
+    if (! (value == value))
+        return whenNotANumber;
+
+    return (float) (value > largest ? largest : (value < -largest ? -largest : value));
+}
+
+// Raises a peak slot to at least newValue; the slot's reader may lower it to 0
+// concurrently, so this is a compare-exchange loop rather than a plain store.
+inline void raisePeak (std::atomic<float>& slot, double newValue) noexcept
+{
+    const auto value = toPublished (newValue);
+    auto current = slot.load();
+
+    while (value > current && ! slot.compare_exchange_weak (current, value))
+    {
+    }
+}

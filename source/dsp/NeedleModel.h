@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cmath>
+
+// A VU needle as a mass-spring-damper (natural frequency 13.512 rad/s,
+// damping ratio 0.8127), driven by the rectified signal. A steady input x
+// settles at x; a step reaches 99 % after 0.300 s with about 1.25 % overshoot.
+struct NeedleModel
+{
+    static constexpr double stiffness = 182.574144; // 13.512^2
+    static constexpr double damping = 21.9624048;   // 2 * 0.8127 * 13.512
+    static constexpr double flushBelow = 1e-15;
+
+    double position = 0.0;
+    double velocity = 0.0;
+
+    // One semi-implicit Euler step over dt seconds; returns the new position.
+    double step (double x, double dt) noexcept
+    {
+        if (! std::isfinite (x))
+            x = 0.0;
+
+        velocity += ((x - position) * stiffness - velocity * damping) * dt;
+        position += dt * velocity;
+
+        // Keeps a resting needle out of the denormal range.
+        const auto resting = std::abs (position) < flushBelow && std::abs (velocity) < flushBelow;
+        position = resting ? 0.0 : position;
+        velocity = resting ? 0.0 : velocity;
+        return position;
+    }
+};

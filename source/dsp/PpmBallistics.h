@@ -1,0 +1,35 @@
+#pragma once
+
+// Quasi-peak programme-meter follower: exponential attack while the input is
+// above the level, constant fall in dB per second otherwise. The output scale
+// makes a steady sine read its peak.
+struct PpmBallistics
+{
+    enum class Type
+    {
+        typeI,  // 1.4 ms attack, 20 dB fall in 1.5 s
+        typeII  // 5.2 ms attack, 24 dB fall in 2.8 s
+    };
+
+    static constexpr double floorLevel = 1e-10;
+
+    double level = 0.0;
+    double attackCoeff = 0.0;
+    double releaseFactor = 1.0;
+    double outputScale = 1.0;
+
+    // Coefficients for the sample rate; the level restarts at 0.
+    void prepare (double sampleRate, Type type) noexcept;
+
+    // One sample of rectified input x (>= 0); returns the scaled level.
+    double step (double x) noexcept
+    {
+        // Both branches are computed and one is selected: audio alternates
+        // between attack and release unpredictably.
+        const auto attacked = level + (x - level) * attackCoeff;
+        const auto released = level * releaseFactor;
+        const auto releasedFloored = released < floorLevel ? 0.0 : released;
+        level = x > level ? attacked : releasedFloored;
+        return level * outputScale;
+    }
+};

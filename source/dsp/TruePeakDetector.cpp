@@ -1,0 +1,195 @@
+#include "TruePeakDetector.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cmath>
+#include <numbers>
+
+namespace kx
+{
+namespace
+{
+// Hann-windowed sinc at distance x, the window reaching zero at +-halfWidth.
+double windowedSinc (double x, double halfWidth) noexcept
+{
+    const auto px = std::numbers::pi * x;
+    return std::sin (px) / px * (0.5 * std::cos (px / halfWidth) + 0.5);
+}
+
+bool cpuHasAvx2AndFma() noexcept
+{
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+}
+} // namespace
+
+void TruePeakDetector::prepare (double sampleRate) noexcept
+{
+    twoStage = sampleRate <= 100000.0;
+    factor = twoStage ? 4 : 2;
+
+    const auto n = sampleRate <= 50000.0 ? 128 : 32;
+    halfTaps = 2 * n;
+    std::fill (std::begin (halfCoeffs), std::end (halfCoeffs), 0.0f);
+
+    double taps[maxHalfTaps] {};
+    auto sum = 0.0;
+
+    for (int j = 0; j < halfTaps; ++j)
+    {
+        taps[j] = windowedSinc (j - n + 0.5, n);
+        sum += taps[j];
+    }
+
+    for (int j = 0; j < halfTaps; ++j)
+        halfCoeffs[j] = (float) (taps[j] / sum);
+
+    for (auto& row : phaseCoeffs)
+        std::fill (std::begin (row), std::end (row), 0.0f);
+
+    for (int k = 1; k < factor; ++k)
+    {
+        const auto t = (double) k / factor;
+        double c[phaseTaps] {};
+        auto rowSum = 0.0;
+
+        for (int i = 0; i < phaseTaps; ++i)
+        {
+            c[i] = windowedSinc (t + 7 - i, 9.0);
+            rowSum += c[i];
+        }
+
+        for (int i = 0; i < phaseTaps; ++i)
+            phaseCoeffs[k][i] = (float) (c[i] / rowSum);
+    }
+
+    designStageMatrix();
+    prepared = true;
+    kernel = Kernel::reference;
+
+    if (! useKernel (Kernel::avx2))
+        useKernel (Kernel::portable);
+
+    reset();
+}
+
+void TruePeakDetector::designStageMatrix() noexcept
+{
+    for (auto& row : stageMatrix)
+        std::fill (std::begin (row), std::end (row), 0.0f);
+
+    // Phase 0 of each push is the window's centre value itself.
+    stageMatrix[7][0] = 1.0f;
+    stageMatrix[8][4] = 1.0f;
+
+    for (int k = 1; k < 4; ++k)
+    {
+        for (int i = 0; i < phaseTaps; ++i)
+        {
+            stageMatrix[i][k] = phaseCoeffs[k][i];
+            stageMatrix[i + 1][4 + k] = phaseCoeffs[k][i];
+        }
+    }
+}
+
+bool TruePeakDetector::useKernel (Kernel wanted) noexcept
+{
+    if (wanted != Kernel::reference && ! twoStage)
+        return false;
+
+    if (wanted == Kernel::avx2 && ! cpuHasAvx2AndFma())
+        return false;
+
+    kernel = wanted;
+    return true;
+}
+
+void TruePeakDetector::reset() noexcept
+{
+    halfPos = phasePos = 0;
+    last = beforeLast = 0.0f;
+    std::fill (std::begin (halfHistory), std::end (halfHistory), 0.0f);
+    std::fill (std::begin (halfReversed), std::end (halfReversed), 0.0f);
+    std::fill (std::begin (phaseHistory), std::end (phaseHistory), 0.0f);
+}
+
+void TruePeakDetector::writeHalf (float sample) noexcept
+{
+    const auto reversedPos = halfTaps - 1 - halfPos;
+    halfHistory[halfPos] = halfHistory[halfPos + halfTaps] = sample;
+    halfReversed[reversedPos] = halfReversed[reversedPos + halfTaps] = sample;
+    halfPos = halfPos + 1 == halfTaps ? 0 : halfPos + 1;
+}
+
+const float* TruePeakDetector::pushPhase (float value) noexcept
+{
+    phaseHistory[phasePos] = phaseHistory[phasePos + phaseRing] = value;
+    const auto* window = phaseHistory + phasePos + phaseRing + 1 - phaseTaps;
+    phasePos = phasePos + 1 == phaseRing ? 0 : phasePos + 1;
+    return window;
+}
+
+float TruePeakDetector::push (float value, bool first, float runningMax) noexcept
+{
+    const auto* w = pushPhase (value);
+
+    auto y = w[7];
+    auto result = first ? std::max (std::abs (y), parabolaPeak (beforeLast, last, y))
+                        : std::max (std::max (runningMax, parabolaPeak (beforeLast, last, y)), std::abs (y));
+    beforeLast = last;
+    last = y;
+
+    for (int k = 1; k < factor; ++k)
+    {
+        y = 0.0f;
+        for (int i = 0; i < phaseTaps; ++i)
+            y += phaseCoeffs[k][i] * w[i];
+
+        result = std::max (result, parabolaPeak (beforeLast, last, y));
+        result = std::max (result, std::abs (y));
+        beforeLast = last;
+        last = y;
+    }
+
+    return result;
+}
+
+float TruePeakDetector::process (float sample) noexcept
+{
+    if (! prepared)
+        return 0.0f;
+
+    if (! twoStage)
+        return push (sample, true, 0.0f);
+
+    // The window is the halfTaps most recent samples, oldest first.
+    writeHalf (sample);
+    const auto* window = halfHistory + halfPos;
+
+    auto mid = 0.0f;
+    for (int j = 0; j < halfTaps; ++j)
+        mid += halfCoeffs[j] * window[j];
+
+    const auto centre = window[halfTaps / 2 - 1];
+    return push (mid, false, push (centre, true, 0.0f));
+}
+
+float TruePeakDetector::processBlock (const float* samples, int numSamples) noexcept
+{
+    if (! prepared)
+        return 0.0f;
+
+    switch (kernel)
+    {
+        case Kernel::avx2:     return maxOfBlockAvx2 (*this, samples, numSamples);
+        case Kernel::portable: return maxOfBlockPortable (*this, samples, numSamples);
+        case Kernel::reference: break;
+    }
+
+    auto result = 0.0f;
+    for (int i = 0; i < numSamples; ++i)
+        result = std::max (result, process (samples[i]));
+
+    return result;
+}
+
+} // namespace kx

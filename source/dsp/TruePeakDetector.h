@@ -1,0 +1,103 @@
+#pragma once
+
+namespace kx
+{
+
+// Estimates the true (inter-sample) peak of one channel: windowed-sinc
+// oversampling, 8 times up to 100 kHz (a half-sample stage, then a 4-phase
+// stage) and twice above, with every local maximum of the oversampled
+// magnitude refined by a parabola through its neighbours. Single precision,
+// linear magnitudes.
+class TruePeakDetector
+{
+public:
+    // Implementations of processBlock. All give the same result within float
+    // rounding; the fast ones only differ in summation order.
+    enum class Kernel
+    {
+        reference, // one sample at a time through process()
+        portable,  // blocked, symmetric fold, any x86-64
+        avx2       // as portable, with AVX2 and FMA
+    };
+
+    // Designs the filters for the rate, picks the fastest kernel the CPU
+    // supports and resets the histories.
+    void prepare (double sampleRate) noexcept;
+
+    // Clears histories, positions and the last oversampled values.
+    void reset() noexcept;
+
+    // True-peak estimate around one (finite) sample, linear, >= 0.
+    float process (float sample) noexcept;
+
+    // Feeds a block of (finite) samples and returns the largest estimate
+    // among them, as the largest of process() over the block would.
+    float processBlock (const float* samples, int numSamples) noexcept;
+
+    // Chooses the kernel for processBlock (tests and benchmarks). Returns
+    // false, changing nothing, when the CPU or the current rate cannot use it.
+    bool useKernel (Kernel) noexcept;
+    Kernel currentKernel() const noexcept { return kernel; }
+
+    static constexpr int maxHalfTaps = 256;
+    static constexpr int phaseTaps = 16;
+    static constexpr int phaseRing = 32; // room for the 17 values a stereo push pair needs
+    static constexpr int stageOutputs = 8;
+
+    bool twoStage = true;
+    int factor = 4;
+    int halfTaps = maxHalfTaps;
+    int halfPos = 0;
+    int phasePos = 0;
+    alignas (32) float halfCoeffs[maxHalfTaps] {};
+    alignas (32) float phaseCoeffs[4][phaseTaps] {};
+    alignas (32) float halfHistory[2 * maxHalfTaps] {};  // doubled ring, oldest first
+    alignas (32) float halfReversed[2 * maxHalfTaps] {}; // the same ring newest first
+    alignas (32) float phaseHistory[2 * phaseRing] {};   // doubled ring, oldest first
+    float last = 0.0f;
+    float beforeLast = 0.0f;
+
+    // Both pushes of one input sample as one matrix: row i weights the i-th
+    // of the 17 most recent phase-stage inputs; columns 0..3 give the four
+    // phases after the centre value, columns 4..7 those after the mid value.
+    alignas (32) float stageMatrix[phaseTaps + 1][stageOutputs] {};
+
+private:
+    void writeHalf (float sample) noexcept;
+    const float* pushPhase (float value) noexcept;
+    float push (float value, bool first, float runningMax) noexcept;
+    void designStageMatrix() noexcept;
+
+    friend float maxOfBlockPortable (TruePeakDetector&, const float*, int) noexcept;
+    friend float maxOfBlockAvx2 (TruePeakDetector&, const float*, int) noexcept;
+
+    bool prepared = false;
+    Kernel kernel = Kernel::reference;
+};
+
+// The parabola through three consecutive oversampled values (a, b, c) when b
+// is a local maximum of the magnitude: returns the magnitude of its vertex,
+// or 0 when there is none (flat, not a maximum, or not finite). The square is
+// formed as t * (t / 8d) so that large finite inputs cannot overflow it.
+inline float parabolaPeak (float a, float b, float c) noexcept
+{
+    const auto absB = b < 0.0f ? -b : b;
+
+    if (! (absB >= (a < 0.0f ? -a : a) && absB >= (c < 0.0f ? -c : c)))
+        return 0.0f;
+
+    const auto d = (a - 2.0f * b) + c;
+
+    if (d == 0.0f)
+        return 0.0f;
+
+    const auto t = c - a;
+    const auto vertex = b - t * (t / (8.0f * d));
+    const auto magnitude = vertex < 0.0f ? -vertex : vertex;
+    return magnitude < 3.4028234663852886e38f ? magnitude : 0.0f;
+}
+
+float maxOfBlockPortable (TruePeakDetector&, const float*, int) noexcept;
+float maxOfBlockAvx2 (TruePeakDetector&, const float*, int) noexcept;
+
+} // namespace kx

@@ -1,0 +1,125 @@
+// Counts every heap allocation made while processBlock runs: global operator
+// new is replaced in this executable, and under AddressSanitizer its malloc
+// hook sees every malloc as well.
+#include "EngineHarness.h"
+#include "Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime's allocator interface.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+#define VELMORA_COUNT_MALLOC 1
+#endif
+
+namespace
+{
+std::atomic<bool> counting { false };
+std::atomic<long> allocations { 0 };
+
+void noteAllocation() noexcept
+{
+    if (counting.load (std::memory_order_relaxed))
+        allocations.fetch_add (1, std::memory_order_relaxed);
+}
+
+void* allocate (std::size_t size)
+{
+    noteAllocation();
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    noteAllocation();
+    const auto a = (std::size_t) alignment;
+    if (auto* p = std::aligned_alloc (a, (size + a - 1) / a * a))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { noteAllocation(); return std::malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { noteAllocation(); return std::malloc (size == 0 ? 1 : size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+#if VELMORA_COUNT_MALLOC
+extern "C" void velmoraMallocHook (const volatile void*, std::size_t) { noteAllocation(); }
+extern "C" void velmoraFreeHook (const volatile void*) {}
+#endif
+
+namespace
+{
+// Blocks of every kind the host can send, prepared before counting starts.
+TEST (RealTime, ProcessBlockNeverAllocates)
+{
+#if VELMORA_COUNT_MALLOC
+    __sanitizer_install_malloc_and_free_hooks (velmoraMallocHook, velmoraFreeHook);
+#endif
+
+    for (int numChannels : { 2, 1 })
+    {
+        VelmoraAudioProcessor p;
+        harness::prepare (p, numChannels);
+
+        const auto programme = signals::noise (48000 * 2, 9);
+        juce::AudioBuffer<float> block (numChannels, 4096);
+        juce::AudioBuffer<float> empty (numChannels, 0);
+        juce::AudioBuffer<float> noChannels (0, 512);
+        juce::MidiBuffer midi;
+
+        // Sanity check of the counter itself.
+        counting = true;
+        { auto probe = std::make_unique<int> (1); (void) probe; }
+        counting = false;
+        ASSERT_GE (allocations.exchange (0), 1);
+
+        counting = true;
+        size_t offset = 0;
+
+        for (int i = 0; i < 200; ++i)
+        {
+            const auto n = 1 + (i * 331) % 4096; // odd sizes, up to 4096 frames
+            block.setSize (numChannels, n, false, false, true);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int s = 0; s < n; ++s)
+                    block.setSample (ch, s, programme[(offset + (size_t) s) % programme.size()]);
+
+            offset += (size_t) n;
+
+            if (i % 10 == 3)
+                p.resetRequested = true;
+
+            p.processBlock (block, midi);
+
+            if (i % 17 == 5)
+                p.processBlock (empty, midi);
+
+            if (i % 23 == 7)
+                p.processBlock (noChannels, midi);
+        }
+
+        counting = false;
+        EXPECT_EQ (allocations.exchange (0), 0) << numChannels << " channel(s)";
+    }
+}
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "plugin/VelmoraAudioProcessor.h"
+
+#include <vector>
+
+namespace harness
+{
+// A processor prepared for stereo (2) or mono (1) at the given rate.
+inline void prepare (VelmoraAudioProcessor& p, int numChannels, double fs = 48000.0, int blockSize = 512)
+{
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    p.setBusesLayout (layout);
+    p.setRateAndBufferSizeDetails (fs, blockSize);
+    p.prepareToPlay (fs, blockSize);
+}
+
+// Runs the signal through processBlock in blocks; right may be empty (mono).
+inline void play (VelmoraAudioProcessor& p, const std::vector<float>& left, const std::vector<float>& right, int blockSize = 512)
+{
+    const auto numChannels = right.empty() ? 1 : 2;
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::MidiBuffer midi;
+
+    for (size_t start = 0; start < left.size(); start += (size_t) blockSize)
+    {
+        const auto n = (int) std::min (left.size() - start, (size_t) blockSize);
+        buffer.setSize (numChannels, n, false, false, true);
+        buffer.copyFrom (0, 0, left.data() + start, n);
+        if (numChannels == 2)
+            buffer.copyFrom (1, 0, right.data() + start, n);
+        p.processBlock (buffer, midi);
+    }
+}
+
+inline float take (std::atomic<float>& slot) { return slot.exchange (0.0f); }
+} // namespace harness

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace signals
+{
+// A sine of the given peak, frequency and phase (degrees) at rate fs.
+inline std::vector<float> sine (double fs, double hz, double peak, double seconds, double phaseDegrees = 0.0)
+{
+    std::vector<float> out ((size_t) std::lround (fs * seconds));
+
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = (float) (peak * std::sin (2.0 * std::numbers::pi * hz * (double) i / fs + phaseDegrees * std::numbers::pi / 180.0));
+
+    return out;
+}
+
+// Raised-cosine fade in and out, so that the start is not a step.
+inline void fade (std::vector<float>& signal, double fs, double seconds)
+{
+    const auto n = std::min (signal.size() / 2, (size_t) (fs * seconds));
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto g = (float) (0.5 - 0.5 * std::cos (std::numbers::pi * (double) i / (double) n));
+        signal[i] *= g;
+        signal[signal.size() - 1 - i] *= g;
+    }
+}
+
+inline double toDb (double linear) { return 20.0 * std::log10 (linear); }
+inline double fromDb (double db) { return std::pow (10.0, db / 20.0); }
+
+// Deterministic white noise in [-1, 1).
+inline std::vector<float> noise (size_t length, unsigned seed = 1)
+{
+    std::vector<float> out (length);
+    auto state = seed * 2654435761u + 1u;
+
+    for (auto& x : out)
+    {
+        state = state * 1664525u + 1013904223u;
+        x = (float) ((double) (state >> 8) / 8388608.0 - 1.0);
+    }
+
+    return out;
+}
+} // namespace signals
