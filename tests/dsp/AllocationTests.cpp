@@ -19,12 +19,13 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volati
 
 namespace
 {
-std::atomic<bool> counting { false };
+// Only this test's thread counts: the framework's timer thread allocates too.
+thread_local bool counting = false;
 std::atomic<long> allocations { 0 };
 
 void noteAllocation() noexcept
 {
-    if (counting.load (std::memory_order_relaxed))
+    if (counting)
         allocations.fetch_add (1, std::memory_order_relaxed);
 }
 
