@@ -1,6 +1,7 @@
 #include "VelmoraAudioProcessor.h"
 
 #include "ParameterLayout.h"
+#include "StateTreeRepair.h"
 
 #include <cmath>
 
@@ -282,7 +283,10 @@ void VelmoraAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = parameters.copyState().createXml())
+    auto saved = parameters.copyState();
+    writeCurrentValues (saved, parameters);
+
+    if (const auto xml = saved.createXml())
     {
         // copyXmlToBinary appends to the block; the saved state replaces it.
         destData.reset();
@@ -298,6 +302,7 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
+    dropWhatXmlCannotCarry (restored);
     keepCurrentValuesWhereUnusable (restored, parameters);
     parameters.replaceState (restored);
 }

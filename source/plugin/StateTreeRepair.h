@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Repairs of the parameter tree where it meets saved state.
+
+// Drops from a restored tree every element and attribute that XML cannot
+// carry: a name that is no XML name, or text with a character outside XML's
+// range. The framework's XML reader lets such names through from a damaged
+// block and its writer passes them on, so every later save would be
+// ill-formed.
+void dropWhatXmlCannotCarry (juce::ValueTree& tree);
+
+// Writes every parameter's current plain value into each child that names it.
+// The framework writes a value into the tree only when the parameter changes,
+// so after a restore the tree can still hold what the block said (a number
+// out of range, text that is no number, the same id twice) instead of the
+// value the parameter took.
+void writeCurrentValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
