@@ -2,6 +2,7 @@
 
 #include "ParameterLayout.h"
 #include "StateTreeRepair.h"
+#include "XmlNesting.h"
 
 #include <cmath>
 
@@ -296,6 +297,15 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The framework's XML reader recurses once per level of nesting, so a
+    // block of some hundred kilobytes of nested elements would exhaust the
+    // host's stack. The state nests two levels deep; a block that may nest
+    // deeper than this is refused unread.
+    constexpr auto maxNesting = 32;
+
+    if (sizeInBytes <= 0 || xmlNestingBound (static_cast<const char*> (data), (std::size_t) sizeInBytes) > maxNesting)
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))

@@ -509,6 +509,14 @@ TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
         { "names and text that XML cannot carry",
           stateXml ("<PA\xad" "AM id=\"cal\" value=\"-20\"/><NOTE text=\"a&#1;b\"/>" + paramXml ("meter", "1")),
           changedFromOther ({ { "meter", 1 } }) },
+        { "elements nested a hundred thousand deep",
+          stateXml (paramXml ("cal", "-20") + [] {
+              std::string nested;
+              for (auto i = 0; i < 100000; ++i)
+                  nested += "<a>";
+              return nested;
+          }()),
+          kOtherValues },
         { "a child without id or value",
           stateXml ("<PARAM/><PARAM id=\"meter\"/><PARAM value=\"3\"/>" + paramXml ("ppm_mode", "0")),
           std::nullopt },
