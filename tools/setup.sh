@@ -115,6 +115,10 @@ done
 
 echo "$patch_hash" > "$stage/.complete"
 mkdir -p "$CACHE_ROOT"
-rm -rf "$juce_dir"
+# Swap the folders by renaming, so that a build running meanwhile from another
+# clone sees either copy, not a half-deleted one.
+old="$CACHE_ROOT/.juce-$JUCE_VERSION-old.$$"
+[ -e "$juce_dir" ] && mv "$juce_dir" "$old"
 mv "$stage" "$juce_dir"
+rm -rf "$old"
 echo "$juce_dir"

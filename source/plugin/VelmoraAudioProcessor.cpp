@@ -3,6 +3,7 @@
 #include "ParameterLayout.h"
 #include "StateTreeRepair.h"
 #include "XmlNesting.h"
+#include "editor/VelmoraEditor.h"
 
 #include <cmath>
 
@@ -271,7 +272,7 @@ bool VelmoraAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VelmoraEditor (*this);
 }
 
 bool VelmoraAudioProcessor::hasEditor() const { return true; }

@@ -1,0 +1,24 @@
+#include "BilingualText.h"
+
+namespace ui
+{
+namespace
+{
+constexpr juce::juce_wchar kSeparator = 0x1f;
+}
+
+juce::String tip (const char* spanish, const char* english)
+{
+    return juce::String::fromUTF8 (spanish) + juce::String::charToString (kSeparator) + juce::String::fromUTF8 (english);
+}
+
+juce::String tipInLanguage (const juce::String& bilingual, bool english)
+{
+    const auto split = bilingual.indexOfChar (kSeparator);
+
+    if (split < 0)
+        return bilingual;
+
+    return english ? bilingual.substring (split + 1) : bilingual.substring (0, split);
+}
+} // namespace ui

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ui
+{
+/** A tooltip in both languages: the Spanish text, U+001F, the English text.
+    The tooltip window shows the half of the current language. */
+juce::String tip (const char* spanish, const char* english);
+
+/** The half of a bilingual text for the given language; a text without the
+    separator is the same in both. */
+juce::String tipInLanguage (const juce::String& bilingual, bool english);
+} // namespace ui

@@ -1,0 +1,118 @@
+// What the editor paints under its children, and its About box.
+
+#include "VelmoraEditor.h"
+
+#include "editor/LanguageChoice.h"
+#include "display/SignedText.h"
+#include "look/InterfaceText.h"
+#include "look/Palette.h"
+#include "plugin/VelmoraAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kThemeResult = 4;
+
+juce::String truePeakBoxText (double level)
+{
+    if (level < 1.0e-6)
+        return kMinus + juce::String::fromUTF8 ("\xe2\x88\x9e") + " dBTP";
+
+    return signedText (20.0 * std::log10 (level), true) + " dBTP";
+}
+} // namespace
+
+void VelmoraEditor::paint (juce::Graphics& g)
+{
+    const auto& p = ui::palette();
+    g.fillAll (p.background);
+
+    if (emblem != nullptr)
+        emblem->drawWithin (g, juce::Rectangle<int> (titleArea.getX(), titleArea.getY(), 28, titleArea.getHeight()).toFloat(),
+                            juce::RectanglePlacement::centred, 1.0f);
+
+    g.setColour (p.text);
+    g.setFont (juce::Font (juce::FontOptions (17.0f).withStyle ("Bold").withKerningFactor (0.14f)));
+    g.drawText ("VELMORA", titleArea.withTrimmedLeft (36), juce::Justification::centredLeft, true);
+
+    g.setColour (p.panel);
+    g.fillRect (0, 300, 640, 60);
+
+    g.setColour (p.dimText);
+    g.setFont (bold (10.0f));
+    for (const auto& label : barLabels)
+        g.drawText (label.text, label.area, juce::Justification::centredLeft, true);
+
+    if (! calTextArea.isEmpty())
+    {
+        const auto vuMode = choice ("meter") == 0;
+        const auto cal = choice (vuMode ? "cal" : "ppm_cal");
+        g.setColour (p.text);
+        g.setFont (juce::Font (juce::FontOptions (12.5f)));
+        // Squeezed rather than cut: "−18 dBFS = 0 VU" must stay readable in its slot.
+        g.drawFittedText ((cal < 0 ? kMinus : juce::String()) + juce::String (std::abs (cal))
+                              + (vuMode ? " dBFS = 0 VU" : " dBFS"),
+                          calTextArea, juce::Justification::centredLeft, 1, 0.7f);
+    }
+
+    if (monoView())
+        return;
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        const auto level = truePeakHolds[channel].value;
+        const auto box = truePeakBoxes[channel];
+        const juce::Rectangle<int> textArea (box.getX() + 10, box.getY(), std::max (0, box.getWidth() - 20),
+                                             std::max (0, box.getHeight()));
+
+        g.setColour (p.panel);
+        g.fillRoundedRectangle (box.toFloat(), 3.0f);
+
+        g.setColour (p.dimText);
+        g.setFont (bold (10.0f));
+        g.drawText ("TRUE PEAK", textArea, juce::Justification::centredLeft, true);
+
+        g.setColour (level > 1.0 ? p.overload : p.text);
+        g.setFont (juce::Font (juce::FontOptions (15.0f).withStyle ("Bold")));
+        g.drawText (truePeakBoxText (level), textArea, juce::Justification::centredRight, true);
+    }
+}
+
+void VelmoraEditor::showAbout()
+{
+    const auto english = ui::langEn();
+    const auto message = juce::String ("Velmora ") + "0.1.0" + juce::String::fromUTF8 ("  \xc2\xb7  Ferrovane") + "\n\n"
+                         + juce::String::fromUTF8 (english
+                               ? "Classic VU meter with calibration, true peak and hold. It never touches the audio."
+                               : "Medidor VU cl\xc3\xa1sico con calibraci\xc3\xb3n, true peak y retenci\xc3\xb3n. No toca el audio.");
+
+    aboutWindow.reset();
+    aboutWindow = std::make_unique<juce::AlertWindow> ("Velmora", message, juce::MessageBoxIconType::NoIcon, this);
+    aboutWindow->setLookAndFeel (&lnf);
+
+    const auto* themeText = ui::lightTheme() ? (english ? "Dark theme: black glass" : "Tema: cristal negro")
+                                             : (english ? "Light theme: brushed aluminium" : "Tema: aluminio claro");
+    aboutWindow->addButton (themeText, kThemeResult);
+    aboutWindow->addButton (english ? "Close" : "Cerrar", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<VelmoraEditor> safeThis (this);
+    aboutWindow->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis] (int result)
+    {
+        if (safeThis == nullptr)
+            return;
+
+        safeThis->aboutWindow.reset();
+
+        if (result != kThemeResult)
+            return;
+
+        ui::setLightTheme (! ui::lightTheme());
+        safeThis->applyTheme();
+        juce::MessageManager::callAsync ([safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->showAbout();
+        });
+    }), false);
+}

@@ -1,0 +1,12 @@
+#include "LangTooltipWindow.h"
+
+#include "BilingualText.h"
+#include "editor/LanguageChoice.h"
+
+LangTooltipWindow::~LangTooltipWindow() = default;
+
+juce::String LangTooltipWindow::getTipFor (juce::Component& component)
+{
+    const auto tipText = juce::TooltipWindow::getTipFor (component);
+    return ui::tipInLanguage (tipText, ui::langEn());
+}

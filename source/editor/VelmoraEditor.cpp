@@ -1,0 +1,275 @@
+#include "VelmoraEditor.h"
+
+#include "editor/LanguageChoice.h"
+#include "look/Emblem.h"
+#include "look/Palette.h"
+#include "plugin/VelmoraAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr auto kKnobArc = juce::MathConstants<float>::pi * 0.75f;  // ±135°
+constexpr int kDefaultCalibration = -18;
+
+void setUpKnob (juce::Slider& knob)
+{
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+}
+
+// Cuts slots off the left of the bar, as wide as asked or as what remains.
+class BarCursor
+{
+public:
+    explicit BarCursor (juce::Rectangle<int> bar) : remaining (bar) {}
+
+    juce::Rectangle<int> take (int width) { return remaining.removeFromLeft (std::min (width, remaining.getWidth())); }
+
+private:
+    juce::Rectangle<int> remaining;
+};
+} // namespace
+
+VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
+    : juce::AudioProcessorEditor (owner),
+      proc (owner),
+      shownLightTheme (ui::lightTheme())
+{
+    lnf.refresh();
+
+    titleButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setUpKnob (calKnob);
+    setUpKnob (alignKnob);
+
+    setLookAndFeel (&lnf);
+
+    tooltipWindow = std::make_unique<LangTooltipWindow> (this, 600);
+    tooltipWindow->setLookAndFeel (&lnf);
+
+    emblem = ui::loadEmblem();
+
+    for (auto& dial : dials)
+        addAndMakeVisible (dial);
+
+    setUpGroup<3> (modeButtons, { "VU", "PPM", "LUFS" }, "meter");
+    for (auto& button : modeButtons)
+        button.setVisible (true);
+
+    setUpGroup<4> (vuHoldButtons, { "OFF", "1 s", "2 s", "3 s" }, "hold");
+    setUpGroup<2> (vuModeButtons, { "STEREO", "MONO" }, "mode");
+    setUpGroup<3> (ppmTypeButtons, { "EBU", "BBC", "DIN" }, "ppm_type");
+    setUpGroup<4> (ppmHoldButtons, { "OFF", "1 s", "2 s", "3 s" }, "ppm_hold");
+    setUpGroup<2> (ppmModeButtons, { "STEREO", "MONO" }, "ppm_mode");
+    setUpGroup<4> (tpHoldButtons, { "OFF", "1 s", "2 s", "3 s" }, "lufs_hold");
+
+    for (auto* knob : { &calKnob, &alignKnob })
+    {
+        addChildComponent (*knob);
+        knob->setRotaryParameters (-kKnobArc, kKnobArc, true);
+    }
+    calAttachment = std::make_unique<SliderAttachment> (proc.parameters, "cal", calKnob);
+    alignAttachment = std::make_unique<SliderAttachment> (proc.parameters, "ppm_cal", alignKnob);
+    for (auto* knob : { &calKnob, &alignKnob })
+        knob->setDoubleClickReturnValue (true, kDefaultCalibration);
+
+    for (auto* toggle : { &shortTermButton, &momentaryButton, &integratedButton })
+    {
+        toggle->setClickingTogglesState (true);
+        addChildComponent (*toggle);
+    }
+    shortTermAttachment = std::make_unique<ButtonAttachment> (proc.parameters, "lufs_s", shortTermButton);
+    momentaryAttachment = std::make_unique<ButtonAttachment> (proc.parameters, "lufs_m", momentaryButton);
+    integratedAttachment = std::make_unique<ButtonAttachment> (proc.parameters, "lufs_i", integratedButton);
+
+    resetButton.onClick = [this] { requestReset(); };
+    addChildComponent (resetButton);
+
+    languageButton.onClick = [this] { switchLanguage(); };
+    addAndMakeVisible (languageButton);
+
+    titleButton.onClick = [this] { showAbout(); };
+    addAndMakeVisible (titleButton);
+
+    refreshTexts();
+    setSize (640, 360);
+    startTimer (16);
+}
+
+VelmoraEditor::~VelmoraEditor()
+{
+    stopTimer();
+    tooltipWindow.reset();
+    setLookAndFeel (nullptr);
+}
+
+template <size_t N>
+void VelmoraEditor::setUpGroup (std::array<juce::TextButton, N>& buttons, const std::array<const char*, N>& texts,
+                                const char* parameterId)
+{
+    for (size_t j = 0; j < N; ++j)
+    {
+        buttons[j].setButtonText (texts[j]);
+        buttons[j].onClick = [this, parameterId, j] { writeChoice (parameterId, (int) j); };
+        addChildComponent (buttons[j]);
+    }
+}
+
+void VelmoraEditor::writeChoice (const char* parameterId, int index)
+{
+    auto* parameter = proc.parameters.getParameter (parameterId);
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) index));
+    parameter->endChangeGesture();
+}
+
+int VelmoraEditor::choice (const char* parameterId) const
+{
+    return juce::roundToInt (proc.parameters.getRawParameterValue (parameterId)->load());
+}
+
+bool VelmoraEditor::monoView() const
+{
+    const auto meter = choice ("meter");
+
+    if (meter == 2 || proc.channelCount.load() == 1)
+        return true;
+
+    return choice (meter == 0 ? "mode" : "ppm_mode") == 1;
+}
+
+void VelmoraEditor::resized()
+{
+    titleArea = { 14, 6, 150, 28 };
+    titleButton.setBounds (titleArea);
+
+    for (int j = 0; j < 3; ++j)
+        modeButtons[(size_t) j].setBounds (242 + 52 * j, 9, 52, 22);
+    languageButton.setBounds (590, 9, 36, 22);
+
+    if (monoView())
+    {
+        dials[0].setBounds (12, 46, 616, 236);
+        dials[1].setVisible (false);
+        truePeakBoxes = {};
+    }
+    else
+    {
+        dials[0].setBounds (12, 52, 300, 200);
+        dials[1].setBounds (328, 52, 300, 200);
+        dials[1].setVisible (true);
+        truePeakBoxes = { juce::Rectangle<int> (12, 256, 300, 26), juce::Rectangle<int> (328, 256, 300, 26) };
+    }
+
+    for (juce::Component* c : { (juce::Component*) &calKnob, (juce::Component*) &alignKnob,
+                                (juce::Component*) &shortTermButton, (juce::Component*) &momentaryButton,
+                                (juce::Component*) &integratedButton, (juce::Component*) &resetButton })
+        c->setVisible (false);
+
+    for (auto* group : { vuHoldButtons.data(), ppmHoldButtons.data(), tpHoldButtons.data() })
+        for (int j = 0; j < 4; ++j)
+            group[j].setVisible (false);
+
+    for (auto& b : vuModeButtons) b.setVisible (false);
+    for (auto& b : ppmModeButtons) b.setVisible (false);
+    for (auto& b : ppmTypeButtons) b.setVisible (false);
+
+    barLabels.clear();
+    calTextArea = {};
+
+    layoutBar();
+}
+
+void VelmoraEditor::layoutBar()
+{
+    BarCursor bar ({ 14, 310, 612, 40 });
+
+    const auto place = [&bar] (juce::Component& c, int width)
+    {
+        const auto s = bar.take (width);
+        c.setBounds (s.getX() + 1, s.getY() + 6, std::max (0, s.getWidth() - 2), std::max (0, s.getHeight() - 12));
+        c.setVisible (true);
+    };
+    const auto label = [this, &bar] (int width, const char* text) { barLabels.push_back ({ bar.take (width), text }); };
+    const auto knob = [&bar] (juce::Slider& k, int width)
+    {
+        k.setBounds (bar.take (width));
+        k.setVisible (true);
+    };
+    const auto calText = [this, &bar] (int width, int inset)
+    {
+        const auto s = bar.take (width);
+        calTextArea = { s.getX() + inset, s.getY(), std::max (0, s.getWidth() - inset), s.getHeight() };
+    };
+    const auto gap = [&bar] (int width) { bar.take (width); };
+
+    switch (choice ("meter"))
+    {
+        case 0:
+            label (32, "CAL");
+            knob (calKnob, 40);
+            calText (100, 8);
+            gap (10);
+            label (38, "HOLD");
+            for (auto& b : vuHoldButtons) place (b, 38);
+            gap (12);
+            place (vuModeButtons[0], 60);
+            place (vuModeButtons[1], 60);
+            break;
+
+        case 1:
+            for (auto& b : ppmTypeButtons) place (b, 38);
+            gap (10);
+            label (40, "ALIGN");
+            knob (alignKnob, 36);
+            calText (62, 6);
+            gap (8);
+            label (36, "HOLD");
+            for (auto& b : ppmHoldButtons) place (b, 34);
+            gap (8);
+            place (ppmModeButtons[0], 58);
+            place (ppmModeButtons[1], 58);
+            break;
+
+        default:
+            place (shortTermButton, 96);
+            gap (4);
+            place (momentaryButton, 96);
+            gap (4);
+            place (integratedButton, 96);
+            gap (10);
+            place (resetButton, 62);
+            gap (12);
+            label (54, "HOLD TP");
+            for (auto& b : tpHoldButtons) place (b, 34);
+            break;
+    }
+}
+
+void VelmoraEditor::applyTheme()
+{
+    shownLightTheme = ui::lightTheme();
+    lnf.refresh();
+    emblem = ui::loadEmblem();
+    sendLookAndFeelChange();
+    repaint();
+}
+
+void VelmoraEditor::requestReset()
+{
+    proc.resetRequested.exchange (true);
+
+    for (auto& hold : truePeakHolds)
+        hold = {};
+}
+
+void VelmoraEditor::switchLanguage()
+{
+    ui::setLangEn (! ui::langEn());
+    refreshTexts();
+}
+
+void VelmoraEditor::timerCallback()
+{
+    refresh (juce::Time::getMillisecondCounterHiRes() / 1000.0);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "LangTooltipWindow.h"
+#include "ViewState.h"
+#include "display/Dial.h"
+#include "look/TitleButton.h"
+#include "look/VelmoraLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class VelmoraAudioProcessor;
+
+/** The plug-in window: a fixed 640 × 360 editor with one or two needle
+    dials, the mode buttons and a bottom bar of per-mode controls. A 16 ms
+    timer polls the parameters and the processor's published readings. */
+class VelmoraEditor : public juce::AudioProcessorEditor,
+                      public juce::Timer
+{
+public:
+    explicit VelmoraEditor (VelmoraAudioProcessor&);
+    ~VelmoraEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    /** One refresh of the controls, needles, holds and readouts at the given
+        time in seconds; the timer calls it with the high-resolution clock. */
+    void refresh (double now);
+
+    /** A parameter's plain value rounded to the nearest integer. */
+    int choice (const char* parameterId) const;
+
+    /** True when a single dial is shown. */
+    bool monoView() const;
+
+    void layoutBar();
+    void applyTheme();
+    void refreshTexts();
+    void showAbout();
+
+    /** The reset button's action: restarts the integrated loudness and the
+        held true peaks. */
+    void requestReset();
+
+    /** The language button's action. */
+    void switchLanguage();
+
+    VelmoraAudioProcessor& proc;
+    VelmoraLookAndFeel lnf;
+    std::unique_ptr<LangTooltipWindow> tooltipWindow;
+    std::unique_ptr<juce::Drawable> emblem;
+    std::array<Dial, 2> dials;
+    std::array<GhostState, 3> ghosts;
+    std::array<HoldState, 3> truePeakHolds;
+    std::array<juce::Rectangle<int>, 2> truePeakBoxes;
+    juce::Rectangle<int> titleArea;
+    juce::Rectangle<int> calTextArea;
+    std::array<HoldState, 3> levelHolds;
+    std::vector<BarLabel> barLabels;
+    double lastTick = -1;
+    bool shownLightTheme;
+    ViewKey lastKey;
+
+    std::array<juce::TextButton, 3> modeButtons;
+    juce::TextButton languageButton;
+    TitleButton titleButton { {} };
+    juce::Slider calKnob;
+    std::array<juce::TextButton, 4> vuHoldButtons;
+    std::array<juce::TextButton, 2> vuModeButtons;
+    std::array<juce::TextButton, 3> ppmTypeButtons;
+    juce::Slider alignKnob;
+    std::array<juce::TextButton, 4> ppmHoldButtons;
+    std::array<juce::TextButton, 2> ppmModeButtons;
+    juce::TextButton shortTermButton { "SHORT-TERM" };
+    juce::TextButton momentaryButton { "MOMENTARY" };
+    juce::TextButton integratedButton { "INTEGRATED" };
+    juce::TextButton resetButton { "RESET" };
+    std::array<juce::TextButton, 4> tpHoldButtons;
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    std::unique_ptr<SliderAttachment> calAttachment, alignAttachment;
+    std::unique_ptr<ButtonAttachment> shortTermAttachment, momentaryAttachment, integratedAttachment;
+
+    std::unique_ptr<juce::AlertWindow> aboutWindow;
+
+private:
+    template <size_t N>
+    void setUpGroup (std::array<juce::TextButton, N>& buttons, const std::array<const char*, N>& texts,
+                     const char* parameterId);
+    void writeChoice (const char* parameterId, int index);
+
+    void refreshControls (const ViewKey& key);
+    void refreshChannel (int channel, const ViewKey& key, double now, double dt);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraEditor)
+};

@@ -1,0 +1,142 @@
+#include "EditorTestFixture.h"
+
+namespace
+{
+using Rect = juce::Rectangle<int>;
+
+// The texts of the bar's visible buttons, left to right.
+std::vector<juce::String> visibleBarTexts (VelmoraEditor& editor)
+{
+    std::vector<juce::TextButton*> buttons;
+    for (auto* child : editor.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && child->isVisible()
+                                                                    && child->getY() >= 300)
+            buttons.push_back (button);
+
+    std::sort (buttons.begin(), buttons.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
+    std::vector<juce::String> texts;
+    for (auto* button : buttons)
+        texts.push_back (button->getButtonText());
+    return texts;
+}
+
+using EditorLayout = EditorFixture;
+
+TEST_F (EditorLayout, FreshEditorShowsTheStereoVuBar)
+{
+    open();
+    auto& e = *editor;
+
+    EXPECT_EQ (e.getWidth(), 640);
+    EXPECT_EQ (e.getHeight(), 360);
+    EXPECT_EQ (e.dials[0].getBounds(), Rect (12, 52, 300, 200));
+    EXPECT_EQ (e.dials[1].getBounds(), Rect (328, 52, 300, 200));
+    EXPECT_TRUE (e.dials[1].isVisible());
+    EXPECT_EQ (e.truePeakBoxes[1], Rect (328, 256, 300, 26));
+
+    EXPECT_EQ (e.calKnob.getBounds(), Rect (46, 310, 40, 40));
+    EXPECT_EQ (e.calTextArea, Rect (94, 310, 92, 40));
+    EXPECT_EQ (e.vuHoldButtons[0].getBounds(), Rect (235, 316, 36, 28));
+    EXPECT_EQ (e.vuHoldButtons[3].getBounds(), Rect (349, 316, 36, 28));
+    EXPECT_EQ (e.vuModeButtons[0].getBounds(), Rect (399, 316, 58, 28));
+    EXPECT_EQ (e.vuModeButtons[1].getBounds(), Rect (459, 316, 58, 28));
+    ASSERT_EQ (e.barLabels.size(), 2u);
+    EXPECT_EQ (e.barLabels[0].area, Rect (14, 310, 32, 40));
+    EXPECT_EQ (e.barLabels[1].area, Rect (196, 310, 38, 40));
+
+    EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "OFF", "1 s", "2 s", "3 s", "STEREO", "MONO" }));
+    EXPECT_TRUE (e.calKnob.isVisible());
+    EXPECT_FALSE (e.alignKnob.isVisible());
+    EXPECT_EQ (e.calKnob.getValue(), -18.0);
+    EXPECT_TRUE (e.modeButtons[0].getToggleState());
+    EXPECT_TRUE (e.vuHoldButtons[1].getToggleState());
+    EXPECT_TRUE (e.vuModeButtons[0].getToggleState());
+}
+
+TEST_F (EditorLayout, EachModeLaysOutItsOwnBar)
+{
+    open();
+    auto& e = *editor;
+
+    set ("meter", 1);
+    tick();
+    EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "EBU", "BBC", "DIN", "OFF", "1 s", "2 s", "3 s", "STEREO", "MONO" }));
+    EXPECT_EQ (e.ppmTypeButtons[0].getBounds(), Rect (15, 316, 36, 28));
+    EXPECT_EQ (e.alignKnob.getBounds(), Rect (178, 310, 36, 40));
+    EXPECT_EQ (e.calTextArea, Rect (220, 310, 56, 40));
+    EXPECT_EQ (e.ppmHoldButtons[0].getBounds(), Rect (321, 316, 32, 28));
+    EXPECT_EQ (e.ppmModeButtons[1].getBounds(), Rect (523, 316, 56, 28));
+    EXPECT_EQ (e.barLabels[0].text, "ALIGN");
+    EXPECT_EQ (e.barLabels[1].area, Rect (284, 310, 36, 40));
+
+    set ("meter", 2);
+    tick();
+    EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "SHORT-TERM", "MOMENTARY", "INTEGRATED", "RESET", "OFF", "1 s", "2 s", "3 s" }));
+    EXPECT_EQ (e.shortTermButton.getBounds(), Rect (15, 316, 94, 28));
+    EXPECT_EQ (e.integratedButton.getBounds(), Rect (215, 316, 94, 28));
+    EXPECT_EQ (e.resetButton.getBounds(), Rect (321, 316, 60, 28));
+    EXPECT_EQ (e.tpHoldButtons[3].getBounds(), Rect (551, 316, 32, 28));
+    EXPECT_TRUE (e.calTextArea.isEmpty());
+    EXPECT_EQ (e.dials[0].getBounds(), Rect (12, 46, 616, 236));
+    EXPECT_FALSE (e.dials[1].isVisible());
+    EXPECT_TRUE (e.truePeakBoxes[0].isEmpty());
+}
+
+TEST_F (EditorLayout, ChoiceButtonsWriteTheirParameterButToggleOnlyOnRefresh)
+{
+    open();
+    auto& e = *editor;
+
+    e.modeButtons[1].onClick();
+    EXPECT_EQ (e.choice ("meter"), 1);
+    EXPECT_FALSE (e.modeButtons[1].getToggleState());
+    EXPECT_TRUE (e.vuHoldButtons[0].isVisible());
+
+    tick();
+    EXPECT_TRUE (e.modeButtons[1].getToggleState());
+    EXPECT_FALSE (e.modeButtons[0].getToggleState());
+    EXPECT_FALSE (e.vuHoldButtons[0].isVisible());
+    EXPECT_TRUE (e.ppmHoldButtons[0].isVisible());
+
+    e.ppmModeButtons[1].onClick();
+    tick();
+    EXPECT_TRUE (e.monoView());
+    EXPECT_FALSE (e.dials[1].isVisible());
+}
+
+TEST_F (EditorLayout, SingleChannelShowsOneWideDialAndDisablesTheViewButtons)
+{
+    open (1);
+    auto& e = *editor;
+
+    for (const auto meter : { 0, 1 })
+    {
+        set ("meter", (float) meter);
+        tick();
+        EXPECT_EQ (e.dials[0].getBounds(), Rect (12, 46, 616, 236));
+        EXPECT_FALSE (e.dials[1].isVisible());
+
+        auto& pair = meter == 0 ? e.vuModeButtons : e.ppmModeButtons;
+        for (auto& b : pair)
+        {
+            EXPECT_TRUE (b.isVisible());
+            EXPECT_FALSE (b.isEnabled());
+        }
+        EXPECT_FALSE (pair[0].getToggleState());
+        EXPECT_TRUE (pair[1].getToggleState());
+    }
+}
+
+TEST_F (EditorLayout, KnobsReturnToMinusEighteenAndMoveInWholeDecibels)
+{
+    open();
+    auto& e = *editor;
+
+    e.calKnob.setValue (-9.4, juce::sendNotificationSync);
+    EXPECT_EQ (e.choice ("cal"), -9);
+    EXPECT_EQ (e.calKnob.getDoubleClickReturnValue(), -18.0);
+    EXPECT_TRUE (e.calKnob.isDoubleClickReturnEnabled());
+    EXPECT_EQ (e.alignKnob.getDoubleClickReturnValue(), -18.0);
+    EXPECT_EQ (e.choice ("ppm_cal"), -18);
+}
+} // namespace
