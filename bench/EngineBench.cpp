@@ -100,7 +100,9 @@ void velmoraEngine (benchmark::State& state)
     reportPerFrame (state, frames);
 }
 
-void libebur128 (benchmark::State& state)
+// readEveryBlock: the four values are read after every block, as the engine
+// publishes them every block; otherwise they are only fed.
+void libebur128 (benchmark::State& state, bool readEveryBlock)
 {
     const auto fs = (unsigned long) state.range (0);
     const auto channels = (unsigned) state.range (1);
@@ -116,7 +118,13 @@ void libebur128 (benchmark::State& state)
 
         ebur128_add_frames_float (meter, programme.interleaved.data() + position * channels, blockSize);
 
-        // Read every block, as the engine publishes every block.
+        if (! readEveryBlock)
+        {
+            position += blockSize;
+            frames += blockSize;
+            continue;
+        }
+
         double m = 0, s = 0, i = 0, peak = 0;
         ebur128_loudness_momentary (meter, &m);
         ebur128_loudness_shortterm (meter, &s);
@@ -170,7 +178,8 @@ void rates (benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK (velmoraEngine)->Apply (rates);
-BENCHMARK (libebur128)->Apply (rates);
+BENCHMARK_CAPTURE (libebur128, fed, false)->Apply (rates);
+BENCHMARK_CAPTURE (libebur128, readEveryBlock, true)->Apply (rates);
 BENCHMARK (truePeakKernel)->ArgName ("kernel")->Arg (0)->Arg (1)->Arg (2);
 
 int main (int argc, char** argv)

@@ -62,14 +62,15 @@ public:
     // phases after the centre value, columns 4..7 those after the mid value.
     alignas (32) float stageMatrix[phaseTaps + 1][stageOutputs] {};
 
-private:
+    // Ring steps shared by process() and the kernels: writeHalf stores one
+    // input sample; pushPhase stores one phase-stage input and returns its
+    // 16-value window, oldest first (the value before it is still valid).
     void writeHalf (float sample) noexcept;
     const float* pushPhase (float value) noexcept;
+
+private:
     float push (float value, bool first, float runningMax) noexcept;
     void designStageMatrix() noexcept;
-
-    friend float maxOfBlockPortable (TruePeakDetector&, const float*, int) noexcept;
-    friend float maxOfBlockAvx2 (TruePeakDetector&, const float*, int) noexcept;
 
     bool prepared = false;
     Kernel kernel = Kernel::reference;

@@ -77,17 +77,14 @@ __attribute__ ((target ("avx2,fma"))) inline __m256 magnitude (__m256 v) noexcep
 }
 } // namespace
 
-__attribute__ ((target ("avx2,fma"))) float maxOfBlockAvx2 (TruePeakDetector& d, const float* samples, int numSamples) noexcept
+// Two passes per stretch of samples: first every half-sample value (the long
+// dot products, independent of each other), then the phase stage and the
+// parabola test. Splitting them keeps each pass free of the other's latency.
+__attribute__ ((target ("avx2,fma"))) static void halfSampleValuesAvx2 (TruePeakDetector& d, const float* samples, int numSamples,
+                                                                        float* centres, float* mids) noexcept
 {
     const auto fold = d.halfTaps / 2;
-    const auto rotateOne = _mm256_setr_epi32 (7, 0, 1, 2, 3, 4, 5, 6);
-    const auto rotateTwo = _mm256_setr_epi32 (6, 7, 0, 1, 2, 3, 4, 5);
-    const auto infinity = _mm256_set1_ps (INFINITY);
     const auto zero = _mm256_setzero_ps();
-
-    // Previous eight oversampled values; only the last two matter.
-    auto previous = _mm256_setr_ps (0, 0, 0, 0, 0, 0, d.beforeLast, d.last);
-    auto best = zero;
 
     for (int n = 0; n < numSamples; ++n)
     {
@@ -104,42 +101,68 @@ __attribute__ ((target ("avx2,fma"))) float maxOfBlockAvx2 (TruePeakDetector& d,
                 acc[u] = _mm256_fmadd_ps (_mm256_load_ps (d.halfCoeffs + k), pair, acc[u]);
             }
 
-        const auto mid = horizontalSum (_mm256_add_ps (_mm256_add_ps (acc[0], acc[1]), _mm256_add_ps (acc[2], acc[3])));
+        mids[n] = horizontalSum (_mm256_add_ps (_mm256_add_ps (acc[0], acc[1]), _mm256_add_ps (acc[2], acc[3])));
+        centres[n] = forward[fold - 1];
+    }
+}
 
-        d.pushPhase (forward[fold - 1]);
-        const auto* v = d.pushPhase (mid) - 1;
+__attribute__ ((target ("avx2,fma"))) float maxOfBlockAvx2 (TruePeakDetector& d, const float* samples, int numSamples) noexcept
+{
+    constexpr int stretch = 256;
+    const auto rotateOne = _mm256_setr_epi32 (7, 0, 1, 2, 3, 4, 5, 6);
+    const auto rotateTwo = _mm256_setr_epi32 (6, 7, 0, 1, 2, 3, 4, 5);
+    const auto infinity = _mm256_set1_ps (INFINITY);
+    const auto zero = _mm256_setzero_ps();
 
-        auto y0 = _mm256_mul_ps (_mm256_load_ps (d.stageMatrix[0]), _mm256_broadcast_ss (v));
-        auto y1 = _mm256_mul_ps (_mm256_load_ps (d.stageMatrix[1]), _mm256_broadcast_ss (v + 1));
-        for (int i = 2; i < TruePeakDetector::phaseTaps; i += 2)
+    // Previous eight oversampled values; only the last two matter.
+    auto previous = _mm256_setr_ps (0, 0, 0, 0, 0, 0, d.beforeLast, d.last);
+    auto best = zero;
+    alignas (32) float centres[stretch];
+    alignas (32) float mids[stretch];
+
+    for (int start = 0; start < numSamples; start += stretch)
+    {
+        const auto count = std::min (stretch, numSamples - start);
+        halfSampleValuesAvx2 (d, samples + start, count, centres, mids);
+
+        for (int n = 0; n < count; ++n)
         {
-            y0 = _mm256_fmadd_ps (_mm256_load_ps (d.stageMatrix[i]), _mm256_broadcast_ss (v + i), y0);
-            y1 = _mm256_fmadd_ps (_mm256_load_ps (d.stageMatrix[i + 1]), _mm256_broadcast_ss (v + i + 1), y1);
+            d.pushPhase (centres[n]);
+            const auto* v = d.pushPhase (mids[n]) - 1;
+
+            __m256 y[4];
+            for (int i = 0; i < 4; ++i)
+                y[i] = _mm256_mul_ps (_mm256_load_ps (d.stageMatrix[i]), _mm256_broadcast_ss (v + i));
+
+            for (int i = 4; i < 16; i += 4)
+                for (int u = 0; u < 4; ++u)
+                    y[u] = _mm256_fmadd_ps (_mm256_load_ps (d.stageMatrix[i + u]), _mm256_broadcast_ss (v + i + u), y[u]);
+
+            y[0] = _mm256_fmadd_ps (_mm256_load_ps (d.stageMatrix[16]), _mm256_broadcast_ss (v + 16), y[0]);
+            const auto c = _mm256_add_ps (_mm256_add_ps (y[0], y[1]), _mm256_add_ps (y[2], y[3]));
+
+            // Neighbours in time: b[k] = c[k - 1], a[k] = c[k - 2], reaching
+            // back into the previous sample's values.
+            const auto b = _mm256_blend_ps (_mm256_permutevar8x32_ps (c, rotateOne),
+                                            _mm256_permutevar8x32_ps (previous, rotateOne), 0x01);
+            const auto a = _mm256_blend_ps (_mm256_permutevar8x32_ps (c, rotateTwo),
+                                            _mm256_permutevar8x32_ps (previous, rotateTwo), 0x03);
+
+            const auto absB = magnitude (b);
+            const auto isMaximum = _mm256_and_ps (_mm256_cmp_ps (absB, magnitude (a), _CMP_GE_OQ),
+                                                  _mm256_cmp_ps (absB, magnitude (c), _CMP_GE_OQ));
+            const auto curvature = _mm256_add_ps (_mm256_sub_ps (a, _mm256_add_ps (b, b)), c);
+            const auto t = _mm256_sub_ps (c, a);
+            const auto ratio = _mm256_div_ps (t, _mm256_mul_ps (_mm256_set1_ps (8.0f), curvature));
+            const auto vertex = magnitude (_mm256_sub_ps (b, _mm256_mul_ps (t, ratio)));
+            const auto valid = _mm256_and_ps (_mm256_and_ps (isMaximum, _mm256_cmp_ps (curvature, zero, _CMP_NEQ_OQ)),
+                                              _mm256_cmp_ps (vertex, infinity, _CMP_LT_OQ));
+
+            // A not-a-number magnitude loses against the running maximum.
+            const auto candidate = _mm256_max_ps (magnitude (c), _mm256_and_ps (valid, vertex));
+            best = _mm256_max_ps (candidate, best);
+            previous = c;
         }
-        y0 = _mm256_fmadd_ps (_mm256_load_ps (d.stageMatrix[16]), _mm256_broadcast_ss (v + 16), y0);
-        const auto c = _mm256_add_ps (y0, y1);
-
-        // Neighbours in time: b[k] = y[k - 1], a[k] = y[k - 2], reaching back
-        // into the previous sample's values.
-        const auto b = _mm256_blend_ps (_mm256_permutevar8x32_ps (c, rotateOne),
-                                        _mm256_permutevar8x32_ps (previous, rotateOne), 0x01);
-        const auto a = _mm256_blend_ps (_mm256_permutevar8x32_ps (c, rotateTwo),
-                                        _mm256_permutevar8x32_ps (previous, rotateTwo), 0x03);
-
-        const auto absB = magnitude (b);
-        const auto isMaximum = _mm256_and_ps (_mm256_cmp_ps (absB, magnitude (a), _CMP_GE_OQ),
-                                              _mm256_cmp_ps (absB, magnitude (c), _CMP_GE_OQ));
-        const auto curvature = _mm256_add_ps (_mm256_sub_ps (a, _mm256_add_ps (b, b)), c);
-        const auto t = _mm256_sub_ps (c, a);
-        const auto ratio = _mm256_div_ps (t, _mm256_mul_ps (_mm256_set1_ps (8.0f), curvature));
-        const auto vertex = magnitude (_mm256_sub_ps (b, _mm256_mul_ps (t, ratio)));
-        const auto valid = _mm256_and_ps (_mm256_and_ps (isMaximum, _mm256_cmp_ps (curvature, zero, _CMP_NEQ_OQ)),
-                                          _mm256_cmp_ps (vertex, infinity, _CMP_LT_OQ));
-
-        // A not-a-number magnitude loses against the running maximum.
-        const auto candidate = _mm256_max_ps (magnitude (c), _mm256_and_ps (valid, vertex));
-        best = _mm256_max_ps (candidate, best);
-        previous = c;
     }
 
     alignas (32) float tail[8];
