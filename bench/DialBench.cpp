@@ -7,10 +7,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "TempHomeMain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 namespace
 {
@@ -96,20 +96,5 @@ BENCHMARK (BM_PeerGradientFill616x236)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    // The theme is read from the settings file: keep the user's own out of it.
-    char pattern[] = "/tmp/velmora-bench-XXXXXX";
-    const auto* home = ::mkdtemp (pattern);
-
-    if (home == nullptr || ::setenv ("HOME", home, 1) != 0)
-        return 1;
-
-    {
-        const juce::ScopedJuceInitialiser_GUI juceInit;
-        benchmark::Initialize (&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-
-    std::filesystem::remove_all (home);
-    return 0;
+    return runBenchmarksWithTemporaryHome (argc, argv);
 }

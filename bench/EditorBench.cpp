@@ -1,0 +1,133 @@
+// The editor's cost at 60 frames per second: one refresh of the controls,
+// needles, holds and readouts, and the painting it asks for, with both dials
+// moving. The peer in the same run is a full repaint of the window, the
+// worst case of a frame.
+#include "TempHomeMain.h"
+
+#include "editor/VelmoraEditor.h"
+#include "plugin/VelmoraAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+struct OpenEditor
+{
+    OpenEditor()
+    {
+        processor.prepareToPlay (48000.0, 512);
+        editor = std::make_unique<VelmoraEditor> (processor);
+        editor->stopTimer();
+        editor->refresh (now);
+    }
+
+    // Readings as the audio thread would publish them: a moving programme.
+    void publish (int frame)
+    {
+        const auto level = (float) (0.05 + 0.045 * std::sin (frame * 0.07));
+        for (auto& c : processor.channels)
+        {
+            c.vu = level;
+            c.ppmTypeI = c.ppmTypeII = level * 1.3f;
+            c.vuPeak[readerEditor] = level * 1.1f;
+            c.truePeak[readerEditor] = level * 1.6f;
+            c.ppmPeak[readerEditor][0] = c.ppmPeak[readerEditor][1] = level * 1.4f;
+        }
+        processor.shortTerm = (float) (-20.0 + 4.0 * std::sin (frame * 0.03));
+        processor.momentary = (float) (-18.0 + 6.0 * std::sin (frame * 0.05));
+        processor.integrated = -21.0f;
+    }
+
+    VelmoraAudioProcessor processor;
+    std::unique_ptr<VelmoraEditor> editor;
+    double now = 10.0;
+};
+
+// A frame as the window shows it: the refresh, then what moves is painted
+// again (the dials and, in the stereo view, the true-peak boxes).
+void frameLoop (benchmark::State& state, int meter, bool mono)
+{
+    OpenEditor open;
+
+    {
+        auto& params = open.processor.parameters;
+        auto* p = params.getParameter ("meter");
+        p->setValueNotifyingHost (p->convertTo0to1 ((float) meter));
+        auto* m = params.getParameter ("mode");
+        m->setValueNotifyingHost (mono ? 1.0f : 0.0f);
+    }
+
+    juce::Image image (juce::Image::ARGB, 640, 360, true, juce::SoftwareImageType());
+    int frame = 0;
+
+    for (auto _ : state)
+    {
+        open.publish (++frame);
+        open.now += 1.0 / 60.0;
+        open.editor->refresh (open.now);
+
+        juce::Graphics g (image);
+        for (auto& dial : open.editor->dials)
+        {
+            if (! dial.isVisible())
+                continue;
+            juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (dial.getPosition());
+            dial.paintEntireComponent (g, true);
+        }
+        if (! mono)
+        {
+            g.reduceClipRegion (open.editor->truePeakBoxes[0].getUnion (open.editor->truePeakBoxes[1]));
+            open.editor->paint (g);
+        }
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+
+    state.counters["core share at 60 fps"] = benchmark::Counter ((double) state.iterations() / 60.0,
+                                                                 benchmark::Counter::kIsRate
+                                                                     | benchmark::Counter::kInvert);
+}
+
+void BM_FrameVuStereo (benchmark::State& state) { frameLoop (state, 0, false); }
+void BM_FramePpmStereo (benchmark::State& state) { frameLoop (state, 1, false); }
+void BM_FrameLufs (benchmark::State& state) { frameLoop (state, 2, true); }
+
+void BM_RefreshOnly (benchmark::State& state)
+{
+    OpenEditor open;
+    int frame = 0;
+    for (auto _ : state)
+    {
+        open.publish (++frame);
+        open.now += 1.0 / 60.0;
+        open.editor->refresh (open.now);
+    }
+}
+
+void BM_FullWindowRepaint (benchmark::State& state)
+{
+    OpenEditor open;
+    juce::Image image (juce::Image::ARGB, 640, 360, true, juce::SoftwareImageType());
+    int frame = 0;
+    for (auto _ : state)
+    {
+        open.publish (++frame);
+        open.now += 1.0 / 60.0;
+        open.editor->refresh (open.now);
+        juce::Graphics g (image);
+        open.editor->paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+}
+} // namespace
+
+BENCHMARK (BM_FrameVuStereo)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FramePpmStereo)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FrameLufs)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_RefreshOnly)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FullWindowRepaint)->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    return runBenchmarksWithTemporaryHome (argc, argv);
+}
