@@ -38,9 +38,18 @@ struct OpenEditor
         processor.integrated = -21.0f;
     }
 
+    // One 60 Hz tick: new readings, then the editor's refresh.
+    void advance()
+    {
+        publish (++frame);
+        now += 1.0 / 60.0;
+        editor->refresh (now);
+    }
+
     VelmoraAudioProcessor processor;
     std::unique_ptr<VelmoraEditor> editor;
     double now = 10.0;
+    int frame = 0;
 };
 
 // A frame as the window shows it: the refresh, then what moves is painted
@@ -58,13 +67,10 @@ void frameLoop (benchmark::State& state, int meter, bool mono)
     }
 
     juce::Image image (juce::Image::ARGB, 640, 360, true, juce::SoftwareImageType());
-    int frame = 0;
 
     for (auto _ : state)
     {
-        open.publish (++frame);
-        open.now += 1.0 / 60.0;
-        open.editor->refresh (open.now);
+        open.advance();
 
         juce::Graphics g (image);
         for (auto& dial : open.editor->dials)
@@ -95,25 +101,17 @@ void BM_FrameLufs (benchmark::State& state) { frameLoop (state, 2, true); }
 void BM_RefreshOnly (benchmark::State& state)
 {
     OpenEditor open;
-    int frame = 0;
     for (auto _ : state)
-    {
-        open.publish (++frame);
-        open.now += 1.0 / 60.0;
-        open.editor->refresh (open.now);
-    }
+        open.advance();
 }
 
 void BM_FullWindowRepaint (benchmark::State& state)
 {
     OpenEditor open;
     juce::Image image (juce::Image::ARGB, 640, 360, true, juce::SoftwareImageType());
-    int frame = 0;
     for (auto _ : state)
     {
-        open.publish (++frame);
-        open.now += 1.0 / 60.0;
-        open.editor->refresh (open.now);
+        open.advance();
         juce::Graphics g (image);
         open.editor->paintEntireComponent (g, true);
         benchmark::DoNotOptimize (image.getPixelData());
