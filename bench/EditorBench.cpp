@@ -22,9 +22,9 @@ struct OpenEditor
     }
 
     // Readings as the audio thread would publish them: a moving programme.
-    void publish (int frame)
+    void publish (int tick)
     {
-        const auto level = (float) (0.05 + 0.045 * std::sin (frame * 0.07));
+        const auto level = (float) (0.05 + 0.045 * std::sin (tick * 0.07));
         for (auto& c : processor.channels)
         {
             c.vu = level;
@@ -33,8 +33,8 @@ struct OpenEditor
             c.truePeak[readerEditor] = level * 1.6f;
             c.ppmPeak[readerEditor][0] = c.ppmPeak[readerEditor][1] = level * 1.4f;
         }
-        processor.shortTerm = (float) (-20.0 + 4.0 * std::sin (frame * 0.03));
-        processor.momentary = (float) (-18.0 + 6.0 * std::sin (frame * 0.05));
+        processor.shortTerm = (float) (-20.0 + 4.0 * std::sin (tick * 0.03));
+        processor.momentary = (float) (-18.0 + 6.0 * std::sin (tick * 0.05));
         processor.integrated = -21.0f;
     }
 
