@@ -4,6 +4,7 @@
 #include "VelmoraEditor.h"
 
 #include "editor/LanguageChoice.h"
+#include "editor/ReaderValues.h"
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
 #include "look/Palette.h"
@@ -14,29 +15,9 @@
 
 namespace
 {
-// The VU value is average-responding; times π/2 it is the peak of the sine
-// that gives it, so a sine peaking at the calibration level reads 0 VU.
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kSilentLevel = 1.0e-10;
-constexpr double kSilentTruePeak = 1.0e-6;
-constexpr double kMaxStep = 0.1;           // seconds; a starved timer moves the spring by one step at most
-constexpr double kTruePeakMinHold = 0.3;   // seconds the true peak is held even with hold "OFF"
-constexpr double kNoLoudness = -99.0;      // at or below: no loudness value
-
-juce::String minusInfinity() { return kMinus + juce::String::fromUTF8 ("\xe2\x88\x9e"); }
-juce::String noValue() { return juce::String::fromUTF8 ("\xe2\x80\x94"); }  // em dash
+constexpr double kMaxStep = 0.1;  // seconds; a starved timer moves the spring by one step at most
 
 double decibels (double level) { return 20.0 * std::log10 (level); }
-
-juce::String truePeakText (double level)
-{
-    return level < kSilentTruePeak ? minusInfinity() : signedText (decibels (level), true);
-}
-
-juce::String loudnessText (double lufs)
-{
-    return lufs <= kNoLoudness ? noValue() : signedText (lufs, false);
-}
 
 juce::String caption (const char* english, const char* spanish)
 {
@@ -136,24 +117,17 @@ void VelmoraEditor::refreshChannel (int channel, const ViewKey& key, double now,
     auto& tpHold = truePeakHolds[(size_t) channel];
     tpHold.update (truePeak, now, tpHoldSecs);
 
-    double pos = 0, target = 0;
+    NeedleFractions f;
     switch (meter)
     {
-        case 0:
-            pos = vm::vuPos (vu * kHalfPi / ref);
-            target = std::max (pos, vm::vuPos (vuPeak * kHalfPi / ref));
-            break;
-        case 1:
-            pos = ppmLevel > kSilentLevel ? vm::ppmPos (decibels (ppmLevel) - key.cal, ppmType) : 0.0;
-            target = ppmPeak > kSilentLevel ? std::max (pos, vm::ppmPos (decibels (ppmPeak) - key.cal, ppmType)) : pos;
-            break;
-        default:
-            pos = target = vm::lufsPos (shortTerm);
-            break;
+        case 0:  f = vuFractions (vu, vuPeak, key.cal); break;
+        case 1:  f = ppmFractions (ppmLevel, ppmPeak, key.cal, ppmType); break;
+        default: f.needle = f.target = vm::lufsPos (shortTerm); break;
     }
+    const auto pos = f.needle;
 
     auto& ghost = ghosts[(size_t) channel];
-    ghost.step (target, pos, now, dt, holdSecs);
+    ghost.step (f.target, pos, now, dt, holdSecs);
 
     const auto mono = key.mono == 1;
     if (mono != (channel == 2))
@@ -228,15 +202,15 @@ void VelmoraEditor::refreshChannel (int channel, const ViewKey& key, double now,
         return;
     }
 
-    const auto current = meter == 0 ? vu * kHalfPi / ref : ppmLevel;
-    const auto peak = meter == 0 ? vuPeak * kHalfPi / ref : ppmPeak;
+    const auto current = meter == 0 ? vu * kVuToSinePeak / ref : ppmLevel;
+    const auto peak = meter == 0 ? vuPeak * kVuToSinePeak / ref : ppmPeak;
     auto& levelHold = levelHolds[(size_t) channel];
     levelHold.update (std::max (peak, current), now, holdSecs);
 
     const auto levelText = [&] (double level)
     {
         if (level <= kSilentLevel)
-            return minusInfinity();
+            return minusInfinityText();
         if (meter == 0)
             return signedText (decibels (level), true);
         return signedText (decibels (level) - key.cal - (ppmType == vm::din ? 9.0 : 0.0), true);
@@ -245,6 +219,6 @@ void VelmoraEditor::refreshChannel (int channel, const ViewKey& key, double now,
 
     dial.setReadouts ({ { "TRUE PEAK", tpText, "dBTP", tpColour },
                         { caption ("LEVEL", "NIVEL"), levelText (current), unit, p.needle },
-                        { caption ("HELD", "RETENIDO"), key.hold == 0 ? noValue() : levelText (levelHold.value),
+                        { caption ("HELD", "RETENIDO"), key.hold == 0 ? noValueText() : levelText (levelHold.value),
                           key.hold == 0 ? juce::String() : unit, p.ghost.withAlpha (1.0f) } });
 }

@@ -4,6 +4,7 @@
 #include "StateTreeRepair.h"
 #include "XmlNesting.h"
 #include "editor/VelmoraEditor.h"
+#include "reaper/ReaperEmbed.h"
 
 #include <cmath>
 
@@ -58,11 +59,16 @@ juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::defaultBuses()
 
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (defaultBuses()),
-      parameters (*this, nullptr, "STATE", createLayout())
+      parameters (*this, nullptr, "STATE", createLayout()),
+      reaperEmbed (std::make_unique<ReaperEmbed> (*this))
 {
 }
 
-VelmoraAudioProcessor::~VelmoraAudioProcessor() = default;
+VelmoraAudioProcessor::~VelmoraAudioProcessor()
+{
+    // REAPER's view goes first: it reads the members below.
+    reaperEmbed.reset();
+}
 
 const juce::String VelmoraAudioProcessor::getName() const { return "Velmora"; }
 
@@ -327,6 +333,11 @@ bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
         return false;
 
     return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+juce::VST3ClientExtensions* VelmoraAudioProcessor::getVST3ClientExtensions()
+{
+    return reaperEmbed.get();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -6,10 +6,14 @@
 #include "dsp/NeedleModel.h"
 #include "dsp/PpmBallistics.h"
 #include "dsp/TruePeakDetector.h"
+#include "reaper/EmbeddedViewState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <memory>
+
+class ReaperEmbed;
 
 class VelmoraAudioProcessor final : public juce::AudioProcessor
 {
@@ -41,6 +45,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout&) const override;
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override;
 
     // Published readings (see MeterReadings.h): L, R and the mono sum M,
     // then the loudness values in LUFS (noLoudness = no value).
@@ -49,7 +54,14 @@ public:
     std::atomic<float> shortTerm { noLoudness };
     std::atomic<float> integrated { noLoudness };
 
+    // The miniature meter inside REAPER's panels keeps its state here: a
+    // paint request has no object of its own. Touched only by REAPER's UI thread.
+    EmbeddedViewState embeddedView;
+
     juce::AudioProcessorValueTreeState parameters;
+
+    // REAPER's extensions, returned by getVST3ClientExtensions; never replaced.
+    std::unique_ptr<ReaperEmbed> reaperEmbed;
 
 private:
     static BusesProperties defaultBuses();

@@ -116,6 +116,11 @@ tresult PLUGIN_API HostApplication::createInstance (TUID, TUID, void** obj)
 
 //==============================================================================
 PluginInstance::PluginInstance (Vst3Module& module, HostApplication& host)
+    : PluginInstance (module, *static_cast<Vst::IHostApplication*> (&host), &host)
+{
+}
+
+PluginInstance::PluginInstance (Vst3Module& module, FUnknown& context, Vst::IComponentHandler* handler)
 {
     auto* factory = module.factory();
 
@@ -124,7 +129,7 @@ PluginInstance::PluginInstance (Vst3Module& module, HostApplication& host)
 
     if (auto* factory3 = queryFrom<IPluginFactory3> (factory))
     {
-        factory3->setHostContext (static_cast<Vst::IHostApplication*> (&host));
+        factory3->setHostContext (&context);
         factory3->release();
     }
 
@@ -141,7 +146,7 @@ PluginInstance::PluginInstance (Vst3Module& module, HostApplication& host)
             component = static_cast<Vst::IComponent*> (object);
     }
 
-    if (component == nullptr || component->initialize (static_cast<Vst::IHostApplication*> (&host)) != kResultOk)
+    if (component == nullptr || component->initialize (&context) != kResultOk)
         return;
 
     TUID controllerId {};
@@ -153,13 +158,14 @@ PluginInstance::PluginInstance (Vst3Module& module, HostApplication& host)
 
     controller = static_cast<Vst::IEditController*> (object);
 
-    if (controller->initialize (static_cast<Vst::IHostApplication*> (&host)) != kResultOk)
+    if (controller->initialize (&context) != kResultOk)
     {
         release (controller);
         return;
     }
 
-    controller->setComponentHandler (&host);
+    if (handler != nullptr)
+        controller->setComponentHandler (handler);
 
     componentPoint = queryFrom<Vst::IConnectionPoint> (component);
     controllerPoint = queryFrom<Vst::IConnectionPoint> (controller);

@@ -66,6 +66,10 @@ class PluginInstance
 {
 public:
     PluginInstance (Vst3Module& module, HostApplication& host);
+
+    // With any host context (queried for whatever the plug-in asks) and an
+    // optional component handler.
+    PluginInstance (Vst3Module& module, Steinberg::FUnknown& context, Steinberg::Vst::IComponentHandler* handler);
     ~PluginInstance();
 
     PluginInstance (const PluginInstance&) = delete;
@@ -82,6 +86,8 @@ public:
 
     // Every parameter the controller shows the host.
     std::vector<ParameterReading> parameters();
+
+    Steinberg::Vst::IEditController* editController() const { return controller; }
 
 private:
     Steinberg::Vst::IComponent* component = nullptr;

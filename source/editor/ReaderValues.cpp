@@ -1,0 +1,40 @@
+#include "ReaderValues.h"
+
+#include "display/SignedText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kSilentTruePeak = 1.0e-6;
+
+double decibels (double level) { return 20.0 * std::log10 (level); }
+} // namespace
+
+NeedleFractions vuFractions (double vu, double vuPeak, int cal)
+{
+    const auto ref = std::pow (10.0, cal / 20.0);
+    const auto needle = vm::vuPos (vu * kVuToSinePeak / ref);
+    return { needle, std::max (needle, vm::vuPos (vuPeak * kVuToSinePeak / ref)) };
+}
+
+NeedleFractions ppmFractions (double level, double peak, int cal, vm::PpmType type)
+{
+    const auto fraction = [cal, type] (double x) { return x > kSilentLevel ? vm::ppmPos (decibels (x) - cal, type) : 0.0; };
+    const auto needle = fraction (level);
+    return { needle, std::max (needle, fraction (peak)) };
+}
+
+juce::String minusInfinityText() { return kMinus + juce::String::fromUTF8 ("\xe2\x88\x9e"); }
+juce::String noValueText() { return juce::String::fromUTF8 ("\xe2\x80\x94"); }
+
+juce::String truePeakText (double level)
+{
+    return level < kSilentTruePeak ? minusInfinityText() : signedText (decibels (level), true);
+}
+
+juce::String loudnessText (double lufs)
+{
+    return lufs <= kNoLoudness ? noValueText() : signedText (lufs, false);
+}

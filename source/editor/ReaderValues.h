@@ -1,0 +1,50 @@
+#pragma once
+
+// What every reader of the published readings (the editor, the miniature
+// meter inside REAPER) derives from them in the same way: needle and ghost
+// fractions in VU and PPM modes, and the texts of true peak and loudness.
+
+#include "display/MeterScales.h"
+
+#include <juce_core/juce_core.h>
+
+/** One channel's needle fraction and the ghost's target (the highest
+    fraction since the last refresh, never below the needle). */
+struct NeedleFractions
+{
+    double needle = 0;
+    double target = 0;
+};
+
+/** VU: `vu` is the average-responding needle value, `vuPeak` its highest
+    value since the last refresh; `cal` the dBFS sine peak that reads 0 VU. */
+NeedleFractions vuFractions (double vu, double vuPeak, int cal);
+
+/** PPM: linear `level` and `peak` of the chosen type; `cal` the alignment
+    in dBFS. Levels at or below 1e−10 count as silence (fraction 0). */
+NeedleFractions ppmFractions (double level, double peak, int cal, vm::PpmType type);
+
+/** "−∞" */
+juce::String minusInfinityText();
+
+/** "—": no value. */
+juce::String noValueText();
+
+/** A linear true peak in dBTP with sign, or "−∞" below 1e−6. */
+juce::String truePeakText (double level);
+
+/** A loudness in LUFS without "+", or "—" at or below −99 (no value). */
+juce::String loudnessText (double lufs);
+
+/** The VU value times π/2 is the peak of the sine that gives it, so that a
+    sine peaking at the calibration level reads 0 VU. */
+inline constexpr double kVuToSinePeak = 1.5707963267948966;
+
+/** At or below: no level (silence). */
+inline constexpr double kSilentLevel = 1.0e-10;
+
+/** Seconds the true peak is held even with hold "OFF". */
+inline constexpr double kTruePeakMinHold = 0.3;
+
+/** At or below: no loudness value. */
+inline constexpr double kNoLoudness = -99.0;

@@ -1,0 +1,234 @@
+// The miniature meter that REAPER shows in its track and mixer panels. Each
+// paint request is drawn from scratch with the software renderer; only the
+// ghosts, holds and change key survive between requests (embeddedView).
+
+#include "EmbeddedMeter.h"
+
+#include "display/Dial.h"
+#include "editor/ReaderValues.h"
+#include "look/InterfaceText.h"
+#include "look/Palette.h"
+#include "plugin/ParameterLayout.h"
+#include "plugin/VelmoraAudioProcessor.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr double kFirstStep = 1.0 / 30.0;  // seconds, before any earlier paint
+constexpr double kMaxStep = 0.2;           // seconds; a paused panel moves the spring by one step at most
+
+int choice (const VelmoraAudioProcessor& processor, const char* parameterId)
+{
+    return juce::roundToInt (processor.parameters.getRawParameterValue (parameterId)->load());
+}
+
+ViewKey currentKey (const VelmoraAudioProcessor& processor)
+{
+    ViewKey key;
+    key.meter = choice (processor, "meter");
+    key.channelCount = processor.channelCount.load();
+    key.ppmType = choice (processor, "ppm_type");
+    key.mono = key.meter == 2 || key.channelCount <= 1 || choice (processor, key.meter == 0 ? "mode" : "ppm_mode") == 1 ? 1 : 0;
+    key.hold = choice (processor, key.meter == 0 ? "hold" : key.meter == 1 ? "ppm_hold" : "lufs_hold");
+    key.cal = choice (processor, key.meter == 0 ? "cal" : "ppm_cal");
+    return key;
+}
+
+double timeStep (double lastPaint, double now)
+{
+    if (lastPaint < 0)
+        return kFirstStep;
+
+    return juce::jlimit (0.0, kMaxStep, now - lastPaint);
+}
+
+void drawReadout (juce::Graphics& g, juce::Rectangle<int> area, const EmbeddedPicture& readout)
+{
+    auto x = (float) area.getX(), y = (float) area.getY();
+    auto tw = (float) area.getWidth(), th = (float) area.getHeight();
+
+    if (th >= 26.0f)
+    {
+        const auto captionHeight = juce::jmin (th, juce::jlimit (10.0f, 16.0f, 0.32f * th));
+        g.setColour (ui::palette().dimText);
+        g.setFont (bold (juce::jlimit (9.0f, 14.0f, 0.26f * th)));
+        g.drawText (readout.caption, juce::Rectangle<float> (x, y, tw, captionHeight), juce::Justification::centred, true);
+        y += captionHeight;
+        th -= captionHeight;
+    }
+
+    g.setColour (readout.colour);
+    g.setFont (bold (juce::jlimit (9.0f, 30.0f, juce::jmin (0.32f * tw, 0.8f * th))));
+    g.drawFittedText (readout.value,
+                      juce::Rectangle<int> (juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (tw), juce::roundToInt (th)),
+                      juce::Justification::centred, 1, 0.7f);
+}
+
+/** The image's rows into the bitmap, bottom-up when the bitmap is flipped. */
+void copyRows (const juce::Image& image, reaper::REAPER_FXEMBED_IBitmap& bitmap, unsigned int* bits, int rowSpan)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    const auto w = image.getWidth(), h = image.getHeight();
+    const auto flipped = bitmap.isFlipped();
+
+    for (int r = 0; r < h; ++r)
+    {
+        const auto row = flipped ? h - 1 - r : r;
+        std::memcpy (bits + (std::ptrdiff_t) row * rowSpan, pixels.getLinePointer (r), (size_t) w * 4);
+    }
+}
+} // namespace
+
+EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double now)
+{
+    auto& view = processor.embeddedView;
+    const auto dt = timeStep (view.lastPaint, now);
+    view.lastPaint = now;
+
+    const auto key = currentKey (processor);
+    if (! (key == view.lastKey))
+    {
+        view.ghosts = {};
+        view.truePeakHolds = {};
+        view.lastKey = key;
+    }
+
+    const auto holdSecs = kHoldSecs[(size_t) juce::jlimit (0, 3, key.hold)];
+    const auto tpHoldSecs = key.hold == 0 ? kTruePeakMinHold : holdSecs;
+    const auto ppmType = static_cast<vm::PpmType> (key.ppmType);
+    const auto typeII = key.ppmType == vm::ebu || key.ppmType == vm::bbc;
+    std::array<double, 3> needles {};
+
+    for (size_t c = 0; c < 3; ++c)
+    {
+        auto& readings = processor.channels[c];
+        const double vuPeak = readings.vuPeak[readerEmbedded].exchange (0.0f);
+        const double ppmPeaks[2] { readings.ppmPeak[readerEmbedded][0].exchange (0.0f),
+                                   readings.ppmPeak[readerEmbedded][1].exchange (0.0f) };
+        const double truePeak = readings.truePeak[readerEmbedded].exchange (0.0f);
+        view.truePeakHolds[c].update (truePeak, now, tpHoldSecs);
+
+        NeedleFractions f;
+        if (key.meter == 0)
+            f = vuFractions (readings.vu.load(), vuPeak, key.cal);
+        else if (key.meter == 1)
+            f = ppmFractions (typeII ? readings.ppmTypeII.load() : readings.ppmTypeI.load(), ppmPeaks[typeII ? 1 : 0], key.cal, ppmType);
+
+        view.ghosts[c].step (f.target, f.needle, now, dt, holdSecs);
+        needles[c] = f.needle;
+    }
+
+    const auto& p = ui::palette();
+    EmbeddedPicture picture;
+    picture.scale = key.meter == 0 ? 0 : key.meter == 1 ? key.ppmType + 1 : 4;
+
+    if (key.meter == 2)
+    {
+        const double s = processor.shortTerm.load(), m = processor.momentary.load(), i = processor.integrated.load();
+        const auto showShortTerm = choice (processor, "lufs_s") == 1;
+        picture.needle = vm::lufsPos (s);
+        picture.showNeedle = showShortTerm && s > kNoLoudness;
+        picture.momentary = vm::lufsPos (m);
+        picture.showMomentary = choice (processor, "lufs_m") == 1 && m > kNoLoudness;
+        picture.integrated = vm::lufsPos (i);
+        picture.showIntegrated = choice (processor, "lufs_i") == 1 && i > kNoLoudness;
+        picture.showGhost = false;
+
+        picture.caption = showShortTerm ? "S" : "I";
+        picture.value = loudnessText (showShortTerm ? s : i);
+        picture.colour = showShortTerm ? p.needle : p.integrated;
+        return picture;
+    }
+
+    const auto& ghosts = view.ghosts;
+    const auto& holds = view.truePeakHolds;
+    const auto mono = key.mono == 1;
+    picture.needle = mono ? needles[2] : std::max (needles[0], needles[1]);   // a tie shows L; both are equal then
+    picture.ghost = mono ? ghosts[2].peak : std::max (ghosts[0].peak, ghosts[1].peak);
+    picture.showGhost = key.hold != 0;
+    picture.showNeedle = true;
+    picture.momentary = 0;
+    picture.showMomentary = false;
+    picture.showIntegrated = false;
+
+    const auto truePeak = mono ? holds[2].value : std::max (holds[0].value, holds[1].value);
+    picture.caption = "TP";
+    picture.value = truePeakText (truePeak);
+    picture.colour = truePeak > 1.0 ? p.overload : p.text;   // exactly 0 dBTP is not an overload
+    return picture;
+}
+
+EmbeddedLayout embeddedLayout (int width, int height)
+{
+    const auto w = juce::jmax (width - 4, 0), h = juce::jmax (height - 4, 0);
+
+    if (width <= 59 || height <= 35)
+        return { {}, { 2, 2, w, h } };
+
+    if (width >= 1.6 * height)
+    {
+        const auto dw = juce::jmin ((int) std::floor (0.6 * w), w, juce::roundToInt (1.6 * h));
+        const auto gap = juce::jmin (4, w - dw);
+        return { { 2, 2, dw, h }, { 2 + dw + gap, 2, w - dw - gap, h } };
+    }
+
+    const auto dh = juce::jmin ((int) std::floor (0.6 * h), h, juce::roundToInt (w / 1.6));
+    const auto gap = juce::jmin (3, h - dh);
+    return { { 2, 2, w, dh }, { 2, 2 + dh + gap, w, h - dh - gap } };
+}
+
+reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
+{
+    const auto w = bitmap.getWidth(), h = bitmap.getHeight();
+    auto* bits = bitmap.getBits();
+    const auto rowSpan = bitmap.getRowSpan();
+
+    // Rows closer together than the width would overlap, and the last one
+    // would run past the bitmap's end.
+    if (w <= 0 || h <= 0 || bits == nullptr || rowSpan < w)
+        return 0;
+
+    const auto q = bitmap.Extended (reaper::REAPER_FXEMBED_EXT_GET_ADVISORY_SCALING, nullptr);
+    const auto scale = q > 0 ? (float) q / 256.0f : 1.0f;
+
+    const auto picture = advanceEmbeddedView (processor, now);
+    const auto& p = ui::palette();
+
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+
+        // The whole bitmap, in device pixels: a scale that does not divide
+        // the size would otherwise leave its last row or column transparent.
+        g.fillAll (p.background);
+        g.addTransform (juce::AffineTransform::scale (scale));
+
+        const auto layout = embeddedLayout (juce::roundToInt ((float) w / scale), juce::roundToInt ((float) h / scale));
+
+        if (! layout.dial.isEmpty())
+        {
+            Dial dial;
+            dial.mini = true;
+            dial.scale = picture.scale;
+            dial.needle = picture.needle;
+            dial.ghost = picture.ghost;
+            dial.showGhost = picture.showGhost;
+            dial.showNeedle = picture.showNeedle;
+            dial.momentary = picture.momentary;
+            dial.showMomentary = picture.showMomentary;
+            dial.integrated = picture.integrated;
+            dial.showIntegrated = picture.showIntegrated;
+            dial.setSize (layout.dial.getWidth(), layout.dial.getHeight());
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (layout.dial.getPosition());
+            dial.paintEntireComponent (g, false);
+        }
+
+        drawReadout (g, layout.text, picture);
+    }
+
+    copyRows (image, bitmap, bits, rowSpan);
+    return 1;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ReaperInterfaces.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+class VelmoraAudioProcessor;
+
+/** Where the miniature meter puts its dial and its readout, in logical
+    pixels of a W × H view. A view too small for a dial has an empty one. */
+struct EmbeddedLayout
+{
+    juce::Rectangle<int> dial;
+    juce::Rectangle<int> text;
+};
+
+EmbeddedLayout embeddedLayout (int width, int height);
+
+/** What one paint shows: the miniature dial's fields and one readout. */
+struct EmbeddedPicture
+{
+    int scale = 0;               // as Dial::scale
+    double needle = 0;
+    double ghost = 0;
+    bool showGhost = false;
+    bool showNeedle = true;
+    double momentary = 0;
+    bool showMomentary = false;
+    double integrated = 0;
+    bool showIntegrated = false;
+
+    juce::String caption;        // "TP", "S" or "I"
+    juce::String value;
+    juce::Colour colour;         // of the value
+};
+
+/** Advances the processor's embeddedView to `now` (seconds): takes the
+    view's own peak slots of all three channels, steps the ghosts and holds,
+    and returns what to draw. */
+EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double now);
+
+/** One paint request of REAPER's embedded UI: advances the view to `now`
+    (seconds) and draws the whole miniature into the bitmap. 1 when drawn, 0 when the
+    bitmap is unusable. */
+reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::REAPER_FXEMBED_IBitmap& bitmap, double now);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "editor/ViewState.h"
+
+#include <array>
+
+/** What the miniature meter inside REAPER's panels keeps between two paint
+    requests: the ghost needles and held true peaks of L, R and M, the
+    settings they were last reset for, and the time of the last paint
+    (seconds; −1 before the first). Touched only by REAPER's UI thread. */
+struct EmbeddedViewState
+{
+    std::array<GhostState, 3> ghosts {};
+    std::array<HoldState, 3> truePeakHolds {};
+    ViewKey lastKey {};
+    double lastPaint = -1;
+};
