@@ -1,1 +1,315 @@
-// placeholder
+// The miniature meter inside REAPER's panels, in-process: what each paint
+// shows for chosen readings and times, and where it draws it.
+
+#include "display/SignedText.h"
+#include "editor/LanguageChoice.h"
+#include "editor/ReaderValues.h"
+#include "editor/VelmoraEditor.h"
+#include "look/Palette.h"
+#include "plugin/VelmoraAudioProcessor.h"
+#include "reaper/EmbeddedMeter.h"
+#include "reaper/ReaperEmbed.h"
+#include "support/ParameterValues.h"
+#include "support/PixelProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace
+{
+class FakeBitmap final : public reaper::REAPER_FXEMBED_IBitmap
+{
+public:
+    FakeBitmap (int w, int h, int scale256 = 0) : width (w), height (h), scale (scale256),
+                                                  pixels ((size_t) (w * h), 0x12345678u) {}
+
+    unsigned int* getBits() override { return pixels.data(); }
+    int getWidth() override { return width; }
+    int getHeight() override { return height; }
+    int getRowSpan() override { return width; }
+    bool isFlipped() override { return false; }
+    bool resize (int, int) override { return false; }
+    void* getDC() override { return nullptr; }
+    reaper::INT_PTR Extended (int id, void*) override { return id == reaper::REAPER_FXEMBED_EXT_GET_ADVISORY_SCALING ? scale : 0; }
+
+    juce::Colour at (int x, int y) const { return juce::Colour (pixels[(size_t) (y * width + x)]); }
+
+    /** The smallest rectangle holding every pixel outside `except` that the predicate accepts. */
+    template <typename Predicate>
+    juce::Rectangle<int> boundsWhere (Predicate accepts, juce::Rectangle<int> except = {}) const
+    {
+        juce::Rectangle<int> bounds;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (! except.contains (x, y) && accepts (at (x, y)))
+                    bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
+        return bounds;
+    }
+
+    // In the light theme the dial face is the only near-white paint, and
+    // the readout's value the only near-black outside the dial.
+    juce::Rectangle<int> faceBounds() const
+    {
+        return boundsWhere ([] (juce::Colour c) { return c.getPerceivedBrightness() > 0.85f; });
+    }
+
+    juce::Rectangle<int> textBounds (juce::Rectangle<int> dial) const
+    {
+        return boundsWhere ([] (juce::Colour c) { return probe::near (c, kLight.text, 24); }, dial);
+    }
+
+    int width, height;
+    reaper::INT_PTR scale;
+    std::vector<unsigned int> pixels;
+};
+
+struct EmbeddedView : testing::Test
+{
+    void SetUp() override
+    {
+        ui::setLangEn (true);
+        ui::setLightTheme (true);
+        processor.prepareToPlay (48000.0, 512);
+    }
+
+    void set (const char* id, float plain) { testing_support::setPlain (processor.parameters, id, plain); }
+
+    EmbeddedPicture paintAt (double seconds) { return advanceEmbeddedView (processor, now = seconds); }
+
+    void truePeak (int channel, float level) { processor.channels[(size_t) channel].truePeak[readerEmbedded] = level; }
+
+    VelmoraAudioProcessor processor;
+    double now = 100.0;
+};
+
+//==============================================================================
+TEST_F (EmbeddedView, LayoutFollowsTheViewSize)
+{
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> dial, text;
+    };
+
+    const Case cases[] {
+        { 59, 80, {}, { 2, 2, 55, 76 } },
+        { 120, 35, {}, { 2, 2, 116, 31 } },
+        { 60, 36, { 2, 2, 33, 32 }, { 39, 2, 19, 32 } },
+        { 160, 60, { 2, 2, 90, 56 }, { 96, 2, 62, 56 } },
+        { 70, 100, { 2, 2, 66, 41 }, { 2, 46, 66, 52 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.w << " x " << c.h);
+        const auto layout = embeddedLayout (c.w, c.h);
+        EXPECT_EQ (layout.dial, c.dial);
+        EXPECT_EQ (layout.text, c.text);
+
+        // On the pixels: the dial face lies within the dial's area, or is absent.
+        FakeBitmap bitmap (c.w, c.h);
+        ASSERT_EQ (paintEmbeddedMeter (processor, bitmap, now += 0.03), 1u);
+        const auto face = bitmap.faceBounds();
+        EXPECT_EQ (face.isEmpty(), c.dial.isEmpty());
+        EXPECT_TRUE (c.dial.contains (face)) << face.toString();
+
+        // The readout ("−∞" in silence) is drawn inside the text area.
+        const auto text = bitmap.textBounds (c.dial);
+        EXPECT_FALSE (text.isEmpty());
+        EXPECT_TRUE (c.text.contains (text)) << text.toString();
+    }
+}
+
+TEST_F (EmbeddedView, TallViewPutsTheCaptionAboveTheValue)
+{
+    FakeBitmap bitmap (70, 100);
+    ASSERT_EQ (paintEmbeddedMeter (processor, bitmap, now), 1u);
+
+    const auto caption = bitmap.boundsWhere ([] (juce::Colour c) { return probe::near (c, kLight.dimText, 2); });
+    const auto value = bitmap.textBounds ({ 2, 2, 66, 41 });
+    EXPECT_TRUE (juce::Rectangle<int> (2, 46, 66, 16).contains (caption)) << caption.toString();
+    EXPECT_GE (value.getY(), 62);
+}
+
+TEST_F (EmbeddedView, AdvisoryScaleDrawsTheLogicalViewAtDoubleResolution)
+{
+    FakeBitmap logical (100, 40), doubled (200, 80, 512);
+    ASSERT_EQ (paintEmbeddedMeter (processor, logical, now), 1u);
+    ASSERT_EQ (paintEmbeddedMeter (processor, doubled, now += 0.03), 1u);
+
+    const auto small = logical.faceBounds(), large = doubled.faceBounds();
+    ASSERT_FALSE (small.isEmpty());
+    EXPECT_NEAR (large.getX(), 2 * small.getX(), 1);
+    EXPECT_NEAR (large.getRight(), 2 * small.getRight(), 2);
+    EXPECT_NEAR (large.getBottom(), 2 * small.getBottom(), 2);
+}
+
+TEST_F (EmbeddedView, ScalesThatDoNotDivideTheSizeStillWriteEveryPixelOpaque)
+{
+    for (auto [w, h, scale] : { std::tuple { 201, 81, 384 }, std::tuple { 7, 5, 768 }, std::tuple { 333, 97, 300 } })
+    {
+        FakeBitmap bitmap (w, h, scale);
+        ASSERT_EQ (paintEmbeddedMeter (processor, bitmap, now += 0.03), 1u);
+
+        for (auto pixel : bitmap.pixels)
+            ASSERT_EQ (pixel >> 24, 0xffu) << w << " x " << h << " at " << scale;
+    }
+}
+
+TEST_F (EmbeddedView, UnusableBitmapsDrawNothing)
+{
+    FakeBitmap noWidth (0, 40), noHeight (40, 0);
+    EXPECT_EQ (paintEmbeddedMeter (processor, noWidth, now), 0u);
+    EXPECT_EQ (paintEmbeddedMeter (processor, noHeight, now), 0u);
+
+    // Rows closer together than the width would run past the bitmap.
+    struct NarrowRows final : reaper::REAPER_FXEMBED_IBitmap
+    {
+        unsigned int* getBits() override { return pixels.data(); }
+        int getWidth() override { return 20; }
+        int getHeight() override { return 10; }
+        int getRowSpan() override { return 10; }
+        bool isFlipped() override { return false; }
+        bool resize (int, int) override { return false; }
+        void* getDC() override { return nullptr; }
+        reaper::INT_PTR Extended (int, void*) override { return 0; }
+        std::vector<unsigned int> pixels = std::vector<unsigned int> (100, 7u);
+    } narrow;
+    EXPECT_EQ (paintEmbeddedMeter (processor, narrow, now), 0u);
+    EXPECT_EQ (narrow.pixels, std::vector<unsigned int> (100, 7u));
+}
+
+//==============================================================================
+TEST_F (EmbeddedView, StereoShowsTheLouderChannelAndTheHigherGhost)
+{
+    set ("hold", 3);
+    auto& l = processor.channels[0];
+    auto& r = processor.channels[1];
+
+    l.vuPeak[readerEmbedded] = 0.12f;
+    l.vu = 0.02f;
+    r.vu = 0.05f;
+    const auto picture = paintAt (100.0);
+
+    EXPECT_EQ (picture.needle, vuFractions (0.05f, 0, -18).needle);
+    EXPECT_EQ (picture.ghost, vuFractions (0.02f, 0.12f, -18).target);
+    EXPECT_TRUE (picture.showGhost);
+
+    // The mono view shows M alone.
+    set ("mode", 1);
+    processor.channels[2].vu = 0.03f;
+    EXPECT_EQ (paintAt (100.1).needle, vuFractions (0.03f, 0, -18).needle);
+}
+
+TEST_F (EmbeddedView, HoldOffHidesTheGhostAndHoldsTheTruePeakForAThirdOfASecond)
+{
+    set ("hold", 0);
+    truePeak (0, 0.5f);
+    auto picture = paintAt (100.0);
+    EXPECT_FALSE (picture.showGhost);
+    EXPECT_EQ (picture.caption, "TP");
+    EXPECT_EQ (picture.value, kMinus + "6.0");
+
+    truePeak (0, 0.1f);
+    EXPECT_EQ (paintAt (100.25).value, kMinus + "6.0");
+    truePeak (0, 0.1f);
+    EXPECT_EQ (paintAt (100.31).value, kMinus + "20.0");
+    EXPECT_EQ (paintAt (100.7).value, kMinus + juce::String::fromUTF8 ("\xe2\x88\x9e"));
+}
+
+TEST_F (EmbeddedView, TruePeakTurnsToTheOverloadColourOnlyAboveZeroDbtp)
+{
+    const struct { float level; juce::Colour colour; const char* text; } cases[] {
+        { 0.5f, kLight.text, "-6.0" },
+        { 1.0f, kLight.text, "0.0" },
+        { 1.0001f, kLight.overload, "0.0" },
+        { 1.2f, kLight.overload, "+1.6" },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.embeddedView = {};
+        truePeak (1, c.level);
+        const auto picture = paintAt (now + 1.0);
+        EXPECT_EQ (picture.colour, c.colour) << c.level;
+        EXPECT_EQ (picture.value, withMinusSign (c.text)) << c.level;
+    }
+}
+
+TEST_F (EmbeddedView, LufsReadoutFollowsTheShortTermSwitch)
+{
+    set ("meter", 2);
+    processor.shortTerm = -23.04f;
+    processor.integrated = -100.0f;
+
+    auto picture = paintAt (100.0);
+    EXPECT_EQ (picture.caption, "S");
+    EXPECT_EQ (picture.value, kMinus + "23.0");
+    EXPECT_EQ (picture.colour, kLight.needle);
+    EXPECT_EQ (picture.scale, 4);
+    EXPECT_FALSE (picture.showGhost);
+
+    set ("lufs_s", 0);
+    picture = paintAt (100.1);
+    EXPECT_EQ (picture.caption, "I");
+    EXPECT_EQ (picture.value, juce::String::fromUTF8 ("\xe2\x80\x94"));
+    EXPECT_EQ (picture.colour, kLight.integrated);
+    EXPECT_FALSE (picture.showNeedle);
+    EXPECT_FALSE (picture.showIntegrated);
+
+    processor.integrated = -18.0f;
+    set ("lufs_i", 1);
+    picture = paintAt (100.2);
+    EXPECT_EQ (picture.value, kMinus + "18.0");
+    EXPECT_TRUE (picture.showIntegrated);
+}
+
+TEST_F (EmbeddedView, ChangingTheCalibrationRestartsTheHeldTruePeak)
+{
+    set ("hold", 3);
+    truePeak (0, 0.5f);
+    EXPECT_EQ (paintAt (100.0).value, kMinus + "6.0");
+
+    set ("cal", -12);
+    truePeak (0, 0.1f);
+    EXPECT_EQ (paintAt (100.1).value, kMinus + "20.0");
+}
+
+//==============================================================================
+TEST_F (EmbeddedView, EditorAndEmbeddedViewEachSeeEveryPeak)
+{
+    VelmoraEditor editor (processor);
+    editor.stopTimer();
+
+    juce::AudioBuffer<float> block (2, 480);
+    juce::MidiBuffer midi;
+    block.clear();
+    block.setSample (0, 100, 0.5f);
+    processor.processBlock (block, midi);
+
+    // Whichever reader comes first, the other still gets the peak.
+    const auto& embeddedHold = processor.embeddedView.truePeakHolds[0];
+    editor.refresh (now);
+    paintAt (now);
+    EXPECT_GT (editor.truePeakHolds[0].value, 0.45);
+    EXPECT_GT (embeddedHold.value, 0.45);
+
+    processor.processBlock (block, midi);
+    paintAt (now + 5.0);
+    editor.refresh (now + 5.0);
+    EXPECT_GT (embeddedHold.value, 0.45);
+    EXPECT_GT (editor.truePeakHolds[0].value, 0.45);
+}
+
+TEST (ReaperEmbedObject, IsTheProcessorsExtensionForItsWholeLife)
+{
+    VelmoraAudioProcessor processor;
+    auto* extensions = processor.getVST3ClientExtensions();
+    ASSERT_NE (extensions, nullptr);
+    EXPECT_EQ (extensions, processor.reaperEmbed.get());
+    processor.setStateInformation ("x", 1);
+    EXPECT_EQ (processor.getVST3ClientExtensions(), extensions);
+}
+} // namespace
