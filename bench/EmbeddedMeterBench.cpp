@@ -1,0 +1,105 @@
+// One paint request of the miniature meter that REAPER shows in its panels,
+// from the bitmap's size query to the copy into its pixels. Nothing may be
+// kept between requests, so the parts of one request are timed beside it:
+// the dial face alone at the size the layout gives it, and the peer, a fresh
+// image of the bitmap's size filled and copied out (the floor of any request).
+#include "display/Dial.h"
+#include "plugin/VelmoraAudioProcessor.h"
+#include "reaper/EmbeddedMeter.h"
+
+#include "TempHomeMain.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+class Bitmap final : public reaper::REAPER_FXEMBED_IBitmap
+{
+public:
+    Bitmap (int w, int h, reaper::INT_PTR scale256) : width (w), height (h), scale (scale256), pixels ((size_t) (w * h)) {}
+
+    unsigned int* getBits() override { return pixels.data(); }
+    int getWidth() override { return width; }
+    int getHeight() override { return height; }
+    int getRowSpan() override { return width; }
+    bool isFlipped() override { return false; }
+    bool resize (int, int) override { return false; }
+    void* getDC() override { return nullptr; }
+    reaper::INT_PTR Extended (int, void*) override { return scale; }
+
+    int width, height;
+    reaper::INT_PTR scale;
+    std::vector<unsigned int> pixels;
+};
+
+/** A stereo VU view with moving levels, as a playing track shows it. */
+void paintRequests (benchmark::State& state, int w, int h, reaper::INT_PTR scale)
+{
+    VelmoraAudioProcessor processor;
+    processor.parameters.getParameter ("hold")->setValueNotifyingHost (1.0f);
+    Bitmap bitmap (w, h, scale);
+    double now = 100.0, phase = 0.0;
+
+    for (auto _ : state)
+    {
+        phase = phase > 0.9 ? 0.0 : phase + 0.013;
+        processor.channels[0].vu = (float) (0.1 * phase);
+        processor.channels[1].vu = (float) (0.08 * phase);
+        processor.channels[0].truePeak[readerEmbedded] = (float) phase;
+        benchmark::DoNotOptimize (paintEmbeddedMeter (processor, bitmap, now += 1.0 / 30.0));
+    }
+}
+
+void BM_PaintRequest200x80 (benchmark::State& state) { paintRequests (state, 200, 80, 0); }
+void BM_PaintRequest400x160AtScale2 (benchmark::State& state) { paintRequests (state, 400, 160, 512); }
+
+void BM_MiniDialAlone200x80Layout (benchmark::State& state)
+{
+    const auto area = embeddedLayout (200, 80).dial;
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+    double phase = 0.0;
+
+    for (auto _ : state)
+    {
+        Dial dial;
+        dial.mini = true;
+        dial.showGhost = true;
+        dial.setSize (area.getWidth(), area.getHeight());
+        phase = phase > 0.9 ? 0.0 : phase + 0.013;
+        dial.needle = phase;
+        dial.ghost = 0.95 - 0.5 * phase;
+        juce::Graphics g (image);
+        dial.paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+}
+
+void BM_PeerFreshImageFilledAndCopied200x80 (benchmark::State& state)
+{
+    std::vector<unsigned int> bits (200 * 80);
+
+    for (auto _ : state)
+    {
+        juce::Image image (juce::Image::ARGB, 200, 80, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::black);
+        }
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        for (int r = 0; r < 80; ++r)
+            std::memcpy (bits.data() + r * 200, pixels.getLinePointer (r), 200 * 4);
+        benchmark::DoNotOptimize (bits.data());
+    }
+}
+
+BENCHMARK (BM_PaintRequest200x80)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PaintRequest400x160AtScale2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MiniDialAlone200x80Layout)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PeerFreshImageFilledAndCopied200x80)->Unit (benchmark::kMicrosecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    return runBenchmarksWithTemporaryHome (argc, argv);
+}
