@@ -6,13 +6,19 @@
 #   with-xvfb.sh command [args...]
 set -euo pipefail
 
-for n in $(seq 91 160); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "${display:-}" ] || { echo "with-xvfb: no free X display number" >&2; exit 1; }
-
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and reports it, so that runs in
+# parallel never race for the same one.
+numberfile=$(mktemp "${TMPDIR:-/tmp}/velmora-display.XXXXXX")
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
 xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$numberfile" ] && break
+    sleep 0.1
+done
+display=":$(head -n 1 "$numberfile" | tr -d '[:space:]')"
+rm -f "$numberfile"
+[ "$display" != ":" ] || { echo "with-xvfb: Xvfb did not report a display" >&2; kill "$xvfb" 2>/dev/null; exit 1; }
+
 wm=
 home=$(mktemp -d "${TMPDIR:-/tmp}/velmora-home.XXXXXX")
 cleanup() { [ -n "$wm" ] && kill "$wm" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$home"; }
