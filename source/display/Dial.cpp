@@ -248,14 +248,22 @@ void Dial::paintMiniFace (juce::Graphics& g)
     g.setColour (p.accent);
     strokeArc (g, cx, cy, R, 0.0, 1.0, juce::PathStrokeType (0.9f * s));
 
+    // One path per colour: the host asks for many small paints, and each
+    // separate line would be rasterised on its own.
+    juce::Path ticks[2];
     for (const auto& mark : marksOf (shown))
     {
         if (mark.label == nullptr)
             continue;
 
-        g.setColour (mark.red ? p.overload : p.accent);
-        drawRadial (g, cx, cy, fractionOf (shown, mark.value), R, R + 3.5f * s, 0.9f * s);
+        const auto f = fractionOf (shown, mark.value);
+        ticks[mark.red ? 1 : 0].addLineSegment ({ vm::scalePoint (cx, cy, R, f), vm::scalePoint (cx, cy, R + 3.5f * s, f) },
+                                                0.9f * s);
     }
+    g.setColour (p.accent);
+    g.fillPath (ticks[0]);
+    g.setColour (p.overload);
+    g.fillPath (ticks[1]);
 
     drawNeedles (*this, [&] (double value, juce::Colour colour)
     {
