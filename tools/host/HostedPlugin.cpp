@@ -5,6 +5,7 @@ namespace host
 PluginHost::PluginHost()
 {
     formats.addFormat (new juce::VST3PluginFormat());
+    formats.addFormat (new juce::LV2PluginFormat());
 }
 
 juce::OwnedArray<juce::PluginDescription> PluginHost::scan (const juce::File& bundle)
@@ -12,7 +13,8 @@ juce::OwnedArray<juce::PluginDescription> PluginHost::scan (const juce::File& bu
     juce::OwnedArray<juce::PluginDescription> found;
 
     for (auto* format : formats.getFormats())
-        format->findAllTypesForFile (found, bundle.getFullPathName());
+        if (format->fileMightContainThisPluginType (bundle.getFullPathName()))
+            format->findAllTypesForFile (found, bundle.getFullPathName());
 
     return found;
 }
@@ -26,7 +28,7 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load (const juce::File& b
 
     if (found.isEmpty())
     {
-        error = "no VST3 plug-in found in " + bundle.getFullPathName();
+        error = "no plug-in found in " + bundle.getFullPathName();
         return nullptr;
     }
 

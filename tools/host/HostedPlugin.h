@@ -6,15 +6,16 @@
 
 namespace host
 {
-// Finds and instantiates VST3 plug-ins as a DAW's plug-in manager does.
+// Finds and instantiates VST3 and LV2 plug-ins as a DAW's plug-in manager
+// does; the format follows from the bundle (Name.vst3 or Name.lv2).
 // Needs JUCE's message manager (a ScopedJuceInitialiser_GUI) to outlive it.
 class PluginHost
 {
 public:
     PluginHost();
 
-    // Describes every plug-in class the VST3 bundle offers; empty when it
-    // cannot be loaded.
+    // Describes every plug-in class the bundle offers; empty when it cannot
+    // be loaded.
     juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle);
 
     // Creates an instance of the bundle's first class, prepared for the given
