@@ -72,7 +72,16 @@ TEST (Lv2Bundle, HostedLikeADawItPassesAudioThroughBitForBit)
     ASSERT_NE (plugin, nullptr) << error;
     EXPECT_EQ (plugin->getPluginDescription().pluginFormatName, "LV2");
     EXPECT_EQ (plugin->getName(), "Velmora");
-    EXPECT_EQ (plugin->getParameters().size(), 12);
+
+    // The twelve parameters, and the bypass that LV2 hosts get through the
+    // wrapper's lv2:enabled port.
+    juce::StringArray names;
+    for (auto* p : plugin->getParameters())
+        names.add (p->getName (64));
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (", "),
+               "Bypass, LUFS Integrated, LUFS Momentary, LUFS Short-Term, LUFS TP Hold, Meter, PPM Alignment, "
+               "PPM Hold, PPM Mode, PPM Type, VU Calibration, VU Hold, VU Mode");
 
     plugin->prepareToPlay (44100.0, 1024);
     const auto input = testSignal (44100 * 2);
