@@ -6,30 +6,35 @@
 #   with-xvfb.sh command [args...]
 set -euo pipefail
 
-# Xvfb picks a free display number itself and reports it, so that runs in
-# parallel never race for the same one.
-numberfile=$(mktemp "${TMPDIR:-/tmp}/velmora-display.XXXXXX")
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$numberfile" ] && break
-    sleep 0.1
-done
-display=":$(head -n 1 "$numberfile" | tr -d '[:space:]')"
-rm -f "$numberfile"
-[ "$display" != ":" ] || { echo "with-xvfb: Xvfb did not report a display" >&2; kill "$xvfb" 2>/dev/null; exit 1; }
-
-wm=
+# Display numbers from :91 up, away from the ones desktops and JUCE's
+# fallback (:0) use. Two runs may try one number at the same moment: the X
+# server's lock file lets only one of them start, the other tries the next
+# number. -displayfd reports when the server accepts clients.
 home=$(mktemp -d "${TMPDIR:-/tmp}/velmora-home.XXXXXX")
-cleanup() { [ -n "$wm" ] && kill "$wm" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$home"; }
+xvfb=
+wm=
+cleanup() { [ -n "$wm" ] && kill "$wm" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$home"; }
 trap cleanup EXIT
 
-export DISPLAY=$display HOME=$home
-for _ in $(seq 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.1
+display=
+for n in $(seq 91 160); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    : >"$home/.display"
+    Xvfb ":$n" -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$home/.display" 2>/dev/null &
+    xvfb=$!
+    for _ in $(seq 100); do
+        [ -s "$home/.display" ] && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -s "$home/.display" ]; then display=":$n"; break; fi
+    kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true
+    xvfb=
 done
-xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "with-xvfb: Xvfb did not start on $display" >&2; exit 1; }
+[ -n "$display" ] || { echo "with-xvfb: Xvfb did not start on any display from :91 to :160" >&2; exit 1; }
+
+export DISPLAY=$display HOME=$home
+xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "with-xvfb: Xvfb on $display does not answer" >&2; exit 1; }
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
