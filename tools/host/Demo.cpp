@@ -24,6 +24,10 @@ namespace
 {
 constexpr double kProgrammeRate = 48000.0;
 constexpr double kSecondsPerPicture = 0.5;  // audio played in real time before each picture
+// Audio played in real time before a moment. Played faster, a stretch of
+// audio reaches the window as one peak, which its hold (up to 3 s) and
+// ghost needle would then show; by the moment that peak has long gone.
+constexpr double kPrerollSeconds = 4.0;
 const char* const kModes[] { "vu", "ppm", "lufs" };
 
 // Audio to play: the built-in programme or a file, read block by block so
@@ -152,11 +156,13 @@ public:
         window.reset();
     }
 
-    // Plays up to `moment` as fast as the machine allows, then in real time
-    // while taking one picture per meter mode.
+    // Plays up to shortly before `moment` as fast as the machine allows, the
+    // rest in real time as a host does, and then takes one picture per meter
+    // mode, each after another half second of audio.
     bool playAndPicture (double moment, const juce::String& theme)
     {
-        playFastUntil (secondsToSample (moment));
+        playFastUntil (secondsToSample (moment - kPrerollSeconds));
+        playRealTime (moment - static_cast<double> (position) / audio.rate);
 
         for (int mode = 0; mode < 3; ++mode)
         {

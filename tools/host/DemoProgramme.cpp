@@ -41,7 +41,7 @@ public:
         b[5] = -0.7616f * b[5] - white * 0.0168980f;
         const auto pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362f;
         b[6] = white * 0.115926f;
-        return pink * 0.11f;  // about -20 dBFS RMS
+        return pink * 0.055f;  // about -20 dBFS RMS, peaks near -7 dBFS
     }
 
 private:
