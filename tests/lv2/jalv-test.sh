@@ -20,10 +20,8 @@ export JACK_DEFAULT_SERVER=$server JACK_NO_AUDIO_RESERVATION=1
 sleep 1
 
 # Sanitised builds of the plug-in need their runtime loaded first.
-preload=
-if [ -n "${VELMORA_SANITIZER_RUNTIME:-}" ]; then
-    preload=$VELMORA_SANITIZER_RUNTIME
-fi
+preload=${VELMORA_SANITIZER_RUNTIME:-}
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1} suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/jalv-tsan.supp"
 
 # jalv reads commands from its console; the plug-in runs on JACK's process
 # thread for three seconds, then the console closes and jalv exits.
