@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -15,6 +17,7 @@ struct Home
     juce::TemporaryFile folder;
     juce::File dir = folder.getFile();
     juce::File file = dir.getChildFile ("Ferrovane").getChildFile ("Velmora.settings");
+    juce::File homeSeenByProbe = dir;  // HOME as the probe sees it
 
     Home()                { dir.createDirectory(); }
     ~Home()               { dir.deleteRecursively(); }
@@ -29,7 +32,7 @@ struct Home
     juce::String run (const juce::StringArray& commands) const
     {
         const juce::String oldHome (std::getenv ("HOME"));
-        ::setenv ("HOME", dir.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("HOME", homeSeenByProbe.getFullPathName().toRawUTF8(), 1);
         ::setenv ("LC_ALL", "C.UTF-8", 1);
 
         juce::StringArray args { VELMORA_SETTINGS_PROBE };
@@ -106,6 +109,94 @@ TEST (Settings, BrokenFileGivesDefaultsAndIsNeverRewritten)
     home.write ({});
     EXPECT_EQ (home.run ({ "get", "set-theme", "1" }), "theme=0 lang=1");
     EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=1");
+}
+
+// A home folder the file cannot live in: the interface runs on defaults and
+// keeps the user's choices for the process; nothing there is touched.
+TEST (Settings, UnusableHomeKeepsTheInterfaceWorking)
+{
+    enum class Fault { missing, aFile, readOnly };
+
+    for (const auto fault : { Fault::missing, Fault::aFile, Fault::readOnly })
+    {
+        // The superuser writes through permissions; a read-only folder cannot be made for it.
+        if (fault == Fault::readOnly && ::geteuid() == 0)
+            continue;
+
+        Home home;
+        const auto notAFolder = home.dir.getChildFile ("home");
+
+        if (fault == Fault::missing)
+            home.homeSeenByProbe = home.dir.getChildFile ("gone");
+        if (fault == Fault::aFile)
+        {
+            notAFolder.replaceWithText ("the user's file");
+            home.homeSeenByProbe = notAFolder;
+        }
+        if (fault == Fault::readOnly)
+            home.dir.setReadOnly (true);
+
+        EXPECT_EQ (home.run ({ "get", "set-theme", "1", "set-lang", "0", "get" }), "theme=0 lang=1\ntheme=1 lang=0")
+            << (int) fault;
+
+        if (fault == Fault::aFile)
+        {
+            EXPECT_EQ (notAFolder.loadFileAsString(), "the user's file");
+        }
+        if (fault == Fault::readOnly)
+        {
+            EXPECT_FALSE (home.file.getParentDirectory().exists());
+            home.dir.setReadOnly (false);
+        }
+    }
+}
+
+// Content that is not a property set reads as defaults and is never
+// overwritten. So is a file far larger than the plug-in ever writes, even a
+// well-formed one: reading it would hold the message thread for minutes.
+TEST (Settings, ForeignAndHugeFilesAreReadSafelyAndKept)
+{
+    juce::MemoryBlock binary (4096);
+    juce::Random random (8);
+    random.fillBitsRandomly (binary.getData(), binary.getSize());
+
+    juce::MemoryOutputStream hugeText;
+    hugeText << "<PROPERTIES>";
+    for (int i = 0; i < 400000; ++i)
+        hugeText << "<VALUE name=\"k" << i << "\" val=\"" << juce::String::repeatedString ("x", 32) << "\"/>";
+    const auto hugeValid = hugeText.toString() + "<VALUE name=\"theme\" val=\"1\"/></PROPERTIES>";
+    const auto hugeTruncated = hugeText.toString();  // no closing tag: not XML
+
+    const auto bytes = [] (const juce::String& text) { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+
+    struct Case { const char* what; juce::MemoryBlock content; const char* expected; bool rewritten; };
+    const Case cases[] = {
+        { "random bytes", binary, "theme=0 lang=1", false },
+        { "plain text", bytes ("lang=0\ntheme=1\n"), "theme=0 lang=1", false },
+        { "another XML document", bytes ("<settings theme=\"1\"/>"), "theme=0 lang=1", false },
+        { "huge, cut short", bytes (hugeTruncated), "theme=0 lang=1", false },
+        { "huge and well-formed", bytes (hugeValid), "theme=0 lang=1", false },
+        { "a normal file", bytes (file ("<VALUE name=\"theme\" val=\"1\"/>")), "theme=1 lang=1", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        Home home;
+        home.file.getParentDirectory().createDirectory();
+        home.file.replaceWithData (c.content.getData(), c.content.getSize());
+
+        EXPECT_EQ (home.run ({ "get", "set-lang", "0" }), c.expected) << c.what;
+
+        if (! c.rewritten)
+        {
+            juce::MemoryBlock now;
+            home.file.loadFileAsData (now);
+            EXPECT_TRUE (now == c.content) << c.what;
+            continue;
+        }
+
+        EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=0") << c.what;
+    }
 }
 
 TEST (Settings, WritesKeepTheOtherKeyAndReachTheNextProcess)
