@@ -17,5 +17,5 @@ pictures=${CI_OUTPUT:-$root/build/asan}/pictures
 # The threading tests again under ThreadSanitizer, and jalv running the LV2
 # bundle (its 4-byte aligned event buffers stop the sanitised build above):
 # only their own targets are built.
-"$root/tools/build.sh" tsan --target velmora_thread_tests Velmora_LV2
+"$root/tools/build.sh" tsan --target velmora_thread_tests velmora_stress_tests Velmora_LV2
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure --timeout 900 -L 'threads|jalv'
