@@ -1,6 +1,7 @@
 #include "StateTreeRepair.h"
 
 #include <limits>
+#include <set>
 
 namespace
 {
@@ -51,6 +52,33 @@ void dropWhatXmlCannotCarry (juce::ValueTree& tree)
         else
             tree.removeChild (i, nullptr);
     }
+}
+
+void keepFirstOfRepeatedProperties (juce::ValueTree& tree)
+{
+    std::set<juce::String> seen, repeated;
+
+    for (auto i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i).toString();
+
+        if (! seen.insert (name).second)
+            repeated.insert (name);
+    }
+
+    for (const auto& name : repeated)
+    {
+        const juce::Identifier key (name);
+        const auto first = tree.getProperty (key);
+
+        while (tree.hasProperty (key))
+            tree.removeProperty (key, nullptr);
+
+        tree.setProperty (key, first, nullptr);
+    }
+
+    for (auto child : tree)
+        keepFirstOfRepeatedProperties (child);
 }
 
 void writeCurrentValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)

@@ -11,6 +11,13 @@
 // ill-formed.
 void dropWhatXmlCannotCarry (juce::ValueTree& tree);
 
+// Leaves one property per name everywhere in a restored tree, the first. The
+// framework's XML reader keeps an attribute given twice (value="1" value="2",
+// or value and base64:value) as two properties of one name: the parameter
+// takes the first, but the XML writer keeps the last, so the next save would
+// hold another value than the parameter has.
+void keepFirstOfRepeatedProperties (juce::ValueTree& tree);
+
 // Writes every parameter's current plain value into each child that names it.
 // The framework writes a value into the tree only when the parameter changes,
 // so after a restore the tree can still hold what the block said (a number

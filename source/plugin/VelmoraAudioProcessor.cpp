@@ -320,6 +320,7 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     auto restored = juce::ValueTree::fromXml (*xml);
     dropWhatXmlCannotCarry (restored);
+    keepFirstOfRepeatedProperties (restored);
     keepCurrentValuesWhereUnusable (restored, parameters);
     parameters.replaceState (restored);
 }

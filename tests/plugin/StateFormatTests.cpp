@@ -206,6 +206,26 @@ TEST (StateFormat, HandEditedValuesNeverLeaveTheRange)
     }
 }
 
+// An attribute given twice: the parameter and every later save agree on one value.
+TEST (StateFormat, RepeatedAttributesSaveTheValueTheParameterTook)
+{
+    const auto twice = "<PARAM id=\"ppm_hold\" value=\"0\" value=\"2\"/>"
+                       "<PARAM id=\"cal\" value=\"-10\" base64:value=\"LTIw\"/>";
+    VelmoraAudioProcessor processor;
+    setPlain (processor.parameters, "ppm_hold", 3.0f);
+    restore (processor, stateBlock (stateXml ("STATE", twice)));
+    const auto restored = plainValues (processor.parameters);
+    EXPECT_NE (restored.at ("ppm_hold"), 3.0f);
+
+    const auto saved = save (processor);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9);
+    EXPECT_FALSE (text.contains ("value=\"0\" value")) << text;
+
+    VelmoraAudioProcessor reloaded;
+    restore (reloaded, saved);
+    EXPECT_EQ (plainValues (reloaded.parameters), restored) << text;
+}
+
 TEST (StateFormat, RandomBytesTruncationsAndFlipsNeverCrashOrLeaveTheRange)
 {
     std::mt19937 random (20261213);
