@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the project in build/<flavour>.
-#   tools/build.sh release|asan|tsan [cmake --build arguments...]
+#   tools/build.sh release|asan|tsan|fuzz [cmake --build arguments...]
 # release: optimised, for installing and benchmarks.
 # asan:    AddressSanitizer + UndefinedBehaviorSanitizer, for the test suite.
 # tsan:    ThreadSanitizer, for the threading tests.
+# fuzz:    clang with libFuzzer coverage + ASan + UBSan, for the fuzz targets
+#          (tests/fuzz); build only those targets.
 # Expects tools/setup.sh to have run; prints nothing but the build's output.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-flavour=${1:?usage: tools/build.sh release|asan|tsan [build arguments]}
+flavour=${1:?usage: tools/build.sh release|asan|tsan|fuzz [build arguments]}
 shift
 
 juce_dir=$("$root/tools/setup.sh" | tail -n 1)
@@ -20,7 +22,11 @@ case "$flavour" in
     release) type=Release;        sanitize="";                 extra=(-DVELMORA_BENCH=ON) ;;
     asan)    type=RelWithDebInfo; sanitize="address,undefined"; extra=("${quick[@]}") ;;
     tsan)    type=RelWithDebInfo; sanitize="thread";            extra=("${quick[@]}") ;;
-    *) echo "build: unknown flavour '$flavour' (release, asan or tsan)" >&2; exit 2 ;;
+    # libFuzzer comes with clang only; its coverage instrumentation goes into
+    # everything, the fuzzer's own main only into the fuzz targets.
+    fuzz)    type=RelWithDebInfo; sanitize="fuzzer-no-link,address,undefined"
+             extra=("${quick[@]}" -DVELMORA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+    *) echo "build: unknown flavour '$flavour' (release, asan, tsan or fuzz)" >&2; exit 2 ;;
 esac
 
 # ccache lives outside the clone, and paths are made relative to the clone so

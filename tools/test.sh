@@ -19,3 +19,6 @@ pictures=${CI_OUTPUT:-$root/build/asan}/pictures
 # only their own targets are built.
 "$root/tools/build.sh" tsan --target velmora_thread_tests velmora_stress_tests Velmora_LV2
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure --timeout 900 -L 'threads|jalv'
+
+# The libFuzzer targets, each for a bounded time, in a clang build of their own.
+"$root/tools/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-45}"

@@ -1,0 +1,94 @@
+// libFuzzer target: the settings file holding arbitrary bytes (the seed
+// corpus holds real files, so mutations of them are explored too). HOME is
+// a private temporary folder. For every content:
+//   - reading the theme never fails, and agrees with what the file holds;
+//   - switching the theme either leaves the file byte for byte as it was
+//     (content that could not be read) or stores the new choice while keeping
+//     every key the file had, with "lang" unchanged.
+#include "editor/Settings.h"
+#include "fuzz/FuzzCheck.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+juce::ScopedJuceInitialiser_GUI* juceInit = nullptr;
+
+int darkByDefault() { return 0; }
+
+juce::File settingsFile()
+{
+    return juce::File ("~/Ferrovane/Velmora.settings");
+}
+
+struct Snapshot
+{
+    bool readable;
+    juce::StringPairArray values;
+};
+
+Snapshot readBack()
+{
+    const auto file = settings();
+    return { file->isValidFile(), file->getAllProperties() };
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // A RAM-backed folder where there is one: every input is written to disk.
+    const auto base = std::filesystem::exists ("/dev/shm") ? std::string ("/dev/shm") : std::filesystem::temp_directory_path().string();
+    auto pattern = base + "/velmora-fuzz-home-XXXXXX";
+
+    if (::mkdtemp (pattern.data()) == nullptr || ::setenv ("HOME", pattern.c_str(), 1) != 0)
+        std::abort();
+
+    juceInit = new juce::ScopedJuceInitialiser_GUI();
+    settingsFile().getParentDirectory().createDirectory();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto file = settingsFile();
+    const juce::MemoryBlock content (data, size);
+    VELMORA_FUZZ_REQUIRE (file.replaceWithData (data, size), "could not write the input");
+
+    const auto before = readBack();
+
+    // A fresh cache each time, as a new process would have.
+    ui::CachedSetting theme { "theme" };
+    const auto light = theme.get (darkByDefault);
+
+    if (before.readable && before.values.containsKey ("theme"))
+        VELMORA_FUZZ_REQUIRE (light == (before.values["theme"].getIntValue() != 0), "theme read differs from the file");
+    else
+        VELMORA_FUZZ_REQUIRE (! light, "theme without a readable entry is not dark");
+
+    theme.set (! light);
+    VELMORA_FUZZ_REQUIRE (theme.get (darkByDefault) == ! light, "the cache lost the choice");
+
+    juce::MemoryBlock written;
+    file.loadFileAsData (written);
+
+    // An empty file holds nothing to lose and takes the write.
+    if (! before.readable && size > 0)
+    {
+        VELMORA_FUZZ_REQUIRE (written == content, "an unreadable file was changed");
+        return 0;
+    }
+
+    const auto after = readBack();
+    VELMORA_FUZZ_REQUIRE (after.readable, "the saved file cannot be read back");
+    VELMORA_FUZZ_REQUIRE ((after.values["theme"].getIntValue() != 0) == ! light, "the choice was not stored");
+
+    for (const auto& key : before.values.getAllKeys())
+        VELMORA_FUZZ_REQUIRE (after.values.containsKey (key), "a key of the file was lost");
+
+    VELMORA_FUZZ_REQUIRE (after.values["lang"].getIntValue() == before.values["lang"].getIntValue(), "lang changed");
+    return 0;
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (tools/build.sh fuzz) and runs each for a
+# bounded time: the saved-state restore and the settings file.
+#   tools/fuzz.sh [seconds per target (default 60)] [extra libFuzzer options...]
+# Each target grows its own corpus in build/fuzz/corpus/<target>, starting
+# from the seeds in tests/fuzz/<target>/corpus; an input that breaks an
+# expectation, crashes or hangs is kept in build/fuzz/findings and fails the run.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+seconds=${1:-60}
+shift || true
+
+targets=(state settings)
+"$root/tools/build.sh" fuzz $(printf -- "--target velmora_fuzz_%s " "${targets[@]}")
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+findings="$root/build/fuzz/findings"
+mkdir -p "$findings"
+
+for target in "${targets[@]}"; do
+    corpus="$root/build/fuzz/corpus/$target"
+    mkdir -p "$corpus"
+    echo "fuzz: $target for $seconds s"
+    log="$root/build/fuzz/$target.log"
+    status=0
+    "$root/build/fuzz/tests/fuzz/velmora_fuzz_$target" \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -dict="$root/tests/fuzz/$target/$target.dict" \
+        -artifact_prefix="$findings/$target-" "$@" \
+        "$corpus" "$root/tests/fuzz/$target/corpus" >"$log" 2>&1 || status=$?
+    grep -E "^stat::(number_of_executed_units|peak_rss_mb)" "$log" || true
+
+    if [ "$status" -ne 0 ]; then
+        tail -n 60 "$log"
+        echo "fuzz: $target found a fault (input kept in $findings)" >&2
+        exit 1
+    fi
+done
