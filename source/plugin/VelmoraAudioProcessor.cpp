@@ -313,6 +313,9 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (sizeInBytes <= 0 || xmlNestingBound (static_cast<const char*> (data), (std::size_t) sizeInBytes) > maxNesting)
         return;
 
+    if (! isUtf8Text (static_cast<const char*> (data) + std::min (sizeInBytes, 8), (std::size_t) std::max (sizeInBytes - 8, 0)))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))

@@ -1,6 +1,9 @@
 #include "XmlNesting.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -64,4 +67,9 @@ int xmlNestingBound (const char* text, std::size_t numBytes)
     }
 
     return deepest;
+}
+
+bool isUtf8Text (const char* text, std::size_t numBytes)
+{
+    return juce::CharPointer_UTF8::isValidString (text, (int) std::min<std::size_t> (numBytes, std::numeric_limits<int>::max()));
 }

@@ -6,3 +6,8 @@
 // without parsing it. Tags inside comments or CDATA count as well, so the
 // bound may be too high for such texts, never too low.
 int xmlNestingBound (const char* text, std::size_t numBytes);
+
+// True when the bytes, up to the first zero byte or numBytes, are valid
+// UTF-8. The framework's XML reader steps past the end of a text that is not
+// (a stray lead byte swallows the terminator), so such text is never parsed.
+bool isUtf8Text (const char* text, std::size_t numBytes);

@@ -2,8 +2,9 @@
 // holds real saved states, so mutations of them are explored too). After
 // every block:
 //   - every parameter holds a legal value of its range;
-//   - a block the framework's framing or XML reader rejects, or whose root
-//     is not the state tree, leaves every value as it was;
+//   - a block the framework's framing or XML reader rejects, whose text is
+//     not UTF-8, or whose root is not the state tree, leaves every value as
+//     it was;
 //   - the state saved afterwards is well framed and restores the same values
 //     into another instance.
 #include "fuzz/FuzzCheck.h"
@@ -88,7 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     p.setStateInformation (data, (int) size);
     requireLegalValues (p);
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
+    // Text that is not UTF-8 is damaged; the framework's reader must not see it.
+    const auto text = reinterpret_cast<const char*> (data) + std::min<std::size_t> (size, 8);
+    const auto isUtf8 = juce::CharPointer_UTF8::isValidString (text, (int) (size - std::min<std::size_t> (size, 8)));
+    const auto xml = isUtf8 ? juce::AudioProcessor::getXmlFromBinary (data, (int) size) : nullptr;
 
     if (! isStateRoot (xml.get()))
         VELMORA_FUZZ_REQUIRE (testing_support::plainValues (p.parameters) == kFirst, "a rejected block changed a value");
