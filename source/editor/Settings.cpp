@@ -1,5 +1,9 @@
 #include "Settings.h"
 
+#include "plugin/XmlNesting.h"
+
+#include <string_view>
+
 namespace
 {
 juce::PropertiesFile::Options settingsOptions()
@@ -23,12 +27,35 @@ juce::PropertiesFile::Options settingsOptions()
 // message thread busy for minutes), so a file far beyond any size this
 // plug-in writes is treated as one that cannot be read.
 constexpr juce::int64 maxSettingsBytes = 64 * 1024;
-
-bool tooLargeToRead()
-{
-    return settingsOptions().getDefaultFile().getSize() > maxSettingsBytes;
-}
 } // namespace
+
+bool settingsFileReadable()
+{
+    const auto file = settingsOptions().getDefaultFile();
+
+    if (file.getSize() > maxSettingsBytes)
+        return false;
+
+    juce::MemoryBlock content;
+    file.loadFileAsData (content);
+
+    if (content.isEmpty())
+        return true;
+
+    // The plug-in writes XML only. The framework would also take its binary
+    // property format, whose keys can be bytes that XML cannot carry: saving
+    // such a file would lose them, so it is foreign content, left alone.
+    const auto* text = static_cast<const char*> (content.getData());
+    const std::string_view bytes (text, content.getSize());
+    const auto afterMark = bytes.substr (bytes.starts_with ("\xef\xbb\xbf") ? 3 : 0);
+    const auto first = afterMark.find_first_not_of (" \t\r\n");
+
+    // Nor must the framework's XML reader see text that it reads past the end
+    // of (not UTF-8) or loops forever on (some processing instructions).
+    return first != std::string_view::npos && afterMark[first] == '<'
+        && isUtf8Text (text, content.getSize())
+        && ! hasProcessingInstructionAfterDeclaration (text, content.getSize());
+}
 
 std::unique_ptr<juce::PropertiesFile> settings()
 {
@@ -45,7 +72,7 @@ bool CachedSetting::get (int (*defaultValue)())
     if (cached >= 0)
         return cached == 1;
 
-    const auto stored = tooLargeToRead() ? defaultValue() : settings()->getIntValue (key, defaultValue());
+    const auto stored = ! settingsFileReadable() ? defaultValue() : settings()->getIntValue (key, defaultValue());
     const auto value = stored != 0 ? 1 : 0;
     cache.exchange (value);
     return value == 1;
@@ -56,13 +83,13 @@ void CachedSetting::set (bool on)
     const auto value = on ? 1 : 0;
     cache.exchange (value);
 
-    if (tooLargeToRead())
+    if (! settingsFileReadable())
         return;
 
     auto file = settings();
 
     // A file that holds something but could not be read (unreadable, or not
-    // a property set, or too large above) is left as it is: saving now would
+    // a property set, or refused above) is left as it is: saving now would
     // replace whatever it holds with this one key. The cache keeps the choice
     // for this process.
     if (! file->isValidFile() && file->getFile().getSize() > 0)

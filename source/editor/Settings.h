@@ -9,6 +9,11 @@
     XML). Each use reads or writes one key and destroys the object at once. */
 std::unique_ptr<juce::PropertiesFile> settings();
 
+/** False when the settings file is one the framework must not be given to
+    read (far too large, or text its XML reader mishandles); such a file is
+    neither read nor overwritten. */
+bool settingsFileReadable();
+
 namespace ui
 {
 

@@ -313,7 +313,10 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (sizeInBytes <= 0 || xmlNestingBound (static_cast<const char*> (data), (std::size_t) sizeInBytes) > maxNesting)
         return;
 
-    if (! isUtf8Text (static_cast<const char*> (data) + std::min (sizeInBytes, 8), (std::size_t) std::max (sizeInBytes - 8, 0)))
+    const auto* text = static_cast<const char*> (data) + std::min (sizeInBytes, 8);
+    const auto textBytes = (std::size_t) std::max (sizeInBytes - 8, 0);
+
+    if (! isUtf8Text (text, textBytes) || hasProcessingInstructionAfterDeclaration (text, textBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

@@ -176,6 +176,8 @@ TEST (Settings, ForeignAndHugeFilesAreReadSafelyAndKept)
         { "another XML document", bytes ("<settings theme=\"1\"/>"), "theme=0 lang=1", false },
         { "huge, cut short", bytes (hugeTruncated), "theme=0 lang=1", false },
         { "huge and well-formed", bytes (hugeValid), "theme=0 lang=1", false },
+        // The framework's XML reader looped forever on this one.
+        { "processing instruction between text", bytes (file ("<VALUE name=\"theme\" val=\"1\"/> x<?a b?>y ")), "theme=0 lang=1", false },
         { "a normal file", bytes (file ("<VALUE name=\"theme\" val=\"1\"/>")), "theme=1 lang=1", true },
     };
 

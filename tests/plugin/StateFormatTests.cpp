@@ -167,6 +167,8 @@ TEST (StateFormat, MalformedBlocksChangeNothing)
         { "another root", stateBlock (stateXml ("PRESET", param ("cal", "-6"))) },
         { "truncated inside the text", juce::MemoryBlock (full.getData(), full.getSize() / 2) },
         { "length shorter than the text", stateBlock (valid, 30u) },
+        // The framework's XML reader looped forever on this one.
+        { "processing instruction between text", stateBlock (stateXml ("STATE", param ("cal", "-6") + " x<?a b?>y ")) },
     };
 
     for (const auto& c : cases)

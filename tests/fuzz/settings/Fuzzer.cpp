@@ -33,6 +33,9 @@ struct Snapshot
 
 Snapshot readBack()
 {
+    if (! settingsFileReadable())
+        return { false, {} };
+
     const auto file = settings();
     return { file->isValidFile(), file->getAllProperties() };
 }

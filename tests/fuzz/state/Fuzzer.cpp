@@ -9,6 +9,7 @@
 //     into another instance.
 #include "fuzz/FuzzCheck.h"
 #include "plugin/VelmoraAudioProcessor.h"
+#include "plugin/XmlNesting.h"
 #include "support/ParameterValues.h"
 
 #include <cstdint>
@@ -89,10 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     p.setStateInformation (data, (int) size);
     requireLegalValues (p);
 
-    // Text that is not UTF-8 is damaged; the framework's reader must not see it.
+    // Text that is not UTF-8, or holds a processing instruction after the
+    // declaration, is damaged: the framework's reader must not see it (it
+    // reads past the end of the one and loops forever on the other).
     const auto text = reinterpret_cast<const char*> (data) + std::min<std::size_t> (size, 8);
-    const auto isUtf8 = juce::CharPointer_UTF8::isValidString (text, (int) (size - std::min<std::size_t> (size, 8)));
-    const auto xml = isUtf8 ? juce::AudioProcessor::getXmlFromBinary (data, (int) size) : nullptr;
+    const auto textBytes = size - std::min<std::size_t> (size, 8);
+    const auto readable = isUtf8Text (text, textBytes)
+                       && ! hasProcessingInstructionAfterDeclaration (text, textBytes);
+    const auto xml = readable ? juce::AudioProcessor::getXmlFromBinary (data, (int) size) : nullptr;
 
     if (! isStateRoot (xml.get()))
         VELMORA_FUZZ_REQUIRE (testing_support::plainValues (p.parameters) == kFirst, "a rejected block changed a value");
