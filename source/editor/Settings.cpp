@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "plugin/XmlNesting.h"
+#include "plugin/XmlChecks.h"
 
 #include <string_view>
 
@@ -50,11 +50,11 @@ bool settingsFileReadable()
     const auto afterMark = bytes.substr (bytes.starts_with ("\xef\xbb\xbf") ? 3 : 0);
     const auto first = afterMark.find_first_not_of (" \t\r\n");
 
-    // Nor must the framework's XML reader see text that it reads past the end
-    // of (not UTF-8) or loops forever on (some processing instructions).
+    // Nor must the framework's XML reader see text that it misreads (see
+    // XmlChecks.h); the file nests two levels deep.
+    constexpr auto maxNesting = 32;
     return first != std::string_view::npos && afterMark[first] == '<'
-        && isUtf8Text (text, content.getSize())
-        && ! hasProcessingInstructionAfterDeclaration (text, content.getSize());
+        && isSafeXmlText (bytes, maxNesting);
 }
 
 std::unique_ptr<juce::PropertiesFile> settings()

@@ -2,7 +2,7 @@
 
 #include "ParameterLayout.h"
 #include "StateTreeRepair.h"
-#include "XmlNesting.h"
+#include "XmlChecks.h"
 #include "editor/VelmoraEditor.h"
 #include "reaper/ReaperEmbed.h"
 
@@ -304,19 +304,15 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // The framework's XML reader recurses once per level of nesting, so a
-    // block of some hundred kilobytes of nested elements would exhaust the
-    // host's stack. The state nests two levels deep; a block that may nest
-    // deeper than this is refused unread.
+    // The framework's XML reader recurses once per level of nesting (a block
+    // of some hundred kilobytes of nested elements would exhaust the host's
+    // stack) and misreads some malformed text. The state nests two levels
+    // deep; a block whose text is not well-formed or nests deeper than this
+    // is refused unread, so a state that is taken always saves as one that
+    // is taken again.
     constexpr auto maxNesting = 32;
 
-    if (sizeInBytes <= 0 || xmlNestingBound (static_cast<const char*> (data), (std::size_t) sizeInBytes) > maxNesting)
-        return;
-
-    const auto* text = static_cast<const char*> (data) + std::min (sizeInBytes, 8);
-    const auto textBytes = (std::size_t) std::max (sizeInBytes - 8, 0);
-
-    if (! isUtf8Text (text, textBytes) || hasProcessingInstructionAfterDeclaration (text, textBytes))
+    if (sizeInBytes <= 0 || ! isSafeXmlText (xmlTextOfStateBlock (data, sizeInBytes), maxNesting))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

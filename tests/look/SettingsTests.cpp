@@ -178,6 +178,9 @@ TEST (Settings, ForeignAndHugeFilesAreReadSafelyAndKept)
         { "huge and well-formed", bytes (hugeValid), "theme=0 lang=1", false },
         // The framework's XML reader looped forever on this one.
         { "processing instruction between text", bytes (file ("<VALUE name=\"theme\" val=\"1\"/> x<?a b?>y ")), "theme=0 lang=1", false },
+        // The framework's reader read past the end of this one.
+        { "bare ampersand", bytes ("<PROPERTIES>&<P>&#X;"), "theme=0 lang=1", false },
+        { "not well-formed", bytes (file ("<VALUE name=\"theme\" val=\"1\"/><VALUE")), "theme=0 lang=1", false },
         { "a normal file", bytes (file ("<VALUE name=\"theme\" val=\"1\"/>")), "theme=1 lang=1", true },
     };
 

@@ -169,6 +169,13 @@ TEST (StateFormat, MalformedBlocksChangeNothing)
         { "length shorter than the text", stateBlock (valid, 30u) },
         // The framework's XML reader looped forever on this one.
         { "processing instruction between text", stateBlock (stateXml ("STATE", param ("cal", "-6") + " x<?a b?>y ")) },
+        // The framework's reader took this one, nested past the limit; the
+        // state saved afterwards was then refused by every instance.
+        { "quote in a tag name", stateBlock ("<STATE><A><P> <E><A><TE><P ><ST>><P><pA> <SA\"/<P><p > <A><A><P> <E><AA ><S><T><A>"
+                                             "<R><S1><A> <S><R> <TA><E><AA> <A><PA> <S><R><TE><A&#\"</") },
+        { "attribute given twice", stateBlock (stateXml ("STATE", "<PARAM id=\"cal\" value=\"-6\" value=\"-7\"/>")) },
+        { "bare ampersand", stateBlock (stateXml ("STATE", param ("cal", "-6") + "&<P>&#X;")) },
+        { "document type", stateBlock ("<!DOCTYPE STATE [<!ENTITY p '<PARAM id=\"cal\" value=\"-6\"/>'>]><STATE>&p;</STATE>") },
     };
 
     for (const auto& c : cases)
@@ -211,17 +218,17 @@ TEST (StateFormat, HandEditedValuesNeverLeaveTheRange)
 // An attribute given twice: the parameter and every later save agree on one value.
 TEST (StateFormat, RepeatedAttributesSaveTheValueTheParameterTook)
 {
-    const auto twice = "<PARAM id=\"ppm_hold\" value=\"0\" value=\"2\"/>"
-                       "<PARAM id=\"cal\" value=\"-10\" base64:value=\"LTIw\"/>";
+    // The framework reads both attributes as one property "value" given
+    // twice. (The same attribute written twice is not XML: refused.)
+    const auto twice = "<PARAM id=\"cal\" value=\"-10\" base64:value=\"LTIw\"/>";
     VelmoraAudioProcessor processor;
-    setPlain (processor.parameters, "ppm_hold", 3.0f);
+    setPlain (processor.parameters, "cal", -3.0f);
     restore (processor, stateBlock (stateXml ("STATE", twice)));
     const auto restored = plainValues (processor.parameters);
-    EXPECT_NE (restored.at ("ppm_hold"), 3.0f);
+    EXPECT_NE (restored.at ("cal"), -3.0f);
 
     const auto saved = save (processor);
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9);
-    EXPECT_FALSE (text.contains ("value=\"0\" value")) << text;
 
     VelmoraAudioProcessor reloaded;
     restore (reloaded, saved);

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 
 #include <malloc.h>
 
@@ -37,14 +38,12 @@ double soakHours()
     return env != nullptr ? std::atof (env) : 0.25;
 }
 
-TEST (Soak, HoursOfProgrammeKeepMemoryAndLoudness)
-{
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 480;
-    constexpr double level = 0.1;  // -20 dBFS peak: -20 LUFS on two channels
+constexpr double rate = 48000.0;
+constexpr int blockSize = 480;
 
-    VelmoraAudioProcessor p;
-    harness::prepare (p, 2, rate, blockSize);
+void playProgramme (VelmoraAudioProcessor& p)
+{
+    constexpr double level = 0.1;  // -20 dBFS peak: -20 LUFS on two channels
 
     // One 33 s cycle, looped: 30 s of a sine with whole cycles, then silence.
     auto cycle = signals::sine (rate, 1000.0, level, 30.0);
@@ -87,5 +86,24 @@ TEST (Soak, HoursOfProgrammeKeepMemoryAndLoudness)
                       << p.integrated.load() << " LUFS, heap " << heapInUse() << " bytes\n";
         }
     }
+}
+
+// The programme plays on an audio thread while this, the message thread,
+// dispatches what the framework posts meanwhile (the parameter tree's timer),
+// as in a host: with nobody dispatching, that queue alone grows the heap.
+// The dispatch loop cannot be restarted in this process, so this test runs last.
+TEST (Soak, HoursOfProgrammeKeepMemoryAndLoudness)
+{
+    VelmoraAudioProcessor p;
+    harness::prepare (p, 2, rate, blockSize);
+
+    std::thread audio ([&p]
+    {
+        playProgramme (p);
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    });
+
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    audio.join();
 }
 } // namespace

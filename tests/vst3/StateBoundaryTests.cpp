@@ -506,10 +506,11 @@ TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
           stateXml (paramXml ("x&quot;&lt;&amp;", "&lt;/STATE&gt;") + "<NOTE text=\"a &amp; b\">free &lt;text&gt;</NOTE>"
                     + paramXml ("cal", "-20")),
           changedFromOther ({ { "cal", -20 } }) },
+        // Text that is not XML is refused whole: the framework's XML reader
+        // can step past the end of some of it.
         { "text that XML cannot carry",
           stateXml ("<NOTE text=\"a&#1;b\"/>" + paramXml ("meter", "1")),
-          changedFromOther ({ { "meter", 1 } }) },
-        // The framework's XML reader can step past the end of such text: the block is refused whole.
+          kOtherValues },
         { "bytes that are no UTF-8",
           stateXml ("<PA\xad" "AM id=\"cal\" value=\"-20\"/>" + paramXml ("meter", "1")),
           kOtherValues },

@@ -9,7 +9,7 @@
 //     into another instance.
 #include "fuzz/FuzzCheck.h"
 #include "plugin/VelmoraAudioProcessor.h"
-#include "plugin/XmlNesting.h"
+#include "plugin/XmlChecks.h"
 #include "support/ParameterValues.h"
 
 #include <cstdint>
@@ -90,13 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     p.setStateInformation (data, (int) size);
     requireLegalValues (p);
 
-    // Text that is not UTF-8, or holds a processing instruction after the
-    // declaration, is damaged: the framework's reader must not see it (it
-    // reads past the end of the one and loops forever on the other).
-    const auto text = reinterpret_cast<const char*> (data) + std::min<std::size_t> (size, 8);
-    const auto textBytes = size - std::min<std::size_t> (size, 8);
-    const auto readable = isUtf8Text (text, textBytes)
-                       && ! hasProcessingInstructionAfterDeclaration (text, textBytes);
+    // Text the framework's reader misreads (not UTF-8, not well-formed, a
+    // processing instruction after the declaration, deep nesting) must not
+    // reach it: the plug-in refuses such blocks, and so does this check.
+    const auto readable = isSafeXmlText (xmlTextOfStateBlock (data, (int) size), 32);
     const auto xml = readable ? juce::AudioProcessor::getXmlFromBinary (data, (int) size) : nullptr;
 
     if (! isStateRoot (xml.get()))
