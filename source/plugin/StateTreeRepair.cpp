@@ -89,3 +89,35 @@ void writeCurrentValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeSta
         if (const auto* value = parameters.getRawParameterValue (child.getProperty (idKey).toString()))
             child.setProperty (valueKey, value->load(), nullptr);
 }
+
+double readNumber (const juce::var& value)
+{
+    if (! value.isString())
+        return (double) value;
+
+    auto text = value.toString();
+    const auto isDigit = [&text] (int i) { return i < text.length() && juce::CharacterFunctions::isDigit (text[i]); };
+
+    for (int i = 0; i < text.length(); ++i)
+    {
+        if (text[i] != 'e' && text[i] != 'E')
+            continue;
+
+        auto start = i + 1;
+        if (start < text.length() && (text[start] == '+' || text[start] == '-'))
+            ++start;
+
+        auto firstSignificant = start;
+        while (isDigit (firstSignificant) && text[firstSignificant] == '0')
+            ++firstSignificant;
+
+        auto end = firstSignificant;
+        while (isDigit (end))
+            ++end;
+
+        if (end - firstSignificant > 6)
+            text = text.replaceSection (start, end - start, "999999");
+    }
+
+    return text.getDoubleValue();
+}

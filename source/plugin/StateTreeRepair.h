@@ -24,3 +24,9 @@ void keepFirstOfRepeatedProperties (juce::ValueTree& tree);
 // out of range, text that is no number, the same id twice) instead of the
 // value the parameter took.
 void writeCurrentValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
+
+// The number a restored "value" holds, read as the framework reads it, but
+// safely: its reader counts exponent digits in an int, which a long run of
+// them overflows (undefined behaviour). A run longer than any double needs is
+// cut to six nines first, which reads the same (infinity or zero).
+double readNumber (const juce::var& value);

@@ -37,13 +37,14 @@ void keepCurrentValuesWhereUnusable (juce::ValueTree& restored, juce::AudioProce
             continue;
         }
 
+        // Each value is read here, once and safely, and handed on as a
+        // number, so the framework's parameters never read the text.
         for (auto sibling : restored)
         {
-            if (sibling.getProperty (idKey).toString() == ranged->paramID
-                && sibling.hasProperty (valueKey)
-                && std::isnan ((float) sibling.getProperty (valueKey)))
+            if (sibling.getProperty (idKey).toString() == ranged->paramID && sibling.hasProperty (valueKey))
             {
-                sibling.setProperty (valueKey, current, nullptr);
+                const auto value = (float) readNumber (sibling.getProperty (valueKey));
+                sibling.setProperty (valueKey, std::isnan (value) ? current : value, nullptr);
             }
         }
     }

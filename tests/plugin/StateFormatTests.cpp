@@ -1,9 +1,11 @@
+#include "plugin/StateTreeRepair.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "support/ParameterValues.h"
 #include "support/StateBlocks.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <set>
 
@@ -198,7 +200,8 @@ TEST (StateFormat, LengthLargerThanTheBlockReadsOnlyTheBlock)
 
 TEST (StateFormat, HandEditedValuesNeverLeaveTheRange)
 {
-    for (const auto* value : { "abc", "", "nan", "NaN", "inf", "-inf", "1e999", "-1e999", "1e30", "0x10", " -12 " })
+    for (const auto* value : { "abc", "", "nan", "NaN", "inf", "-inf", "1e999", "-1e999", "1e30", "0x10", " -12 ",
+                               "2e2222222222222", "-2e-2222222222222" })
     {
         SCOPED_TRACE (value);
         VelmoraAudioProcessor processor;
@@ -213,6 +216,27 @@ TEST (StateFormat, HandEditedValuesNeverLeaveTheRange)
         restore (reloaded, save (processor));
         EXPECT_EQ (plainValues (reloaded.parameters), plainValues (processor.parameters));
     }
+}
+
+// The framework's number reader overflowed an int on long exponents.
+TEST (StateFormat, LongExponentsReadAsTheNumbersTheyMean)
+{
+    const auto inf = std::numeric_limits<double>::infinity();
+    const struct { const char* text; double value; } cases[] {
+        { "1e0000000000000000000003", 1000.0 },
+        { "-2.5e2222222222", -inf },
+        { "3e-2222222222", 0.0 },
+        { "2e+99999999999999999999", inf },
+        { "1e999", inf },
+        { "-12.5e1", -125.0 },
+        { " -12 ", -12.0 },
+        { "abc e22222222222", 0.0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (readNumber (juce::var (c.text)), c.value) << c.text;
+
+    EXPECT_EQ (readNumber (juce::var (-7.5)), -7.5);
 }
 
 // An attribute given twice: the parameter and every later save agree on one value.
