@@ -27,6 +27,50 @@ juce::PropertiesFile::Options settingsOptions()
 // message thread busy for minutes), so a file far beyond any size this
 // plug-in writes is treated as one that cannot be read.
 constexpr juce::int64 maxSettingsBytes = 64 * 1024;
+
+// A file that holds something the plug-in cannot use is kept, unread, beside
+// the new one (replacing an older such copy): a person may want its content,
+// but leaving it in place would lose every later choice.
+bool moveAside (const juce::File& file)
+{
+    return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".bad"));
+}
+
+bool holdsUnusableContent (const juce::PropertiesFile& file)
+{
+    return ! file.isValidFile() && file.getFile().getSize() > 0;
+}
+
+// The settings file ready to take a value, or nullptr when there is no file
+// the choice can go to (a folder at its path, or unusable content that could
+// not be moved aside): the caller's cache then keeps the choice for this process.
+std::unique_ptr<juce::PropertiesFile> openForWriting()
+{
+    const auto path = settingsOptions().getDefaultFile();
+
+    if (path.isDirectory())
+        return nullptr;
+
+    // Content the framework must not read is moved aside before it is opened.
+    if (! settingsFileReadable() && ! moveAside (path))
+        return nullptr;
+
+    auto file = settings();
+
+    // Read but not a property set (another root, unreadable): saving now
+    // would replace whatever it holds with this one key.
+    if (holdsUnusableContent (*file))
+    {
+        file.reset();
+
+        if (! moveAside (path))
+            return nullptr;
+
+        file = settings();
+    }
+
+    return file;
+}
 } // namespace
 
 bool settingsFileReadable()
@@ -42,18 +86,23 @@ bool settingsFileReadable()
     if (content.isEmpty())
         return true;
 
+    // The framework reads the file as text and drops a UTF-8 byte-order mark
+    // first (editors write one), so the checks below see what follows it.
+    const auto* text = static_cast<const char*> (content.getData());
+    std::string_view bytes (text, content.getSize());
+
+    if (bytes.starts_with ("\xef\xbb\xbf"))
+        bytes.remove_prefix (3);
+
     // The plug-in writes XML only. The framework would also take its binary
     // property format, whose keys can be bytes that XML cannot carry: saving
-    // such a file would lose them, so it is foreign content, left alone.
-    const auto* text = static_cast<const char*> (content.getData());
-    const std::string_view bytes (text, content.getSize());
-    const auto afterMark = bytes.substr (bytes.starts_with ("\xef\xbb\xbf") ? 3 : 0);
-    const auto first = afterMark.find_first_not_of (" \t\r\n");
+    // such a file would lose them, so it is foreign content.
+    const auto first = bytes.find_first_not_of (" \t\r\n");
 
     // Nor must the framework's XML reader see text that it misreads (see
     // XmlChecks.h); the file nests two levels deep.
     constexpr auto maxNesting = 32;
-    return first != std::string_view::npos && afterMark[first] == '<'
+    return first != std::string_view::npos && bytes[first] == '<'
         && isSafeXmlText (bytes, maxNesting);
 }
 
@@ -83,16 +132,9 @@ void CachedSetting::set (bool on)
     const auto value = on ? 1 : 0;
     cache.exchange (value);
 
-    if (! settingsFileReadable())
-        return;
+    auto file = openForWriting();
 
-    auto file = settings();
-
-    // A file that holds something but could not be read (unreadable, or not
-    // a property set, or refused above) is left as it is: saving now would
-    // replace whatever it holds with this one key. The cache keeps the choice
-    // for this process.
-    if (! file->isValidFile() && file->getFile().getSize() > 0)
+    if (file == nullptr)
         return;
 
     file->setValue (key, juce::var (value));

@@ -10,8 +10,8 @@
 std::unique_ptr<juce::PropertiesFile> settings();
 
 /** False when the settings file is one the framework must not be given to
-    read (far too large, or text its XML reader mishandles); such a file is
-    neither read nor overwritten. */
+    read (far too large, or text its XML reader mishandles); such a file reads
+    as empty and is moved aside, unread, by the next write. */
 bool settingsFileReadable();
 
 namespace ui

@@ -82,33 +82,71 @@ TEST (Settings, NoFileGivesDefaultsAndWritesNothing)
     EXPECT_FALSE (home.file.getParentDirectory().exists());
 }
 
-TEST (Settings, BrokenFileGivesDefaultsAndIsNeverRewritten)
+juce::MemoryBlock bytesOf (const juce::String& text)
+{
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::MemoryBlock contentOf (const juce::File& f)
+{
+    juce::MemoryBlock content;
+    f.loadFileAsData (content);
+    return content;
+}
+
+// A file cut short (a full disk) holds nothing usable: it reads as defaults,
+// and the first choice moves it aside unread, replacing an older copy, and is
+// saved; the next process starts from the choices.
+TEST (Settings, BrokenFileGivesDefaultsAndIsMovedAsideAtTheFirstChoice)
 {
     const juce::String malformed ("<PROPERTIES><VALUE name=\"lang\" val=\"0\"");
+    Home home;
+    home.write (malformed);
+    const auto aside = home.file.getSiblingFile ("Velmora.settings.bad");
+    aside.replaceWithText ("an older unusable file");
 
-    for (const bool unreadable : { false, true })
+    EXPECT_EQ (home.run ({ "get", "set-theme", "1", "set-lang", "0", "get" }), "theme=0 lang=1\ntheme=1 lang=0");
+    EXPECT_EQ (aside.loadFileAsString(), malformed);
+    EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=0");
+
+    // An empty file holds nothing to lose: it takes the next write in place.
+    Home empty;
+    empty.write ({});
+    EXPECT_EQ (empty.run ({ "get", "set-theme", "1" }), "theme=0 lang=1");
+    EXPECT_EQ (empty.run ({ "get" }), "theme=1 lang=1");
+    EXPECT_FALSE (empty.file.getSiblingFile ("Velmora.settings.bad").exists());
+}
+
+// A folder at the file's path is nobody's settings file: it stays as it is,
+// and the choices hold for the process.
+TEST (Settings, FolderAtTheFilesPathIsLeftAlone)
+{
+    Home home;
+    home.file.createDirectory();
+    home.file.getChildFile ("inside").replaceWithText ("kept");
+
+    EXPECT_EQ (home.run ({ "get", "set-theme", "1", "set-lang", "0", "get" }), "theme=0 lang=1\ntheme=1 lang=0");
+    EXPECT_EQ (home.file.getChildFile ("inside").loadFileAsString(), "kept");
+    EXPECT_FALSE (home.file.getSiblingFile ("Velmora.settings.bad").exists());
+}
+
+// Editors save XML with a UTF-8 byte-order mark; the framework reads such a file.
+TEST (Settings, FileWithByteOrderMarkIsReadAndWritten)
+{
+    const auto values = file ("<VALUE name=\"theme\" val=\"1\"/><VALUE name=\"lang\" val=\"0\"/>");
+
+    for (const auto& text : { values, values.fromFirstOccurrenceOf ("?>\n", false, false) })
     {
         Home home;
+        juce::MemoryBlock content ("\xef\xbb\xbf", 3);
+        content.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        home.file.getParentDirectory().createDirectory();
+        home.file.replaceWithData (content.getData(), content.getSize());
 
-        if (unreadable)
-            home.file.createDirectory();  // unreadable by anyone, root included
-        else
-            home.write (malformed);
-
-        // Defaults; the choices hold for the process but the file stays as it was.
-        EXPECT_EQ (home.run ({ "get", "set-theme", "1", "set-lang", "0", "get" }), "theme=0 lang=1\ntheme=1 lang=0") << unreadable;
-
-        if (unreadable)
-            EXPECT_TRUE (home.file.isDirectory());
-        else
-            EXPECT_EQ (home.file.loadFileAsString(), malformed);
+        EXPECT_EQ (home.run ({ "get", "set-theme", "0" }), "theme=1 lang=0") << text;
+        EXPECT_EQ (home.run ({ "get" }), "theme=0 lang=0") << text;
+        EXPECT_FALSE (home.file.getSiblingFile ("Velmora.settings.bad").exists()) << text;
     }
-
-    // An empty file holds nothing to lose: it reads as defaults and takes the next write.
-    Home home;
-    home.write ({});
-    EXPECT_EQ (home.run ({ "get", "set-theme", "1" }), "theme=0 lang=1");
-    EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=1");
 }
 
 // A home folder the file cannot live in: the interface runs on defaults and
@@ -151,10 +189,11 @@ TEST (Settings, UnusableHomeKeepsTheInterfaceWorking)
     }
 }
 
-// Content that is not a property set reads as defaults and is never
-// overwritten. So is a file far larger than the plug-in ever writes, even a
-// well-formed one: reading it would hold the message thread for minutes.
-TEST (Settings, ForeignAndHugeFilesAreReadSafelyAndKept)
+// Content that is not a property set reads as defaults. So does a file far
+// larger than the plug-in ever writes, even a well-formed one, unread: reading
+// it would hold the message thread for minutes. The first choice moves such a
+// file aside, byte for byte, and starts a new one.
+TEST (Settings, ForeignAndHugeFilesAreReadSafelyAndMovedAside)
 {
     juce::MemoryBlock binary (4096);
     juce::Random random (8);
@@ -167,21 +206,32 @@ TEST (Settings, ForeignAndHugeFilesAreReadSafelyAndKept)
     const auto hugeValid = hugeText.toString() + "<VALUE name=\"theme\" val=\"1\"/></PROPERTIES>";
     const auto hugeTruncated = hugeText.toString();  // no closing tag: not XML
 
-    const auto bytes = [] (const juce::String& text) { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    // The framework's binary property format: its keys may be bytes that XML
+    // cannot carry, so the plug-in does not take it as its own.
+    juce::TemporaryFile binaryProperties;
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsBinary;
+        juce::PropertiesFile properties (binaryProperties.getFile(), options);
+        properties.setValue ("theme", 1);
+        ASSERT_TRUE (properties.save());
+    }
 
-    struct Case { const char* what; juce::MemoryBlock content; const char* expected; bool rewritten; };
+    struct Case { const char* what; juce::MemoryBlock content; const char* expected; bool kept; };
     const Case cases[] = {
         { "random bytes", binary, "theme=0 lang=1", false },
-        { "plain text", bytes ("lang=0\ntheme=1\n"), "theme=0 lang=1", false },
-        { "another XML document", bytes ("<settings theme=\"1\"/>"), "theme=0 lang=1", false },
-        { "huge, cut short", bytes (hugeTruncated), "theme=0 lang=1", false },
-        { "huge and well-formed", bytes (hugeValid), "theme=0 lang=1", false },
+        { "a lone newline", bytesOf ("\n"), "theme=0 lang=1", false },
+        { "plain text", bytesOf ("lang=0\ntheme=1\n"), "theme=0 lang=1", false },
+        { "another XML document", bytesOf ("<settings theme=\"1\"/>"), "theme=0 lang=1", false },
+        { "the framework's binary format", contentOf (binaryProperties.getFile()), "theme=0 lang=1", false },
+        { "huge, cut short", bytesOf (hugeTruncated), "theme=0 lang=1", false },
+        { "huge and well-formed", bytesOf (hugeValid), "theme=0 lang=1", false },
         // The framework's XML reader looped forever on this one.
-        { "processing instruction between text", bytes (file ("<VALUE name=\"theme\" val=\"1\"/> x<?a b?>y ")), "theme=0 lang=1", false },
+        { "processing instruction between text", bytesOf (file ("<VALUE name=\"theme\" val=\"1\"/> x<?a b?>y ")), "theme=0 lang=1", false },
         // The framework's reader read past the end of this one.
-        { "bare ampersand", bytes ("<PROPERTIES>&<P>&#X;"), "theme=0 lang=1", false },
-        { "not well-formed", bytes (file ("<VALUE name=\"theme\" val=\"1\"/><VALUE")), "theme=0 lang=1", false },
-        { "a normal file", bytes (file ("<VALUE name=\"theme\" val=\"1\"/>")), "theme=1 lang=1", true },
+        { "bare ampersand", bytesOf ("<PROPERTIES>&<P>&#X;"), "theme=0 lang=1", false },
+        { "not well-formed", bytesOf (file ("<VALUE name=\"theme\" val=\"1\"/><VALUE")), "theme=0 lang=1", false },
+        { "a normal file", bytesOf (file ("<VALUE name=\"theme\" val=\"1\"/>")), "theme=1 lang=1", true },
     };
 
     for (const auto& c : cases)
@@ -189,18 +239,19 @@ TEST (Settings, ForeignAndHugeFilesAreReadSafelyAndKept)
         Home home;
         home.file.getParentDirectory().createDirectory();
         home.file.replaceWithData (c.content.getData(), c.content.getSize());
+        const auto aside = home.file.getSiblingFile ("Velmora.settings.bad");
 
         EXPECT_EQ (home.run ({ "get", "set-lang", "0" }), c.expected) << c.what;
 
-        if (! c.rewritten)
+        if (c.kept)
         {
-            juce::MemoryBlock now;
-            home.file.loadFileAsData (now);
-            EXPECT_TRUE (now == c.content) << c.what;
+            EXPECT_FALSE (aside.exists()) << c.what;
+            EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=0") << c.what;
             continue;
         }
 
-        EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=0") << c.what;
+        EXPECT_TRUE (contentOf (aside) == c.content) << c.what;
+        EXPECT_EQ (home.run ({ "get" }), "theme=0 lang=0") << c.what;
     }
 }
 

@@ -2,9 +2,9 @@
 // corpus holds real files, so mutations of them are explored too). HOME is
 // a private temporary folder. For every content:
 //   - reading the theme never fails, and agrees with what the file holds;
-//   - switching the theme either leaves the file byte for byte as it was
-//     (content that could not be read) or stores the new choice while keeping
-//     every key the file had, with "lang" unchanged.
+//   - switching the theme stores the new choice; content that could not be
+//     read is first moved aside byte for byte, otherwise every key the file
+//     had is kept, with "lang" unchanged.
 #include "editor/Settings.h"
 #include "fuzz/FuzzCheck.h"
 
@@ -58,7 +58,9 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto file = settingsFile();
+    const auto aside = file.getSiblingFile ("Velmora.settings.bad");
     const juce::MemoryBlock content (data, size);
+    aside.deleteFile();
     VELMORA_FUZZ_REQUIRE (file.replaceWithData (data, size), "could not write the input");
 
     const auto before = readBack();
@@ -75,19 +77,25 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     theme.set (! light);
     VELMORA_FUZZ_REQUIRE (theme.get (darkByDefault) == ! light, "the cache lost the choice");
 
-    juce::MemoryBlock written;
-    file.loadFileAsData (written);
+    // An empty file holds nothing to lose and takes the write in place.
+    const auto movedAside = ! before.readable && size > 0;
 
-    // An empty file holds nothing to lose and takes the write.
-    if (! before.readable && size > 0)
+    if (movedAside)
     {
-        VELMORA_FUZZ_REQUIRE (written == content, "an unreadable file was changed");
-        return 0;
+        juce::MemoryBlock kept;
+        aside.loadFileAsData (kept);
+        VELMORA_FUZZ_REQUIRE (kept == content, "an unreadable file was not moved aside unchanged");
     }
 
     const auto after = readBack();
     VELMORA_FUZZ_REQUIRE (after.readable, "the saved file cannot be read back");
     VELMORA_FUZZ_REQUIRE ((after.values["theme"].getIntValue() != 0) == ! light, "the choice was not stored");
+
+    if (movedAside)
+    {
+        VELMORA_FUZZ_REQUIRE (after.values.size() == 1, "the new file holds more than the choice");
+        return 0;
+    }
 
     for (const auto& key : before.values.getAllKeys())
         VELMORA_FUZZ_REQUIRE (after.values.containsKey (key), "a key of the file was lost");
