@@ -1,6 +1,7 @@
 #include "LoudnessMeter.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -27,15 +28,32 @@ const auto binEnergies = []
 }();
 } // namespace
 
+// The K-weighting of ITU-R BS.1770 as two analogue prototypes, from which the
+// digital filters for any rate follow by the bilinear transform (at 48 kHz
+// they are the recommendation's tabulated coefficients).
+namespace kWeighting
+{
+// Stage 1, the head's acoustic effect: a high shelf of +4 dB (G, in dB) about
+// f0, with the shelf's mid-band gain vb derived from its high-band gain vh.
+constexpr double shelfHz = 1681.974450955533;
+constexpr double shelfGainDb = 3.999843853973347;
+constexpr double shelfQ = 0.7071752369554196;
+constexpr double shelfMidExponent = 0.4996667741545416;  // vb = vh ^ this
+
+// Stage 2, the revised low-frequency B-curve (RLB): a second-order high-pass.
+constexpr double highPassHz = 38.13547087602444;
+constexpr double highPassQ = 0.5003270373238773;
+} // namespace kWeighting
+
 void LoudnessMeter::prepare (double sampleRate) noexcept
 {
-    // Pre-filter (high shelf) and RLB high-pass, re-derived for the rate by
-    // the bilinear transform; at 48 kHz they are the tabulated coefficients.
+    using namespace kWeighting;
+
     {
-        const auto k = std::tan (5284.078578647628 / sampleRate);
-        const auto vh = 1.5848647011308556;
-        const auto vb = 1.2587209302325617;
-        const auto q = 0.7071752369554196;
+        const auto k = std::tan (std::numbers::pi * shelfHz / sampleRate);
+        const auto vh = std::pow (10.0, shelfGainDb / 20.0);
+        const auto vb = std::pow (vh, shelfMidExponent);
+        const auto q = shelfQ;
         const auto a0 = 1.0 + k / q + k * k;
         shelf = { (vh + vb * k / q + k * k) / a0,
                   2.0 * (k * k - vh) / a0,
@@ -44,8 +62,8 @@ void LoudnessMeter::prepare (double sampleRate) noexcept
                   (1.0 - k / q + k * k) / a0 };
     }
     {
-        const auto k = std::tan (119.8061151453059 / sampleRate);
-        const auto q = 0.5003270373238773;
+        const auto k = std::tan (std::numbers::pi * highPassHz / sampleRate);
+        const auto q = highPassQ;
         const auto a0 = 1.0 + k / q + k * k;
         highPass = { 1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0 };
     }
