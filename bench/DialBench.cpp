@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "TempHomeMain.h"
+#include "PaintOnlyMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,5 +96,5 @@ BENCHMARK (BM_PeerGradientFill616x236)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    return runBenchmarksWithTemporaryHome (argc, argv);
+    return runPaintingBenchmarks (argc, argv);
 }

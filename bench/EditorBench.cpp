@@ -2,7 +2,7 @@
 // needles, holds and readouts, and the painting it asks for, with both dials
 // moving. The peer in the same run is a full repaint of the window, the
 // worst case of a frame.
-#include "TempHomeMain.h"
+#include "PaintOnlyMain.h"
 
 #include "editor/VelmoraEditor.h"
 #include "plugin/VelmoraAudioProcessor.h"
@@ -127,5 +127,5 @@ BENCHMARK (BM_FullWindowRepaint)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    return runBenchmarksWithTemporaryHome (argc, argv);
+    return runPaintingBenchmarks (argc, argv);
 }

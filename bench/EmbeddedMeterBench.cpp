@@ -7,7 +7,7 @@
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reaper/EmbeddedMeter.h"
 
-#include "TempHomeMain.h"
+#include "PaintOnlyMain.h"
 
 #include <cstring>
 #include <vector>
@@ -101,5 +101,5 @@ BENCHMARK (BM_PeerFreshImageFilledAndCopied200x80)->Unit (benchmark::kMicrosecon
 
 int main (int argc, char** argv)
 {
-    return runBenchmarksWithTemporaryHome (argc, argv);
+    return runPaintingBenchmarks (argc, argv);
 }

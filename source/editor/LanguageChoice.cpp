@@ -1,6 +1,6 @@
 #include "LanguageChoice.h"
 
-#include "Settings.h"
+#include "shared/Settings.h"
 
 namespace ui
 {
@@ -23,6 +23,11 @@ bool langEn()
 void setLangEn (bool english)
 {
     currentLang.set (english);
+}
+
+void setLangEnForThisProcess (bool english)
+{
+    currentLang.setForThisProcess (english);
 }
 
 } // namespace ui

@@ -11,4 +11,8 @@ bool langEn();
 /** Switches the language of the whole process and stores it as "lang". */
 void setLangEn (bool english);
 
+/** Switches the language of the whole process without reading or writing
+    the settings file: for programs and tests that only paint. */
+void setLangEnForThisProcess (bool english);
+
 } // namespace ui

@@ -1,6 +1,6 @@
 #include "Palette.h"
 
-#include "editor/Settings.h"
+#include "shared/Settings.h"
 
 namespace
 {
@@ -38,6 +38,11 @@ bool lightTheme()
 void setLightTheme (bool light)
 {
     currentTheme.set (light);
+}
+
+void setLightThemeForThisProcess (bool light)
+{
+    currentTheme.setForThisProcess (light);
 }
 
 const Palette& palette()

@@ -30,6 +30,10 @@ bool lightTheme();
 /** Switches the theme of the whole process and stores it as "theme". */
 void setLightTheme (bool light);
 
+/** Switches the theme of the whole process without reading or writing the
+    settings file: for programs and tests that only paint. */
+void setLightThemeForThisProcess (bool light);
+
 /** kLight in the light theme, kDark otherwise. */
 const Palette& palette();
 

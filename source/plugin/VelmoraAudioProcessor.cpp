@@ -2,7 +2,7 @@
 
 #include "ParameterLayout.h"
 #include "StateTreeRepair.h"
-#include "XmlChecks.h"
+#include "shared/XmlChecks.h"
 #include "editor/VelmoraEditor.h"
 #include "reaper/ReaperEmbed.h"
 

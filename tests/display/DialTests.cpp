@@ -100,8 +100,8 @@ TEST (DialGeometry, FractionToAngle)
 //==============================================================================
 struct Themed : ::testing::TestWithParam<bool>
 {
-    void SetUp() override  { ui::setLightTheme (GetParam()); }
-    void TearDown() override { ui::setLightTheme (false); }
+    void SetUp() override  { ui::setLightThemeForThisProcess (GetParam()); }
+    void TearDown() override { ui::setLightThemeForThisProcess (false); }
 
     static const ui::Palette& p() { return ui::palette(); }
 

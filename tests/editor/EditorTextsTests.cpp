@@ -1,7 +1,7 @@
 #include "EditorTestFixture.h"
 
 #include "editor/BilingualText.h"
-#include "editor/Settings.h"
+#include "shared/Settings.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "editor/LanguageChoice.h"
-#include "editor/Settings.h"
+#include "shared/Settings.h"
 #include "look/Palette.h"
 
 #include <gtest/gtest.h>

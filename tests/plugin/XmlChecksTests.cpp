@@ -1,4 +1,4 @@
-#include "plugin/XmlChecks.h"
+#include "shared/XmlChecks.h"
 
 #include <gtest/gtest.h>
 

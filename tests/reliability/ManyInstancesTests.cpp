@@ -7,7 +7,7 @@
 #include "dsp/EngineHarness.h"
 #include "dsp/Signals.h"
 #include "editor/LanguageChoice.h"
-#include "editor/Settings.h"
+#include "shared/Settings.h"
 #include "editor/VelmoraEditor.h"
 #include "look/Palette.h"
 #include "support/ParameterValues.h"

@@ -7,16 +7,14 @@
 //   velmora-render --pictures DIR     a set of every scale in both themes
 //
 // Needle values are scale fractions (0…1). The theme is chosen for this run
-// only: HOME points at a temporary folder, so the user's settings are never
-// read or written.
+// only: the user's settings are never read or written.
 #include "display/Dial.h"
 #include "display/SignedText.h"
+#include "editor/LanguageChoice.h"
 #include "look/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 
 namespace
@@ -49,7 +47,7 @@ std::vector<Dial::Readout> sampleReadouts (int count, int scale)
 
 bool writePicture (const Picture& pic, const juce::File& file)
 {
-    ui::setLightTheme (pic.light);
+    ui::setLightThemeForThisProcess (pic.light);
 
     Dial dial;
     dial.setSize (pic.width, pic.height);
@@ -180,21 +178,13 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
-    char pattern[] = "/tmp/velmora-render-XXXXXX";
-    const auto* home = ::mkdtemp (pattern);
+    // The look is chosen per picture for this process only: the user's
+    // settings file is never read or written.
+    ui::setLangEnForThisProcess (true);
 
-    if (home == nullptr || ::setenv ("HOME", home, 1) != 0)
-        return 1;
-
-    int result = 0;
-    {
-        const juce::ScopedJuceInitialiser_GUI juceInit;
-        juce::StringArray args;
-        for (int i = 1; i < argc; ++i)
-            args.add (juce::String::fromUTF8 (argv[i]));
-        result = run (args);
-    }
-
-    std::filesystem::remove_all (home);
-    return result;
+    const juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    return run (args);
 }

@@ -5,7 +5,7 @@
 //   - switching the theme stores the new choice; content that could not be
 //     read is first moved aside byte for byte, otherwise every key the file
 //     had is kept, with "lang" unchanged.
-#include "editor/Settings.h"
+#include "shared/Settings.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <juce_events/juce_events.h>

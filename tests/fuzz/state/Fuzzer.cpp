@@ -9,7 +9,7 @@
 //     into another instance.
 #include "fuzz/FuzzCheck.h"
 #include "plugin/VelmoraAudioProcessor.h"
-#include "plugin/XmlChecks.h"
+#include "shared/XmlChecks.h"
 #include "support/ParameterValues.h"
 
 #include <cstdint>

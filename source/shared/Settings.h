@@ -32,6 +32,10 @@ public:
     /** Updates the cache, then stores the value in the file and saves it. */
     void set (bool on);
 
+    /** Sets the value for this process only: the file is neither read nor
+        written (for programs that paint with a chosen look, never the user's). */
+    void setForThisProcess (bool on) noexcept { cache.exchange (on ? 1 : 0); }
+
 private:
     const char* key;
     std::atomic<int> cache { -1 };

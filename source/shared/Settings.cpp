@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "plugin/XmlChecks.h"
+#include "XmlChecks.h"
 
 #include <string_view>
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "editor/LanguageChoice.h"
+#include "look/Palette.h"
+
+#include <juce_events/juce_events.h>
+
+#include <benchmark/benchmark.h>
+
+// Runs the registered benchmarks in the dark theme and in English, chosen for
+// the process: the user's settings file is never read or written.
+inline int runPaintingBenchmarks (int argc, char** argv)
+{
+    ui::setLightThemeForThisProcess (false);
+    ui::setLangEnForThisProcess (true);
+
+    const juce::ScopedJuceInitialiser_GUI juceInit;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
