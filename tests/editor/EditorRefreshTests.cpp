@@ -106,7 +106,7 @@ TEST_F (EditorRefresh, GhostHoldsThePeakThenFallsSmoothlyNeverBelowTheNeedle)
 
 TEST_F (EditorRefresh, FallingGhostStepsByTheClockCappedAtATenthAndNeverBackwards)
 {
-    // One step of the ghost's spring towards a needle at rest at 0.
+    // One step of the ghost's spring (omega 13.512 rad/s, zeta 0.8127) towards a needle at rest at 0.
     struct Spring
     {
         double position, velocity;
@@ -182,8 +182,8 @@ TEST_F (EditorRefresh, EachPpmTypeReadsItsOwnReadingAndDinSitsNineBelow)
     struct Case
     {
         int type;
-        const char* level;  // the current reading, against the alignment of −18 dBFS
-        const char* held;   // its highest peak since the last run
+        const char* level;  // "LEVEL": the current reading in dB against the −18 dBFS alignment
+        const char* held;   // "HELD": the highest peak
         double needleDb;
     };
     // Type I (DIN) reads −18 dBFS with peaks at −6; type II (EBU, BBC) −24 with peaks at −14.
