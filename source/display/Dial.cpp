@@ -36,11 +36,11 @@ namespace
 
     /** Fills the rounded face with its vertical gradient (lighter at the
         bottom) and clips everything after it to the face. */
-    void fillFace (juce::Graphics& g, float w, float h, float cornerSize)
+    void fillFace (juce::Graphics& g, const ui::Palette& p, float w, float h, float cornerSize)
     {
-        const auto& p = ui::palette();
-        const auto bottom = ui::lightTheme() ? p.face : p.face.brighter (0.35f);
-        const auto top = ui::lightTheme() ? scaledRgb (p.face, 0.952381) : scaledRgb (p.face, 0.8);
+        const auto light = &p == &kLight;  // the theme of this paint's palette, not read again
+        const auto bottom = light ? p.face : p.face.brighter (0.35f);
+        const auto top = light ? scaledRgb (p.face, 0.952381) : scaledRgb (p.face, 0.8);
 
         juce::Path face;
         face.addRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
@@ -64,10 +64,8 @@ namespace
 
     /** The needles, back to front, so that the primary needle lies on top. */
     template <typename DrawNeedle>
-    void drawNeedles (const Dial& d, DrawNeedle&& draw)
+    void drawNeedles (const Dial& d, const ui::Palette& p, DrawNeedle&& draw)
     {
-        const auto& p = ui::palette();
-
         // A ghost resting on the needle would only thicken it.
         if (d.showGhost && d.ghost > d.needle + 0.002)
             draw (d.ghost, p.ghost);
@@ -98,21 +96,24 @@ void Dial::paint (juce::Graphics& g)
 {
     const juce::Graphics::ScopedSaveState saved (g);
 
+    // Read once: the host may paint the miniature on its own thread while the
+    // theme switches, and one frame must not mix two palettes.
+    const auto& p = ui::palette();
+
     if (mini)
-        paintMiniFace (g);
+        paintMiniFace (g, p);
     else
-        paintFullFace (g);
+        paintFullFace (g, p);
 }
 
-void Dial::paintFullFace (juce::Graphics& g)
+void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
 {
-    const auto& p = ui::palette();
     const auto shown = validScale (scale);
     const auto l = ui::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
                                        ! readouts.empty());
     const auto w = l.width, h = l.height, R = l.radius, cx = l.cx, cy = l.cy, L = l.labelRadius;
 
-    fillFace (g, w, h, 6.0f);
+    fillFace (g, p, w, h, 6.0f);
 
     if (shown != lufs)
     {
@@ -173,7 +174,7 @@ void Dial::paintFullFace (juce::Graphics& g)
                 juce::Rectangle<float> (0.0f, nameY, w, 26.0f), juce::Justification::centred, true);
 
     const auto needleThickness = l.hasReadouts ? 2.4f : 2.0f;
-    drawNeedles (*this, [&] (double value, juce::Colour colour)
+    drawNeedles (*this, p, [&] (double value, juce::Colour colour)
     {
         g.setColour (colour);
         drawRadial (g, cx, cy, value, 0.28f * R, R + 12.0f, needleThickness);
@@ -230,14 +231,13 @@ void Dial::paintFullFace (juce::Graphics& g)
     }
 }
 
-void Dial::paintMiniFace (juce::Graphics& g)
+void Dial::paintMiniFace (juce::Graphics& g, const ui::Palette& p)
 {
-    const auto& p = ui::palette();
     const auto shown = validScale (scale);
     const auto l = ui::miniDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
     const auto R = l.radius, cx = l.cx, cy = l.cy, s = l.s;
 
-    fillFace (g, l.width, l.height, 3.0f);
+    fillFace (g, p, l.width, l.height, 3.0f);
 
     if (shown != lufs)
     {
@@ -265,7 +265,7 @@ void Dial::paintMiniFace (juce::Graphics& g)
     g.setColour (p.overload);
     g.fillPath (ticks[1]);
 
-    drawNeedles (*this, [&] (double value, juce::Colour colour)
+    drawNeedles (*this, p, [&] (double value, juce::Colour colour)
     {
         g.setColour (colour);
         drawRadial (g, cx, cy, value, 0.35f * R, R + 4.0f * s, 1.4f * s);

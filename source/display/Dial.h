@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace ui { struct Palette; }
+
 /** An analogue needle meter face: one scale as a 100° arc with ticks and
     labels, up to four needles and a strip along the bottom with either a
     channel and scale label or a row of numeric readouts.
@@ -49,6 +51,6 @@ public:
     bool mini = false;          // draw the miniature face
 
 private:
-    void paintFullFace (juce::Graphics&);
-    void paintMiniFace (juce::Graphics&);
+    void paintFullFace (juce::Graphics&, const ui::Palette&);
+    void paintMiniFace (juce::Graphics&, const ui::Palette&);
 };

@@ -388,6 +388,49 @@ TEST (Dial, SetReadoutsRepaintsOnlyOnChange)
     }
 }
 
+/** The software renderer, with the process's theme switched to light just
+    after the first shape (the face) is filled: what a switch on the message
+    thread does to a miniature the host is painting on its own thread. */
+struct ThemeSwitchingRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
+    {
+        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
+        if (! ui::lightTheme())
+            ui::setLightTheme (true);
+    }
+};
+
+TEST (Dial, ThemeSwitchDuringAPaintKeepsOnePalette)
+{
+    for (const bool isMini : { false, true })
+    {
+        ui::setLightTheme (false);
+        Dial d;
+        d.mini = isMini;
+        d.setSize (300, isMini ? 80 : 200);
+        d.needle = 0.5;
+
+        juce::Image image (juce::Image::ARGB, d.getWidth(), d.getHeight(), true, juce::SoftwareImageType());
+        {
+            ThemeSwitchingRenderer context (image);
+            juce::Graphics g (context);
+            d.paint (g);
+        }
+        ASSERT_TRUE (ui::lightTheme()) << "the theme switched during the paint";
+
+        const auto full = ui::fullDialLayout (300, 200, false);
+        const auto mini = ui::miniDialLayout (300, 80);
+        const auto needle = isMini ? vm::scalePoint (mini.cx, mini.cy, 0.7f * mini.radius, 0.5)
+                                   : vm::scalePoint (full.cx, full.cy, 0.6f * full.radius, 0.5);
+        EXPECT_TRUE (probe::nearAround (image, needle, kDark.needle)) << "mini " << isMini;
+        EXPECT_FALSE (probe::nearAround (image, needle, kLight.needle, 40)) << "mini " << isMini;
+    }
+    ui::setLightTheme (false);
+}
+
 TEST (SignedText, Formats)
 {
     struct Case { double value; bool plus; juce::String expected; };

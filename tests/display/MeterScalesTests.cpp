@@ -173,8 +173,13 @@ TEST (MeterScales, EveryMarkTable)
         }
     }
 
-    // The tables stay the same objects for the life of the program.
-    EXPECT_EQ (&vuMarks(), &vuMarks());
+    // Built once: a later call leaves the table a caller is walking where it is.
+    const auto* heldVuMarks = vuMarks().data();
+    const auto* heldLufsMarks = lufsMarks().data();
+    const auto* heldEbuMarks = ppmMarks (ebu).data();
+    EXPECT_EQ (vuMarks().data(), heldVuMarks);
+    EXPECT_EQ (lufsMarks().data(), heldLufsMarks);
+    EXPECT_EQ (ppmMarks (ebu).data(), heldEbuMarks);
     EXPECT_EQ (&ppmMarks (din), &ppmMarks (static_cast<PpmType> (-1)));
 }
 

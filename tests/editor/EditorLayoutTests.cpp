@@ -1,5 +1,16 @@
 #include "EditorTestFixture.h"
 
+#include <utility>
+#include <vector>
+
+// One step of the framework's message loop: this build has no modal loops,
+// so there is no runDispatchLoopUntil to call. Returns false when nothing was
+// waiting.
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace
 {
 using Rect = juce::Rectangle<int>;
@@ -82,14 +93,65 @@ TEST_F (EditorLayout, EachModeLaysOutItsOwnBar)
     EXPECT_TRUE (e.truePeakBoxes[0].isEmpty());
 }
 
+/** What the host hears of parameter edits, in order: "begin meter",
+    "meter = 1", "end meter". */
+struct HostLog : juce::AudioProcessorListener
+{
+    explicit HostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostLog() override { processor.removeListener (this); }
+
+    std::vector<juce::String> take() { return std::exchange (events, {}); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        const auto* parameter = parameterAt (index);
+        events.push_back (parameter->paramID + " = " + juce::String (parameter->convertFrom0to1 (value)));
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ("begin " + parameterAt (index)->paramID);
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ("end " + parameterAt (index)->paramID);
+    }
+
+    const juce::RangedAudioParameter* parameterAt (int index) const
+    {
+        return dynamic_cast<const juce::RangedAudioParameter*> (processor.getParameters()[index]);
+    }
+
+    juce::AudioProcessor& processor;
+    std::vector<juce::String> events;
+};
+
+/** A click as the framework delivers it: triggerClick() posts it to the
+    message queue, which is then dispatched until empty. */
+void click (juce::Button& button)
+{
+    button.triggerClick();
+    while (juce::detail::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+std::vector<juce::String> oneGesture (const char* id, int plain)
+{
+    return { juce::String ("begin ") + id, juce::String (id) + " = " + juce::String ((float) plain), juce::String ("end ") + id };
+}
+
 TEST_F (EditorLayout, ChoiceButtonsWriteTheirParameterButToggleOnlyOnRefresh)
 {
     open();
     auto& e = *editor;
+    HostLog host (processor);
 
-    e.modeButtons[1].onClick();
+    click (e.modeButtons[1]);  // "PPM"
+    EXPECT_EQ (host.take(), oneGesture ("meter", 1));
     EXPECT_EQ (e.choice ("meter"), 1);
     EXPECT_FALSE (e.modeButtons[1].getToggleState());
+    EXPECT_TRUE (e.modeButtons[0].getToggleState());
     EXPECT_TRUE (e.vuHoldButtons[0].isVisible());
 
     tick();
@@ -98,8 +160,22 @@ TEST_F (EditorLayout, ChoiceButtonsWriteTheirParameterButToggleOnlyOnRefresh)
     EXPECT_FALSE (e.vuHoldButtons[0].isVisible());
     EXPECT_TRUE (e.ppmHoldButtons[0].isVisible());
 
-    e.ppmModeButtons[1].onClick();
+    // Clicking the selected button writes its value again and changes nothing else.
+    for (int i = 0; i < 2; ++i)
+    {
+        click (e.modeButtons[1]);
+        EXPECT_EQ (host.take(), oneGesture ("meter", 1)) << i;
+        EXPECT_TRUE (e.modeButtons[1].getToggleState()) << i;
+        tick();
+        EXPECT_TRUE (e.modeButtons[1].getToggleState()) << i;
+        EXPECT_FALSE (e.modeButtons[0].getToggleState()) << i;
+    }
+
+    click (e.ppmModeButtons[1]);  // "MONO"
+    EXPECT_EQ (host.take(), oneGesture ("ppm_mode", 1));
+    EXPECT_FALSE (e.ppmModeButtons[1].getToggleState());
     tick();
+    EXPECT_TRUE (e.ppmModeButtons[1].getToggleState());
     EXPECT_TRUE (e.monoView());
     EXPECT_FALSE (e.dials[1].isVisible());
 }

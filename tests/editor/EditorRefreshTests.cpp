@@ -1,8 +1,11 @@
 #include "EditorTestFixture.h"
 
+#include "display/MeterScales.h"
 #include "display/SignedText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -101,26 +104,47 @@ TEST_F (EditorRefresh, GhostHoldsThePeakThenFallsSmoothlyNeverBelowTheNeedle)
     EXPECT_GT (ticksToFall, 5) << "a smooth fall, not a jump";
 }
 
-TEST_F (EditorRefresh, StarvedTimerMovesTheGhostOneStepAndABackwardClockNone)
+TEST_F (EditorRefresh, FallingGhostStepsByTheClockCappedAtATenthAndNeverBackwards)
 {
-    set ("hold", 0);
+    // One step of the ghost's spring (omega 13.512 rad/s, zeta 0.8127) towards a needle at rest at 0.
+    struct Spring
+    {
+        double position, velocity;
+
+        void step (double dt)
+        {
+            const auto acceleration = -position * 182.574144 - velocity * 21.9624048;
+            position += (acceleration * dt + velocity) * dt;
+            velocity += acceleration * dt;
+        }
+    };
+
+    set ("hold", 0);  // the ghost falls from the run after its peak
     open();
     channel (0).vuPeak[readerEditor] = vuOfSine (-10.0);
     tick();
-    tick();  // hold "OFF": the fall starts now
-    const auto needle = editor->dials[0].needle;
-    ASSERT_GT (editor->ghosts[0].position, needle + 0.1);
+    Spring expected { editor->ghosts[0].position, 0.0 };
+    ASSERT_GT (expected.position, 0.5);
 
-    const auto before = editor->ghosts[0];
-    tick (-5.0);
-    EXPECT_EQ (editor->ghosts[0].position, before.position);
-    EXPECT_EQ (editor->ghosts[0].velocity, before.velocity);
+    struct Case
+    {
+        const char* what;
+        double clockStep;
+        double springStep;
+    };
+    const Case cases[] { { "timer on time", 0.016, 0.016 },
+                         { "clock going back", -0.01, 0.0 },
+                         { "timer starved", 1.0, 0.1 } };
 
-    auto expected = editor->ghosts[0];
-    expected.step (needle, needle, now + 1.0, 0.1, 0.0);
-    tick (1.0);
-    EXPECT_DOUBLE_EQ (editor->ghosts[0].position, expected.position);
-    EXPECT_DOUBLE_EQ (editor->ghosts[0].velocity, expected.velocity);
+    for (const auto& c : cases)
+    {
+        tick (c.clockStep);
+        expected.step (c.springStep);
+        // The clock's own rounding moves the step by picoseconds; a wrong step is off by milliseconds.
+        EXPECT_NEAR (editor->ghosts[0].position, expected.position, 1.0e-9) << c.what;
+        EXPECT_NEAR (editor->ghosts[0].velocity, expected.velocity, 1.0e-9) << c.what;
+        EXPECT_NEAR (editor->dials[0].ghost, std::max (expected.position, 0.0), 1.0e-9) << c.what;
+    }
 }
 
 TEST_F (EditorRefresh, TruePeakAboveFullScaleTakesTheOverloadColour)
@@ -147,22 +171,40 @@ TEST_F (EditorRefresh, TruePeakAboveFullScaleTakesTheOverloadColour)
     }
 }
 
-TEST_F (EditorRefresh, PpmAtTheAlignmentLevelReadsZeroAndDinMinusNine)
+TEST_F (EditorRefresh, EachPpmTypeReadsItsOwnReadingAndDinSitsNineBelow)
 {
     set ("meter", 1);
     set ("ppm_mode", 1);
+    set ("ppm_hold", 3);
     open();
 
-    const auto aligned = (float) std::pow (10.0, -18.0 / 20.0);
-    for (const auto& [type, text] : { std::pair { 0, "0.0" }, std::pair { 1, "0.0" }, std::pair { 2, "\xe2\x88\x92" "9.0" } })
+    const auto level = [] (double dBFS) { return (float) std::pow (10.0, dBFS / 20.0); };
+    struct Case
     {
-        set ("ppm_type", (float) type);
-        channel (2).ppmTypeI = aligned;
-        channel (2).ppmTypeII = aligned;
+        int type;
+        const char* level;  // "LEVEL": the current reading in dB against the −18 dBFS alignment
+        const char* held;   // "HELD": the highest peak
+        double needleDb;
+    };
+    // Type I (DIN) reads −18 dBFS with peaks at −6; type II (EBU, BBC) −24 with peaks at −14.
+    const Case cases[] { { 0, "\xe2\x88\x92" "6.0", "+4.0", -6.0 },
+                         { 1, "\xe2\x88\x92" "6.0", "+4.0", -6.0 },
+                         { 2, "\xe2\x88\x92" "9.0", "+3.0", 0.0 } };
+
+    for (const auto& c : cases)
+    {
+        set ("ppm_type", (float) c.type);
+        channel (2).ppmTypeI = level (-18.0);
+        channel (2).ppmTypeII = level (-24.0);
+        channel (2).ppmPeak[readerEditor][0] = level (-6.0);
+        channel (2).ppmPeak[readerEditor][1] = level (-14.0);
         tick();
-        EXPECT_EQ (readout (1).value, juce::String::fromUTF8 (text)) << type;
+
+        EXPECT_EQ (readout (1).value, juce::String::fromUTF8 (c.level)) << c.type;
         EXPECT_EQ (readout (1).unit, "dB");
-        EXPECT_EQ (editor->dials[0].scale, type + 1);
+        EXPECT_EQ (readout (2).value, juce::String::fromUTF8 (c.held)) << c.type;
+        EXPECT_NEAR (editor->dials[0].needle, vm::ppmPos (c.needleDb, static_cast<vm::PpmType> (c.type)), 1.0e-6) << c.type;
+        EXPECT_EQ (editor->dials[0].scale, c.type + 1);
     }
 }
 
@@ -209,6 +251,90 @@ TEST_F (EditorRefresh, ResetRestartsLoudnessAndTruePeakHoldsOnly)
     EXPECT_TRUE (processor.resetRequested.load());
     EXPECT_EQ (editor->truePeakHolds[2].value, 0.0);
     EXPECT_EQ (editor->levelHolds[2].value, held);
+}
+
+TEST_F (EditorRefresh, EveryViewKeyChangeRestartsGhostsAndHoldsAndNothingElseDoes)
+{
+    struct Case
+    {
+        const char* what;
+        int meter;             // mode before the change
+        const char* changed;   // parameter changed, "channels", or nullptr
+        float value;
+        bool restarts;
+    };
+    const Case cases[] {
+        { "mode", 0, "meter", 1, true },
+        { "VU hold in VU", 0, "hold", 2, true },
+        { "PPM hold in PPM", 1, "ppm_hold", 2, true },
+        { "true-peak hold in LUFS", 2, "lufs_hold", 2, true },
+        { "VU calibration in VU", 0, "cal", -10, true },
+        { "alignment in PPM", 1, "ppm_cal", -10, true },
+        { "alignment in LUFS", 2, "ppm_cal", -10, true },
+        { "PPM type", 0, "ppm_type", 2, true },
+        { "VU view", 0, "mode", 0, true },
+        { "PPM view in PPM", 1, "ppm_mode", 0, true },
+        { "channel count", 0, "channels", 1, true },
+        { "VU hold in PPM", 1, "hold", 2, false },
+        { "PPM hold in VU", 0, "ppm_hold", 2, false },
+        { "true-peak hold in VU", 0, "lufs_hold", 2, false },
+        { "VU calibration in PPM", 1, "cal", -10, false },
+        { "alignment in VU", 0, "ppm_cal", -10, false },
+        { "PPM view in VU", 0, "ppm_mode", 0, false },
+        { "momentary needle", 2, "lufs_m", 1, false },
+        { "nothing", 0, nullptr, 0, false },
+        { "nothing in PPM", 1, nullptr, 0, false },
+    };
+
+    open();
+
+    for (const auto& c : cases)
+    {
+        // Mono views (where the "HELD" level is kept), every hold at 3 s.
+        processor.channelCount = 2;
+        for (const auto& [id, plain] : { std::pair { "meter", (float) c.meter }, std::pair { "mode", 1.0f },
+                                         std::pair { "ppm_mode", 1.0f }, std::pair { "hold", 3.0f },
+                                         std::pair { "ppm_hold", 3.0f }, std::pair { "lufs_hold", 3.0f },
+                                         std::pair { "cal", -18.0f }, std::pair { "ppm_cal", -18.0f },
+                                         std::pair { "ppm_type", 0.0f }, std::pair { "lufs_m", 0.0f } })
+            set (id, plain);
+        tick();
+
+        // Peaks on every channel, then silence: ghosts and holds stay up for 3 s.
+        processor.shortTerm = -10.0f;
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            channel (ch).vuPeak[readerEditor] = vuOfSine (-6.0);
+            channel (ch).ppmPeak[readerEditor][1] = 0.5f;
+            channel (ch).truePeak[readerEditor] = 0.5f;
+        }
+        tick();
+        processor.shortTerm = -100.0f;
+        tick();
+
+        const auto ghosts = editor->ghosts;
+        const auto truePeakHolds = editor->truePeakHolds;
+        const auto levelHolds = editor->levelHolds;
+        for (size_t ch = 0; ch < 3; ++ch)
+        {
+            ASSERT_GT (ghosts[ch].peak, 0.0) << c.what;
+            ASSERT_GT (truePeakHolds[ch].value, 0.0) << c.what;
+        }
+        ASSERT_TRUE (c.meter == 2 || levelHolds[2].value > 0.0) << c.what;
+
+        if (c.changed != nullptr && std::string_view (c.changed) == "channels")
+            processor.channelCount = (int) c.value;
+        else if (c.changed != nullptr)
+            set (c.changed, c.value);
+        tick();
+
+        for (size_t ch = 0; ch < 3; ++ch)
+        {
+            EXPECT_EQ (editor->ghosts[ch].peak, c.restarts ? 0.0 : ghosts[ch].peak) << c.what << ", channel " << ch;
+            EXPECT_EQ (editor->truePeakHolds[ch].value, c.restarts ? 0.0 : truePeakHolds[ch].value) << c.what << ", channel " << ch;
+            EXPECT_EQ (editor->levelHolds[ch].value, c.restarts ? 0.0 : levelHolds[ch].value) << c.what << ", channel " << ch;
+        }
+    }
 }
 
 TEST_F (EditorRefresh, TakesOnlyTheEditorsPeakSlots)
