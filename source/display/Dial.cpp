@@ -4,6 +4,7 @@
 #include "MeterScales.h"
 #include "ScaleAngle.h"
 #include "SignedText.h"
+#include "look/ColourScaling.h"
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
 
@@ -28,19 +29,13 @@ namespace
         return vm::ppmPos (value, static_cast<vm::PpmType> (scale - 1));
     }
 
-    juce::Colour scaledRgb (juce::Colour c, double factor)
-    {
-        const auto scaled = [factor] (juce::uint8 v) { return static_cast<juce::uint8> (v * factor); };
-        return juce::Colour (scaled (c.getRed()), scaled (c.getGreen()), scaled (c.getBlue()), c.getAlpha());
-    }
-
     /** Fills the rounded face with its vertical gradient (lighter at the
         bottom) and clips everything after it to the face. */
     void fillFace (juce::Graphics& g, const ui::Palette& p, float w, float h, float cornerSize)
     {
         const auto light = &p == &kLight;  // the theme of this paint's palette, not read again
         const auto bottom = light ? p.face : p.face.brighter (0.35f);
-        const auto top = light ? scaledRgb (p.face, 0.952381) : scaledRgb (p.face, 0.8);
+        const auto top = light ? ui::scaledRgb (p.face, 0.952381) : ui::scaledRgb (p.face, 0.8);
 
         juce::Path face;
         face.addRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);

@@ -1,15 +1,11 @@
 #include "DialLayout.h"
 
+#include "ScaleAngle.h"
+
 #include <algorithm>
 
 namespace ui
 {
-
-namespace
-{
-    constexpr float sin50 = 0.76604444f;
-    constexpr float oneMinusCos50 = 0.35721236f;  // rise of the arc's ends below its top, per unit radius
-}
 
 DialLayout fullDialLayout (float width, float height, bool hasReadouts)
 {
@@ -22,7 +18,7 @@ DialLayout fullDialLayout (float width, float height, bool hasReadouts)
 
     // The arc's top sits 54 px below the top edge and its ends 27 px above the
     // strip; its ends keep 34 px from the sides for the labels.
-    l.radius = std::min ((0.5f * width - 34.0f) / sin50, (l.stripTop - 81.0f) / oneMinusCos50);
+    l.radius = std::min ((0.5f * width - 34.0f) / vm::kSin50, (l.stripTop - 81.0f) / vm::kOneMinusCos50);
     l.cx = 0.5f * width;
     l.cy = l.radius + 54.0f;
     l.labelRadius = l.radius + (hasReadouts ? 22.0f : 20.0f);
@@ -48,7 +44,7 @@ MiniDialLayout miniDialLayout (float width, float height)
     l.width = width;
     l.height = height;
     l.s = std::max (height / 40.0f, 1.0f);
-    l.radius = std::min ((0.5f * width - 0.07f * width) / sin50, (0.86f * height - 0.14f * height) / oneMinusCos50);
+    l.radius = std::min ((0.5f * width - 0.07f * width) / vm::kSin50, (0.86f * height - 0.14f * height) / vm::kOneMinusCos50);
     l.cx = 0.5f * width;
     l.cy = 0.14f * height + l.radius;
     return l;

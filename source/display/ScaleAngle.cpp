@@ -8,8 +8,6 @@ namespace vm
 namespace
 {
     constexpr float radiansPerDegree = 0.017453292f;
-    constexpr float sin50 = 0.76604444f;
-    constexpr float cos50 = 0.64278764f;
     constexpr float endAngle = 50.0f * radiansPerDegree;
 }
 
@@ -28,10 +26,10 @@ juce::Point<float> scalePoint (float cx, float cy, float r, double fraction)
 {
     // Beyond the ends the fixed sine and cosine of 50° keep both ends exactly symmetric.
     if (std::isnan (fraction) || fraction < 0.0)
-        return { cx - r * sin50, cy - r * cos50 };
+        return { cx - r * kSin50, cy - r * kCos50 };
 
     if (fraction > 1.0)
-        return { cx + r * sin50, cy - r * cos50 };
+        return { cx + r * kSin50, cy - r * kCos50 };
 
     const auto theta = scaleAngle (fraction);
     return { cx + r * std::sin (theta), cy - r * std::cos (theta) };

@@ -1,18 +1,12 @@
 #include "VelmoraLookAndFeel.h"
 
+#include "ColourScaling.h"
 #include "InterfaceText.h"
 #include "KnobGeometry.h"
 #include "Palette.h"
 
 namespace
 {
-    /** The colour with red, green and blue scaled and truncated, alpha kept. */
-    juce::Colour darkened (juce::Colour c, double factor)
-    {
-        const auto scale = [factor] (juce::uint8 v) { return static_cast<juce::uint8> (v * factor); };
-        return juce::Colour (scale (c.getRed()), scale (c.getGreen()), scale (c.getBlue()), c.getAlpha());
-    }
-
     juce::Path knobArc (const ui::KnobGeometry& k, float from, float to)
     {
         juce::Path arc;
@@ -52,7 +46,7 @@ void VelmoraLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     if (! button.isEnabled())
         body = body.withAlpha (on ? 0.55f : 0.4f);
     else if (shouldDrawButtonAsDown)
-        body = darkened (body, 0.8695652);  // 1 / 1.15
+        body = ui::scaledRgb (body, 0.8695652);  // 1 / 1.15
     else if (shouldDrawButtonAsHighlighted && ! on)
         body = body.brighter (0.15f);
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace ui
+{
+
+/** The colour with red, green and blue multiplied by `factor` and truncated
+    to whole steps, alpha kept: a darker (factor < 1) shade of the same hue. */
+juce::Colour scaledRgb (juce::Colour c, double factor);
+
+} // namespace ui
