@@ -4,6 +4,7 @@
 // through it for seconds) and input made of subnormal samples. Flat cost
 // means the engine's denormal protection holds; compare "per_block".
 #include "plugin/VelmoraAudioProcessor.h"
+#include "signals/WhiteNoise.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,22 +18,21 @@ constexpr double rate = 48000.0;
 
 enum class Input { programme, silenceAfterBurst, subnormal };
 
-float noiseSample (unsigned& state, float gain)
+float noiseSample (signals::WhiteNoise& noise, float gain)
 {
-    state = state * 1664525u + 1013904223u;
-    return gain * (float) ((double) (state >> 8) / 8388608.0 - 1.0);
+    return gain * (float) noise.next();
 }
 
-void fill (juce::AudioBuffer<float>& buffer, Input input, unsigned& state)
+void fill (juce::AudioBuffer<float>& buffer, Input input, signals::WhiteNoise& noise)
 {
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < blockSize; ++i)
         {
             float x = 0.0f;
             if (input == Input::programme)
-                x = noiseSample (state, 0.17f);
+                x = noiseSample (noise, 0.17f);
             else if (input == Input::subnormal)
-                x = noiseSample (state, 1000.0f) * std::numeric_limits<float>::denorm_min();
+                x = noiseSample (noise, 1000.0f) * std::numeric_limits<float>::denorm_min();
             buffer.setSample (ch, i, x);
         }
 }
@@ -48,8 +48,8 @@ void processBlock (benchmark::State& bench, Input input)
 
     juce::AudioBuffer<float> buffer (2, blockSize), burst (2, blockSize);
     juce::MidiBuffer midi;
-    unsigned state = 7;
-    fill (buffer, input, state);
+    signals::WhiteNoise noise (7);
+    fill (buffer, input, noise);
 
     // Twenty seconds of each input after a one-second full-scale burst, so
     // that the decay through the subnormal range is inside the measurement.
@@ -63,7 +63,7 @@ void processBlock (benchmark::State& bench, Input input)
             bench.PauseTiming();
             for (int b = 0; b < (int) (rate / blockSize); ++b)
             {
-                fill (burst, Input::programme, state);
+                fill (burst, Input::programme, noise);
                 burst.applyGain (5.0f);
                 p.processBlock (burst, midi);
             }
@@ -72,7 +72,7 @@ void processBlock (benchmark::State& bench, Input input)
         }
 
         if (input == Input::programme)
-            fill (buffer, input, state);
+            fill (buffer, input, noise);
 
         p.processBlock (buffer, midi);
         benchmark::DoNotOptimize (p.momentary.load());

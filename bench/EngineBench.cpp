@@ -3,6 +3,8 @@
 // integrated loudness and true peak, on the same pink-noise programme in
 // 512-frame blocks. Compare the "per_frame" counters (seconds per frame).
 #include "plugin/VelmoraAudioProcessor.h"
+#include "signals/PinkingFilter.h"
+#include "signals/WhiteNoise.h"
 
 #include <benchmark/benchmark.h>
 #include <ebur128.h>
@@ -18,22 +20,11 @@ constexpr int programmeSeconds = 4;
 std::vector<float> pinkNoise (size_t frames, unsigned seed)
 {
     std::vector<float> out (frames);
-    double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
-    auto state = seed;
+    signals::WhiteNoise white (seed);
+    signals::PinkingFilter<double> pinking;
 
     for (auto& x : out)
-    {
-        state = state * 1664525u + 1013904223u;
-        const auto white = (double) (state >> 8) / 8388608.0 - 1.0;
-        b0 = 0.99886 * b0 + white * 0.0555179;
-        b1 = 0.99332 * b1 + white * 0.0750759;
-        b2 = 0.96900 * b2 + white * 0.1538520;
-        b3 = 0.86650 * b3 + white * 0.3104856;
-        b4 = 0.55000 * b4 + white * 0.5329522;
-        b5 = -0.7616 * b5 - white * 0.0168980;
-        x = (float) ((b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362) * 0.05);
-        b6 = white * 0.115926;
-    }
+        x = (float) (pinking.process (white.next()) * 0.05);
 
     return out;
 }

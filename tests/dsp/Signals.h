@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signals/WhiteNoise.h"
+
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -37,13 +39,10 @@ inline double fromDb (double db) { return std::pow (10.0, db / 20.0); }
 inline std::vector<float> noise (size_t length, unsigned seed = 1)
 {
     std::vector<float> out (length);
-    auto state = seed * 2654435761u + 1u;
+    WhiteNoise white (seed * 2654435761u + 1u);
 
     for (auto& x : out)
-    {
-        state = state * 1664525u + 1013904223u;
-        x = (float) ((double) (state >> 8) / 8388608.0 - 1.0);
-    }
+        x = (float) white.next();
 
     return out;
 }

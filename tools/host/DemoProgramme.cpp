@@ -1,5 +1,7 @@
 #include "DemoProgramme.h"
 
+#include "signals/PinkingFilter.h"
+
 #include <cmath>
 
 namespace host
@@ -22,9 +24,7 @@ void writeSine (juce::AudioBuffer<float>& audio, int start, int length, double h
     }
 }
 
-// Pink noise from white noise through a set of first-order filters whose
-// poles are spread over the audio band (equal energy per octave within
-// about 0.05 dB from 10 Hz up), one generator per channel.
+// Pink noise, one generator per channel.
 class PinkNoise
 {
 public:
@@ -33,20 +33,12 @@ public:
     float next()
     {
         const auto white = random.nextFloat() * 2.0f - 1.0f;
-        b[0] = 0.99886f * b[0] + white * 0.0555179f;
-        b[1] = 0.99332f * b[1] + white * 0.0750759f;
-        b[2] = 0.96900f * b[2] + white * 0.1538520f;
-        b[3] = 0.86650f * b[3] + white * 0.3104856f;
-        b[4] = 0.55000f * b[4] + white * 0.5329522f;
-        b[5] = -0.7616f * b[5] - white * 0.0168980f;
-        const auto pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362f;
-        b[6] = white * 0.115926f;
-        return pink * 0.055f;  // about -20 dBFS RMS, peaks near -7 dBFS
+        return pinking.process (white) * 0.055f;  // about -20 dBFS RMS, peaks near -7 dBFS
     }
 
 private:
     juce::Random random;
-    float b[7] {};
+    signals::PinkingFilter<float> pinking;
 };
 
 void writePinkNoise (juce::AudioBuffer<float>& audio, int start, int length)
