@@ -98,7 +98,7 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double no
     const auto holdSecs = kHoldSecs[(size_t) juce::jlimit (0, 3, key.hold)];
     const auto tpHoldSecs = key.hold == 0 ? kTruePeakMinHold : holdSecs;
     const auto ppmType = static_cast<vm::PpmType> (key.ppmType);
-    const auto typeII = key.ppmType == vm::ebu || key.ppmType == vm::bbc;
+    const auto ppmReading = ppmReadingOf (ppmType);
     std::array<double, 3> needles {};
 
     for (size_t c = 0; c < 3; ++c)
@@ -114,7 +114,7 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double no
         if (key.meter == 0)
             f = vuFractions (readings.vu.load(), vuPeak, key.cal);
         else if (key.meter == 1)
-            f = ppmFractions (typeII ? readings.ppmTypeII.load() : readings.ppmTypeI.load(), ppmPeaks[typeII ? 1 : 0], key.cal, ppmType);
+            f = ppmFractions (currentPpmLevel (readings, ppmReading), ppmPeaks[ppmReading], key.cal, ppmType);
 
         view.ghosts[c].step (f.target, f.needle, now, dt, holdSecs);
         needles[c] = f.needle;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <tuple>
 #include <vector>
 
@@ -275,6 +277,88 @@ TEST_F (EmbeddedView, ChangingTheCalibrationRestartsTheHeldTruePeak)
     set ("cal", -12);
     truePeak (0, 0.1f);
     EXPECT_EQ (paintAt (100.1).value, kMinus + "20.0");
+}
+
+//==============================================================================
+TEST (PpmReading, DinShowsTypeIEbuAndBbcTypeIIAndAnyOtherValueCountsAsDin)
+{
+    const std::pair<int, int> cases[] {
+        { vm::ebu, kPpmTypeIIReading }, { vm::bbc, kPpmTypeIIReading }, { vm::din, kPpmTypeIReading },
+        { 3, kPpmTypeIReading }, { 99, kPpmTypeIReading }, { -1, kPpmTypeIReading },
+    };
+
+    for (auto [type, reading] : cases)
+        EXPECT_EQ (ppmReadingOf (static_cast<vm::PpmType> (type)), reading) << "type " << type;
+
+    ChannelReadings readings;
+    readings.ppmTypeI = 0.25f;
+    readings.ppmTypeII = 0.5f;
+    EXPECT_EQ (currentPpmLevel (readings, kPpmTypeIReading), 0.25);
+    EXPECT_EQ (currentPpmLevel (readings, kPpmTypeIIReading), 0.5);
+}
+
+TEST_F (EmbeddedView, PpmModeReadsItsTypeWithItsOwnAlignmentHoldAndView)
+{
+    // dBFS of each channel's type I and type II level and peak, all on
+    // every scale; the two types differ, so reading the wrong one shows.
+    struct Levels { float typeI, typeII, peakI, peakII; };
+    const Levels levels[3] { { -30, -24, -22, -16 },   // L
+                             { -26, -20, -25, -19 },   // R
+                             { -34, -22, -27, -15 } }; // M
+
+    struct Case { int type, align, hold, mono; };
+    const Case cases[] { { vm::ebu, -18, 1, 1 }, { vm::bbc, -14, 2, 0 }, { vm::din, -18, 3, 1 },
+                         { vm::din, -14, 0, 0 }, { vm::ebu, -14, 0, 0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << ", alignment " << c.align << ", hold " << c.hold << ", mono " << c.mono);
+        processor.embeddedView = {};
+        set ("meter", 1);
+        set ("ppm_type", (float) c.type);
+        set ("ppm_cal", (float) c.align);
+        set ("ppm_hold", (float) c.hold);
+        set ("ppm_mode", (float) c.mono);
+        // The VU mode's own settings, all different, must not be used.
+        set ("cal", -6);
+        set ("hold", (float) (3 - c.hold));
+        set ("mode", (float) (1 - c.mono));
+
+        const auto din = c.type == vm::din;
+        const auto fraction = [&] (float dBFS)
+        {
+            const auto gain = juce::Decibels::decibelsToGain (dBFS);
+            return vm::ppmPos (20.0 * std::log10 ((double) gain) - c.align, static_cast<vm::PpmType> (c.type));
+        };
+        std::array<double, 3> needle {}, ghost {};
+
+        for (size_t ch = 0; ch < 3; ++ch)
+        {
+            const auto& l = levels[ch];
+            auto& readings = processor.channels[ch];
+            readings.ppmTypeI = juce::Decibels::decibelsToGain (l.typeI);
+            readings.ppmTypeII = juce::Decibels::decibelsToGain (l.typeII);
+            readings.ppmPeak[readerEmbedded][0] = juce::Decibels::decibelsToGain (l.peakI);
+            readings.ppmPeak[readerEmbedded][1] = juce::Decibels::decibelsToGain (l.peakII);
+            needle[ch] = fraction (din ? l.typeI : l.typeII);
+            ghost[ch] = fraction (din ? l.peakI : l.peakII);
+        }
+
+        const auto t = now + 10.0;
+        const auto picture = paintAt (t);
+        EXPECT_EQ (picture.scale, c.type + 1);
+        EXPECT_DOUBLE_EQ (picture.needle, c.mono == 1 ? needle[2] : std::max (needle[0], needle[1]));
+        EXPECT_DOUBLE_EQ (picture.ghost, c.mono == 1 ? ghost[2] : std::max (ghost[0], ghost[1]));
+        EXPECT_EQ (picture.showGhost, c.hold != 0);
+        EXPECT_EQ (picture.caption, "TP");
+
+        // The ghost stays at its peak for the PPM hold time, then falls.
+        if (c.hold != 0)
+        {
+            EXPECT_EQ (paintAt (t + c.hold - 0.05).ghost, picture.ghost);
+        }
+        EXPECT_LT (paintAt (t + c.hold + 0.05).ghost, picture.ghost);
+    }
 }
 
 //==============================================================================
