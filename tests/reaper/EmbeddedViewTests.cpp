@@ -78,7 +78,7 @@ struct EmbeddedView : testing::Test
 
     void set (const char* id, float plain) { testing_support::setPlain (processor.parameters, id, plain); }
 
-    EmbeddedPicture paintAt (double seconds) { return advanceEmbeddedView (processor, now = seconds); }
+    EmbeddedPicture paintAt (double seconds) { return advanceEmbeddedView (processor, now = seconds, ui::palette()); }
 
     void truePeak (int channel, float level) { processor.channels[(size_t) channel].truePeak[readerEmbedded] = level; }
 
@@ -277,6 +277,15 @@ TEST_F (EmbeddedView, ChangingTheCalibrationRestartsTheHeldTruePeak)
     set ("cal", -12);
     truePeak (0, 0.1f);
     EXPECT_EQ (paintAt (100.1).value, kMinus + "20.0");
+}
+
+TEST_F (EmbeddedView, ThePictureTakesItsColoursFromThePaletteItIsHanded)
+{
+    // One palette per paint: the light theme is on, but the paint was handed the dark one.
+    truePeak (0, 1.2f);
+    EXPECT_EQ (advanceEmbeddedView (processor, now, kDark).colour, kDark.overload);
+    truePeak (0, 0.5f);
+    EXPECT_EQ (advanceEmbeddedView (processor, now + 1.0, kDark).colour, kDark.text);
 }
 
 //==============================================================================
