@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -367,6 +368,117 @@ TEST_F (EmbeddedView, PpmModeReadsItsTypeWithItsOwnAlignmentHoldAndView)
             EXPECT_EQ (paintAt (t + c.hold - 0.05).ghost, picture.ghost);
         }
         EXPECT_LT (paintAt (t + c.hold + 0.05).ghost, picture.ghost);
+    }
+}
+
+//==============================================================================
+TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhenTheClockGoesBack)
+{
+    set ("mode", 1);  // mono: the M channel is shown
+    set ("hold", 1);
+    auto& m = processor.channels[2];
+    m.vu = 0.02f;
+    const auto needle = vuFractions (0.02f, 0, -18).needle;
+
+    // The damped spring, one step of dt seconds, worked out on its own.
+    const auto springStep = [needle] (GhostState g, double dt)
+    {
+        const auto a = (needle - g.position) * 182.574144 - g.velocity * 21.9624048;
+        g.position += (a * dt + g.velocity) * dt;
+        g.velocity += a * dt;
+        g.peak = std::max (g.position, needle);
+        return g;
+    };
+    const auto expectGhost = [this] (const GhostState& expected)
+    {
+        const auto& g = processor.embeddedView.ghosts[2];
+        EXPECT_DOUBLE_EQ (g.position, expected.position);
+        EXPECT_DOUBLE_EQ (g.velocity, expected.velocity);
+        EXPECT_DOUBLE_EQ (g.peak, expected.peak);
+    };
+
+    // Times are whole multiples of 1/64 s, so that every gap is exact.
+    struct Case { double gap, step; };
+    const Case cases[] { { 0.0625, 0.0625 }, { 0.1875, 0.1875 }, { 1.0, 0.2 }, { 30.0, 0.2 }, { -0.015625, 0.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "gap " << c.gap);
+        processor.embeddedView = {};
+        m.vuPeak[readerEmbedded] = 0.1f;
+        paintAt (100.0);   // the ghost jumps to the peak and is held until 101
+        paintAt (100.96875);
+        paintAt (101.0);   // falling from here on, in short steps
+        paintAt (101.03125);
+
+        const auto falling = processor.embeddedView.ghosts[2];
+        ASSERT_GT (falling.peak, needle);
+        ASSERT_LT (falling.velocity, 0.0);
+
+        paintAt (101.03125 + c.gap);
+        const auto expected = springStep (falling, c.step);
+        expectGhost (expected);
+
+        // The next step is measured from this paint, whichever way the clock went.
+        paintAt (101.03125 + c.gap + 0.0625);
+        expectGhost (springStep (expected, 0.0625));
+    }
+}
+
+TEST_F (EmbeddedView, EveryFieldOfTheKeyRestartsGhostsAndHoldsAndARepaintWithNoChangeDoesNot)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        int ViewKey::* field;   // the one field the change moves; null for none
+    };
+
+    const Case cases[] {
+        { "meter", [this] { set ("meter", 1); }, &ViewKey::meter },
+        { "hold", [this] { set ("hold", 2); }, &ViewKey::hold },
+        { "cal", [this] { set ("cal", -12); }, &ViewKey::cal },
+        { "PPM type", [this] { set ("ppm_type", 2); }, &ViewKey::ppmType },
+        { "mono", [this] { set ("mode", 0); }, &ViewKey::mono },
+        { "channel count", [this] { processor.channelCount = 1; }, &ViewKey::channelCount },
+        { "nothing", [] {}, nullptr },
+    };
+    // VU and PPM settings that agree, so that switching the mode moves only "meter".
+    const std::pair<const char*, int> base[] { { "meter", 0 }, { "hold", 3 }, { "ppm_hold", 3 }, { "cal", -18 }, { "ppm_cal", -18 },
+                                               { "mode", 1 }, { "ppm_mode", 1 }, { "ppm_type", 0 } };
+    const auto fields = { &ViewKey::meter, &ViewKey::hold, &ViewKey::cal, &ViewKey::ppmType, &ViewKey::mono, &ViewKey::channelCount };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (auto [id, value] : base)
+            set (id, (float) value);
+        processor.channelCount = 2;
+        processor.embeddedView = {};
+
+        for (size_t ch = 0; ch < 3; ++ch)
+        {
+            processor.channels[ch].vu = 0.02f;
+            processor.channels[ch].vuPeak[readerEmbedded] = 0.1f;
+            truePeak ((int) ch, 0.5f);
+        }
+        paintAt (100.0);
+        const auto peak = vuFractions (0.02f, 0.1f, -18).target;
+        const auto before = processor.embeddedView.lastKey;
+
+        c.change();
+        paintAt (100.1);
+
+        const auto& after = processor.embeddedView.lastKey;
+        for (auto field : fields)
+            EXPECT_EQ (after.*field != before.*field, field == c.field);
+
+        const auto restarted = c.field != nullptr;
+        for (size_t ch = 0; ch < 3; ++ch)
+        {
+            EXPECT_EQ (processor.embeddedView.ghosts[ch].peak < peak, restarted) << "channel " << ch;
+            EXPECT_EQ (processor.embeddedView.truePeakHolds[ch].value, restarted ? 0.0 : 0.5) << "channel " << ch;
+        }
     }
 }
 
