@@ -100,7 +100,7 @@ void VelmoraEditor::refreshChannel (int channel, const ViewKey& key, double now,
     const auto holdSecs = kHoldSecs[(size_t) juce::jlimit (0, 3, key.hold)];
     const auto tpHoldSecs = key.hold == 0 ? kTruePeakMinHold : holdSecs;
     const auto ppmType = static_cast<vm::PpmType> (key.ppmType);
-    const auto ppmSlot = ppmType == vm::din ? 0 : 1;
+    const auto ppmReading = ppmReadingOf (ppmType);
     const auto ref = std::pow (10.0, key.cal / 20.0);
 
     // Every slot is taken on every run so that each run sees the peaks since the last one.
@@ -108,8 +108,8 @@ void VelmoraEditor::refreshChannel (int channel, const ViewKey& key, double now,
     const double ppmPeaks[2] { readings.ppmPeak[readerEditor][0].exchange (0.0f),
                                readings.ppmPeak[readerEditor][1].exchange (0.0f) };
     const double truePeak = readings.truePeak[readerEditor].exchange (0.0f);
-    const double ppmPeak = ppmPeaks[ppmSlot];
-    const double ppmLevel = ppmSlot == 0 ? readings.ppmTypeI.load() : readings.ppmTypeII.load();
+    const double ppmPeak = ppmPeaks[ppmReading];
+    const double ppmLevel = currentPpmLevel (readings, ppmReading);
     const double vu = readings.vu.load();
     const double shortTerm = proc.shortTerm.load(), momentaryLoudness = proc.momentary.load(),
                  integratedLoudness = proc.integrated.load();

@@ -26,6 +26,16 @@ NeedleFractions ppmFractions (double level, double peak, int cal, vm::PpmType ty
     return { needle, std::max (needle, fraction (peak)) };
 }
 
+int ppmReadingOf (vm::PpmType type) noexcept
+{
+    return type == vm::ebu || type == vm::bbc ? kPpmTypeIIReading : kPpmTypeIReading;
+}
+
+double currentPpmLevel (const ChannelReadings& readings, int reading)
+{
+    return reading == kPpmTypeIIReading ? readings.ppmTypeII.load() : readings.ppmTypeI.load();
+}
+
 juce::String minusInfinityText() { return kMinus + juce::String::fromUTF8 ("\xe2\x88\x9e"); }
 juce::String noValueText() { return juce::String::fromUTF8 ("\xe2\x80\x94"); }
 

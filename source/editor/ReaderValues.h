@@ -5,6 +5,7 @@
 // fractions in VU and PPM modes, and the texts of true peak and loudness.
 
 #include "display/MeterScales.h"
+#include "dsp/MeterReadings.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,6 +24,17 @@ NeedleFractions vuFractions (double vu, double vuPeak, int cal);
 /** PPM: linear `level` and `peak` of the chosen type; `cal` the alignment
     in dBFS. Levels at or below 1e−10 count as silence (fraction 0). */
 NeedleFractions ppmFractions (double level, double peak, int cal, vm::PpmType type);
+
+/** The published PPM readings, as indexed in ChannelReadings::ppmPeak. */
+inline constexpr int kPpmTypeIReading = 0;   // DIN
+inline constexpr int kPpmTypeIIReading = 1;  // EBU and BBC
+
+/** The reading a PPM type shows: type II for EBU and BBC, type I for DIN.
+    Like the scales, any other value counts as DIN. */
+int ppmReadingOf (vm::PpmType type) noexcept;
+
+/** The current level of one channel's reading (kPpmTypeIReading or kPpmTypeIIReading). */
+double currentPpmLevel (const ChannelReadings& readings, int reading);
 
 /** "−∞" */
 juce::String minusInfinityText();

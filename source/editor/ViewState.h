@@ -14,7 +14,8 @@ struct GhostState
 
     /** One refresh: `target` is the highest fraction since the last refresh,
         `needle` the needle's fraction now, `dt` the seconds since the last
-        refresh (already limited to 0…0.1). */
+        refresh, already limited by the caller to a short step that is never
+        negative (at most 0.1 in the editor, 0.2 in REAPER's miniature). */
     void step (double target, double needle, double now, double dt, double holdSecs) noexcept;
 };
 

@@ -44,7 +44,7 @@ double timeStep (double lastPaint, double now)
     return juce::jlimit (0.0, kMaxStep, now - lastPaint);
 }
 
-void drawReadout (juce::Graphics& g, juce::Rectangle<int> area, const EmbeddedPicture& readout)
+void drawReadout (juce::Graphics& g, juce::Rectangle<int> area, const EmbeddedPicture& readout, const ui::Palette& p)
 {
     auto x = (float) area.getX(), y = (float) area.getY();
     auto tw = (float) area.getWidth(), th = (float) area.getHeight();
@@ -52,7 +52,7 @@ void drawReadout (juce::Graphics& g, juce::Rectangle<int> area, const EmbeddedPi
     if (th >= 26.0f)
     {
         const auto captionHeight = juce::jmin (th, juce::jlimit (10.0f, 16.0f, 0.32f * th));
-        g.setColour (ui::palette().dimText);
+        g.setColour (p.dimText);
         g.setFont (bold (juce::jlimit (9.0f, 14.0f, 0.26f * th)));
         g.drawText (readout.caption, juce::Rectangle<float> (x, y, tw, captionHeight), juce::Justification::centred, true);
         y += captionHeight;
@@ -81,7 +81,7 @@ void copyRows (const juce::Image& image, reaper::REAPER_FXEMBED_IBitmap& bitmap,
 }
 } // namespace
 
-EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double now)
+EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double now, const ui::Palette& p)
 {
     auto& view = processor.embeddedView;
     const auto dt = timeStep (view.lastPaint, now);
@@ -98,7 +98,7 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double no
     const auto holdSecs = kHoldSecs[(size_t) juce::jlimit (0, 3, key.hold)];
     const auto tpHoldSecs = key.hold == 0 ? kTruePeakMinHold : holdSecs;
     const auto ppmType = static_cast<vm::PpmType> (key.ppmType);
-    const auto typeII = key.ppmType == vm::ebu || key.ppmType == vm::bbc;
+    const auto ppmReading = ppmReadingOf (ppmType);
     std::array<double, 3> needles {};
 
     for (size_t c = 0; c < 3; ++c)
@@ -114,13 +114,12 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double no
         if (key.meter == 0)
             f = vuFractions (readings.vu.load(), vuPeak, key.cal);
         else if (key.meter == 1)
-            f = ppmFractions (typeII ? readings.ppmTypeII.load() : readings.ppmTypeI.load(), ppmPeaks[typeII ? 1 : 0], key.cal, ppmType);
+            f = ppmFractions (currentPpmLevel (readings, ppmReading), ppmPeaks[ppmReading], key.cal, ppmType);
 
         view.ghosts[c].step (f.target, f.needle, now, dt, holdSecs);
         needles[c] = f.needle;
     }
 
-    const auto& p = ui::palette();
     EmbeddedPicture picture;
     picture.scale = key.meter == 0 ? 0 : key.meter == 1 ? key.ppmType + 1 : 4;
 
@@ -193,8 +192,10 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::RE
     const auto q = bitmap.Extended (reaper::REAPER_FXEMBED_EXT_GET_ADVISORY_SCALING, nullptr);
     const auto scale = q > 0 ? (float) q / 256.0f : 1.0f;
 
-    const auto picture = advanceEmbeddedView (processor, now);
+    // One palette for the background and the readout, even if the theme
+    // is switched while REAPER paints.
     const auto& p = ui::palette();
+    const auto picture = advanceEmbeddedView (processor, now, p);
 
     juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
     {
@@ -226,7 +227,7 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::RE
             dial.paintEntireComponent (g, false);
         }
 
-        drawReadout (g, layout.text, picture);
+        drawReadout (g, layout.text, picture, p);
     }
 
     copyRows (image, bitmap, bits, rowSpan);

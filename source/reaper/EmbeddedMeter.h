@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 class VelmoraAudioProcessor;
+namespace ui { struct Palette; }
 
 /** Where the miniature meter puts its dial and its readout, in logical
     pixels of a W × H view. A view too small for a dial has an empty one. */
@@ -36,8 +37,8 @@ struct EmbeddedPicture
 
 /** Advances the processor's embeddedView to `now` (seconds): takes the
     view's own peak slots of all three channels, steps the ghosts and holds,
-    and returns what to draw. */
-EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double now);
+    and returns what to draw, coloured from `palette`. */
+EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double now, const ui::Palette& palette);
 
 /** One paint request of REAPER's embedded UI: advances the view to `now`
     (seconds) and draws the whole miniature into the bitmap. 1 when drawn, 0 when the

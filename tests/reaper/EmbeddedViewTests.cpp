@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -76,7 +79,7 @@ struct EmbeddedView : testing::Test
 
     void set (const char* id, float plain) { testing_support::setPlain (processor.parameters, id, plain); }
 
-    EmbeddedPicture paintAt (double seconds) { return advanceEmbeddedView (processor, now = seconds); }
+    EmbeddedPicture paintAt (double seconds) { return advanceEmbeddedView (processor, now = seconds, ui::palette()); }
 
     void truePeak (int channel, float level) { processor.channels[(size_t) channel].truePeak[readerEmbedded] = level; }
 
@@ -275,6 +278,208 @@ TEST_F (EmbeddedView, ChangingTheCalibrationRestartsTheHeldTruePeak)
     set ("cal", -12);
     truePeak (0, 0.1f);
     EXPECT_EQ (paintAt (100.1).value, kMinus + "20.0");
+}
+
+TEST_F (EmbeddedView, ThePictureTakesItsColoursFromThePaletteItIsHanded)
+{
+    // One palette per paint: the light theme is on, but the paint was handed the dark one.
+    truePeak (0, 1.2f);
+    EXPECT_EQ (advanceEmbeddedView (processor, now, kDark).colour, kDark.overload);
+    truePeak (0, 0.5f);
+    EXPECT_EQ (advanceEmbeddedView (processor, now + 1.0, kDark).colour, kDark.text);
+}
+
+//==============================================================================
+TEST (PpmReading, DinShowsTypeIEbuAndBbcTypeIIAndAnyOtherValueCountsAsDin)
+{
+    const std::pair<int, int> cases[] {
+        { vm::ebu, kPpmTypeIIReading }, { vm::bbc, kPpmTypeIIReading }, { vm::din, kPpmTypeIReading },
+        { 3, kPpmTypeIReading }, { 99, kPpmTypeIReading }, { -1, kPpmTypeIReading },
+    };
+
+    for (auto [type, reading] : cases)
+        EXPECT_EQ (ppmReadingOf (static_cast<vm::PpmType> (type)), reading) << "type " << type;
+
+    ChannelReadings readings;
+    readings.ppmTypeI = 0.25f;
+    readings.ppmTypeII = 0.5f;
+    EXPECT_EQ (currentPpmLevel (readings, kPpmTypeIReading), 0.25);
+    EXPECT_EQ (currentPpmLevel (readings, kPpmTypeIIReading), 0.5);
+}
+
+TEST_F (EmbeddedView, PpmModeReadsItsTypeWithItsOwnAlignmentHoldAndView)
+{
+    // dBFS of each channel's type I and type II level and peak, all on
+    // every scale; the two types differ, so reading the wrong one shows.
+    struct Levels { float typeI, typeII, peakI, peakII; };
+    const Levels levels[3] { { -30, -24, -22, -16 },   // L
+                             { -26, -20, -25, -19 },   // R
+                             { -34, -22, -27, -15 } }; // M
+
+    struct Case { int type, align, hold, mono; };
+    const Case cases[] { { vm::ebu, -18, 1, 1 }, { vm::bbc, -14, 2, 0 }, { vm::din, -18, 3, 1 },
+                         { vm::din, -14, 0, 0 }, { vm::ebu, -14, 0, 0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << ", alignment " << c.align << ", hold " << c.hold << ", mono " << c.mono);
+        processor.embeddedView = {};
+        set ("meter", 1);
+        set ("ppm_type", (float) c.type);
+        set ("ppm_cal", (float) c.align);
+        set ("ppm_hold", (float) c.hold);
+        set ("ppm_mode", (float) c.mono);
+        // The VU mode's own settings, all different, must not be used.
+        set ("cal", -6);
+        set ("hold", (float) (3 - c.hold));
+        set ("mode", (float) (1 - c.mono));
+
+        const auto din = c.type == vm::din;
+        const auto fraction = [&] (float dBFS)
+        {
+            const auto gain = juce::Decibels::decibelsToGain (dBFS);
+            return vm::ppmPos (20.0 * std::log10 ((double) gain) - c.align, static_cast<vm::PpmType> (c.type));
+        };
+        std::array<double, 3> needle {}, ghost {};
+
+        for (size_t ch = 0; ch < 3; ++ch)
+        {
+            const auto& l = levels[ch];
+            auto& readings = processor.channels[ch];
+            readings.ppmTypeI = juce::Decibels::decibelsToGain (l.typeI);
+            readings.ppmTypeII = juce::Decibels::decibelsToGain (l.typeII);
+            readings.ppmPeak[readerEmbedded][0] = juce::Decibels::decibelsToGain (l.peakI);
+            readings.ppmPeak[readerEmbedded][1] = juce::Decibels::decibelsToGain (l.peakII);
+            needle[ch] = fraction (din ? l.typeI : l.typeII);
+            ghost[ch] = fraction (din ? l.peakI : l.peakII);
+        }
+
+        const auto t = now + 10.0;
+        const auto picture = paintAt (t);
+        EXPECT_EQ (picture.scale, c.type + 1);
+        EXPECT_DOUBLE_EQ (picture.needle, c.mono == 1 ? needle[2] : std::max (needle[0], needle[1]));
+        EXPECT_DOUBLE_EQ (picture.ghost, c.mono == 1 ? ghost[2] : std::max (ghost[0], ghost[1]));
+        EXPECT_EQ (picture.showGhost, c.hold != 0);
+        EXPECT_EQ (picture.caption, "TP");
+
+        // The ghost stays at its peak for the PPM hold time, then falls.
+        if (c.hold != 0)
+        {
+            EXPECT_EQ (paintAt (t + c.hold - 0.05).ghost, picture.ghost);
+        }
+        EXPECT_LT (paintAt (t + c.hold + 0.05).ghost, picture.ghost);
+    }
+}
+
+//==============================================================================
+TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhenTheClockGoesBack)
+{
+    set ("mode", 1);  // mono: the M channel is shown
+    set ("hold", 1);
+    auto& m = processor.channels[2];
+    m.vu = 0.02f;
+    const auto needle = vuFractions (0.02f, 0, -18).needle;
+
+    // The damped spring, one step of dt seconds, worked out on its own.
+    const auto springStep = [needle] (GhostState g, double dt)
+    {
+        const auto a = (needle - g.position) * 182.574144 - g.velocity * 21.9624048;
+        g.position += (a * dt + g.velocity) * dt;
+        g.velocity += a * dt;
+        g.peak = std::max (g.position, needle);
+        return g;
+    };
+    const auto expectGhost = [this] (const GhostState& expected)
+    {
+        const auto& g = processor.embeddedView.ghosts[2];
+        EXPECT_DOUBLE_EQ (g.position, expected.position);
+        EXPECT_DOUBLE_EQ (g.velocity, expected.velocity);
+        EXPECT_DOUBLE_EQ (g.peak, expected.peak);
+    };
+
+    // Times are whole multiples of 1/64 s, so that every gap is exact.
+    struct Case { double gap, step; };
+    const Case cases[] { { 0.0625, 0.0625 }, { 0.1875, 0.1875 }, { 1.0, 0.2 }, { 30.0, 0.2 }, { -0.015625, 0.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "gap " << c.gap);
+        processor.embeddedView = {};
+        m.vuPeak[readerEmbedded] = 0.1f;
+        paintAt (100.0);   // the ghost jumps to the peak and is held until 101
+        paintAt (100.96875);
+        paintAt (101.0);   // falling from here on, in short steps
+        paintAt (101.03125);
+
+        const auto falling = processor.embeddedView.ghosts[2];
+        ASSERT_GT (falling.peak, needle);
+        ASSERT_LT (falling.velocity, 0.0);
+
+        paintAt (101.03125 + c.gap);
+        const auto expected = springStep (falling, c.step);
+        expectGhost (expected);
+
+        // The next step is measured from this paint, whichever way the clock went.
+        paintAt (101.03125 + c.gap + 0.0625);
+        expectGhost (springStep (expected, 0.0625));
+    }
+}
+
+TEST_F (EmbeddedView, EveryFieldOfTheKeyRestartsGhostsAndHoldsAndARepaintWithNoChangeDoesNot)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        int ViewKey::* field;   // the one field the change moves; null for none
+    };
+
+    const Case cases[] {
+        { "meter", [this] { set ("meter", 1); }, &ViewKey::meter },
+        { "hold", [this] { set ("hold", 2); }, &ViewKey::hold },
+        { "cal", [this] { set ("cal", -12); }, &ViewKey::cal },
+        { "PPM type", [this] { set ("ppm_type", 2); }, &ViewKey::ppmType },
+        { "mono", [this] { set ("mode", 0); }, &ViewKey::mono },
+        { "channel count", [this] { processor.channelCount = 1; }, &ViewKey::channelCount },
+        { "nothing", [] {}, nullptr },
+    };
+    // VU and PPM settings that agree, so that switching the mode moves only "meter".
+    const std::pair<const char*, int> base[] { { "meter", 0 }, { "hold", 3 }, { "ppm_hold", 3 }, { "cal", -18 }, { "ppm_cal", -18 },
+                                               { "mode", 1 }, { "ppm_mode", 1 }, { "ppm_type", 0 } };
+    const auto fields = { &ViewKey::meter, &ViewKey::hold, &ViewKey::cal, &ViewKey::ppmType, &ViewKey::mono, &ViewKey::channelCount };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (auto [id, value] : base)
+            set (id, (float) value);
+        processor.channelCount = 2;
+        processor.embeddedView = {};
+
+        for (size_t ch = 0; ch < 3; ++ch)
+        {
+            processor.channels[ch].vu = 0.02f;
+            processor.channels[ch].vuPeak[readerEmbedded] = 0.1f;
+            truePeak ((int) ch, 0.5f);
+        }
+        paintAt (100.0);
+        const auto peak = vuFractions (0.02f, 0.1f, -18).target;
+        const auto before = processor.embeddedView.lastKey;
+
+        c.change();
+        paintAt (100.1);
+
+        const auto& after = processor.embeddedView.lastKey;
+        for (auto field : fields)
+            EXPECT_EQ (after.*field != before.*field, field == c.field);
+
+        const auto restarted = c.field != nullptr;
+        for (size_t ch = 0; ch < 3; ++ch)
+        {
+            EXPECT_EQ (processor.embeddedView.ghosts[ch].peak < peak, restarted) << "channel " << ch;
+            EXPECT_EQ (processor.embeddedView.truePeakHolds[ch].value, restarted ? 0.0 : 0.5) << "channel " << ch;
+        }
+    }
 }
 
 //==============================================================================

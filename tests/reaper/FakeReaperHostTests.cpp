@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -80,11 +82,25 @@ public:
     bool isFlipped() override { return flipped; }
     bool resize (int, int) override { return false; }
     void* getDC() override { return nullptr; }
-    std::intptr_t Extended (int, void*) override { return 0; }
+    std::intptr_t Extended (int id, void*) override { return id == kAdvisoryScaling ? advisoryScale : 0; }
+
+    /** The smallest box around every pixel unlike the top-left one (the
+        background): left, top, right, bottom, the last two exclusive. */
+    std::array<int, 4> contentBounds() const
+    {
+        std::array<int, 4> box { width, height, 0, 0 };
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (pixels[(size_t) (y * rowSpan + x)] != pixels[0])
+                    box = { std::min (box[0], x), std::min (box[1], y), std::max (box[2], x + 1), std::max (box[3], y + 1) };
+        return box;
+    }
 
     static constexpr unsigned int kUntouched = 0x12345678;
+    static constexpr int kAdvisoryScaling = 0x2003;
     int width, height, rowSpan;
     bool flipped;
+    std::intptr_t advisoryScale = 0;  // 24.8 fixed point; 0 = none
     std::vector<unsigned int> pixels;
 };
 
@@ -336,6 +352,28 @@ TEST_F (FakeReaperHost, PaintFillsEveryRowOpaqueWithinItsSpanAndFlipsOnRequest)
             // Silence both times: the same picture, upside down.
             ASSERT_EQ (flipped.pixels[(size_t) ((49 - y) * 96 + x)], pixel) << x << "," << y;
         }
+}
+
+TEST_F (FakeReaperHost, PaintLaysTheViewOutInLogicalPixelsOfTheAdvisoryScale)
+{
+    // 50 × 30 logical pixels are too small for a dial: the readout alone,
+    // centred. Without the scale the larger bitmaps would show a dial too.
+    Bitmap logical (50, 30, 50, false);
+    ASSERT_EQ (sendPaint (logical), 1u);
+    const auto expected = logical.contentBounds();
+    ASSERT_LT (expected[0], expected[2]);
+
+    for (auto [w, h, scale] : { std::array { 100, 60, 512 }, std::array { 75, 45, 384 } })
+    {
+        SCOPED_TRACE (testing::Message() << w << " x " << h << " at " << scale << " / 256");
+        Bitmap scaled (w, h, w, false);
+        scaled.advisoryScale = scale;
+        ASSERT_EQ (sendPaint (scaled), 1u);
+
+        const auto bounds = scaled.contentBounds();
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR (bounds[i], expected[i] * scale / 256.0, 2.0) << "edge " << i;
+    }
 }
 
 //==============================================================================
