@@ -89,11 +89,14 @@ void Dial::setReadouts (std::vector<Readout> newReadouts)
 
 void Dial::paint (juce::Graphics& g)
 {
-    const juce::Graphics::ScopedSaveState saved (g);
+    // Read once: the theme may switch while a paint is under way, and one
+    // frame must not mix two palettes.
+    paintWith (g, ui::palette());
+}
 
-    // Read once: the host may paint the miniature on its own thread while the
-    // theme switches, and one frame must not mix two palettes.
-    const auto& p = ui::palette();
+void Dial::paintWith (juce::Graphics& g, const ui::Palette& p)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
 
     if (mini)
         paintMiniFace (g, p);

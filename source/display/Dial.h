@@ -36,6 +36,10 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** Paints as paint() does, in the palette given: a caller that paints
+        more than the dial around it reads the palette once for all of it. */
+    void paintWith (juce::Graphics&, const ui::Palette&);
+
     int scale = 0;              // 0 VU, 1 PPM EBU, 2 PPM BBC, 3 PPM DIN, 4 LUFS
     double needle = 0;          // primary needle (LUFS: short-term)
     double ghost = 0;           // hold needle

@@ -192,8 +192,8 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::RE
     const auto q = bitmap.Extended (reaper::REAPER_FXEMBED_EXT_GET_ADVISORY_SCALING, nullptr);
     const auto scale = q > 0 ? (float) q / 256.0f : 1.0f;
 
-    // One palette for the background and the readout, even if the theme
-    // is switched while REAPER paints.
+    // One palette for the background, the dial and the readout, even if the
+    // theme is switched while REAPER paints.
     const auto& p = ui::palette();
     const auto picture = advanceEmbeddedView (processor, now, p);
 
@@ -224,7 +224,8 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::RE
             dial.setSize (layout.dial.getWidth(), layout.dial.getHeight());
             const juce::Graphics::ScopedSaveState saved (g);
             g.setOrigin (layout.dial.getPosition());
-            dial.paintEntireComponent (g, false);
+            g.reduceClipRegion (dial.getLocalBounds());
+            dial.paintWith (g, p);
         }
 
         drawReadout (g, layout.text, picture, p);
