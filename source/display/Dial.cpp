@@ -10,23 +10,21 @@
 
 namespace
 {
-    enum Scale { vu = 0, lufs = 4 };
-
     /** Scales outside 0…4 are drawn as VU. */
-    int validScale (int scale)     { return scale >= 0 && scale <= lufs ? scale : vu; }
+    int validScale (int scale)     { return scale >= vm::kScaleVu && scale <= vm::kScaleLufs ? scale : vm::kScaleVu; }
 
     const std::vector<vm::Mark>& marksOf (int scale)
     {
-        if (scale == vu)   return vm::vuMarks();
-        if (scale == lufs) return vm::lufsMarks();
-        return vm::ppmMarks (static_cast<vm::PpmType> (scale - 1));
+        if (scale == vm::kScaleVu)   return vm::vuMarks();
+        if (scale == vm::kScaleLufs) return vm::lufsMarks();
+        return vm::ppmMarks (static_cast<vm::PpmType> (scale - vm::kScalePpmEbu));
     }
 
     double fractionOf (int scale, double value)
     {
-        if (scale == vu)   return vm::vuPos (value);
-        if (scale == lufs) return vm::lufsPos (value);
-        return vm::ppmPos (value, static_cast<vm::PpmType> (scale - 1));
+        if (scale == vm::kScaleVu)   return vm::vuPos (value);
+        if (scale == vm::kScaleLufs) return vm::lufsPos (value);
+        return vm::ppmPos (value, static_cast<vm::PpmType> (scale - vm::kScalePpmEbu));
     }
 
     /** Fills the rounded face with its vertical gradient (lighter at the
@@ -113,7 +111,7 @@ void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
 
     fillFace (g, p, w, h, 6.0f);
 
-    if (shown != lufs)
+    if (shown != vm::kScaleLufs)
     {
         g.setColour (p.overload);
         strokeArc (g, cx, cy, R + 4.0f, vm::overloadStart (shown), 1.0, juce::PathStrokeType (5.0f));
@@ -124,7 +122,7 @@ void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
 
     // The EBU and DIN labels are the widest; without readouts the face is small.
     const auto labelFont = l.hasReadouts ? bold (14.0f)
-                                         : bold (shown == 1 || shown == 3 ? 10.0f : 11.0f);
+                                         : bold (shown == vm::kScalePpmEbu || shown == vm::kScalePpmDin ? 10.0f : 11.0f);
     g.setFont (labelFont);
 
     for (const auto& mark : marksOf (shown))
@@ -147,16 +145,16 @@ void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
 
     // VU and LUFS print magnitudes only: one minus sign at the left end,
     // and for VU a plus sign at the right end.
-    if (shown == vu || shown == lufs)
+    if (shown == vm::kScaleVu || shown == vm::kScaleLufs)
     {
-        const auto at = shown == vu ? juce::Point<float> (cx - L * 0.68098348f, cy - L * 0.73229879f)
+        const auto at = shown == vm::kScaleVu ? juce::Point<float> (cx - L * 0.68098348f, cy - L * 0.73229879f)
                                     : vm::scalePoint (cx, cy, L, 0.0);
         g.setColour (p.accent);
         g.drawText (kMinus, juce::Rectangle<float> (at.x - 20.0f, at.y + 2.0f, 16.0f, 16.0f),
                     juce::Justification::centred, true);
     }
 
-    if (shown == vu)
+    if (shown == vm::kScaleVu)
     {
         const auto at = vm::scalePoint (cx, cy, L, 1.0);
         g.setColour (p.overload);
@@ -168,7 +166,7 @@ void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
     g.setColour (p.accent);
     g.setFont (juce::Font (juce::FontOptions (l.hasReadouts ? 22.0f : 20.0f).withStyle ("Bold"))
                    .withExtraKerningFactor (0.12f));
-    g.drawText (shown == vu ? "VU" : shown == lufs ? "LUFS" : "PPM",
+    g.drawText (shown == vm::kScaleVu ? "VU" : shown == vm::kScaleLufs ? "LUFS" : "PPM",
                 juce::Rectangle<float> (0.0f, nameY, w, 26.0f), juce::Justification::centred, true);
 
     const auto needleThickness = l.hasReadouts ? 2.4f : 2.0f;
@@ -237,7 +235,7 @@ void Dial::paintMiniFace (juce::Graphics& g, const ui::Palette& p)
 
     fillFace (g, p, l.width, l.height, 3.0f);
 
-    if (shown != lufs)
+    if (shown != vm::kScaleLufs)
     {
         g.setColour (p.overload);
         strokeArc (g, cx, cy, R + 1.5f * s, vm::overloadStart (shown), 1.0, juce::PathStrokeType (2.5f * s));

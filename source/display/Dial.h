@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MeterScales.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -40,7 +42,7 @@ public:
         more than the dial around it reads the palette once for all of it. */
     void paintWith (juce::Graphics&, const ui::Palette&);
 
-    int scale = 0;              // 0 VU, 1 PPM EBU, 2 PPM BBC, 3 PPM DIN, 4 LUFS
+    int scale = vm::kScaleVu;   // a vm::DialScale
     double needle = 0;          // primary needle (LUFS: short-term)
     double ghost = 0;           // hold needle
     double momentary = 0;       // LUFS momentary needle

@@ -139,11 +139,11 @@ double overloadStart (int scale)
 {
     switch (scale)
     {
-        case 0:  return 1.0 / vuFullScale;  // 0 VU
-        case 1:  return 0.875;              // EBU +9 dB
-        case 2:  return 20.0 / 24.0;        // BBC mark "6"
-        case 3:  return 0.85;               // DIN 0
-        default: return -1.0;               // LUFS: no overload zone
+        case kScaleVu:     return 1.0 / vuFullScale;  // 0 VU
+        case kScalePpmEbu: return 0.875;              // EBU +9 dB
+        case kScalePpmBbc: return 20.0 / 24.0;        // BBC mark "6"
+        case kScalePpmDin: return 0.85;               // DIN 0
+        default:           return -1.0;               // LUFS: no overload zone
     }
 }
 

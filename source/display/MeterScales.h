@@ -46,8 +46,18 @@ double ppmPos (double dB, PpmType type);
 /** Fraction of a loudness in LUFS. */
 double lufsPos (double lufs);
 
-/** Where the overload zone of a dial scale begins (0 VU, 1 EBU, 2 BBC, 3 DIN,
-    4 LUFS), as a fraction; negative when the scale has none (LUFS). */
+/** The scales a Dial draws (its `scale` field); any other value draws VU. */
+enum DialScale
+{
+    kScaleVu = 0,
+    kScalePpmEbu = 1,  // the PPM scales follow in vm::PpmType's order
+    kScalePpmBbc = 2,
+    kScalePpmDin = 3,
+    kScaleLufs = 4
+};
+
+/** Where the overload zone of a dial scale begins, as a fraction; negative
+    when the scale has none (LUFS). */
 double overloadStart (int scale);
 
 } // namespace vm

@@ -17,16 +17,23 @@ struct NeedleModel
     // One semi-implicit Euler step over dt seconds; returns the new position.
     double step (double x, double dt) noexcept
     {
+        springStep (position, velocity, x, dt);
+        return position;
+    }
+
+    // The same step on a spring kept elsewhere (a reader's ghost needle moves
+    // like the needle itself). A non-finite input counts as 0.
+    static void springStep (double& position, double& velocity, double x, double dt) noexcept
+    {
         if (! std::isfinite (x))
             x = 0.0;
 
         velocity += ((x - position) * stiffness - velocity * damping) * dt;
         position += dt * velocity;
 
-        // Keeps a resting needle out of the denormal range.
+        // Keeps a resting spring out of the denormal range.
         const auto resting = std::abs (position) < flushBelow && std::abs (velocity) < flushBelow;
         position = resting ? 0.0 : position;
         velocity = resting ? 0.0 : velocity;
-        return position;
     }
 };

@@ -6,7 +6,9 @@
 #include "display/SignedText.h"
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
+#include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
+#include "reading/ReaderValues.h"
 
 #include <cmath>
 
@@ -16,10 +18,7 @@ constexpr int kThemeResult = 4;
 
 juce::String truePeakBoxText (double level)
 {
-    if (level < 1.0e-6)
-        return kMinus + juce::String::fromUTF8 ("\xe2\x88\x9e") + " dBTP";
-
-    return signedText (20.0 * std::log10 (level), true) + " dBTP";
+    return truePeakText (level) + " dBTP";
 }
 } // namespace
 
@@ -46,8 +45,8 @@ void VelmoraEditor::paint (juce::Graphics& g)
 
     if (! calTextArea.isEmpty())
     {
-        const auto vuMode = choice ("meter") == 0;
-        const auto cal = choice (vuMode ? "cal" : "ppm_cal");
+        const auto vuMode = choice (pid::kMeter) == kVuMode;
+        const auto cal = choice (vuMode ? pid::kCal : pid::kPpmCal);
         g.setColour (p.text);
         g.setFont (juce::Font (juce::FontOptions (12.5f)));
         // Squeezed rather than cut: "−18 dBFS = 0 VU" must stay readable in its slot.

@@ -3,7 +3,9 @@
 #include "editor/LanguageChoice.h"
 #include "look/Emblem.h"
 #include "look/Palette.h"
+#include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
+#include "reading/ParameterReading.h"
 
 #include <cmath>
 
@@ -52,24 +54,24 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     for (auto& dial : dials)
         addAndMakeVisible (dial);
 
-    setUpGroup<3> (modeButtons, { "VU", "PPM", "LUFS" }, "meter");
+    setUpGroup<3> (modeButtons, { "VU", "PPM", "LUFS" }, pid::kMeter);
     for (auto& button : modeButtons)
         button.setVisible (true);
 
-    setUpGroup<4> (vuHoldButtons, { "OFF", "1 s", "2 s", "3 s" }, "hold");
-    setUpGroup<2> (vuModeButtons, { "STEREO", "MONO" }, "mode");
-    setUpGroup<3> (ppmTypeButtons, { "EBU", "BBC", "DIN" }, "ppm_type");
-    setUpGroup<4> (ppmHoldButtons, { "OFF", "1 s", "2 s", "3 s" }, "ppm_hold");
-    setUpGroup<2> (ppmModeButtons, { "STEREO", "MONO" }, "ppm_mode");
-    setUpGroup<4> (tpHoldButtons, { "OFF", "1 s", "2 s", "3 s" }, "lufs_hold");
+    setUpGroup<4> (vuHoldButtons, { "OFF", "1 s", "2 s", "3 s" }, pid::kHold);
+    setUpGroup<2> (vuModeButtons, { "STEREO", "MONO" }, pid::kMode);
+    setUpGroup<3> (ppmTypeButtons, { "EBU", "BBC", "DIN" }, pid::kPpmType);
+    setUpGroup<4> (ppmHoldButtons, { "OFF", "1 s", "2 s", "3 s" }, pid::kPpmHold);
+    setUpGroup<2> (ppmModeButtons, { "STEREO", "MONO" }, pid::kPpmMode);
+    setUpGroup<4> (tpHoldButtons, { "OFF", "1 s", "2 s", "3 s" }, pid::kLufsHold);
 
     for (auto* knob : { &calKnob, &alignKnob })
     {
         addChildComponent (*knob);
         knob->setRotaryParameters (-kKnobArc, kKnobArc, true);
     }
-    calAttachment = std::make_unique<SliderAttachment> (proc.parameters, "cal", calKnob);
-    alignAttachment = std::make_unique<SliderAttachment> (proc.parameters, "ppm_cal", alignKnob);
+    calAttachment = std::make_unique<SliderAttachment> (proc.parameters, pid::kCal, calKnob);
+    alignAttachment = std::make_unique<SliderAttachment> (proc.parameters, pid::kPpmCal, alignKnob);
     for (auto* knob : { &calKnob, &alignKnob })
         knob->setDoubleClickReturnValue (true, kDefaultCalibration);
 
@@ -78,9 +80,9 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
         toggle->setClickingTogglesState (true);
         addChildComponent (*toggle);
     }
-    shortTermAttachment = std::make_unique<ButtonAttachment> (proc.parameters, "lufs_s", shortTermButton);
-    momentaryAttachment = std::make_unique<ButtonAttachment> (proc.parameters, "lufs_m", momentaryButton);
-    integratedAttachment = std::make_unique<ButtonAttachment> (proc.parameters, "lufs_i", integratedButton);
+    shortTermAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsS, shortTermButton);
+    momentaryAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsM, momentaryButton);
+    integratedAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsI, integratedButton);
 
     resetButton.onClick = [this] { requestReset(); };
     addChildComponent (resetButton);
@@ -125,17 +127,12 @@ void VelmoraEditor::writeChoice (const char* parameterId, int index)
 
 int VelmoraEditor::choice (const char* parameterId) const
 {
-    return juce::roundToInt (proc.parameters.getRawParameterValue (parameterId)->load());
+    return choiceOf (proc.parameters, parameterId);
 }
 
 bool VelmoraEditor::monoView() const
 {
-    const auto meter = choice ("meter");
-
-    if (meter == 2 || proc.channelCount.load() == 1)
-        return true;
-
-    return choice (meter == 0 ? "mode" : "ppm_mode") == 1;
+    return monoViewOf (proc.parameters, proc.channelCount.load());
 }
 
 void VelmoraEditor::resized()
@@ -203,9 +200,9 @@ void VelmoraEditor::layoutBar()
     };
     const auto gap = [&bar] (int width) { bar.take (width); };
 
-    switch (choice ("meter"))
+    switch (choice (pid::kMeter))
     {
-        case 0:
+        case kVuMode:
             label (32, "CAL");
             knob (calKnob, 40);
             calText (100, 8);
@@ -217,7 +214,7 @@ void VelmoraEditor::layoutBar()
             place (vuModeButtons[1], 60);
             break;
 
-        case 1:
+        case kPpmMode:
             for (auto& b : ppmTypeButtons) place (b, 38);
             gap (10);
             label (40, "ALIGN");

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "BarLabel.h"
 #include "LangTooltipWindow.h"
-#include "ViewState.h"
 #include "display/Dial.h"
 #include "look/TitleButton.h"
 #include "look/VelmoraLookAndFeel.h"
+#include "reading/ViewState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -95,8 +96,20 @@ private:
                      const char* parameterId);
     void writeChoice (const char* parameterId, int index);
 
+    /** One channel's current levels and the peaks taken since the last run. */
+    struct ChannelLevels
+    {
+        double vu, vuPeak, ppm, ppmPeak;
+    };
+
     void refreshControls (const ViewKey& key);
     void refreshChannel (int channel, const ViewKey& key, double now, double dt);
+    void showScale (Dial&, int scale);
+    void showLoudness (Dial&, double shortTerm, const Dial::Readout& truePeakReadout);
+    void showLevelNeedles (Dial&, double needle, double ghostPeak, bool showGhost);
+    void showStripLabels (Dial&, int channel, const ViewKey& key);
+    void showLevelReadouts (Dial&, int channel, const ViewKey& key, const ChannelLevels& levels,
+                            double now, double holdSecs, const Dial::Readout& truePeakReadout);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraEditor)
 };

@@ -6,7 +6,7 @@
 #include "dsp/NeedleModel.h"
 #include "dsp/PpmBallistics.h"
 #include "dsp/TruePeakDetector.h"
-#include "reaper/EmbeddedViewState.h"
+#include "reading/EmbeddedViewState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -5,11 +5,12 @@
 #include "EmbeddedMeter.h"
 
 #include "display/Dial.h"
-#include "editor/ReaderValues.h"
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
+#include "reading/ParameterReading.h"
+#include "reading/ReaderValues.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,30 +20,6 @@ namespace
 constexpr double kFirstStep = 1.0 / 30.0;  // seconds, before any earlier paint
 constexpr double kMaxStep = 0.2;           // seconds; a paused panel moves the spring by one step at most
 
-int choice (const VelmoraAudioProcessor& processor, const char* parameterId)
-{
-    return juce::roundToInt (processor.parameters.getRawParameterValue (parameterId)->load());
-}
-
-ViewKey currentKey (const VelmoraAudioProcessor& processor)
-{
-    ViewKey key;
-    key.meter = choice (processor, "meter");
-    key.channelCount = processor.channelCount.load();
-    key.ppmType = choice (processor, "ppm_type");
-    key.mono = key.meter == 2 || key.channelCount <= 1 || choice (processor, key.meter == 0 ? "mode" : "ppm_mode") == 1 ? 1 : 0;
-    key.hold = choice (processor, key.meter == 0 ? "hold" : key.meter == 1 ? "ppm_hold" : "lufs_hold");
-    key.cal = choice (processor, key.meter == 0 ? "cal" : "ppm_cal");
-    return key;
-}
-
-double timeStep (double lastPaint, double now)
-{
-    if (lastPaint < 0)
-        return kFirstStep;
-
-    return juce::jlimit (0.0, kMaxStep, now - lastPaint);
-}
 
 void drawReadout (juce::Graphics& g, juce::Rectangle<int> area, const EmbeddedPicture& readout, const ui::Palette& p)
 {
@@ -84,10 +61,10 @@ void copyRows (const juce::Image& image, reaper::REAPER_FXEMBED_IBitmap& bitmap,
 EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double now, const ui::Palette& p)
 {
     auto& view = processor.embeddedView;
-    const auto dt = timeStep (view.lastPaint, now);
+    const auto dt = refreshStep (view.lastPaint, now, kFirstStep, kMaxStep);
     view.lastPaint = now;
 
-    const auto key = currentKey (processor);
+    const auto key = currentViewKey (processor.parameters, processor.channelCount.load());
     if (! (key == view.lastKey))
     {
         view.ghosts = {};
@@ -104,35 +81,32 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double no
     for (size_t c = 0; c < 3; ++c)
     {
         auto& readings = processor.channels[c];
-        const double vuPeak = readings.vuPeak[readerEmbedded].exchange (0.0f);
-        const double ppmPeaks[2] { readings.ppmPeak[readerEmbedded][0].exchange (0.0f),
-                                   readings.ppmPeak[readerEmbedded][1].exchange (0.0f) };
-        const double truePeak = readings.truePeak[readerEmbedded].exchange (0.0f);
-        view.truePeakHolds[c].update (truePeak, now, tpHoldSecs);
+        const auto peaks = takePeaks (readings, readerEmbedded);
+        view.truePeakHolds[c].update (peaks.truePeak, now, tpHoldSecs);
 
         NeedleFractions f;
-        if (key.meter == 0)
-            f = vuFractions (readings.vu.load(), vuPeak, key.cal);
-        else if (key.meter == 1)
-            f = ppmFractions (currentPpmLevel (readings, ppmReading), ppmPeaks[ppmReading], key.cal, ppmType);
+        if (key.meter == kVuMode)
+            f = vuFractions (readings.vu.load(), peaks.vu, key.cal);
+        else if (key.meter == kPpmMode)
+            f = ppmFractions (currentPpmLevel (readings, ppmReading), peaks.ppm[(size_t) ppmReading], key.cal, ppmType);
 
         view.ghosts[c].step (f.target, f.needle, now, dt, holdSecs);
         needles[c] = f.needle;
     }
 
     EmbeddedPicture picture;
-    picture.scale = key.meter == 0 ? 0 : key.meter == 1 ? key.ppmType + 1 : 4;
+    picture.scale = dialScaleOf (key.meter, key.ppmType);
 
-    if (key.meter == 2)
+    if (key.meter == kLufsMode)
     {
         const double s = processor.shortTerm.load(), m = processor.momentary.load(), i = processor.integrated.load();
-        const auto showShortTerm = choice (processor, "lufs_s") == 1;
+        const auto showShortTerm = choiceOf (processor.parameters, pid::kLufsS) == 1;
         picture.needle = vm::lufsPos (s);
-        picture.showNeedle = showShortTerm && s > kNoLoudness;
+        picture.showNeedle = showShortTerm && s > kLoudnessShownAbove;
         picture.momentary = vm::lufsPos (m);
-        picture.showMomentary = choice (processor, "lufs_m") == 1 && m > kNoLoudness;
+        picture.showMomentary = choiceOf (processor.parameters, pid::kLufsM) == 1 && m > kLoudnessShownAbove;
         picture.integrated = vm::lufsPos (i);
-        picture.showIntegrated = choice (processor, "lufs_i") == 1 && i > kNoLoudness;
+        picture.showIntegrated = choiceOf (processor.parameters, pid::kLufsI) == 1 && i > kLoudnessShownAbove;
         picture.showGhost = false;
 
         picture.caption = showShortTerm ? "S" : "I";

@@ -3,7 +3,7 @@
 
 #include "display/SignedText.h"
 #include "editor/LanguageChoice.h"
-#include "editor/ReaderValues.h"
+#include "reading/ReaderValues.h"
 #include "editor/VelmoraEditor.h"
 #include "look/Palette.h"
 #include "plugin/VelmoraAudioProcessor.h"

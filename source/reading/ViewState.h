@@ -1,7 +1,5 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
-
 /** The ghost (hold) needle of one channel, as a reader animates it: it jumps
     to every new peak, stays there for the hold time, then a damped spring
     brings it back down to the needle. Positions are scale fractions. */
@@ -14,8 +12,7 @@ struct GhostState
 
     /** One refresh: `target` is the highest fraction since the last refresh,
         `needle` the needle's fraction now, `dt` the seconds since the last
-        refresh, already limited by the caller to a short step that is never
-        negative (at most 0.1 in the editor, 0.2 in REAPER's miniature). */
+        refresh as refreshStep() gives it (each reader has its own limit). */
     void step (double target, double needle, double now, double dt, double holdSecs) noexcept;
 };
 
@@ -28,13 +25,6 @@ struct HoldState
     /** Holds `candidate` when it is higher than the held value, or when the
         hold has run out. */
     void update (double candidate, double now, double holdSecs) noexcept;
-};
-
-/** One caption of the editor's bottom bar. */
-struct BarLabel
-{
-    juce::Rectangle<int> area;
-    juce::String text;
 };
 
 /** The settings a reader's controls and holds were last refreshed for; any
@@ -50,3 +40,9 @@ struct ViewKey
 
     bool operator== (const ViewKey&) const = default;
 };
+
+/** Seconds since a reader's last refresh, as its springs and holds take it:
+    `firstStep` before any refresh (lastTime < 0), otherwise never negative
+    (a clock that went back moves nothing) and at most `maxStep` (a starved
+    reader moves the spring by one step at most). */
+double refreshStep (double lastTime, double now, double firstStep, double maxStep) noexcept;

@@ -9,6 +9,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
+
 /** One channel's needle fraction and the ghost's target (the highest
     fraction since the last refresh, never below the needle). */
 struct NeedleFractions
@@ -36,6 +38,20 @@ int ppmReadingOf (vm::PpmType type) noexcept;
 /** The current level of one channel's reading (kPpmTypeIReading or kPpmTypeIIReading). */
 double currentPpmLevel (const ChannelReadings& readings, int reading);
 
+/** A linear level in decibels (20 log10). */
+double decibels (double level);
+
+/** One channel's peak slots of one reader, taken: each run of a reader
+    takes every slot, so that it sees the peaks since its last run. */
+struct TakenPeaks
+{
+    double vu = 0;
+    std::array<double, 2> ppm {};  // by reading, kPpmTypeIReading and kPpmTypeIIReading
+    double truePeak = 0;
+};
+
+TakenPeaks takePeaks (ChannelReadings& readings, int reader) noexcept;
+
 /** "−∞" */
 juce::String minusInfinityText();
 
@@ -58,5 +74,6 @@ inline constexpr double kSilentLevel = 1.0e-10;
 /** Seconds the true peak is held even with hold "OFF". */
 inline constexpr double kTruePeakMinHold = 0.3;
 
-/** At or below: no loudness value. */
-inline constexpr double kNoLoudness = -99.0;
+/** Loudness readings are shown above this, in LUFS: the published "no
+    value" (noLoudness, −100) and anything near it is shown as none. */
+inline constexpr double kLoudnessShownAbove = -99.0;

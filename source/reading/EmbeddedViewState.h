@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ViewState.h"
+#include "ViewState.h"
 
 #include <array>
 

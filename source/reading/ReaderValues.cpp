@@ -8,9 +8,9 @@
 namespace
 {
 constexpr double kSilentTruePeak = 1.0e-6;
+} // namespace
 
 double decibels (double level) { return 20.0 * std::log10 (level); }
-} // namespace
 
 NeedleFractions vuFractions (double vu, double vuPeak, int cal)
 {
@@ -36,6 +36,16 @@ double currentPpmLevel (const ChannelReadings& readings, int reading)
     return reading == kPpmTypeIIReading ? readings.ppmTypeII.load() : readings.ppmTypeI.load();
 }
 
+TakenPeaks takePeaks (ChannelReadings& readings, int reader) noexcept
+{
+    TakenPeaks taken;
+    taken.vu = readings.vuPeak[reader].exchange (0.0f);
+    taken.ppm[0] = readings.ppmPeak[reader][0].exchange (0.0f);
+    taken.ppm[1] = readings.ppmPeak[reader][1].exchange (0.0f);
+    taken.truePeak = readings.truePeak[reader].exchange (0.0f);
+    return taken;
+}
+
 juce::String minusInfinityText() { return kMinus + juce::String::fromUTF8 ("\xe2\x88\x9e"); }
 juce::String noValueText() { return juce::String::fromUTF8 ("\xe2\x80\x94"); }
 
@@ -46,5 +56,5 @@ juce::String truePeakText (double level)
 
 juce::String loudnessText (double lufs)
 {
-    return lufs <= kNoLoudness ? noValueText() : signedText (lufs, false);
+    return lufs <= kLoudnessShownAbove ? noValueText() : signedText (lufs, false);
 }

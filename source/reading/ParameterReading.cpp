@@ -1,0 +1,39 @@
+#include "ParameterReading.h"
+
+#include "display/MeterScales.h"
+#include "shared/ParameterIds.h"
+
+int choiceOf (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId)
+{
+    return juce::roundToInt (parameters.getRawParameterValue (parameterId)->load());
+}
+
+bool monoViewOf (const juce::AudioProcessorValueTreeState& parameters, int channelCount)
+{
+    const auto meter = choiceOf (parameters, pid::kMeter);
+
+    if (meter == kLufsMode || channelCount <= 1)
+        return true;
+
+    return choiceOf (parameters, meter == kVuMode ? pid::kMode : pid::kPpmMode) == 1;
+}
+
+ViewKey currentViewKey (const juce::AudioProcessorValueTreeState& parameters, int channelCount)
+{
+    ViewKey key;
+    key.meter = choiceOf (parameters, pid::kMeter);
+    key.channelCount = channelCount;
+    key.mono = monoViewOf (parameters, channelCount) ? 1 : 0;
+    key.hold = choiceOf (parameters, key.meter == kVuMode ? pid::kHold : key.meter == kPpmMode ? pid::kPpmHold : pid::kLufsHold);
+    key.cal = choiceOf (parameters, key.meter == kVuMode ? pid::kCal : pid::kPpmCal);
+    key.ppmType = choiceOf (parameters, pid::kPpmType);
+    return key;
+}
+
+int dialScaleOf (int meter, int ppmType) noexcept
+{
+    if (meter == kVuMode)
+        return vm::kScaleVu;
+
+    return meter == kPpmMode ? vm::kScalePpmEbu + ppmType : vm::kScaleLufs;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// How both readers (the editor, the miniature meter inside REAPER) read the
+// host parameters: the same rules, so that both show the same thing.
+
+#include "ViewState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** A parameter's plain value rounded to the nearest integer: how every
+    reader sees a choice, a switch or a whole-dB knob. */
+int choiceOf (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId);
+
+/** True when a single dial is shown: in LUFS mode, with a mono input, or
+    with the current mode's view set to mono. */
+bool monoViewOf (const juce::AudioProcessorValueTreeState& parameters, int channelCount);
+
+/** The settings a reader's ghosts and holds were made for, as the
+    parameters and the metered channel count stand now. */
+ViewKey currentViewKey (const juce::AudioProcessorValueTreeState& parameters, int channelCount);
+
+/** The dial scale (a vm::DialScale) that a meter mode and PPM type show. */
+int dialScaleOf (int meter, int ppmType) noexcept;

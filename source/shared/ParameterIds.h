@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+
+// The host parameters' ids. Saved states, hosts and automation know the
+// parameters by these exact strings: they never change.
+namespace pid
+{
+inline constexpr const char* kMeter = "meter";         // meter mode, see MeterMode
+inline constexpr const char* kCal = "cal";             // VU calibration, dBFS
+inline constexpr const char* kHold = "hold";           // VU hold, index into kHoldSecs
+inline constexpr const char* kMode = "mode";           // VU view: 0 stereo, 1 mono
+inline constexpr const char* kPpmType = "ppm_type";    // 0 EBU, 1 BBC, 2 DIN
+inline constexpr const char* kPpmCal = "ppm_cal";      // PPM alignment, dBFS
+inline constexpr const char* kPpmHold = "ppm_hold";    // PPM hold, index into kHoldSecs
+inline constexpr const char* kPpmMode = "ppm_mode";    // PPM view: 0 stereo, 1 mono
+inline constexpr const char* kLufsHold = "lufs_hold";  // true-peak hold in LUFS mode
+inline constexpr const char* kLufsM = "lufs_m";        // momentary needle shown
+inline constexpr const char* kLufsS = "lufs_s";        // short-term needle shown
+inline constexpr const char* kLufsI = "lufs_i";        // integrated needle shown
+} // namespace pid
+
+// The values of "meter".
+enum MeterMode
+{
+    kVuMode = 0,
+    kPpmMode = 1,
+    kLufsMode = 2
+};
+
+// Hold times in seconds, indexed by the choice index of "hold", "ppm_hold"
+// and "lufs_hold"; 0 means no hold. Readers clamp the index to 0..3.
+inline constexpr std::array<double, 4> kHoldSecs { 0.0, 1.0, 2.0, 3.0 };
