@@ -499,6 +499,10 @@ TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
           stateXml (paramXml ("cal", "loud") + paramXml ("meter", "") + paramXml ("hold", "1 s")
                     + paramXml ("lufs_s", "yes") + paramXml ("ppm_cal", "inf") + paramXml ("ppm_hold", "-inf")),
           std::nullopt },
+        { "values that read as not a number",
+          stateXml (paramXml ("cal", "nan") + paramXml ("ppm_cal", "NaN") + paramXml ("meter", "-nan")
+                    + paramXml ("lufs_s", " NAN") + paramXml ("hold", "0")),
+          changedFromOther ({ { "hold", 0 } }) },
         { "the same id twice",
           stateXml (paramXml ("cal", "-20") + paramXml ("cal", "-7") + paramXml ("meter", "1") + paramXml ("meter", "0")),
           std::nullopt },
