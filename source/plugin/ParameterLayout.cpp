@@ -1,5 +1,21 @@
 #include "ParameterLayout.h"
 
+namespace
+{
+// The framework's integer parameter says it is continuous, and its VST3
+// wrapper then announces no steps: a host's generic editor and automation
+// lanes would glide through values the parameter rounds to whole numbers.
+// Saying it is discrete lets hosts see every whole value as a step; values,
+// ranges and texts are the integer parameter's own.
+class DiscreteIntParameter final : public juce::AudioParameterInt
+{
+public:
+    using AudioParameterInt::AudioParameterInt;
+
+    bool isDiscrete() const override { return true; }
+};
+} // namespace
+
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
 {
     using namespace juce;
@@ -12,8 +28,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
     // VU calibration and PPM alignment differ only in ID and name.
     const auto calibration = [&id] (const char* paramId, const char* name)
     {
-        return std::make_unique<AudioParameterInt> (id (paramId), name, -24, -6, -18,
-                                                    AudioParameterIntAttributes().withLabel ("dBFS"));
+        return std::make_unique<DiscreteIntParameter> (id (paramId), name, -24, -6, -18,
+                                                       AudioParameterIntAttributes().withLabel ("dBFS"));
     };
 
     AudioProcessorValueTreeState::ParameterLayout layout;

@@ -119,19 +119,15 @@ struct HostParameter
     const char* label;
 };
 
-// JUCE's integer parameters are not discrete to a VST3 host: it sees a
-// continuous range, and the plug-in snaps what it is sent to whole dB.
-constexpr int kContinuous = 0x7fffffff;
-
 TEST (Bundle, HostSeesTheTwelveParametersThenTheWrappersBypass)
 {
     const HostParameter expected[] {
         { "Meter", 0.0f, 3, "VU", "" },
-        { "VU Calibration", 6.0f / 18.0f, kContinuous, "-18", "dBFS" },
+        { "VU Calibration", 6.0f / 18.0f, 19, "-18", "dBFS" },
         { "VU Hold", 1.0f / 3.0f, 4, "1 s", "" },
         { "VU Mode", 0.0f, 2, "STEREO", "" },
         { "PPM Type", 0.0f, 3, "EBU", "" },
-        { "PPM Alignment", 6.0f / 18.0f, kContinuous, "-18", "dBFS" },
+        { "PPM Alignment", 6.0f / 18.0f, 19, "-18", "dBFS" },
         { "PPM Hold", 1.0f / 3.0f, 4, "1 s", "" },
         { "PPM Mode", 0.0f, 2, "STEREO", "" },
         { "LUFS TP Hold", 1.0f / 3.0f, 4, "1 s", "" },

@@ -26,20 +26,33 @@ INSTANTIATE_TEST_SUITE_P (BothThemes, Themed, ::testing::Values (false, true),
 //==============================================================================
 TEST (Palettes, EntriesAndOpacity)
 {
-    EXPECT_EQ (kDark.face, juce::Colour (0xff0d1824));
-    EXPECT_EQ (kLight.face, juce::Colour (0xfff6f5f1));
-    EXPECT_EQ (kDark.ghost, juce::Colour (0xccffb547));
-    EXPECT_EQ (kLight.ghost, juce::Colour (0xcc2f6fd6));
-    EXPECT_EQ (kDark.integrated, juce::Colour (0xffc9a3ff));
-    EXPECT_EQ (kLight.background, juce::Colour (0xffc9c7c1));
+    static_assert (sizeof (ui::Palette) == 12 * sizeof (juce::Colour), "a palette has twelve entries");
 
-    for (const auto* palette : { &kDark, &kLight })
+    // ARGB: every entry is opaque but the ghost needle's, 80 % (0xcc) in both themes.
+    const struct
     {
-        const juce::Colour all[] = { palette->background, palette->panel, palette->control, palette->face,
-                                     palette->accent, palette->needle, palette->overload, palette->strip,
-                                     palette->text, palette->dimText, palette->integrated };
-        for (const auto c : all)
-            EXPECT_EQ (c.getAlpha(), 0xff) << c.toDisplayString (true);
+        const char* entry;
+        juce::Colour ui::Palette::* colour;
+        juce::uint32 dark, light;
+    } entries[] {
+        { "background", &ui::Palette::background, 0xff080b10, 0xffc9c7c1 },
+        { "panel",      &ui::Palette::panel,      0xff14181e, 0xffb9b6ae },
+        { "control",    &ui::Palette::control,    0xff1d232b, 0xffa9a69e },
+        { "face",       &ui::Palette::face,       0xff0d1824, 0xfff6f5f1 },
+        { "accent",     &ui::Palette::accent,     0xff7cc8ff, 0xff202124 },
+        { "needle",     &ui::Palette::needle,     0xfff2f4f6, 0xff202124 },
+        { "overload",   &ui::Palette::overload,   0xffff5a5a, 0xffd23a2f },
+        { "ghost",      &ui::Palette::ghost,      0xccffb547, 0xcc2f6fd6 },
+        { "strip",      &ui::Palette::strip,      0xff16191d, 0xffb3b0a8 },
+        { "text",       &ui::Palette::text,       0xffe8ecf0, 0xff202124 },
+        { "dimText",    &ui::Palette::dimText,    0xff7f8790, 0xff55534e },
+        { "integrated", &ui::Palette::integrated, 0xffc9a3ff, 0xff7b3fbf },
+    };
+
+    for (const auto& e : entries)
+    {
+        EXPECT_EQ (kDark.*e.colour, juce::Colour (e.dark)) << "dark " << e.entry;
+        EXPECT_EQ (kLight.*e.colour, juce::Colour (e.light)) << "light " << e.entry;
     }
 }
 

@@ -53,6 +53,7 @@ TEST (ParameterLayout, TwelveParametersInOrderWithTheirDefaultsAndTexts)
         EXPECT_EQ (p->getName (100), row.name);
         EXPECT_EQ (p->getLabel(), row.label);
         EXPECT_EQ (p->getNumSteps(), row.numSteps);
+        EXPECT_TRUE (p->isDiscrete());  // hosts see the steps, not a continuous range
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_FALSE (p->isMetaParameter());
         EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue (row.id)->load(), row.defaultPlain);

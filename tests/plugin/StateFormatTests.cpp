@@ -218,6 +218,32 @@ TEST (StateFormat, HandEditedValuesNeverLeaveTheRange)
     }
 }
 
+// A value that reads as not a number leaves its parameter at the value it
+// has (set away from the default here, so that a reset would show), and the
+// next save holds that value; the rest of the block still restores.
+TEST (StateFormat, ValuesThatAreNotNumbersKeepTheCurrentValues)
+{
+    for (const auto* notANumber : { "nan", "NaN", "-nan", " NAN" })
+    {
+        SCOPED_TRACE (notANumber);
+        VelmoraAudioProcessor processor;
+        changeEveryParameter (processor);
+        auto expected = plainValues (processor.parameters);
+
+        juce::String children;
+        for (const auto* id : kParameterIds)
+            children << param (id, juce::String (id) == "ppm_hold" ? juce::String ("2") : juce::String (notANumber));
+        expected["ppm_hold"] = 2;
+
+        restore (processor, stateBlock (stateXml ("STATE", children)));
+        EXPECT_EQ (plainValues (processor.parameters), expected);
+
+        VelmoraAudioProcessor reloaded;
+        restore (reloaded, save (processor));
+        EXPECT_EQ (plainValues (reloaded.parameters), expected);
+    }
+}
+
 // The framework's number reader overflowed an int on long exponents.
 TEST (StateFormat, LongExponentsReadAsTheNumbersTheyMean)
 {

@@ -229,9 +229,24 @@ std::vector<ParameterReading> PluginInstance::parameters()
         Vst::ParameterInfo info {};
 
         if (controller->getParameterInfo (i, info) == kResultOk)
-            readings.push_back ({ ascii (info.title), controller->getParamNormalized (info.id), (int) info.stepCount });
+            readings.push_back ({ info.id, ascii (info.title), controller->getParamNormalized (info.id), (int) info.stepCount });
     }
 
     return readings;
+}
+
+void PluginInstance::setParameter (Vst::ParamID id, double normalised)
+{
+    controller->setParamNormalized (id, normalised);
+}
+
+std::string PluginInstance::parameterText (Vst::ParamID id, double normalised)
+{
+    Vst::String128 text {};
+
+    if (controller->getParamStringByValue (id, normalised, text) != kResultOk)
+        return {};
+
+    return ascii (text);
 }
 } // namespace plain_host

@@ -55,6 +55,7 @@ public:
 
 struct ParameterReading
 {
+    Steinberg::Vst::ParamID id = 0;
     std::string title;
     double normalised = 0.0;
     int stepCount = 0;
@@ -86,6 +87,12 @@ public:
 
     // Every parameter the controller shows the host.
     std::vector<ParameterReading> parameters();
+
+    // As a host's generic editor or automation lane sets a value.
+    void setParameter (Steinberg::Vst::ParamID id, double normalised);
+
+    // The plug-in's text for a normalised value, as a host displays it.
+    std::string parameterText (Steinberg::Vst::ParamID id, double normalised);
 
     Steinberg::Vst::IEditController* editController() const { return controller; }
 

@@ -163,8 +163,8 @@ Inspection inspect (PluginInstance& instance)
             const auto steps = range.max - range.min;
             const auto scaled = reading.normalised * steps;
 
-            // Integer parameters are announced as continuous (no steps).
-            if ((reading.stepCount != 0 && reading.stepCount != steps) || ! std::isfinite (scaled) || scaled < 0 || scaled > steps
+            // Every parameter, the whole-dB ones included, announces its steps.
+            if (reading.stepCount != steps || ! std::isfinite (scaled) || scaled < 0 || scaled > steps
                 || std::abs (scaled - std::round (scaled)) > 1.0e-4)
             {
                 result.problem = std::string ("host sees ") + range.id + " at normalised " + std::to_string (reading.normalised);
@@ -470,6 +470,53 @@ TEST_F (StateBoundary, DamagedPrivateDataInsideAFittingTrailerLeavesTheStateRest
     expectSavedStateReloads();
 }
 
+// The whole-dB parameters show the host their 19 steps. A value that a host
+// sets between two steps shows as the nearest whole dB, the plug-in saves
+// that one, and the reloaded project gives the host back its step.
+TEST_F (StateBoundary, WholeDecibelParametersShowTheHostTheirSteps)
+{
+    const struct
+    {
+        const char* id;
+        const char* title;
+        double between;
+        int nearest;
+    } cases[] {
+        { "cal", "VU Calibration", 0.26, -19 },    // 4.68 steps above -24
+        { "ppm_cal", "PPM Alignment", 0.03, -23 }, // 0.54 steps above -24
+    };
+
+    const auto readingOf = [] (PluginInstance& plugin, const std::string& title)
+    {
+        for (const auto& reading : plugin.parameters())
+            if (reading.title == title)
+                return reading;
+
+        return ParameterReading {};
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        restore (defaultsBlock);
+        const auto reading = readingOf (*instance, c.title);
+        ASSERT_EQ (reading.title, c.title);
+        EXPECT_EQ (reading.stepCount, 18);
+
+        instance->setParameter (reading.id, c.between);
+        EXPECT_EQ (instance->parameterText (reading.id, c.between), std::to_string (c.nearest));
+
+        const auto saved = instance->save();
+        EXPECT_EQ (parseWholeNumber (readSavedState (saved).valueOf (c.id)), c.nearest);
+
+        PluginInstance reloaded (*module, *host);
+        ASSERT_TRUE (reloaded.isValid());
+        reloaded.restore (saved);
+        EXPECT_NEAR (readingOf (reloaded, c.title).normalised, (c.nearest + 24) / 18.0, 1.0e-6);
+        EXPECT_EQ (inspect (reloaded).problem, "");
+    }
+}
+
 TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
 {
     const auto changedFromOther = [] (Values changes)
@@ -499,6 +546,10 @@ TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
           stateXml (paramXml ("cal", "loud") + paramXml ("meter", "") + paramXml ("hold", "1 s")
                     + paramXml ("lufs_s", "yes") + paramXml ("ppm_cal", "inf") + paramXml ("ppm_hold", "-inf")),
           std::nullopt },
+        { "values that read as not a number",
+          stateXml (paramXml ("cal", "nan") + paramXml ("ppm_cal", "NaN") + paramXml ("meter", "-nan")
+                    + paramXml ("lufs_s", " NAN") + paramXml ("hold", "0")),
+          changedFromOther ({ { "hold", 0 } }) },
         { "the same id twice",
           stateXml (paramXml ("cal", "-20") + paramXml ("cal", "-7") + paramXml ("meter", "1") + paramXml ("meter", "0")),
           std::nullopt },

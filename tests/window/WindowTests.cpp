@@ -1,17 +1,35 @@
 // The plug-in's window in a real host window on a real X display: the built
 // bundle is loaded through JUCE's VST3 hosting, its editor opened as a DAW
 // opens it, and the real mouse (xdotool) clicks and drags on it. Run under
-// tests/support/with-xvfb.sh; pictures go to $VELMORA_PICTURES (or the
-// working folder).
+// tests/support/with-xvfb.sh, each test in a process of its own
+// (tests/support/each-test-alone.sh): the plug-in reads language and theme
+// once per process. Pictures go to $VELMORA_PICTURES (or the working folder),
+// and each is checked to show what its name says.
 #include "HostedPlugin.h"
+#include "support/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
 const juce::File kBundle { VELMORA_VST3_BUNDLE };
+
+// The colours the plug-in paints with in each theme.
+struct ThemeColours
+{
+    juce::Colour background, panel, text;
+};
+
+const ThemeColours kDarkColours { juce::Colour (0xff080b10), juce::Colour (0xff14181e), juce::Colour (0xffe8ecf0) };
+const ThemeColours kLightColours { juce::Colour (0xffc9c7c1), juce::Colour (0xffb9b6ae), juce::Colour (0xff202124) };
+
+const auto* const kModeTipEnglish = "Meter mode: VU (300 ms ballistics), PPM (quasi-peak) or LUFS (EBU R128 loudness). "
+                                    "Each mode has its own controls.";
+const auto* const kModeTipSpanish = "Modo de medida: VU (bal\xc3\xadstica de 300 ms), PPM (cuasi pico) o LUFS (sonoridad EBU R128). "
+                                    "Cada modo tiene sus propios controles.";
 
 juce::File picturesFolder()
 {
@@ -44,15 +62,213 @@ int run (const juce::String& command)
     return std::system (command.toRawUTF8());
 }
 
+juce::File settingsFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Ferrovane/Velmora.settings");
+}
+
+// The plug-in reads language and theme from its settings file the first
+// time it needs them in a process.
+bool writeSettings (bool english, bool light)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Velmora";
+    options.filenameSuffix = ".settings";
+    options.folderName = "Ferrovane";
+
+    juce::PropertiesFile file (options);
+    file.setValue ("lang", english ? 1 : 0);
+    file.setValue ("theme", light ? 1 : 0);
+    return file.saveIfNeeded() && file.getFile() == settingsFile();
+}
+
+//==============================================================================
+// Reading pictures. A text is recognised by drawing each candidate in the
+// plug-in's font and place into a coverage mask, and comparing that with how
+// far the picture's pixels go from the background towards the ink colour.
+
+// 0 at the background colour, 1 at the ink colour (and beyond).
+float inkAmount (juce::Colour pixel, juce::Colour background, juce::Colour ink)
+{
+    const float towardsInk[] { ink.getFloatRed() - background.getFloatRed(), ink.getFloatGreen() - background.getFloatGreen(),
+                               ink.getFloatBlue() - background.getFloatBlue() };
+    const float fromBackground[] { pixel.getFloatRed() - background.getFloatRed(), pixel.getFloatGreen() - background.getFloatGreen(),
+                                   pixel.getFloatBlue() - background.getFloatBlue() };
+    float along = 0.0f, length = 0.0f;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        along += fromBackground[i] * towardsInk[i];
+        length += towardsInk[i] * towardsInk[i];
+    }
+
+    return juce::jlimit (0.0f, 1.0f, along / length);
+}
+
+// Mean difference, 0 to 1, between the picture's ink in the area (at the
+// origin) and the mask's coverage.
+float mismatch (const juce::Image& picture, juce::Point<int> origin, juce::Rectangle<int> area,
+                const juce::Image& coverage, juce::Colour background, juce::Colour ink)
+{
+    double sum = 0.0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += std::abs (inkAmount (picture.getPixelAt (origin.x + x, origin.y + y), background, ink)
+                             - coverage.getPixelAt (x, y).getFloatAlpha());
+
+    return (float) (sum / std::max (1, area.getWidth() * area.getHeight()));
+}
+
+// The smallest rectangle around every pixel that the mask covers.
+juce::Rectangle<int> inkBounds (const juce::Image& coverage)
+{
+    juce::Rectangle<int> bounds;
+
+    for (int y = 0; y < coverage.getHeight(); ++y)
+        for (int x = 0; x < coverage.getWidth(); ++x)
+            if (coverage.getPixelAt (x, y).getAlpha() > 0)
+                bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
+
+    return bounds;
+}
+
+// Which of the two candidates the picture shows: 0 or 1, or -1 when it
+// matches neither clearly better.
+int clearerMatch (float mismatch0, float mismatch1)
+{
+    if (mismatch0 < 0.5f * mismatch1)
+        return 0;
+
+    return mismatch1 < 0.5f * mismatch0 ? 1 : -1;
+}
+
+const char* const kLanguageCodes[] { "EN", "ES" };
+
+// The language the window's "EN"/"ES" button shows: "EN", "ES" or "unclear".
+juce::String shownLanguage (const juce::Image& window, const ThemeColours& theme)
+{
+    const juce::Rectangle<int> button (590, 9, 36, 22);
+    const auto body = window.getPixelAt (button.getX() + 3, button.getY() + 3);
+    juce::Image coverages[2];
+    juce::Rectangle<int> text;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        coverages[i] = probe::render (button.getWidth(), button.getHeight(), [i, &button] (juce::Graphics& g)
+        {
+            g.setColour (juce::Colours::white);
+            g.setFont (juce::Font (juce::FontOptions (11.0f).withStyle ("Bold")));
+            g.drawText (kLanguageCodes[i], button.withZeroOrigin(), juce::Justification::centred, true);
+        });
+        text = text.getUnion (inkBounds (coverages[i]));
+    }
+
+    // Only where the texts are drawn: a tooltip may cover the button's lower edge.
+    float mismatches[2];
+    for (int i = 0; i < 2; ++i)
+        mismatches[i] = mismatch (window, button.getPosition(), text, coverages[i], body, theme.text);
+
+    const auto match = clearerMatch (mismatches[0], mismatches[1]);
+    return match < 0 ? juce::String ("unclear (mismatch EN " + juce::String (mismatches[0]) + ", ES " + juce::String (mismatches[1]) + ")")
+                     : juce::String (kLanguageCodes[match]);
+}
+
+// The tooltip as the plug-in lays it out: 13 px text wrapped at 320 px, in a
+// box 10 px wider on each side and 7 px taller above and below.
+juce::Image tipCoverage (const juce::String& text)
+{
+    juce::AttributedString string;
+    string.setJustification (juce::Justification::centredLeft);
+    string.setWordWrap (juce::AttributedString::byWord);
+    string.append (text, juce::Font (juce::FontOptions (13.0f)), juce::Colours::white);
+
+    juce::TextLayout layout;
+    layout.createLayout (string, 320.0f);
+    const auto width = (int) std::ceil (layout.getWidth()) + 20, height = (int) std::ceil (layout.getHeight()) + 14;
+
+    return probe::render (width, height, [&] (juce::Graphics& g)
+    {
+        layout.draw (g, { 10.0f, 7.0f, (float) width - 20.0f, (float) height - 14.0f });
+    });
+}
+
+// The mode buttons' tooltip in the window picture, its box at the given
+// place: "English", "Spanish" or "unclear".
+juce::String shownModeTip (const juce::Image& window, juce::Point<int> box, const ThemeColours& theme)
+{
+    const juce::Image candidates[] { tipCoverage (kModeTipEnglish), tipCoverage (juce::CharPointer_UTF8 (kModeTipSpanish)) };
+    const auto fill = window.getPixelAt (box.x + 4, box.y + 3);
+    float mismatches[2];
+
+    for (int i = 0; i < 2; ++i)
+        mismatches[i] = mismatch (window, box, candidates[i].getBounds().reduced (10, 7), candidates[i], fill, theme.text);
+
+    const auto match = clearerMatch (mismatches[0], mismatches[1]);
+    return match == 0 ? juce::String ("English")
+         : match == 1 ? juce::String ("Spanish")
+                      : "unclear (mismatch English " + juce::String (mismatches[0]) + ", Spanish " + juce::String (mismatches[1]) + ")";
+}
+
+// The window's background and its bottom bar are in the theme's colours.
+bool showsTheme (const juce::Image& window, const ThemeColours& theme)
+{
+    return probe::near (window.getPixelAt (5, 5), theme.background, 2) && probe::near (window.getPixelAt (5, 355), theme.panel, 2);
+}
+
+// The About box is painted in the picture at its screen area: mostly in the
+// theme's panel colour, with text on it.
+bool showsAboutBox (const juce::Image& screen, juce::Rectangle<int> box, const ThemeColours& theme)
+{
+    const auto area = box.getIntersection (screen.getBounds());
+    const auto panelPixels = probe::countNear (screen, area, theme.panel, 2);
+    const auto textPixels = probe::countNear (screen, area, theme.text, 24);
+    return ! area.isEmpty() && panelPixels * 2 > area.getWidth() * area.getHeight() && textPixels > 100;
+}
+
+// Takes pictures until one shows what the check looks for (the window may
+// still be painting) or the time is up; returns the last one.
+juce::Image pictureOnceItShows (const std::function<juce::Image()>& take,
+                                const std::function<bool (const juce::Image&)>& shows,
+                                int timeoutMs = 5000)
+{
+    auto picture = take();
+
+    for (auto start = juce::Time::getMillisecondCounter();
+         ! (picture.isValid() && shows (picture)) && juce::Time::getMillisecondCounter() - start < (juce::uint32) timeoutMs;)
+    {
+        pump (100);
+        picture = take();
+    }
+
+    return picture;
+}
+
+juce::Image screenPicture (const juce::String& name)
+{
+    const auto file = picturesFolder().getChildFile (name + ".png");
+    run ("import -silent -window root " + file.getFullPathName().quoted());
+    return juce::ImageFileFormat::loadFrom (file);
+}
+
+//==============================================================================
 struct HostWindow : juce::DocumentWindow
 {
     HostWindow() : juce::DocumentWindow ("Velmora host", juce::Colours::black, 0, true) {}
 };
 
+// Every window test starts in English and the dark theme.
 struct PluginWindow : testing::Test
 {
     void SetUp() override
     {
+        // Language and theme are read once per process, so only the first
+        // plug-in window of a process starts from the settings written here.
+        static bool windowOpenedBefore = false;
+        ASSERT_FALSE (std::exchange (windowOpenedBefore, true))
+            << "run each window test in a process of its own (tests/support/each-test-alone.sh)";
+        ASSERT_TRUE (writeSettings (true, false));
+
         juce::String error;
         instance = pluginHost.load (kBundle, 48000.0, 512, error);
         ASSERT_NE (instance, nullptr) << error;
@@ -111,6 +327,17 @@ struct PluginWindow : testing::Test
         return juce::ImageFileFormat::loadFrom (file);
     }
 
+    // A picture of the plug-in window once it shows the theme and the
+    // language (it may still be repainting after a change).
+    juce::Image windowPicture (const juce::String& name, const ThemeColours& theme, const char* language)
+    {
+        const auto picture = pictureOnceItShows ([&] { return screenshot (name); },
+                                                 [&] (const juce::Image& p) { return showsTheme (p, theme) && shownLanguage (p, theme) == language; });
+        EXPECT_TRUE (picture.isValid() && showsTheme (picture, theme)) << name;
+        EXPECT_EQ (shownLanguage (picture, theme), juce::String (language)) << name;
+        return picture;
+    }
+
     float parameter (int index) const { return instance->getParameters()[index]->getValue(); }
 
     host::PluginHost pluginHost;
@@ -120,21 +347,19 @@ struct PluginWindow : testing::Test
 
 TEST_F (PluginWindow, ClickingPpmSwitchesTheMeterAndShowsThePpmBar)
 {
-    const auto vu = screenshot ("window-vu-dark");
-    ASSERT_TRUE (vu.isValid());
+    const auto vu = windowPicture ("window-vu-dark", kDarkColours, "EN");
 
     click (320, 20);  // "PPM"
     ASSERT_TRUE (pumpUntil ([this] { return parameter (0) == 0.5f; })) << "meter = " << parameter (0);
 
-    const auto ppm = screenshot ("window-ppm-dark");
-    ASSERT_TRUE (ppm.isValid());
+    const auto ppm = windowPicture ("window-ppm-dark", kDarkColours, "EN");
     // The "EBU" button (toggled on: light body in the dark theme) now sits where the VU bar had its caption.
     EXPECT_GT (ppm.getPixelAt (18, 320).getBrightness(), 0.8f);
     EXPECT_LT (vu.getPixelAt (18, 320).getBrightness(), 0.5f);
 
     click (370, 20);  // "LUFS"
     ASSERT_TRUE (pumpUntil ([this] { return parameter (0) == 1.0f; }));
-    screenshot ("window-lufs-dark");
+    windowPicture ("window-lufs-dark", kDarkColours, "EN");
 }
 
 // The About box is a window of its own, titled "Velmora"; returns its
@@ -156,38 +381,48 @@ void clickOnScreen (juce::Point<int> p)
     run ("xdotool mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y) + " click 1");
 }
 
+// A picture of the whole screen once the About box is painted on it, over
+// the plug-in window, both in the theme's colours.
+juce::Image aboutPicture (const juce::String& name, juce::Rectangle<int> box, juce::Point<int> windowCorner, const ThemeColours& theme)
+{
+    const auto shows = [&] (const juce::Image& screen)
+    {
+        return showsAboutBox (screen, box, theme) && probe::near (screen.getPixelAt (windowCorner.x, windowCorner.y), theme.background, 2);
+    };
+    const auto picture = pictureOnceItShows ([&] { return screenPicture (name); }, shows);
+    EXPECT_TRUE (picture.isValid() && shows (picture)) << name << ": the About box is not painted in the theme's colours";
+    return picture;
+}
+
 TEST_F (PluginWindow, AboutBoxSwitchesTheThemeAndEscapeClosesIt)
 {
-    const auto settingsFile = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                                  .getChildFile ("Ferrovane/Velmora.settings");
-    EXPECT_LT (screenshot ("before-about").getPixelAt (5, 5).getBrightness(), 0.2f);
+    windowPicture ("before-about", kDarkColours, "EN");
 
     click (89, 20);  // the title
     ASSERT_TRUE (pumpUntil ([] { return ! aboutBoxArea().isEmpty(); })) << "the About box did not open";
     auto box = aboutBoxArea();
-    run ("import -silent -window root " + picturesFolder().getChildFile ("about-dark.png").getFullPathName().quoted());
+    aboutPicture ("about-dark", box, onScreen (5, 5), kDarkColours);
 
     // The theme button is the left one of the two at the bottom of the box.
     clickOnScreen ({ box.getX() + box.getWidth() * 38 / 100, box.getBottom() - 32 });
-    ASSERT_TRUE (pumpUntil ([&] { return settingsFile.loadFileAsString().contains ("name=\"theme\" val=\"1\""); }))
-        << settingsFile.loadFileAsString();
+    ASSERT_TRUE (pumpUntil ([&] { return settingsFile().loadFileAsString().contains ("name=\"theme\" val=\"1\""); }))
+        << settingsFile().loadFileAsString();
 
     ASSERT_TRUE (pumpUntil ([] { return ! aboutBoxArea().isEmpty(); })) << "the About box did not reopen";
-    pump (300);
-    run ("import -silent -window root " + picturesFolder().getChildFile ("about-light.png").getFullPathName().quoted());
-    EXPECT_GT (screenshot ("after-about").getPixelAt (5, 5).getBrightness(), 0.7f) << "the window turned light";
+    box = aboutBoxArea();
+    aboutPicture ("about-light", box, onScreen (5, 5), kLightColours);
+    windowPicture ("after-about", kLightColours, "EN");
 
     run ("xdotool key Escape");
     ASSERT_TRUE (pumpUntil ([] { return aboutBoxArea().isEmpty(); })) << "Escape did not close the About box";
-    EXPECT_TRUE (settingsFile.loadFileAsString().contains ("name=\"theme\" val=\"1\""));
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("name=\"theme\" val=\"1\""));
 
     // The light theme in every mode, in Spanish.
     click (608, 20);
     for (const auto& [x, name] : { std::pair { 268, "vu" }, std::pair { 320, "ppm" }, std::pair { 372, "lufs" } })
     {
         click (x, 20);
-        pump (300);
-        screenshot (juce::String ("window-") + name + "-light-es");
+        windowPicture (juce::String ("window-") + name + "-light-es", kLightColours, "ES");
     }
 }
 
@@ -215,24 +450,26 @@ TEST_F (PluginWindow, KnobFollowsADragAndADoubleClickReturnsItToMinusEighteen)
 
 TEST_F (PluginWindow, LanguageButtonSwitchesTheTooltips)
 {
-    const auto hoverTip = [this] (const juce::String& name)
+    // The mouse rests on "VU"; its tooltip box opens 24 px right of and 6 px
+    // below the pointer.
+    const juce::Point<int> pointer (268, 20), tipBox = pointer + juce::Point<int> (24, 6);
+
+    const auto tipPicture = [&] (const juce::String& name, const char* language, const char* code)
     {
-        const auto p = onScreen (268, 20);
+        const auto p = onScreen (pointer.x, pointer.y);
         run ("xdotool mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y));
-        pump (1200);  // tooltips appear after 600 ms
-        return screenshot (name);
+        pump (600);  // tooltips appear after 600 ms
+        const auto picture = pictureOnceItShows ([&] { return screenshot (name); },
+                                                 [&] (const juce::Image& shot) { return shownModeTip (shot, tipBox, kDarkColours) == language; });
+        ASSERT_TRUE (picture.isValid());
+        EXPECT_EQ (shownModeTip (picture, tipBox, kDarkColours), juce::String (language)) << name;
+        EXPECT_EQ (shownLanguage (picture, kDarkColours), juce::String (code)) << name;
     };
 
-    const auto english = hoverTip ("tooltip-en");
+    click (500, 20);  // an empty spot of the header: tooltips show only in the active window
+    tipPicture ("tooltip-en", "English", "EN");
     click (608, 20);  // "EN" -> "ES"
     pump (300);
-    const auto spanish = hoverTip ("tooltip-es");
-
-    ASSERT_TRUE (english.isValid() && spanish.isValid());
-    int differing = 0;
-    for (int y = 30; y < 120; ++y)
-        for (int x = 0; x < 640; ++x)
-            differing += english.getPixelAt (x, y) != spanish.getPixelAt (x, y) ? 1 : 0;
-    EXPECT_GT (differing, 200) << "the tooltip text should change with the language";
+    tipPicture ("tooltip-es", "Spanish", "ES");
 }
 } // namespace
