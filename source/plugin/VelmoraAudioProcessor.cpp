@@ -10,6 +10,10 @@
 
 namespace
 {
+// Samples measured per chunk: the sanitised copies of a chunk live on the
+// stack, whatever the host's block size.
+constexpr int measureChunkSize = 256;
+
 // The framework resets a parameter that has no child in a restored tree to its
 // default, and takes a value that reads as NaN as it stands, which no range
 // can hold. A restored state instead leaves such parameters at their current
@@ -145,11 +149,8 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void VelmoraAudioProcessor::measure (const float* left, const float* right, int numSamples) noexcept
 {
-    // Chunks keep the sanitised copies on the stack, whatever the block size.
-    constexpr int chunkSize = 256;
-
-    for (int start = 0; start < numSamples; start += chunkSize)
-        measureChunk (left + start, right != nullptr ? right + start : nullptr, std::min (chunkSize, numSamples - start));
+    for (int start = 0; start < numSamples; start += measureChunkSize)
+        measureChunk (left + start, right != nullptr ? right + start : nullptr, std::min (measureChunkSize, numSamples - start));
 }
 
 void VelmoraAudioProcessor::measureChunk (const float* left, const float* right, int numSamples) noexcept
@@ -157,8 +158,8 @@ void VelmoraAudioProcessor::measureChunk (const float* left, const float* right,
     // Non-finite samples count as silence for every measurement.
     const auto sanitise = [] (float x) { return std::isfinite (x) ? x : 0.0f; };
 
-    alignas (32) float l[256];
-    alignas (32) float r[256];
+    alignas (32) float l[measureChunkSize];
+    alignas (32) float r[measureChunkSize];
 
     for (int i = 0; i < numSamples; ++i)
         l[i] = sanitise (left[i]);

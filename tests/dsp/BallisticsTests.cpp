@@ -94,28 +94,28 @@ TEST (Ppm, FallsAtItsRateAndRestsAtExactlyZero)
 {
     using T = PpmBallistics::Type;
     const struct { T type; double seconds, fallDb; } cases[] { { T::typeI, 1.5, 20.0 }, { T::typeII, 2.8, 24.0 } };
-    const double fs = 48000;
 
-    for (const auto& c : cases)
-    {
-        PpmBallistics f;
-        f.prepare (fs, c.type);
-        double out = 0.0;
+    for (double fs : { 44100.0, 48000.0, 96000.0 })
+        for (const auto& c : cases)
+        {
+            PpmBallistics f;
+            f.prepare (fs, c.type);
+            double out = 0.0;
 
-        for (auto x : signals::sine (fs, 1000, 1.0, 1.0))
-            out = f.step (std::abs (x));
+            for (auto x : signals::sine (fs, 1000, 1.0, 1.0))
+                out = f.step (std::abs (x));
 
-        const auto start = out;
-        for (int i = 0; i < (int) std::lround (c.seconds * fs); ++i)
-            out = f.step (0.0);
+            const auto start = out;
+            for (int i = 0; i < (int) std::lround (c.seconds * fs); ++i)
+                out = f.step (0.0);
 
-        EXPECT_NEAR (signals::toDb (start / out), c.fallDb, 0.05) << (int) c.type;
+            EXPECT_NEAR (signals::toDb (start / out), c.fallDb, 0.05) << "type " << (int) c.type << " at " << fs;
 
-        for (int i = 0; i < (int) (30 * fs); ++i)
-            f.step (0.0);
+            for (int i = 0; i < (int) (30 * fs); ++i)
+                f.step (0.0);
 
-        EXPECT_EQ (f.level, 0.0);
-    }
+            EXPECT_EQ (f.level, 0.0) << fs;
+        }
 }
 
 TEST (Ppm, InputEqualToTheLevelIsRelease)

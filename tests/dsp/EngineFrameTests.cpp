@@ -63,6 +63,44 @@ TEST (Engine, StereoMeasuresLeftRightAndTheirMean)
     EXPECT_NEAR (p.momentary.load(), -3.01f, 0.02f);
 }
 
+// M rectifies the sum, |L + R| / 2: opposed channels cancel, which neither
+// the mean of the magnitudes nor the larger magnitude would show. Its true
+// peak is the larger of L's and R's, not that of the sum.
+TEST (Engine, MonoSumCancelsOpposedChannels)
+{
+    const struct { const char* what; float left, right; } cases[] {
+        { "anti-phase", 1.0f, -1.0f },
+        { "unequal, opposed", 1.0f, -0.5f },
+        { "unequal, in phase", 0.4f, 0.8f },
+    };
+    const auto tone = signals::sine (48000, 1000, 1.0, 2.0);
+
+    for (const auto& c : cases)
+    {
+        std::vector<float> left (tone.size()), right (tone.size());
+        for (size_t i = 0; i < tone.size(); ++i)
+        {
+            left[i] = c.left * tone[i];
+            right[i] = c.right * tone[i];
+        }
+
+        VelmoraAudioProcessor p;
+        harness::prepare (p, 2);
+        harness::play (p, left, right);
+
+        auto& r = p.channels[1];
+        auto& m = p.channels[2];
+        const auto sum = std::abs (c.left + c.right) * 0.5f;
+        EXPECT_NEAR (m.vu.load(), 0.6357f * sum, 0.003f) << c.what;
+        EXPECT_NEAR (take (m.vuPeak[readerEditor]), 0.6357f * sum, 0.02f) << c.what;
+        EXPECT_NEAR (m.ppmTypeI.load(), sum, 0.002f) << c.what;
+        EXPECT_NEAR (m.ppmTypeII.load(), sum, 0.002f) << c.what;
+        EXPECT_NEAR (take (m.ppmPeak[readerEmbedded][1]), sum, 0.003f) << c.what;
+        EXPECT_NEAR (take (m.truePeak[readerEditor]), std::max (std::abs (c.left), std::abs (c.right)), 0.001f) << c.what;
+        EXPECT_NEAR (r.ppmTypeII.load(), std::abs (c.right), 0.002f) << c.what;
+    }
+}
+
 TEST (Engine, MonoInputShowsLeftEverywhereAndCountsOnce)
 {
     VelmoraAudioProcessor p;

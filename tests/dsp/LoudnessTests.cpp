@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <numeric>
 
 namespace
@@ -14,9 +15,8 @@ struct Segment
 
 // Feeds 1 kHz sines of the given peak level per segment, in both channels
 // (or the left only), continuous in phase.
-void play (LoudnessMeter& meter, std::initializer_list<Segment> segments, bool stereo = true, double hz = 1000.0)
+void play (LoudnessMeter& meter, std::initializer_list<Segment> segments, bool stereo = true, double hz = 1000.0, double fs = 48000.0)
 {
-    const double fs = 48000;
     long n = 0;
 
     for (const auto& s : segments)
@@ -32,10 +32,10 @@ void play (LoudnessMeter& meter, std::initializer_list<Segment> segments, bool s
     }
 }
 
-LoudnessMeter preparedMeter()
+LoudnessMeter preparedMeter (double fs = 48000.0)
 {
     LoudnessMeter meter;
-    meter.prepare (48000);
+    meter.prepare (fs);
     meter.clear();
     return meter;
 }
@@ -53,11 +53,53 @@ TEST (Loudness, KWeightingAt48kHzIsTheTabulatedFilter)
     EXPECT_EQ (meter.highPass.b2, 1.0);
     EXPECT_NEAR (meter.highPass.a1, -1.99004745483398, 1e-12);
     EXPECT_NEAR (meter.highPass.a2, 0.99007225036621, 1e-12);
-    EXPECT_EQ (meter.blockLength, 4800);
+}
 
-    LoudnessMeter at44;
-    at44.prepare (44100);
-    EXPECT_EQ (at44.blockLength, 4410);
+// Magnitude response in dB of the two stages at frequency hz.
+double kWeightingDb (const LoudnessMeter& meter, double hz, double fs)
+{
+    const auto z = std::polar (1.0, -2.0 * std::numbers::pi * hz / fs); // z^-1
+    const auto response = [z] (const LoudnessMeter::Biquad& c)
+    { return (c.b0 + c.b1 * z + c.b2 * z * z) / (1.0 + c.a1 * z + c.a2 * z * z); };
+
+    return 20.0 * std::log10 (std::abs (response (meter.shelf) * response (meter.highPass)));
+}
+
+// The analogue filters the K-weighting is derived from, in dB: a high shelf
+// (+4 dB above about 1.7 kHz) and a second-order high-pass at 38 Hz.
+double analogueKWeightingDb (double hz)
+{
+    const auto shelfGain = std::pow (10.0, 3.999843853973347 / 20.0);
+    const auto shelfMidGain = 1.2587209302325617;
+    const auto shelfQ = 0.7071752369554196;
+    const auto highPassQ = 0.5003270373238773;
+    const std::complex<double> s (0.0, hz / 1681.974450955533), p (0.0, hz / 38.13547087602444);
+
+    const auto shelf = (shelfGain * s * s + shelfMidGain * s / shelfQ + 1.0) / (s * s + s / shelfQ + 1.0);
+    const auto highPass = p * p / (p * p + p / highPassQ + 1.0);
+    return 20.0 * std::log10 (std::abs (shelf * highPass));
+}
+
+// At every rate the filter follows the analogue curve. The high-pass keeps
+// the tabulated numerator 1, -2, 1 rather than one divided by its a0, which
+// lifts the whole response by 20 log10 (a0): 0.047 dB at 44.1 kHz, 0.043 dB
+// at 48 kHz, 0.022 dB at 96 kHz.
+TEST (Loudness, KWeightingFollowsTheAnalogueCurveAtEveryRate)
+{
+    const struct { double fs; int blockLength; } rates[] { { 44100, 4410 }, { 48000, 4800 }, { 96000, 9600 } };
+
+    for (const auto& rate : rates)
+    {
+        const auto meter = preparedMeter (rate.fs);
+        EXPECT_EQ (meter.blockLength, rate.blockLength) << rate.fs;
+
+        const auto k = std::tan (std::numbers::pi * 38.13547087602444 / rate.fs);
+        const auto numeratorLiftDb = 20.0 * std::log10 (1.0 + k / 0.5003270373238773 + k * k);
+
+        for (double hz : { 20.0, 40.0, 100.0, 500.0, 997.0, 1682.0, 3000.0, 5000.0, 10000.0, 15000.0 })
+            EXPECT_NEAR (kWeightingDb (meter, hz, rate.fs), analogueKWeightingDb (hz) + numeratorLiftDb, 0.015)
+                << hz << " Hz at " << rate.fs;
+    }
 }
 
 // Tech 3341 minimum requirements 1 to 5: stereo 1 kHz sines, each channel at
@@ -92,19 +134,28 @@ TEST (Loudness, MeetsTheMinimumRequirementCases)
     }
 }
 
+// A sine reads the power of the channels carrying it; the filter's smaller
+// lift at 96 kHz reads 0.02 LU lower there.
 TEST (Loudness, FullScaleSineReadsPerChannelPower)
 {
-    auto single = preparedMeter();
-    play (single, { { 0.0, 5.0 } }, false, 997.0);
-    EXPECT_NEAR (single.lufsMomentary, -3.01, 0.01);
-    EXPECT_NEAR (single.lufsShortTerm, -3.01, 0.01);
-    EXPECT_NEAR (single.lufsIntegrated, -3.05, 0.001); // the centre of its 0.1 LU bin
+    const struct { double fs, oneChannel, bothChannels; } rates[] {
+        { 44100, -3.01, 0.0 }, { 48000, -3.01, 0.0 }, { 96000, -3.03, -0.02 },
+    };
 
-    auto both = preparedMeter();
-    play (both, { { 0.0, 5.0 } }, true, 997.0);
-    EXPECT_NEAR (both.lufsMomentary, 0.0, 0.01);
-    EXPECT_NEAR (both.lufsShortTerm, 0.0, 0.01);
-    EXPECT_NEAR (both.lufsIntegrated, 0.0, 0.06);
+    for (const auto& rate : rates)
+    {
+        auto single = preparedMeter (rate.fs);
+        play (single, { { 0.0, 5.0 } }, false, 997.0, rate.fs);
+        EXPECT_NEAR (single.lufsMomentary, rate.oneChannel, 0.01) << rate.fs;
+        EXPECT_NEAR (single.lufsShortTerm, rate.oneChannel, 0.01) << rate.fs;
+        EXPECT_NEAR (single.lufsIntegrated, -3.05, 0.001) << rate.fs; // the centre of its 0.1 LU bin
+
+        auto both = preparedMeter (rate.fs);
+        play (both, { { 0.0, 5.0 } }, true, 997.0, rate.fs);
+        EXPECT_NEAR (both.lufsMomentary, rate.bothChannels, 0.01) << rate.fs;
+        EXPECT_NEAR (both.lufsShortTerm, rate.bothChannels, 0.01) << rate.fs;
+        EXPECT_NEAR (both.lufsIntegrated, 0.0, 0.06) << rate.fs;
+    }
 }
 
 TEST (Loudness, RelativeGateLeavesQuietPassagesOut)
@@ -147,7 +198,7 @@ TEST (Loudness, AbsoluteGateAndSilence)
     EXPECT_GT (quiet.lufsMomentary, -80.0);
     EXPECT_EQ (quiet.lufsIntegrated, LoudnessMeter::noValue);
 
-    // Bin edges: -69.95 lands in bin 0; -70 is not counted.
+    // Bin edges: -69.95 lands in bin 0.
     auto edge = preparedMeter();
     const auto feedBlocks = [&] (double lufs, int blocks)
     {
@@ -160,8 +211,40 @@ TEST (Loudness, AbsoluteGateAndSilence)
     };
     feedBlocks (-69.95, 4);
     EXPECT_EQ (edge.gateHistogram[0], 1);
-    edge.clear();
-    feedBlocks (-70.000001, 4);
-    EXPECT_EQ (std::accumulate (edge.gateHistogram.begin(), edge.gateHistogram.end(), std::int64_t { 0 }), 0);
+}
+
+// A gating block at exactly -70 LUFS is not counted; one a rounding step
+// louder is, in bin 0.
+TEST (Loudness, AbsoluteGateLeavesOutExactlyMinus70)
+{
+    const auto loudnessOf = [] (double power) { return 10.0 * std::log10 (power) - 0.691; };
+
+    // The power whose loudness computes to exactly -70, and the next one up
+    // whose loudness is above it.
+    auto atGate = std::pow (10.0, (-70.0 + 0.691) / 10.0);
+    for (int i = 0; i < 1000 && loudnessOf (atGate) != -70.0; ++i)
+        atGate = std::nextafter (atGate, loudnessOf (atGate) < -70.0 ? 1.0 : 0.0);
+    ASSERT_EQ (loudnessOf (atGate), -70.0);
+
+    auto aboveGate = atGate;
+    while (! (loudnessOf (aboveGate) > -70.0))
+        aboveGate = std::nextafter (aboveGate, 1.0);
+
+    for (const auto power : { atGate, aboveGate })
+    {
+        // One-sample blocks carry the power exactly: three silent blocks, then
+        // one holding all the energy of the 400 ms window.
+        auto meter = preparedMeter();
+        meter.blockLength = 1;
+        for (const auto energy : { 0.0, 0.0, 0.0, 4.0 * power })
+        {
+            meter.blockEnergy = energy;
+            meter.step (0.0, 0.0);
+        }
+
+        EXPECT_EQ (meter.lufsMomentary, loudnessOf (power));
+        EXPECT_EQ (meter.gateHistogram[0], power == atGate ? 0 : 1);
+        EXPECT_EQ (std::accumulate (meter.gateHistogram.begin(), meter.gateHistogram.end(), std::int64_t { 0 }), power == atGate ? 0 : 1);
+    }
 }
 } // namespace

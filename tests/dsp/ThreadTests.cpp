@@ -1,92 +1,223 @@
-// The audio thread publishes while both readers take their peak slots on
-// threads of their own. Run under ThreadSanitizer as well (label "threads").
+// The audio thread raises the peak slots while each reader takes its own on a
+// thread of its own. Run under ThreadSanitizer as well (label "threads").
+//
+// Every raise carries a peak that names it: raise s carries the id
+// idOfStep[s], and the ids are 1 .. n in an order that jumps up and down. A
+// raise lower than the one before meets a slot that still holds a higher,
+// untaken peak, which the reader may empty at any moment.
 #include "EngineHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
-struct ReaderLog
+// 1 .. n in a scrambled order (n a power of two; an odd factor permutes).
+std::vector<int> scrambledIds (int n)
 {
-    std::vector<float> takes;
-    float lastCurrent = 0.0f;
-};
+    std::vector<int> ids ((size_t) n);
+    for (size_t s = 0; s < ids.size(); ++s)
+        ids[s] = (int) ((s * 2654435761u) & (size_t) (n - 1)) + 1;
+    return ids;
+}
 
-// A rising input makes every block's type II maximum larger than all before
-// it, so each take returns the newest maximum: a reader that loses nothing
-// and sees nothing twice takes a strictly rising sequence whose last value is
-// the final block's maximum.
-void readUntil (VelmoraAudioProcessor& p, int reader, const std::atomic<bool>& done, ReaderLog& log)
+// Calls takeAll until done is set, then once more: the last take comes after
+// the last raise. A reader that spins takes as often as it can.
+template <typename TakeAll>
+void takeUntil (const std::atomic<bool>& done, bool spin, TakeAll&& takeAll)
 {
-    auto& slot = p.channels[2].ppmPeak[reader][1];
-
     for (;;)
     {
         const auto finished = done.load();
-
-        if (const auto v = slot.exchange (0.0f); v > 0.0f)
-            log.takes.push_back (v);
-
-        // Current values and the other slots are read as a reader would.
-        log.lastCurrent = p.channels[2].ppmTypeII.load();
-        p.channels[0].truePeak[reader].exchange (0.0f);
-        (void) p.shortTerm.load();
+        takeAll();
 
         if (finished)
             return;
 
-        std::this_thread::yield();
+        if (! spin)
+            std::this_thread::yield();
     }
 }
 
-TEST (Threads, EachReaderSeesEveryBlockMaximumOnce)
+// A take returns the highest raise since the previous take. So the raises
+// that one slot's takes (zeros left out) name come in order, none twice, and
+// every raise between two named ones is no higher than the higher of the two;
+// the last take also covers every raise after the one it names. takes[k] /
+// unit is an id. Returns what went wrong, or nothing.
+std::string checkTakes (const std::vector<float>& takes, float unit, const std::vector<int>& idOfStep)
 {
-    VelmoraAudioProcessor p;
-    harness::prepare (p, 2, 48000.0, 64);
+    const auto largestId = idOfStep.empty() ? 0 : *std::max_element (idOfStep.begin(), idOfStep.end());
+    std::vector<int> stepOfId ((size_t) largestId + 1, -1);
+    for (size_t s = 0; s < idOfStep.size(); ++s)
+        stepOfId[(size_t) idOfStep[s]] = (int) s;
 
-    constexpr int blocks = 3000, blockSize = 64;
-    std::atomic<bool> done { false };
-    ReaderLog editor, embedded;
+    const auto steps = (int) idOfStep.size();
+    int previousStep = -1, previousId = 0;
 
-    std::thread editorThread ([&] { readUntil (p, readerEditor, done, editor); });
-    std::thread embeddedThread ([&] { readUntil (p, readerEmbedded, done, embedded); });
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    float finalMaximum = 0.0f;
-
-    for (int b = 0; b < blocks; ++b)
+    for (size_t k = 0; k <= takes.size(); ++k)
     {
-        for (int s = 0; s < blockSize; ++s)
+        auto id = 0, step = steps - 1;
+
+        if (k < takes.size())
         {
-            const auto x = 1e-3f * (float) (b * blockSize + s + 1) / blockSize;
-            buffer.setSample (0, s, x);
-            buffer.setSample (1, s, x);
+            const auto scaled = takes[k] / unit;
+            id = (int) std::lround (scaled);
+
+            if (id < 1 || id > largestId || stepOfId[(size_t) id] < 0 || std::abs (scaled - (float) id) > 0.01f)
+                return "take " + std::to_string (k) + " (" + std::to_string (takes[k]) + ") names no raise";
+
+            step = stepOfId[(size_t) id];
+
+            if (step <= previousStep)
+                return "take " + std::to_string (k) + " names raise " + std::to_string (step) + " after raise "
+                       + std::to_string (previousStep);
         }
 
+        for (auto s = previousStep + 1; s <= step; ++s)
+            if (idOfStep[(size_t) s] > std::max (id, previousId))
+                return "the peak of raise " + std::to_string (s) + " was never taken";
+
+        previousStep = step;
+        previousId = id;
+    }
+
+    return {};
+}
+
+// The slots alone, raised as fast as they go while the readers take as fast
+// as they go: a raise that is not atomic against the take (a load, then a
+// store of the larger value) puts back a peak the reader has just taken, and
+// the reader takes it twice. The writer stops once both readers have taken
+// often enough to meet that race many times over; it runs out of ids first
+// only if the threads never run side by side.
+TEST (Threads, PeakSlotsGiveEveryRaiseToItsReaderOnce)
+{
+    constexpr size_t takesWanted = 2000;
+    auto ids = scrambledIds (1 << 21);
+    ChannelReadings readings;
+    std::atomic<bool> done { false };
+    std::vector<float> takes[numReaders];
+    std::atomic<size_t> takesSoFar[numReaders] {};
+
+    std::vector<std::thread> readers;
+    for (int reader : { readerEditor, readerEmbedded })
+        readers.emplace_back ([&, reader]
+        {
+            auto& log = takes[reader];
+            log.reserve (ids.size());
+            takeUntil (done, true, [&]
+            {
+                if (const auto v = readings.vuPeak[reader].exchange (0.0f); v > 0.0f)
+                {
+                    log.push_back (v);
+                    takesSoFar[reader] = log.size();
+                }
+            });
+        });
+
+    const auto takesNow = [&] { return std::min (takesSoFar[readerEditor].load(), takesSoFar[readerEmbedded].load()); };
+    size_t raised = 0;
+
+    for (auto takesBefore = takesNow(); raised < ids.size() && takesBefore < takesWanted;)
+    {
+        for (const auto end = std::min (raised + 1024, ids.size()); raised < end; ++raised)
+            for (int reader : { readerEditor, readerEmbedded })
+                raisePeak (readings.vuPeak[reader], ids[raised]);
+
+        // A reader that took nothing meanwhile is not running: make way for it.
+        if (const auto takesAfter = takesNow(); takesAfter == takesBefore)
+            std::this_thread::yield();
+        else
+            takesBefore = takesAfter;
+    }
+
+    done = true;
+    for (auto& t : readers)
+        t.join();
+
+    ids.resize (raised);
+
+    for (int reader : { readerEditor, readerEmbedded })
+        EXPECT_EQ (checkTakes (takes[reader], 1.0f, ids), "") << "reader " << reader;
+}
+
+// The engine's own publishing. Every block carries one impulse in both
+// channels, so a block's true peak (L, R and M alike) is its id times unit.
+TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
+{
+    constexpr int blockSize = 320;
+    constexpr int impulseAt = 16; // the detector's response to it stays inside the block
+    constexpr float unit = 1.0f / 4096.0f;
+    const auto ids = scrambledIds (1024);
+
+    VelmoraAudioProcessor p;
+    harness::prepare (p, 2, 48000.0, blockSize);
+
+    struct ReaderLog
+    {
+        std::vector<float> takes[3]; // true peaks of L, R and M
+        float lastCurrent = 0.0f;
+    };
+
+    std::atomic<bool> done { false };
+    ReaderLog logs[numReaders];
+
+    std::vector<std::thread> readers;
+    for (int reader : { readerEditor, readerEmbedded })
+        readers.emplace_back ([&, reader]
+        {
+            auto& log = logs[reader];
+            takeUntil (done, false, [&]
+            {
+                for (size_t c = 0; c < 3; ++c)
+                    if (const auto v = p.channels[c].truePeak[reader].exchange (0.0f); v > 0.0f)
+                        log.takes[c].push_back (v);
+
+                // Current values and the other slots are read as a reader would.
+                log.lastCurrent = p.channels[2].ppmTypeII.load();
+                p.channels[0].vuPeak[reader].exchange (0.0f);
+                (void) p.shortTerm.load();
+            });
+        });
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    float finalLevel = 0.0f;
+
+    for (size_t b = 0; b < ids.size(); ++b)
+    {
+        const auto height = (float) ids[b] * unit;
+        buffer.setSample (0, impulseAt, height);
+        buffer.setSample (1, impulseAt, height);
+
         p.processBlock (buffer, midi);
-        finalMaximum = p.channels[2].ppmTypeII.load();
+        finalLevel = p.channels[2].ppmTypeII.load();
 
         if (b % 500 == 250)
             p.resetRequested = true; // as the RESET button would, from here
     }
 
     done = true;
-    editorThread.join();
-    embeddedThread.join();
+    for (auto& t : readers)
+        t.join();
 
-    for (auto* log : { &editor, &embedded })
+    for (int reader : { readerEditor, readerEmbedded })
     {
-        ASSERT_FALSE (log->takes.empty());
-        EXPECT_GT (log->takes.size(), 1u);
+        const auto& log = logs[reader];
 
-        for (size_t i = 1; i < log->takes.size(); ++i)
-            ASSERT_GT (log->takes[i], log->takes[i - 1]) << "take " << i;
+        for (size_t c = 0; c < 3; ++c)
+        {
+            EXPECT_GT (log.takes[c].size(), 1u) << "reader " << reader << ", channel " << c;
+            EXPECT_EQ (checkTakes (log.takes[c], unit, ids), "") << "reader " << reader << ", channel " << c;
+        }
 
-        EXPECT_EQ (log->takes.back(), finalMaximum);
-        EXPECT_EQ (log->lastCurrent, finalMaximum);
+        EXPECT_EQ (log.lastCurrent, finalLevel) << "reader " << reader;
     }
 }
 } // namespace
