@@ -6,13 +6,18 @@ namespace
 // wrapper then announces no steps: a host's generic editor and automation
 // lanes would glide through values the parameter rounds to whole numbers.
 // Saying it is discrete lets hosts see every whole value as a step; values,
-// ranges and texts are the integer parameter's own.
+// ranges and texts are the integer parameter's own. The LV2 wrapper would
+// turn a discrete parameter into a list of its 19 values in place of a
+// knob, so LV2 hosts keep seeing the range they always saw.
 class DiscreteIntParameter final : public juce::AudioParameterInt
 {
 public:
     using AudioParameterInt::AudioParameterInt;
 
-    bool isDiscrete() const override { return true; }
+    bool isDiscrete() const override
+    {
+        return juce::PluginHostType::getPluginLoadedAs() != juce::AudioProcessor::wrapperType_LV2;
+    }
 };
 } // namespace
 
