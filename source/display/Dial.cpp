@@ -107,9 +107,30 @@ void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
     const auto shown = validScale (scale);
     const auto l = ui::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
                                        ! readouts.empty());
-    const auto w = l.width, h = l.height, R = l.radius, cx = l.cx, cy = l.cy, L = l.labelRadius;
+    const auto w = l.width, h = l.height, R = l.radius, cx = l.cx, cy = l.cy;
 
     fillFace (g, p, w, h, 6.0f);
+    paintFullScale (g, p, l, shown);
+
+    const auto needleThickness = l.hasReadouts ? 2.4f : 2.0f;
+    drawNeedles (*this, p, [&] (double value, juce::Colour colour)
+    {
+        g.setColour (colour);
+        drawRadial (g, cx, cy, value, 0.28f * R, R + 12.0f, needleThickness);
+    });
+
+    g.setColour (p.strip);
+    g.fillRect (juce::Rectangle<float> (0.0f, l.stripTop, w, l.stripHeight));
+
+    if (l.hasReadouts)
+        paintReadouts (g, p, l);
+    else
+        paintStripLabels (g, p, l);
+}
+
+void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l, int shown) const
+{
+    const auto w = l.width, R = l.radius, cx = l.cx, cy = l.cy, L = l.labelRadius;
 
     if (shown != vm::kScaleLufs)
     {
@@ -168,28 +189,21 @@ void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
                    .withExtraKerningFactor (0.12f));
     g.drawText (shown == vm::kScaleVu ? "VU" : shown == vm::kScaleLufs ? "LUFS" : "PPM",
                 juce::Rectangle<float> (0.0f, nameY, w, 26.0f), juce::Justification::centred, true);
+}
 
-    const auto needleThickness = l.hasReadouts ? 2.4f : 2.0f;
-    drawNeedles (*this, p, [&] (double value, juce::Colour colour)
-    {
-        g.setColour (colour);
-        drawRadial (g, cx, cy, value, 0.28f * R, R + 12.0f, needleThickness);
-    });
+void Dial::paintStripLabels (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
+{
+    const juce::Rectangle<float> row (12.0f, l.stripTop, juce::jmax (l.width - 24.0f, 0.0f), l.stripHeight);
+    g.setFont (bold (11.0f));
+    g.setColour (p.text);
+    g.drawText (channelLabel, row, juce::Justification::centredLeft, true);
+    g.setColour (p.dimText);
+    g.drawText (scaleLabel, row, juce::Justification::centredRight, true);
+}
 
-    g.setColour (p.strip);
-    g.fillRect (juce::Rectangle<float> (0.0f, l.stripTop, w, l.stripHeight));
-
-    if (! l.hasReadouts)
-    {
-        const juce::Rectangle<float> row (12.0f, l.stripTop, juce::jmax (w - 24.0f, 0.0f), l.stripHeight);
-        g.setFont (bold (11.0f));
-        g.setColour (p.text);
-        g.drawText (channelLabel, row, juce::Justification::centredLeft, true);
-        g.setColour (p.dimText);
-        g.drawText (scaleLabel, row, juce::Justification::centredRight, true);
-        return;
-    }
-
+void Dial::paintReadouts (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
+{
+    const auto h = l.height;
     const auto count = static_cast<int> (readouts.size());
     const auto c = ui::readoutColumns (l, count);
     const auto valueFont = juce::Font (juce::FontOptions (19.0f).withStyle ("Bold"));

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace ui { struct Palette; }
+namespace ui { struct Palette; struct DialLayout; }
 
 /** An analogue needle meter face: one scale as a 100° arc with ticks and
     labels, up to four needles and a strip along the bottom with either a
@@ -58,5 +58,8 @@ public:
 
 private:
     void paintFullFace (juce::Graphics&, const ui::Palette&);
+    void paintFullScale (juce::Graphics&, const ui::Palette&, const ui::DialLayout&, int shown) const;
+    void paintStripLabels (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
+    void paintReadouts (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     void paintMiniFace (juce::Graphics&, const ui::Palette&);
 };

@@ -8,7 +8,7 @@ namespace vm
 namespace
 {
     // Ratio of +3 dB to eight significant digits: the right end of the VU arc.
-    constexpr double vuFullScale = 1.4125375;
+    constexpr double kVuFullScale = 1.4125375;
 
     double clampToScale (double f)
     {
@@ -103,7 +103,7 @@ const std::vector<Mark>& lufsMarks()
 
 double vuPos (double ratio)
 {
-    return clampToScale (ratio / vuFullScale);
+    return clampToScale (ratio / kVuFullScale);
 }
 
 double ppmPos (double dB, PpmType type)
@@ -139,7 +139,7 @@ double overloadStart (int scale)
 {
     switch (scale)
     {
-        case kScaleVu:     return 1.0 / vuFullScale;  // 0 VU
+        case kScaleVu:     return 1.0 / kVuFullScale;  // 0 VU
         case kScalePpmEbu: return 0.875;              // EBU +9 dB
         case kScalePpmBbc: return 20.0 / 24.0;        // BBC mark "6"
         case kScalePpmDin: return 0.85;               // DIN 0

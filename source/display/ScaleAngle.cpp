@@ -7,19 +7,19 @@ namespace vm
 
 namespace
 {
-    constexpr float radiansPerDegree = 0.017453292f;
-    constexpr float endAngle = 50.0f * radiansPerDegree;
+    constexpr float kRadiansPerDegree = 0.017453292f;
+    constexpr float kEndAngle = 50.0f * kRadiansPerDegree;
 }
 
 float scaleAngle (double fraction)
 {
     if (std::isnan (fraction) || fraction < 0.0)
-        return -endAngle;
+        return -kEndAngle;
 
     if (fraction > 1.0)
-        return endAngle;
+        return kEndAngle;
 
-    return static_cast<float> (100.0 * fraction - 50.0) * radiansPerDegree;
+    return static_cast<float> (100.0 * fraction - 50.0) * kRadiansPerDegree;
 }
 
 juce::Point<float> scalePoint (float cx, float cy, float r, double fraction)

@@ -5,10 +5,10 @@
 
 namespace
 {
-constexpr double powerFloor = 1e-12;
-constexpr double absoluteGate = -70.0;
-constexpr double relativeGate = -10.0;
-constexpr double binWidth = 0.1;
+constexpr double kPowerFloor = 1e-12;
+constexpr double kAbsoluteGate = -70.0;
+constexpr double kRelativeGate = -10.0;
+constexpr double kBinWidth = 0.1;
 
 double loudnessOf (double power) noexcept
 {
@@ -19,10 +19,10 @@ double loudnessOf (double power) noexcept
 // bin. Computed once at load time rather than on every block update.
 const auto binEnergies = []
 {
-    std::array<double, LoudnessMeter::histogramBins> energies {};
+    std::array<double, LoudnessMeter::kHistogramBins> energies {};
 
     for (size_t i = 0; i < energies.size(); ++i)
-        energies[i] = std::pow (10.0, (((double) i + 0.5) * binWidth + absoluteGate + 0.691) / 10.0);
+        energies[i] = std::pow (10.0, (((double) i + 0.5) * kBinWidth + kAbsoluteGate + 0.691) / 10.0);
 
     return energies;
 }();
@@ -35,14 +35,14 @@ namespace kWeighting
 {
 // Stage 1, the head's acoustic effect: a high shelf of +4 dB (G, in dB) about
 // f0, with the shelf's mid-band gain vb derived from its high-band gain vh.
-constexpr double shelfHz = 1681.974450955533;
-constexpr double shelfGainDb = 3.999843853973347;
-constexpr double shelfQ = 0.7071752369554196;
-constexpr double shelfMidExponent = 0.4996667741545416;  // vb = vh ^ this
+constexpr double kShelfHz = 1681.974450955533;
+constexpr double kShelfGainDb = 3.999843853973347;
+constexpr double kShelfQ = 0.7071752369554196;
+constexpr double kShelfMidExponent = 0.4996667741545416;  // vb = vh ^ this
 
 // Stage 2, the revised low-frequency B-curve (RLB): a second-order high-pass.
-constexpr double highPassHz = 38.13547087602444;
-constexpr double highPassQ = 0.5003270373238773;
+constexpr double kHighPassHz = 38.13547087602444;
+constexpr double kHighPassQ = 0.5003270373238773;
 } // namespace kWeighting
 
 void LoudnessMeter::prepare (double sampleRate) noexcept
@@ -50,10 +50,10 @@ void LoudnessMeter::prepare (double sampleRate) noexcept
     using namespace kWeighting;
 
     {
-        const auto k = std::tan (std::numbers::pi * shelfHz / sampleRate);
-        const auto vh = std::pow (10.0, shelfGainDb / 20.0);
-        const auto vb = std::pow (vh, shelfMidExponent);
-        const auto q = shelfQ;
+        const auto k = std::tan (std::numbers::pi * kShelfHz / sampleRate);
+        const auto vh = std::pow (10.0, kShelfGainDb / 20.0);
+        const auto vb = std::pow (vh, kShelfMidExponent);
+        const auto q = kShelfQ;
         const auto a0 = 1.0 + k / q + k * k;
         shelf = { (vh + vb * k / q + k * k) / a0,
                   2.0 * (k * k - vh) / a0,
@@ -62,8 +62,8 @@ void LoudnessMeter::prepare (double sampleRate) noexcept
                   (1.0 - k / q + k * k) / a0 };
     }
     {
-        const auto k = std::tan (std::numbers::pi * highPassHz / sampleRate);
-        const auto q = highPassQ;
+        const auto k = std::tan (std::numbers::pi * kHighPassHz / sampleRate);
+        const auto q = kHighPassQ;
         const auto a0 = 1.0 + k / q + k * k;
         highPass = { 1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0 };
     }
@@ -79,14 +79,14 @@ void LoudnessMeter::clear() noexcept
     gateHistogram.fill (0);
     blockWrite = blockCount = blockFill = 0;
     blockEnergy = 0.0;
-    lufsMomentary = lufsShortTerm = lufsIntegrated = noValue;
+    lufsMomentary = lufsShortTerm = lufsIntegrated = kNoValue;
 }
 
 void LoudnessMeter::completeBlock() noexcept
 {
     blockPower[(size_t) blockWrite] = blockEnergy / blockLength;
-    blockWrite = (blockWrite + 1) % ringBlocks;
-    blockCount = blockCount < ringBlocks ? blockCount + 1 : ringBlocks;
+    blockWrite = (blockWrite + 1) % kRingBlocks;
+    blockCount = blockCount < kRingBlocks ? blockCount + 1 : kRingBlocks;
     blockEnergy = 0.0;
     blockFill = 0;
 
@@ -95,26 +95,26 @@ void LoudnessMeter::completeBlock() noexcept
     {
         auto sum = 0.0;
         for (int i = 1; i <= n; ++i)
-            sum += blockPower[(size_t) ((blockWrite - i + ringBlocks) % ringBlocks)];
+            sum += blockPower[(size_t) ((blockWrite - i + kRingBlocks) % kRingBlocks)];
         return sum;
     };
 
     const auto shortTermPower = sumOfRecent (blockCount) / blockCount;
-    lufsShortTerm = shortTermPower > powerFloor ? loudnessOf (shortTermPower) : noValue;
+    lufsShortTerm = shortTermPower > kPowerFloor ? loudnessOf (shortTermPower) : kNoValue;
 
     if (blockCount < 4)
         return;
 
     const auto momentaryPower = sumOfRecent (4) * 0.25;
 
-    if (momentaryPower > powerFloor)
+    if (momentaryPower > kPowerFloor)
     {
         lufsMomentary = loudnessOf (momentaryPower);
         countGatingBlock (lufsMomentary);
     }
     else
     {
-        lufsMomentary = noValue;
+        lufsMomentary = kNoValue;
     }
 
     updateIntegrated();
@@ -122,18 +122,18 @@ void LoudnessMeter::completeBlock() noexcept
 
 void LoudnessMeter::countGatingBlock (double loudness) noexcept
 {
-    if (! (loudness > absoluteGate))
+    if (! (loudness > kAbsoluteGate))
         return;
 
-    const auto bin = std::floor ((loudness - absoluteGate) * 10.0);
-    gateHistogram[(size_t) (bin < histogramBins - 1 ? (int) bin : histogramBins - 1)] += 1;
+    const auto bin = std::floor ((loudness - kAbsoluteGate) * 10.0);
+    gateHistogram[(size_t) (bin < kHistogramBins - 1 ? (int) bin : kHistogramBins - 1)] += 1;
 }
 
 void LoudnessMeter::updateIntegrated() noexcept
 {
     double blocks = 0.0, energy = 0.0;
 
-    for (int i = 0; i < histogramBins; ++i)
+    for (int i = 0; i < kHistogramBins; ++i)
     {
         const auto count = (double) gateHistogram[(size_t) i];
         blocks += count;
@@ -142,16 +142,16 @@ void LoudnessMeter::updateIntegrated() noexcept
 
     int start = 0;
 
-    if (blocks >= 1.0 && energy / blocks > powerFloor)
+    if (blocks >= 1.0 && energy / blocks > kPowerFloor)
     {
         // First bin whose lower edge is at or above the relative gate; the
         // bin straddling the gate is left out.
-        const auto gate = loudnessOf (energy / blocks) + relativeGate;
-        const auto firstBin = std::ceil (10.0 * (gate - absoluteGate));
+        const auto gate = loudnessOf (energy / blocks) + kRelativeGate;
+        const auto firstBin = std::ceil (10.0 * (gate - kAbsoluteGate));
 
-        if (firstBin >= histogramBins)
+        if (firstBin >= kHistogramBins)
         {
-            lufsIntegrated = noValue;
+            lufsIntegrated = kNoValue;
             return;
         }
 
@@ -160,14 +160,14 @@ void LoudnessMeter::updateIntegrated() noexcept
 
     double gatedBlocks = 0.0, gatedEnergy = 0.0;
 
-    for (int i = start; i < histogramBins; ++i)
+    for (int i = start; i < kHistogramBins; ++i)
     {
         const auto count = (double) gateHistogram[(size_t) i];
         gatedBlocks += count;
         gatedEnergy += count * binEnergies[(size_t) i];
     }
 
-    lufsIntegrated = gatedBlocks >= 1.0 && gatedEnergy / gatedBlocks > powerFloor
+    lufsIntegrated = gatedBlocks >= 1.0 && gatedEnergy / gatedBlocks > kPowerFloor
                          ? loudnessOf (gatedEnergy / gatedBlocks)
-                         : noValue;
+                         : kNoValue;
 }

@@ -12,9 +12,9 @@
 class LoudnessMeter
 {
 public:
-    static constexpr double noValue = -100.0;
-    static constexpr int ringBlocks = 30;     // 3 s of 100 ms blocks
-    static constexpr int histogramBins = 800; // -70 ... +10 LUFS in 0.1 LU
+    static constexpr double kNoValue = -100.0;
+    static constexpr int kRingBlocks = 30;     // 3 s of 100 ms blocks
+    static constexpr int kHistogramBins = 800; // -70 ... +10 LUFS in 0.1 LU
 
     struct Biquad
     {
@@ -38,13 +38,13 @@ public:
             completeBlock();
     }
 
-    double lufsMomentary = noValue;
-    double lufsShortTerm = noValue;
-    double lufsIntegrated = noValue;
+    double lufsMomentary = kNoValue;
+    double lufsShortTerm = kNoValue;
+    double lufsIntegrated = kNoValue;
     Biquad shelf, highPass;
     std::array<double, 8> kState {}; // z1, z2 of L stage 1, L stage 2, R stage 1, R stage 2
-    std::array<double, ringBlocks> blockPower {};
-    std::array<std::int64_t, histogramBins> gateHistogram {};
+    std::array<double, kRingBlocks> blockPower {};
+    std::array<std::int64_t, kHistogramBins> gateHistogram {};
     int blockLength = 4800;
     int blockWrite = 0;
     int blockCount = 0;

@@ -6,7 +6,7 @@
 // so that neither takes peaks away from the other.
 constexpr int readerEditor = 0;
 constexpr int readerEmbedded = 1;
-constexpr int numReaders = 2;
+constexpr int kNumReaders = 2;
 
 // One channel's values as published by the audio thread at the end of every
 // block. Levels are linear (1.0 = 0 dBFS). A reader takes a peak slot with
@@ -14,15 +14,15 @@ constexpr int numReaders = 2;
 struct ChannelReadings
 {
     std::atomic<float> vu { 0.0f };
-    std::atomic<float> vuPeak[numReaders] { { 0.0f }, { 0.0f } };
-    std::atomic<float> truePeak[numReaders] { { 0.0f }, { 0.0f } };
+    std::atomic<float> vuPeak[kNumReaders] { { 0.0f }, { 0.0f } };
+    std::atomic<float> truePeak[kNumReaders] { { 0.0f }, { 0.0f } };
     std::atomic<float> ppmTypeI { 0.0f };
     std::atomic<float> ppmTypeII { 0.0f };
-    std::atomic<float> ppmPeak[numReaders][2] { { { 0.0f }, { 0.0f } }, { { 0.0f }, { 0.0f } } };
+    std::atomic<float> ppmPeak[kNumReaders][2] { { { 0.0f }, { 0.0f } }, { { 0.0f }, { 0.0f } } };
 };
 
 // Loudness value that stands for "no value" (silence, too little audio, reset).
-constexpr float noLoudness = -100.0f;
+constexpr float kNoLoudness = -100.0f;
 
 // Nearest float to a value that may be out of float range or not a number:
 // published readings are always finite.

@@ -7,9 +7,9 @@
 // settles at x; a step reaches 99 % after 0.300 s with about 1.25 % overshoot.
 struct NeedleModel
 {
-    static constexpr double stiffness = 182.574144; // 13.512^2
-    static constexpr double damping = 21.9624048;   // 2 * 0.8127 * 13.512
-    static constexpr double flushBelow = 1e-15;
+    static constexpr double kStiffness = 182.574144; // 13.512^2
+    static constexpr double kDamping = 21.9624048;   // 2 * 0.8127 * 13.512
+    static constexpr double kFlushBelow = 1e-15;
 
     double position = 0.0;
     double velocity = 0.0;
@@ -28,11 +28,11 @@ struct NeedleModel
         if (! std::isfinite (x))
             x = 0.0;
 
-        velocity += ((x - position) * stiffness - velocity * damping) * dt;
+        velocity += ((x - position) * kStiffness - velocity * kDamping) * dt;
         position += dt * velocity;
 
         // Keeps a resting spring out of the denormal range.
-        const auto resting = std::abs (position) < flushBelow && std::abs (velocity) < flushBelow;
+        const auto resting = std::abs (position) < kFlushBelow && std::abs (velocity) < kFlushBelow;
         position = resting ? 0.0 : position;
         velocity = resting ? 0.0 : velocity;
     }

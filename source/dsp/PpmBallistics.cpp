@@ -15,13 +15,13 @@ struct TypeConstants
     double sinePeakScale;
 };
 
-constexpr TypeConstants typeIConstants { 0.0014, 20.0, 1.5, 1.0212 };
-constexpr TypeConstants typeIIConstants { 0.0052, 24.0, 2.8, 1.0372 };
+constexpr TypeConstants kTypeIConstants { 0.0014, 20.0, 1.5, 1.0212 };
+constexpr TypeConstants kTypeIIConstants { 0.0052, 24.0, 2.8, 1.0372 };
 } // namespace
 
 void PpmBallistics::prepare (double sampleRate, Type type) noexcept
 {
-    const auto& c = type == Type::typeI ? typeIConstants : typeIIConstants;
+    const auto& c = type == Type::typeI ? kTypeIConstants : kTypeIIConstants;
     attackCoeff = 1.0 - std::exp (-1.0 / (c.attackSeconds * sampleRate));
     releaseFactor = std::pow (10.0, -c.fallDb / 20.0 / c.fallSeconds / sampleRate);
     outputScale = c.sinePeakScale;

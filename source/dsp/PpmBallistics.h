@@ -11,7 +11,7 @@ struct PpmBallistics
         typeII  // 5.2 ms attack, 24 dB fall in 2.8 s
     };
 
-    static constexpr double floorLevel = 1e-10;
+    static constexpr double kFloorLevel = 1e-10;
 
     double level = 0.0;
     double attackCoeff = 0.0;
@@ -28,7 +28,7 @@ struct PpmBallistics
         // between attack and release unpredictably.
         const auto attacked = level + (x - level) * attackCoeff;
         const auto released = level * releaseFactor;
-        const auto releasedFloored = released < floorLevel ? 0.0 : released;
+        const auto releasedFloored = released < kFloorLevel ? 0.0 : released;
         level = x > level ? attacked : releasedFloored;
         return level * outputScale;
     }

@@ -31,7 +31,7 @@ void TruePeakDetector::prepare (double sampleRate) noexcept
     halfTaps = 2 * n;
     std::fill (std::begin (halfCoeffs), std::end (halfCoeffs), 0.0f);
 
-    double taps[maxHalfTaps] {};
+    double taps[kMaxHalfTaps] {};
     auto sum = 0.0;
 
     for (int j = 0; j < halfTaps; ++j)
@@ -49,16 +49,16 @@ void TruePeakDetector::prepare (double sampleRate) noexcept
     for (int k = 1; k < factor; ++k)
     {
         const auto t = (double) k / factor;
-        double c[phaseTaps] {};
+        double c[kPhaseTaps] {};
         auto rowSum = 0.0;
 
-        for (int i = 0; i < phaseTaps; ++i)
+        for (int i = 0; i < kPhaseTaps; ++i)
         {
             c[i] = windowedSinc (t + 7 - i, 9.0);
             rowSum += c[i];
         }
 
-        for (int i = 0; i < phaseTaps; ++i)
+        for (int i = 0; i < kPhaseTaps; ++i)
             phaseCoeffs[k][i] = (float) (c[i] / rowSum);
     }
 
@@ -83,7 +83,7 @@ void TruePeakDetector::designStageMatrix() noexcept
 
     for (int k = 1; k < 4; ++k)
     {
-        for (int i = 0; i < phaseTaps; ++i)
+        for (int i = 0; i < kPhaseTaps; ++i)
         {
             stageMatrix[i][k] = phaseCoeffs[k][i];
             stageMatrix[i + 1][4 + k] = phaseCoeffs[k][i];
@@ -122,9 +122,9 @@ void TruePeakDetector::writeHalf (float sample) noexcept
 
 const float* TruePeakDetector::pushPhase (float value) noexcept
 {
-    phaseHistory[phasePos] = phaseHistory[phasePos + phaseRing] = value;
-    const auto* window = phaseHistory + phasePos + phaseRing + 1 - phaseTaps;
-    phasePos = phasePos + 1 == phaseRing ? 0 : phasePos + 1;
+    phaseHistory[phasePos] = phaseHistory[phasePos + kPhaseRing] = value;
+    const auto* window = phaseHistory + phasePos + kPhaseRing + 1 - kPhaseTaps;
+    phasePos = phasePos + 1 == kPhaseRing ? 0 : phasePos + 1;
     return window;
 }
 
@@ -141,7 +141,7 @@ float TruePeakDetector::push (float value, bool first, float runningMax) noexcep
     for (int k = 1; k < factor; ++k)
     {
         y = 0.0f;
-        for (int i = 0; i < phaseTaps; ++i)
+        for (int i = 0; i < kPhaseTaps; ++i)
             y += phaseCoeffs[k][i] * w[i];
 
         result = std::max (result, parabolaPeak (beforeLast, last, y));

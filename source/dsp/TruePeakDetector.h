@@ -39,28 +39,28 @@ public:
     bool useKernel (Kernel) noexcept;
     Kernel currentKernel() const noexcept { return kernel; }
 
-    static constexpr int maxHalfTaps = 256;
-    static constexpr int phaseTaps = 16;
-    static constexpr int phaseRing = 32; // room for the 17 values a stereo push pair needs
-    static constexpr int stageOutputs = 8;
+    static constexpr int kMaxHalfTaps = 256;
+    static constexpr int kPhaseTaps = 16;
+    static constexpr int kPhaseRing = 32; // room for the 17 values a stereo push pair needs
+    static constexpr int kStageOutputs = 8;
 
     bool twoStage = true;
     int factor = 4;
-    int halfTaps = maxHalfTaps;
+    int halfTaps = kMaxHalfTaps;
     int halfPos = 0;
     int phasePos = 0;
-    alignas (32) float halfCoeffs[maxHalfTaps] {};
-    alignas (32) float phaseCoeffs[4][phaseTaps] {};
-    alignas (32) float halfHistory[2 * maxHalfTaps] {};  // doubled ring, oldest first
-    alignas (32) float halfReversed[2 * maxHalfTaps] {}; // the same ring newest first
-    alignas (32) float phaseHistory[2 * phaseRing] {};   // doubled ring, oldest first
+    alignas (32) float halfCoeffs[kMaxHalfTaps] {};
+    alignas (32) float phaseCoeffs[4][kPhaseTaps] {};
+    alignas (32) float halfHistory[2 * kMaxHalfTaps] {};  // doubled ring, oldest first
+    alignas (32) float halfReversed[2 * kMaxHalfTaps] {}; // the same ring newest first
+    alignas (32) float phaseHistory[2 * kPhaseRing] {};   // doubled ring, oldest first
     float last = 0.0f;
     float beforeLast = 0.0f;
 
     // Both pushes of one input sample as one matrix: row i weights the i-th
     // of the 17 most recent phase-stage inputs; columns 0..3 give the four
     // phases after the centre value, columns 4..7 those after the mid value.
-    alignas (32) float stageMatrix[phaseTaps + 1][stageOutputs] {};
+    alignas (32) float stageMatrix[kPhaseTaps + 1][kStageOutputs] {};
 
     // Ring steps shared by process() and the kernels: writeHalf stores one
     // input sample; pushPhase stores one phase-stage input and returns its

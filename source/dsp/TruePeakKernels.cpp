@@ -13,7 +13,7 @@ namespace kx
 
 float maxOfBlockPortable (TruePeakDetector& d, const float* samples, int numSamples) noexcept
 {
-    constexpr int outputs = TruePeakDetector::stageOutputs;
+    constexpr int outputs = TruePeakDetector::kStageOutputs;
     const auto fold = d.halfTaps / 2;
     auto result = 0.0f;
 
@@ -36,7 +36,7 @@ float maxOfBlockPortable (TruePeakDetector& d, const float* samples, int numSamp
         const auto* v = d.pushPhase (mid) - 1;
 
         float y[outputs] {};
-        for (int i = 0; i <= TruePeakDetector::phaseTaps; ++i)
+        for (int i = 0; i <= TruePeakDetector::kPhaseTaps; ++i)
             for (int k = 0; k < outputs; ++k)
                 y[k] += d.stageMatrix[i][k] * v[i];
 

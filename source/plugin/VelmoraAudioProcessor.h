@@ -48,11 +48,11 @@ public:
     juce::VST3ClientExtensions* getVST3ClientExtensions() override;
 
     // Published readings (see MeterReadings.h): L, R and the mono sum M,
-    // then the loudness values in LUFS (noLoudness = no value).
+    // then the loudness values in LUFS (kNoLoudness = no value).
     std::array<ChannelReadings, 3> channels;
-    std::atomic<float> momentary { noLoudness };
-    std::atomic<float> shortTerm { noLoudness };
-    std::atomic<float> integrated { noLoudness };
+    std::atomic<float> momentary { kNoLoudness };
+    std::atomic<float> shortTerm { kNoLoudness };
+    std::atomic<float> integrated { kNoLoudness };
 
     // The miniature meter inside REAPER's panels keeps its state here: a
     // paint request has no object of its own. Touched only by REAPER's UI thread.
@@ -80,7 +80,7 @@ private:
     std::array<kx::TruePeakDetector, 2> truePeakDetectors;
     LoudnessMeter loudness;
     std::array<ChannelBlockStats, 3> blockStats;
-    std::array<double, 3> lufsStaging { LoudnessMeter::noValue, LoudnessMeter::noValue, LoudnessMeter::noValue };
+    std::array<double, 3> lufsStaging { LoudnessMeter::kNoValue, LoudnessMeter::kNoValue, LoudnessMeter::kNoValue };
 
 public:
     // Written by prepareToPlay only: 1 or 2 metered channels.

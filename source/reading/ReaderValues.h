@@ -75,5 +75,5 @@ inline constexpr double kSilentLevel = 1.0e-10;
 inline constexpr double kTruePeakMinHold = 0.3;
 
 /** Loudness readings are shown above this, in LUFS: the published "no
-    value" (noLoudness, −100) and anything near it is shown as none. */
+    value" (kNoLoudness, −100) and anything near it is shown as none. */
 inline constexpr double kLoudnessShownAbove = -99.0;

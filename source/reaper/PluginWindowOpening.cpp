@@ -57,7 +57,7 @@ void ReaperEmbed::openPluginWindow()
     });
 
     if (index >= 0)
-        show (track, index, reaper::showFloatingWindow);
+        show (track, index, reaper::kShowFloatingWindow);
 }
 
 int ReaperEmbed::findSoleInstance (int count, int recCount, const std::function<bool (int, char*, int)>& identOf)
@@ -71,7 +71,7 @@ int ReaperEmbed::findSoleInstance (int count, int recCount, const std::function<
 
     for (int64_t i = 0; i < total; ++i)
     {
-        const auto fx = i < count ? (int) i : reaper::recordInputFxBase + (int) (i - count);
+        const auto fx = i < count ? (int) i : reaper::kRecordInputFxBase + (int) (i - count);
         std::array<char, kIdentSize> buffer {};
 
         if (! identOf (fx, buffer.data(), kIdentSize))

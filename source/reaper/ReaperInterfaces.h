@@ -106,6 +106,6 @@ using TrackFX_GetRecCount = int (*) (MediaTrack*);
 using TrackFX_GetNamedConfigParm = bool (*) (MediaTrack*, int fx, const char* name, char* buffer, int bufferSize);
 using TrackFX_Show = void (*) (MediaTrack*, int index, int showFlag);
 
-inline constexpr int recordInputFxBase = 0x1000000;  // record-input effects: base + index
-inline constexpr int showFloatingWindow = 3;          // TrackFX_Show flag
+inline constexpr int kRecordInputFxBase = 0x1000000;  // record-input effects: base + index
+inline constexpr int kShowFloatingWindow = 3;          // TrackFX_Show flag
 } // namespace reaper

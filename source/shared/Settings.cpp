@@ -26,7 +26,7 @@ juce::PropertiesFile::Options settingsOptions()
 // takes time quadratic in the number of entries (a 16 MB file keeps the
 // message thread busy for minutes), so a file far beyond any size this
 // plug-in writes is treated as one that cannot be read.
-constexpr juce::int64 maxSettingsBytes = 64 * 1024;
+constexpr juce::int64 kMaxSettingsBytes = 64 * 1024;
 
 // A file that holds something the plug-in cannot use is kept, unread, beside
 // the new one (replacing an older such copy): a person may want its content,
@@ -77,7 +77,7 @@ bool settingsFileReadable()
 {
     const auto file = settingsOptions().getDefaultFile();
 
-    if (file.getSize() > maxSettingsBytes)
+    if (file.getSize() > kMaxSettingsBytes)
         return false;
 
     juce::MemoryBlock content;

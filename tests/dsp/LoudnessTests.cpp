@@ -173,11 +173,11 @@ TEST (Loudness, ValuesAppearAsTheWindowsFill)
     auto samplesUntil = [&] (int n) { play (meter, { { 0.0, n / 48000.0 } }); };
 
     samplesUntil (4799);
-    EXPECT_EQ (meter.lufsShortTerm, LoudnessMeter::noValue);
+    EXPECT_EQ (meter.lufsShortTerm, LoudnessMeter::kNoValue);
     samplesUntil (1);
     EXPECT_GT (meter.lufsShortTerm, -1.0);
-    EXPECT_EQ (meter.lufsMomentary, LoudnessMeter::noValue);
-    EXPECT_EQ (meter.lufsIntegrated, LoudnessMeter::noValue);
+    EXPECT_EQ (meter.lufsMomentary, LoudnessMeter::kNoValue);
+    EXPECT_EQ (meter.lufsIntegrated, LoudnessMeter::kNoValue);
     samplesUntil (3 * 4800);
     EXPECT_GT (meter.lufsMomentary, -1.0);
     EXPECT_GT (meter.lufsIntegrated, -1.0);
@@ -187,16 +187,16 @@ TEST (Loudness, AbsoluteGateAndSilence)
 {
     auto silent = preparedMeter();
     play (silent, { { -300, 10.0 } });
-    EXPECT_EQ (silent.lufsMomentary, LoudnessMeter::noValue);
-    EXPECT_EQ (silent.lufsShortTerm, LoudnessMeter::noValue);
-    EXPECT_EQ (silent.lufsIntegrated, LoudnessMeter::noValue);
+    EXPECT_EQ (silent.lufsMomentary, LoudnessMeter::kNoValue);
+    EXPECT_EQ (silent.lufsShortTerm, LoudnessMeter::kNoValue);
+    EXPECT_EQ (silent.lufsIntegrated, LoudnessMeter::kNoValue);
 
     // Quieter than -70 LUFS: momentary reads, nothing is counted.
     auto quiet = preparedMeter();
     play (quiet, { { -75, 2.0 } });
     EXPECT_LT (quiet.lufsMomentary, -70.0);
     EXPECT_GT (quiet.lufsMomentary, -80.0);
-    EXPECT_EQ (quiet.lufsIntegrated, LoudnessMeter::noValue);
+    EXPECT_EQ (quiet.lufsIntegrated, LoudnessMeter::kNoValue);
 
     // Bin edges: -69.95 lands in bin 0.
     auto edge = preparedMeter();

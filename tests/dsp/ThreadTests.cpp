@@ -101,8 +101,8 @@ TEST (Threads, PeakSlotsGiveEveryRaiseToItsReaderOnce)
     auto ids = scrambledIds (1 << 21);
     ChannelReadings readings;
     std::atomic<bool> done { false };
-    std::vector<float> takes[numReaders];
-    std::atomic<size_t> takesSoFar[numReaders] {};
+    std::vector<float> takes[kNumReaders];
+    std::atomic<size_t> takesSoFar[kNumReaders] {};
 
     std::vector<std::thread> readers;
     for (int reader : { readerEditor, readerEmbedded })
@@ -165,7 +165,7 @@ TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
     };
 
     std::atomic<bool> done { false };
-    ReaderLog logs[numReaders];
+    ReaderLog logs[kNumReaders];
 
     std::vector<std::thread> readers;
     for (int reader : { readerEditor, readerEmbedded })

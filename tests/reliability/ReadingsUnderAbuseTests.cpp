@@ -36,7 +36,7 @@ constexpr int kMaxBlock = 4096;
     }
 
     for (const auto v : { p.momentary.load(), p.shortTerm.load(), p.integrated.load() })
-        if (! std::isfinite (v) || v < noLoudness)
+        if (! std::isfinite (v) || v < kNoLoudness)
             return ::testing::AssertionFailure() << "loudness " << v;
 
     return ::testing::AssertionSuccess();
@@ -133,7 +133,7 @@ TEST (ReadingsUnderAbuse, NonsenseSampleRates)
         }
 
         EXPECT_TRUE (readingsAreSane (p)) << rate;
-        EXPECT_GT (p.momentary.load(), noLoudness) << rate;
+        EXPECT_GT (p.momentary.load(), kNoLoudness) << rate;
     }
 }
 } // namespace

@@ -1,0 +1,209 @@
+// The metering engine's frame: preparing for a rate, the per-block road from
+// the host's audio through every measurement to the published readings.
+#include "VelmoraAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+// Samples measured per chunk: the sanitised copies of a chunk live on the
+// stack, whatever the host's block size.
+constexpr int kMeasureChunkSize = 256;
+} // namespace
+
+void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    // A host that reports no usable rate is metered as 48 kHz rather than
+    // with filters designed for nonsense.
+    if (! std::isfinite (sampleRate) || sampleRate < 1.0)
+        sampleRate = 48000.0;
+
+    invSampleRate = 1.0 / sampleRate;
+
+    for (auto& detector : truePeakDetectors)
+        detector.prepare (sampleRate);
+
+    for (auto& pair : ppm)
+    {
+        pair[0].prepare (sampleRate, PpmBallistics::Type::typeI);
+        pair[1].prepare (sampleRate, PpmBallistics::Type::typeII);
+    }
+
+    loudness.prepare (sampleRate);
+
+    for (auto& needle : needles)
+        needle = {};
+
+    for (auto& detector : truePeakDetectors)
+        detector.reset();
+
+    loudness.clear();
+    lufsStaging.fill (LoudnessMeter::kNoValue);
+    blockStats.fill ({});
+
+    channelCount = juce::jlimit (1, 2, getTotalNumInputChannels());
+    clearPublished();
+    resetRequested = false;
+}
+
+void VelmoraAudioProcessor::releaseResources() {}
+
+void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    // A meter never alters its input; output channels without an input are silenced.
+    if (! buffer.hasBeenCleared())
+        for (auto ch = numInputs; ch < buffer.getNumChannels(); ++ch)
+            buffer.clear (ch, 0, numSamples);
+
+    const auto numMetered = std::min (numInputs, buffer.getNumChannels());
+
+    if (numMetered <= 0)
+        return;
+
+    if (resetRequested.exchange (false))
+    {
+        loudness.clear();
+        lufsStaging.fill (LoudnessMeter::kNoValue);
+    }
+
+    if (numSamples > 0)
+    {
+        measure (buffer.getReadPointer (0), numMetered >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples);
+
+        blockStats[2].truePeakMax = std::max (blockStats[0].truePeakMax, blockStats[1].truePeakMax);
+        lufsStaging = { loudness.lufsMomentary, loudness.lufsShortTerm, loudness.lufsIntegrated };
+    }
+
+    publish();
+}
+
+void VelmoraAudioProcessor::measure (const float* left, const float* right, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += kMeasureChunkSize)
+        measureChunk (left + start, right != nullptr ? right + start : nullptr, std::min (kMeasureChunkSize, numSamples - start));
+}
+
+void VelmoraAudioProcessor::measureChunk (const float* left, const float* right, int numSamples) noexcept
+{
+    // Non-finite samples count as silence for every measurement.
+    const auto sanitise = [] (float x) { return std::isfinite (x) ? x : 0.0f; };
+
+    alignas (32) float l[kMeasureChunkSize];
+    alignas (32) float r[kMeasureChunkSize];
+
+    for (int i = 0; i < numSamples; ++i)
+        l[i] = sanitise (left[i]);
+
+    const auto leftPeak = (double) truePeakDetectors[0].processBlock (l, numSamples);
+    blockStats[0].truePeakMax = std::max (blockStats[0].truePeakMax, leftPeak);
+
+    if (right == nullptr)
+    {
+        // A single channel: R and M show exactly what L shows, and the
+        // loudness counts it once.
+        blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, leftPeak);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = (double) l[i];
+            stepLevels (0, std::abs (x));
+            loudness.step (x, 0.0);
+        }
+
+        for (int c = 1; c < 3; ++c)
+        {
+            auto& s = blockStats[(size_t) c];
+            const auto& source = blockStats[0];
+            s.needle = source.needle;
+            s.ppmTypeI = source.ppmTypeI;
+            s.ppmTypeII = source.ppmTypeII;
+            s.needleMax = std::max (s.needleMax, source.needleMax);
+            s.ppmTypeIMax = std::max (s.ppmTypeIMax, source.ppmTypeIMax);
+            s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, source.ppmTypeIIMax);
+        }
+
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        r[i] = sanitise (right[i]);
+
+    const auto rightPeak = (double) truePeakDetectors[1].processBlock (r, numSamples);
+    blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, rightPeak);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = (double) l[i];
+        const auto y = (double) r[i];
+        stepLevels (0, std::abs (x));
+        stepLevels (1, std::abs (y));
+        stepLevels (2, std::abs (x + y) * 0.5);
+        loudness.step (x, y);
+    }
+}
+
+void VelmoraAudioProcessor::stepLevels (int channel, double x) noexcept
+{
+    const auto c = (size_t) channel;
+    auto& s = blockStats[c];
+    s.needle = needles[c].step (x, invSampleRate);
+    s.ppmTypeI = ppm[c][0].step (x);
+    s.ppmTypeII = ppm[c][1].step (x);
+    s.needleMax = std::max (s.needleMax, s.needle);
+    s.ppmTypeIMax = std::max (s.ppmTypeIMax, s.ppmTypeI);
+    s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, s.ppmTypeII);
+}
+
+void VelmoraAudioProcessor::publish() noexcept
+{
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        auto& out = channels[c];
+        auto& s = blockStats[c];
+        out.vu = toPublished (s.needle);
+
+        for (int reader : { readerEditor, readerEmbedded })
+        {
+            raisePeak (out.vuPeak[reader], s.needleMax);
+            raisePeak (out.truePeak[reader], s.truePeakMax);
+            raisePeak (out.ppmPeak[reader][0], s.ppmTypeIMax);
+            raisePeak (out.ppmPeak[reader][1], s.ppmTypeIIMax);
+        }
+
+        out.ppmTypeI = toPublished (s.ppmTypeI);
+        out.ppmTypeII = toPublished (s.ppmTypeII);
+    }
+
+    momentary = toPublished (lufsStaging[0], kNoLoudness);
+    shortTerm = toPublished (lufsStaging[1], kNoLoudness);
+    integrated = toPublished (lufsStaging[2], kNoLoudness);
+
+    for (auto& s : blockStats)
+        s.restartMaxima();
+}
+
+void VelmoraAudioProcessor::clearPublished() noexcept
+{
+    for (auto& out : channels)
+    {
+        out.vu = 0.0f;
+        out.ppmTypeI = 0.0f;
+        out.ppmTypeII = 0.0f;
+
+        for (int reader : { readerEditor, readerEmbedded })
+        {
+            out.vuPeak[reader] = 0.0f;
+            out.truePeak[reader] = 0.0f;
+            out.ppmPeak[reader][0] = 0.0f;
+            out.ppmPeak[reader][1] = 0.0f;
+        }
+    }
+
+    momentary = kNoLoudness;
+    shortTerm = kNoLoudness;
+    integrated = kNoLoudness;
+}
