@@ -6,6 +6,12 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 "$root/tools/build.sh" asan
+
+# The layout rules: includes point down the source folders only, and the
+# sources follow .clang-format.
+"$root/tools/check-layers.sh"
+"$root/tools/check-format.sh"
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$root/build/asan" --output-on-failure --timeout 900
