@@ -16,7 +16,12 @@ namespace
 constexpr int blockSize = 512;
 constexpr double rate = 48000.0;
 
-enum class Input { programme, silenceAfterBurst, subnormal };
+enum class Input
+{
+    programme,
+    silenceAfterBurst,
+    subnormal
+};
 
 float noiseSample (signals::WhiteNoise& noise, float gain)
 {
@@ -81,7 +86,7 @@ void processBlock (benchmark::State& bench, Input input)
     bench.counters["per_block"] = benchmark::Counter ((double) bench.iterations(),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-} // namespace
+}  // namespace
 
 BENCHMARK_CAPTURE (processBlock, programme, Input::programme)->MinTime (2.0);
 BENCHMARK_CAPTURE (processBlock, silence_after_burst, Input::silenceAfterBurst)->MinTime (2.0);

@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace
 {
 
@@ -92,7 +91,7 @@ BENCHMARK (BM_FullFace300x200Labels)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_MiniFace200x80)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PeerGradientFill616x236)->Unit (benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 int main (int argc, char** argv)
 {

@@ -117,7 +117,7 @@ void BM_FullWindowRepaint (benchmark::State& state)
         benchmark::DoNotOptimize (image.getPixelData());
     }
 }
-} // namespace
+}  // namespace
 
 BENCHMARK (BM_FrameVuStereo)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FramePpmStereo)->Unit (benchmark::kMicrosecond);

@@ -97,7 +97,7 @@ BENCHMARK (BM_PaintRequest200x80)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PaintRequest400x160AtScale2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_MiniDialAlone200x80Layout)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PeerFreshImageFilledAndCopied200x80)->Unit (benchmark::kMicrosecond);
-} // namespace
+}  // namespace
 
 int main (int argc, char** argv)
 {

@@ -166,7 +166,7 @@ void rates (benchmark::internal::Benchmark* b)
         b->Args ({ fs, 2 });
     b->Args ({ 48000, 1 });
 }
-} // namespace
+}  // namespace
 
 BENCHMARK (velmoraEngine)->Apply (rates);
 BENCHMARK_CAPTURE (libebur128, fed, false)->Apply (rates);

@@ -10,69 +10,73 @@
 
 namespace
 {
-    /** Scales outside 0…4 are drawn as VU. */
-    int validScale (int scale)     { return scale >= vm::kScaleVu && scale <= vm::kScaleLufs ? scale : vm::kScaleVu; }
+/** Scales outside 0…4 are drawn as VU. */
+int validScale (int scale) { return scale >= vm::kScaleVu && scale <= vm::kScaleLufs ? scale : vm::kScaleVu; }
 
-    const std::vector<vm::Mark>& marksOf (int scale)
-    {
-        if (scale == vm::kScaleVu)   return vm::vuMarks();
-        if (scale == vm::kScaleLufs) return vm::lufsMarks();
-        return vm::ppmMarks (static_cast<vm::PpmType> (scale - vm::kScalePpmEbu));
-    }
-
-    double fractionOf (int scale, double value)
-    {
-        if (scale == vm::kScaleVu)   return vm::vuPos (value);
-        if (scale == vm::kScaleLufs) return vm::lufsPos (value);
-        return vm::ppmPos (value, static_cast<vm::PpmType> (scale - vm::kScalePpmEbu));
-    }
-
-    /** Fills the rounded face with its vertical gradient (lighter at the
-        bottom) and clips everything after it to the face. */
-    void fillFace (juce::Graphics& g, const ui::Palette& p, float w, float h, float cornerSize)
-    {
-        const auto light = &p == &kLight;  // the theme of this paint's palette, not read again
-        const auto bottom = light ? p.face : p.face.brighter (0.35f);
-        const auto top = light ? ui::scaledRgb (p.face, 0.952381) : ui::scaledRgb (p.face, 0.8);
-
-        juce::Path face;
-        face.addRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
-        g.setGradientFill (juce::ColourGradient (bottom, 0.0f, h, top, 0.0f, 0.0f, false));
-        g.fillPath (face);
-        g.reduceClipRegion (face);
-    }
-
-    void strokeArc (juce::Graphics& g, float cx, float cy, float radius, double from, double to,
-                    const juce::PathStrokeType& stroke)
-    {
-        juce::Path arc;
-        arc.addCentredArc (cx, cy, radius, radius, 0.0f, vm::scaleAngle (from), vm::scaleAngle (to), true);
-        g.strokePath (arc, stroke);
-    }
-
-    void drawRadial (juce::Graphics& g, float cx, float cy, double fraction, float from, float to, float thickness)
-    {
-        g.drawLine ({ vm::scalePoint (cx, cy, from, fraction), vm::scalePoint (cx, cy, to, fraction) }, thickness);
-    }
-
-    /** The needles, back to front, so that the primary needle lies on top. */
-    template <typename DrawNeedle>
-    void drawNeedles (const Dial& d, const ui::Palette& p, DrawNeedle&& draw)
-    {
-        // A ghost resting on the needle would only thicken it.
-        if (d.showGhost && d.ghost > d.needle + 0.002)
-            draw (d.ghost, p.ghost);
-
-        if (d.showMomentary)
-            draw (d.momentary, p.ghost);
-
-        if (d.showIntegrated)
-            draw (d.integrated, p.integrated);
-
-        if (d.showNeedle)
-            draw (d.needle, p.needle);
-    }
+const std::vector<vm::Mark>& marksOf (int scale)
+{
+    if (scale == vm::kScaleVu)
+        return vm::vuMarks();
+    if (scale == vm::kScaleLufs)
+        return vm::lufsMarks();
+    return vm::ppmMarks (static_cast<vm::PpmType> (scale - vm::kScalePpmEbu));
 }
+
+double fractionOf (int scale, double value)
+{
+    if (scale == vm::kScaleVu)
+        return vm::vuPos (value);
+    if (scale == vm::kScaleLufs)
+        return vm::lufsPos (value);
+    return vm::ppmPos (value, static_cast<vm::PpmType> (scale - vm::kScalePpmEbu));
+}
+
+/** Fills the rounded face with its vertical gradient (lighter at the
+        bottom) and clips everything after it to the face. */
+void fillFace (juce::Graphics& g, const ui::Palette& p, float w, float h, float cornerSize)
+{
+    const auto light = &p == &kLight;  // the theme of this paint's palette, not read again
+    const auto bottom = light ? p.face : p.face.brighter (0.35f);
+    const auto top = light ? ui::scaledRgb (p.face, 0.952381) : ui::scaledRgb (p.face, 0.8);
+
+    juce::Path face;
+    face.addRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
+    g.setGradientFill (juce::ColourGradient (bottom, 0.0f, h, top, 0.0f, 0.0f, false));
+    g.fillPath (face);
+    g.reduceClipRegion (face);
+}
+
+void strokeArc (juce::Graphics& g, float cx, float cy, float radius, double from, double to,
+                const juce::PathStrokeType& stroke)
+{
+    juce::Path arc;
+    arc.addCentredArc (cx, cy, radius, radius, 0.0f, vm::scaleAngle (from), vm::scaleAngle (to), true);
+    g.strokePath (arc, stroke);
+}
+
+void drawRadial (juce::Graphics& g, float cx, float cy, double fraction, float from, float to, float thickness)
+{
+    g.drawLine ({ vm::scalePoint (cx, cy, from, fraction), vm::scalePoint (cx, cy, to, fraction) }, thickness);
+}
+
+/** The needles, back to front, so that the primary needle lies on top. */
+template <typename DrawNeedle>
+void drawNeedles (const Dial& d, const ui::Palette& p, DrawNeedle&& draw)
+{
+    // A ghost resting on the needle would only thicken it.
+    if (d.showGhost && d.ghost > d.needle + 0.002)
+        draw (d.ghost, p.ghost);
+
+    if (d.showMomentary)
+        draw (d.momentary, p.ghost);
+
+    if (d.showIntegrated)
+        draw (d.integrated, p.integrated);
+
+    if (d.showNeedle)
+        draw (d.needle, p.needle);
+}
+}  // namespace
 
 Dial::~Dial() = default;
 
@@ -113,8 +117,7 @@ void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
     paintFullScale (g, p, l, shown);
 
     const auto needleThickness = l.hasReadouts ? 2.4f : 2.0f;
-    drawNeedles (*this, p, [&] (double value, juce::Colour colour)
-    {
+    drawNeedles (*this, p, [&] (double value, juce::Colour colour) {
         g.setColour (colour);
         drawRadial (g, cx, cy, value, 0.28f * R, R + 12.0f, needleThickness);
     });
@@ -169,7 +172,7 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
     if (shown == vm::kScaleVu || shown == vm::kScaleLufs)
     {
         const auto at = shown == vm::kScaleVu ? juce::Point<float> (cx - L * 0.68098348f, cy - L * 0.73229879f)
-                                    : vm::scalePoint (cx, cy, L, 0.0);
+                                              : vm::scalePoint (cx, cy, L, 0.0);
         g.setColour (p.accent);
         g.drawText (kMinus, juce::Rectangle<float> (at.x - 20.0f, at.y + 2.0f, 16.0f, 16.0f),
                     juce::Justification::centred, true);
@@ -187,7 +190,8 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
     g.setColour (p.accent);
     g.setFont (juce::Font (juce::FontOptions (l.hasReadouts ? 22.0f : 20.0f).withStyle ("Bold"))
                    .withExtraKerningFactor (0.12f));
-    g.drawText (shown == vm::kScaleVu ? "VU" : shown == vm::kScaleLufs ? "LUFS" : "PPM",
+    g.drawText (shown == vm::kScaleVu ? "VU" : shown == vm::kScaleLufs ? "LUFS"
+                                                                       : "PPM",
                 juce::Rectangle<float> (0.0f, nameY, w, 26.0f), juce::Justification::centred, true);
 }
 
@@ -275,8 +279,7 @@ void Dial::paintMiniFace (juce::Graphics& g, const ui::Palette& p)
     g.setColour (p.overload);
     g.fillPath (ticks[1]);
 
-    drawNeedles (*this, p, [&] (double value, juce::Colour colour)
-    {
+    drawNeedles (*this, p, [&] (double value, juce::Colour colour) {
         g.setColour (colour);
         drawRadial (g, cx, cy, value, 0.35f * R, R + 4.0f * s, 1.4f * s);
     });

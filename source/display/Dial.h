@@ -6,7 +6,11 @@
 
 #include <vector>
 
-namespace ui { struct Palette; struct DialLayout; }
+namespace ui
+{
+struct Palette;
+struct DialLayout;
+}  // namespace ui
 
 /** An analogue needle meter face: one scale as a 100° arc with ticks and
     labels, up to four needles and a strip along the bottom with either a
@@ -42,19 +46,19 @@ public:
         more than the dial around it reads the palette once for all of it. */
     void paintWith (juce::Graphics&, const ui::Palette&);
 
-    int scale = vm::kScaleVu;   // a vm::DialScale
-    double needle = 0;          // primary needle (LUFS: short-term)
-    double ghost = 0;           // hold needle
-    double momentary = 0;       // LUFS momentary needle
-    bool showGhost = false;     // drawn only when more than 0.002 above the needle
+    int scale = vm::kScaleVu;  // a vm::DialScale
+    double needle = 0;         // primary needle (LUFS: short-term)
+    double ghost = 0;          // hold needle
+    double momentary = 0;      // LUFS momentary needle
+    bool showGhost = false;    // drawn only when more than 0.002 above the needle
     bool showMomentary = false;
     bool showNeedle = true;
     bool showIntegrated = false;
-    double integrated = 0;      // LUFS integrated needle
-    juce::String channelLabel;  // left of the strip: "L", "R"
-    juce::String scaleLabel;    // right of the strip: "VU", "EBU", "BBC", "DIN"
+    double integrated = 0;          // LUFS integrated needle
+    juce::String channelLabel;      // left of the strip: "L", "R"
+    juce::String scaleLabel;        // right of the strip: "VU", "EBU", "BBC", "DIN"
     std::vector<Readout> readouts;  // empty: the strip shows the two labels
-    bool mini = false;          // draw the miniature face
+    bool mini = false;              // draw the miniature face
 
 private:
     void paintFullFace (juce::Graphics&, const ui::Palette&);

@@ -50,4 +50,4 @@ MiniDialLayout miniDialLayout (float width, float height)
     return l;
 }
 
-} // namespace ui
+}  // namespace ui

@@ -21,8 +21,8 @@ DialLayout fullDialLayout (float width, float height, bool hasReadouts);
 /** Columns of the readout strip for n readouts (n ≥ 1). */
 struct ReadoutColumns
 {
-    float columnWidth = 0;   // w / n
-    float textWidth = 0;     // usable text width of a column
+    float columnWidth = 0;  // w / n
+    float textWidth = 0;    // usable text width of a column
     float captionHeight = 0;
     float rowTop = 0, rowHeight = 0;
 };
@@ -39,4 +39,4 @@ struct MiniDialLayout
 
 MiniDialLayout miniDialLayout (float width, float height);
 
-} // namespace ui
+}  // namespace ui

@@ -7,74 +7,63 @@ namespace vm
 
 namespace
 {
-    // Ratio of +3 dB to eight significant digits: the right end of the VU arc.
-    constexpr double kVuFullScale = 1.4125375;
+// Ratio of +3 dB to eight significant digits: the right end of the VU arc.
+constexpr double kVuFullScale = 1.4125375;
 
-    double clampToScale (double f)
-    {
-        if (! std::isfinite (f) || f < 0.0)
-            return 0.0;
+double clampToScale (double f)
+{
+    if (! std::isfinite (f) || f < 0.0)
+        return 0.0;
 
-        return f > 1.0 ? 1.0 : f;
-    }
-
-    double dbToRatio (double dB)    { return std::pow (10.0, dB / 20.0); }
-
-    std::vector<Mark> makeVuMarks()
-    {
-        return { { 0.1,              "20", false },
-                 { dbToRatio (-15),  nullptr, false },
-                 { dbToRatio (-12),  nullptr, false },
-                 { dbToRatio (-10),  "10", false },
-                 { dbToRatio (-7),   "7",  false },
-                 { dbToRatio (-5),   "5",  false },
-                 { dbToRatio (-3),   "3",  false },
-                 { dbToRatio (-2),   "2",  false },
-                 { dbToRatio (-1),   "1",  false },
-                 { 1.0,              "0",  false },
-                 { dbToRatio (1),    "1",  true },
-                 { dbToRatio (2),    "2",  true },
-                 { dbToRatio (3),    "3",  true } };
-    }
-
-    std::vector<Mark> makeEbuMarks()
-    {
-        return { { -12, "-12", false }, { -10, nullptr, false }, { -8, "-8", false },
-                 { -6, nullptr, false },  { -4, "-4", false },     { -2, nullptr, false },
-                 { 0, "TEST", false },    { 2, nullptr, false },   { 4, "+4", false },
-                 { 6, nullptr, false },   { 8, "+8", false },      { 10, nullptr, true },
-                 { 12, "+12", true } };
-    }
-
-    std::vector<Mark> makeBbcMarks()
-    {
-        return { { -12, "1", false }, { -8, "2", false }, { -4, "3", false }, { 0, "4", false },
-                 { 4, "5", false },   { 8, "6", false },  { 12, "7", true } };
-    }
-
-    std::vector<Mark> makeDinMarks()
-    {
-        return { { -41, "-50", false }, { -31, "-40", false }, { -21, "-30", false },
-                 { -11, "-20", false }, { -1, "-10", false },  { 4, "-5", false },
-                 { 9, "0", false },     { 14, "+5", true } };
-    }
-
-    std::vector<Mark> makeLufsMarks()
-    {
-        return { { -40, "40", false }, { -35, nullptr, false }, { -30, "30", false },
-                 { -25, nullptr, false }, { -20, "20", false }, { -15, nullptr, false },
-                 { -10, "10", false }, { -9, "9", false }, { -8, "8", false }, { -7, "7", false },
-                 { -6, "6", false },   { -5, "5", false }, { -4, "4", false }, { -3, "3", false },
-                 { -2, "2", false },   { -1, "1", false }, { 0, "0", false } };
-    }
-
-    struct PpmTables
-    {
-        std::vector<Mark> ebuMarks = makeEbuMarks();
-        std::vector<Mark> bbcMarks = makeBbcMarks();
-        std::vector<Mark> dinMarks = makeDinMarks();
-    };
+    return f > 1.0 ? 1.0 : f;
 }
+
+double dbToRatio (double dB) { return std::pow (10.0, dB / 20.0); }
+
+std::vector<Mark> makeVuMarks()
+{
+    return { { 0.1, "20", false },
+             { dbToRatio (-15), nullptr, false },
+             { dbToRatio (-12), nullptr, false },
+             { dbToRatio (-10), "10", false },
+             { dbToRatio (-7), "7", false },
+             { dbToRatio (-5), "5", false },
+             { dbToRatio (-3), "3", false },
+             { dbToRatio (-2), "2", false },
+             { dbToRatio (-1), "1", false },
+             { 1.0, "0", false },
+             { dbToRatio (1), "1", true },
+             { dbToRatio (2), "2", true },
+             { dbToRatio (3), "3", true } };
+}
+
+std::vector<Mark> makeEbuMarks()
+{
+    return { { -12, "-12", false }, { -10, nullptr, false }, { -8, "-8", false }, { -6, nullptr, false }, { -4, "-4", false }, { -2, nullptr, false }, { 0, "TEST", false }, { 2, nullptr, false }, { 4, "+4", false }, { 6, nullptr, false }, { 8, "+8", false }, { 10, nullptr, true }, { 12, "+12", true } };
+}
+
+std::vector<Mark> makeBbcMarks()
+{
+    return { { -12, "1", false }, { -8, "2", false }, { -4, "3", false }, { 0, "4", false }, { 4, "5", false }, { 8, "6", false }, { 12, "7", true } };
+}
+
+std::vector<Mark> makeDinMarks()
+{
+    return { { -41, "-50", false }, { -31, "-40", false }, { -21, "-30", false }, { -11, "-20", false }, { -1, "-10", false }, { 4, "-5", false }, { 9, "0", false }, { 14, "+5", true } };
+}
+
+std::vector<Mark> makeLufsMarks()
+{
+    return { { -40, "40", false }, { -35, nullptr, false }, { -30, "30", false }, { -25, nullptr, false }, { -20, "20", false }, { -15, nullptr, false }, { -10, "10", false }, { -9, "9", false }, { -8, "8", false }, { -7, "7", false }, { -6, "6", false }, { -5, "5", false }, { -4, "4", false }, { -3, "3", false }, { -2, "2", false }, { -1, "1", false }, { 0, "0", false } };
+}
+
+struct PpmTables
+{
+    std::vector<Mark> ebuMarks = makeEbuMarks();
+    std::vector<Mark> bbcMarks = makeBbcMarks();
+    std::vector<Mark> dinMarks = makeDinMarks();
+};
+}  // namespace
 
 const std::vector<Mark>& vuMarks()
 {
@@ -91,7 +80,7 @@ const std::vector<Mark>& ppmMarks (PpmType type)
         case ebu: return tables.ebuMarks;
         case bbc: return tables.bbcMarks;
         case din:
-        default:  return tables.dinMarks;
+        default: return tables.dinMarks;
     }
 }
 
@@ -139,12 +128,12 @@ double overloadStart (int scale)
 {
     switch (scale)
     {
-        case kScaleVu:     return 1.0 / kVuFullScale;  // 0 VU
-        case kScalePpmEbu: return 0.875;              // EBU +9 dB
-        case kScalePpmBbc: return 20.0 / 24.0;        // BBC mark "6"
-        case kScalePpmDin: return 0.85;               // DIN 0
-        default:           return -1.0;               // LUFS: no overload zone
+        case kScaleVu: return 1.0 / kVuFullScale;  // 0 VU
+        case kScalePpmEbu: return 0.875;           // EBU +9 dB
+        case kScalePpmBbc: return 20.0 / 24.0;     // BBC mark "6"
+        case kScalePpmDin: return 0.85;            // DIN 0
+        default: return -1.0;                      // LUFS: no overload zone
     }
 }
 
-} // namespace vm
+}  // namespace vm

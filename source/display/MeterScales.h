@@ -60,4 +60,4 @@ enum DialScale
     when the scale has none (LUFS). */
 double overloadStart (int scale);
 
-} // namespace vm
+}  // namespace vm

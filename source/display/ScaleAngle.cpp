@@ -7,9 +7,9 @@ namespace vm
 
 namespace
 {
-    constexpr float kRadiansPerDegree = 0.017453292f;
-    constexpr float kEndAngle = 50.0f * kRadiansPerDegree;
-}
+constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kEndAngle = 50.0f * kRadiansPerDegree;
+}  // namespace
 
 float scaleAngle (double fraction)
 {
@@ -35,4 +35,4 @@ juce::Point<float> scalePoint (float cx, float cy, float r, double fraction)
     return { cx + r * std::sin (theta), cy - r * std::cos (theta) };
 }
 
-} // namespace vm
+}  // namespace vm

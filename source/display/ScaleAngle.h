@@ -20,4 +20,4 @@ float scaleAngle (double fraction);
     component coordinates (y grows downwards). */
 juce::Point<float> scalePoint (float cx, float cy, float r, double fraction);
 
-} // namespace vm
+}  // namespace vm

@@ -17,8 +17,7 @@ double loudnessOf (double power) noexcept
 
 // Mean-square power of a gating block whose loudness is the centre of each
 // bin. Computed once at load time rather than on every block update.
-const auto binEnergies = []
-{
+const auto binEnergies = [] {
     std::array<double, LoudnessMeter::kHistogramBins> energies {};
 
     for (size_t i = 0; i < energies.size(); ++i)
@@ -26,7 +25,7 @@ const auto binEnergies = []
 
     return energies;
 }();
-} // namespace
+}  // namespace
 
 // The K-weighting of ITU-R BS.1770 as two analogue prototypes, from which the
 // digital filters for any rate follow by the bilinear transform (at 48 kHz
@@ -43,7 +42,7 @@ constexpr double kShelfMidExponent = 0.4996667741545416;  // vb = vh ^ this
 // Stage 2, the revised low-frequency B-curve (RLB): a second-order high-pass.
 constexpr double kHighPassHz = 38.13547087602444;
 constexpr double kHighPassQ = 0.5003270373238773;
-} // namespace kWeighting
+}  // namespace kWeighting
 
 void LoudnessMeter::prepare (double sampleRate) noexcept
 {
@@ -91,8 +90,7 @@ void LoudnessMeter::completeBlock() noexcept
     blockFill = 0;
 
     // The most recent n entries, newest first.
-    const auto sumOfRecent = [this] (int n)
-    {
+    const auto sumOfRecent = [this] (int n) {
         auto sum = 0.0;
         for (int i = 1; i <= n; ++i)
             sum += blockPower[(size_t) ((blockWrite - i + kRingBlocks) % kRingBlocks)];
@@ -168,6 +166,6 @@ void LoudnessMeter::updateIntegrated() noexcept
     }
 
     lufsIntegrated = gatedBlocks >= 1.0 && gatedEnergy / gatedBlocks > kPowerFloor
-                         ? loudnessOf (gatedEnergy / gatedBlocks)
-                         : kNoValue;
+        ? loudnessOf (gatedEnergy / gatedBlocks)
+        : kNoValue;
 }

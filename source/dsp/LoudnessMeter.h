@@ -13,8 +13,8 @@ class LoudnessMeter
 {
 public:
     static constexpr double kNoValue = -100.0;
-    static constexpr int kRingBlocks = 30;     // 3 s of 100 ms blocks
-    static constexpr int kHistogramBins = 800; // -70 ... +10 LUFS in 0.1 LU
+    static constexpr int kRingBlocks = 30;      // 3 s of 100 ms blocks
+    static constexpr int kHistogramBins = 800;  // -70 ... +10 LUFS in 0.1 LU
 
     struct Biquad
     {
@@ -42,7 +42,7 @@ public:
     double lufsShortTerm = kNoValue;
     double lufsIntegrated = kNoValue;
     Biquad shelf, highPass;
-    std::array<double, 8> kState {}; // z1, z2 of L stage 1, L stage 2, R stage 1, R stage 2
+    std::array<double, 8> kState {};  // z1, z2 of L stage 1, L stage 2, R stage 1, R stage 2
     std::array<double, kRingBlocks> blockPower {};
     std::array<std::int64_t, kHistogramBins> gateHistogram {};
     int blockLength = 4800;

@@ -7,8 +7,8 @@
 // settles at x; a step reaches 99 % after 0.300 s with about 1.25 % overshoot.
 struct NeedleModel
 {
-    static constexpr double kStiffness = 182.574144; // 13.512^2
-    static constexpr double kDamping = 21.9624048;   // 2 * 0.8127 * 13.512
+    static constexpr double kStiffness = 182.574144;  // 13.512^2
+    static constexpr double kDamping = 21.9624048;    // 2 * 0.8127 * 13.512
     static constexpr double kFlushBelow = 1e-15;
 
     double position = 0.0;

@@ -17,7 +17,7 @@ struct TypeConstants
 
 constexpr TypeConstants kTypeIConstants { 0.0014, 20.0, 1.5, 1.0212 };
 constexpr TypeConstants kTypeIIConstants { 0.0052, 24.0, 2.8, 1.0372 };
-} // namespace
+}  // namespace
 
 void PpmBallistics::prepare (double sampleRate, Type type) noexcept
 {

@@ -20,7 +20,7 @@ bool cpuHasAvx2AndFma() noexcept
 {
     return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 }
-} // namespace
+}  // namespace
 
 void TruePeakDetector::prepare (double sampleRate) noexcept
 {
@@ -180,7 +180,7 @@ float TruePeakDetector::processBlock (const float* samples, int numSamples) noex
 
     switch (kernel)
     {
-        case Kernel::avx2:     return maxOfBlockAvx2 (*this, samples, numSamples);
+        case Kernel::avx2: return maxOfBlockAvx2 (*this, samples, numSamples);
         case Kernel::portable: return maxOfBlockPortable (*this, samples, numSamples);
         case Kernel::reference: break;
     }
@@ -192,4 +192,4 @@ float TruePeakDetector::processBlock (const float* samples, int numSamples) noex
     return result;
 }
 
-} // namespace kx
+}  // namespace kx

@@ -15,9 +15,9 @@ public:
     // rounding; the fast ones only differ in summation order.
     enum class Kernel
     {
-        reference, // one sample at a time through process()
-        portable,  // blocked, symmetric fold, any x86-64
-        avx2       // as portable, with AVX2 and FMA
+        reference,  // one sample at a time through process()
+        portable,   // blocked, symmetric fold, any x86-64
+        avx2        // as portable, with AVX2 and FMA
     };
 
     // Designs the filters for the rate, picks the fastest kernel the CPU
@@ -41,7 +41,7 @@ public:
 
     static constexpr int kMaxHalfTaps = 256;
     static constexpr int kPhaseTaps = 16;
-    static constexpr int kPhaseRing = 32; // room for the 17 values a stereo push pair needs
+    static constexpr int kPhaseRing = 32;  // room for the 17 values a stereo push pair needs
     static constexpr int kStageOutputs = 8;
 
     bool twoStage = true;
@@ -51,9 +51,9 @@ public:
     int phasePos = 0;
     alignas (32) float halfCoeffs[kMaxHalfTaps] {};
     alignas (32) float phaseCoeffs[4][kPhaseTaps] {};
-    alignas (32) float halfHistory[2 * kMaxHalfTaps] {};  // doubled ring, oldest first
-    alignas (32) float halfReversed[2 * kMaxHalfTaps] {}; // the same ring newest first
-    alignas (32) float phaseHistory[2 * kPhaseRing] {};   // doubled ring, oldest first
+    alignas (32) float halfHistory[2 * kMaxHalfTaps] {};   // doubled ring, oldest first
+    alignas (32) float halfReversed[2 * kMaxHalfTaps] {};  // the same ring newest first
+    alignas (32) float phaseHistory[2 * kPhaseRing] {};    // doubled ring, oldest first
     float last = 0.0f;
     float beforeLast = 0.0f;
 
@@ -101,4 +101,4 @@ inline float parabolaPeak (float a, float b, float c) noexcept
 float maxOfBlockPortable (TruePeakDetector&, const float*, int) noexcept;
 float maxOfBlockAvx2 (TruePeakDetector&, const float*, int) noexcept;
 
-} // namespace kx
+}  // namespace kx

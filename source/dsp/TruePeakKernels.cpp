@@ -75,7 +75,7 @@ __attribute__ ((target ("avx2,fma"))) inline __m256 magnitude (__m256 v) noexcep
 {
     return _mm256_andnot_ps (_mm256_set1_ps (-0.0f), v);
 }
-} // namespace
+}  // namespace
 
 // Two passes per stretch of samples: first every half-sample value (the long
 // dot products, independent of each other), then the phase stage and the
@@ -172,4 +172,4 @@ __attribute__ ((target ("avx2,fma"))) float maxOfBlockAvx2 (TruePeakDetector& d,
     return horizontalMax (best);
 }
 
-} // namespace kx
+}  // namespace kx

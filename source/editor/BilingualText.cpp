@@ -21,4 +21,4 @@ juce::String tipInLanguage (const juce::String& bilingual, bool english)
 
     return english ? bilingual.substring (split + 1) : bilingual.substring (0, split);
 }
-} // namespace ui
+}  // namespace ui

@@ -11,4 +11,4 @@ juce::String tip (const char* spanish, const char* english);
 /** The half of a bilingual text for the given language; a text without the
     separator is the same in both. */
 juce::String tipInLanguage (const juce::String& bilingual, bool english);
-} // namespace ui
+}  // namespace ui

@@ -20,7 +20,7 @@ juce::String truePeakBoxText (double level)
 {
     return truePeakText (level) + " dBTP";
 }
-} // namespace
+}  // namespace
 
 void VelmoraEditor::paint (juce::Graphics& g)
 {
@@ -82,9 +82,9 @@ void VelmoraEditor::showAbout()
 {
     const auto english = ui::langEn();
     const auto message = juce::String ("Velmora ") + "0.1.0" + juce::String::fromUTF8 ("  \xc2\xb7  Ferrovane") + "\n\n"
-                         + juce::String::fromUTF8 (english
-                               ? "Classic VU meter with calibration, true peak and hold. It never touches the audio."
-                               : "Medidor VU cl\xc3\xa1sico con calibraci\xc3\xb3n, true peak y retenci\xc3\xb3n. No toca el audio.");
+        + juce::String::fromUTF8 (english
+                                      ? "Classic VU meter with calibration, true peak and hold. It never touches the audio."
+                                      : "Medidor VU cl\xc3\xa1sico con calibraci\xc3\xb3n, true peak y retenci\xc3\xb3n. No toca el audio.");
 
     aboutWindow.reset();
     aboutWindow = std::make_unique<juce::AlertWindow> ("Velmora", message, juce::MessageBoxIconType::NoIcon, this);
@@ -96,22 +96,21 @@ void VelmoraEditor::showAbout()
     aboutWindow->addButton (english ? "Close" : "Cerrar", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     juce::Component::SafePointer<VelmoraEditor> safeThis (this);
-    aboutWindow->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis] (int result)
-    {
-        if (safeThis == nullptr)
-            return;
+    aboutWindow->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis] (int result) {
+                                      if (safeThis == nullptr)
+                                          return;
 
-        safeThis->aboutWindow.reset();
+                                      safeThis->aboutWindow.reset();
 
-        if (result != kThemeResult)
-            return;
+                                      if (result != kThemeResult)
+                                          return;
 
-        ui::setLightTheme (! ui::lightTheme());
-        safeThis->applyTheme();
-        juce::MessageManager::callAsync ([safeThis]
-        {
-            if (safeThis != nullptr)
-                safeThis->showAbout();
-        });
-    }), false);
+                                      ui::setLightTheme (! ui::lightTheme());
+                                      safeThis->applyTheme();
+                                      juce::MessageManager::callAsync ([safeThis] {
+                                          if (safeThis != nullptr)
+                                              safeThis->showAbout();
+                                      });
+                                  }),
+                                  false);
 }

@@ -23,7 +23,7 @@ juce::String caption (const char* english, const char* spanish)
 {
     return juce::String::fromUTF8 (ui::langEn() ? english : spanish);
 }
-} // namespace
+}  // namespace
 
 void VelmoraEditor::refresh (double now)
 {
@@ -51,8 +51,7 @@ void VelmoraEditor::refreshControls (const ViewKey& key)
     truePeakHolds = {};
     levelHolds = {};
 
-    const auto showChoice = [] (auto& buttons, int selected)
-    {
+    const auto showChoice = [] (auto& buttons, int selected) {
         for (size_t j = 0; j < buttons.size(); ++j)
             buttons[j].setToggleState ((int) j == selected, juce::dontSendNotification);
     };
@@ -70,7 +69,7 @@ void VelmoraEditor::refreshControls (const ViewKey& key)
             b.setEnabled (stereo);
 
     const auto layoutChanged = key.meter != lastKey.meter || key.mono != lastKey.mono
-                               || key.channelCount != lastKey.channelCount;
+        || key.channelCount != lastKey.channelCount;
     lastKey = key;
 
     if (layoutChanged)
@@ -98,9 +97,9 @@ void VelmoraEditor::refreshChannel (int channel, const ViewKey& key, double now,
     NeedleFractions f;
     switch (meter)
     {
-        case kVuMode:  f = vuFractions (levels.vu, levels.vuPeak, key.cal); break;
+        case kVuMode: f = vuFractions (levels.vu, levels.vuPeak, key.cal); break;
         case kPpmMode: f = ppmFractions (levels.ppm, levels.ppmPeak, key.cal, ppmType); break;
-        default:       f.needle = f.target = vm::lufsPos (shortTerm); break;
+        default: f.needle = f.target = vm::lufsPos (shortTerm); break;
     }
 
     auto& ghost = ghosts[(size_t) channel];
@@ -212,8 +211,7 @@ void VelmoraEditor::showLevelReadouts (Dial& dial, int channel, const ViewKey& k
 
     // DIN's scale reads 0 at 9 dB below its alignment level.
     const auto dinOffset = static_cast<vm::PpmType> (key.ppmType) == vm::din ? 9.0 : 0.0;
-    const auto levelText = [&] (double level)
-    {
+    const auto levelText = [&] (double level) {
         if (level <= kSilentLevel)
             return minusInfinityText();
         if (vuMode)

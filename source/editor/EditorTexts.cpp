@@ -9,8 +9,7 @@ void VelmoraEditor::refreshTexts()
 {
     languageButton.setButtonText (ui::langEn() ? "EN" : "ES");
 
-    const auto setTip = [] (auto& controls, const juce::String& text)
-    {
+    const auto setTip = [] (auto& controls, const juce::String& text) {
         for (auto& c : controls)
             c.setTooltip (text);
     };
@@ -42,8 +41,7 @@ void VelmoraEditor::refreshTexts()
     setTip (vuModeButtons, viewTip);
     setTip (ppmModeButtons, viewTip);
 
-    setTip (ppmTypeButtons, ui::tip ("Tipo de PPM: EBU (IIb, -12 a +12), BBC (IIa, marcas 1 a 7) o DIN (I, -50 a +5, m\xc3\xa1s r\xc3\xa1pido).",
-                                     "PPM type: EBU (IIb, -12 to +12), BBC (IIa, marks 1 to 7) or DIN (I, -50 to +5, faster)."));
+    setTip (ppmTypeButtons, ui::tip ("Tipo de PPM: EBU (IIb, -12 a +12), BBC (IIa, marcas 1 a 7) o DIN (I, -50 a +5, m\xc3\xa1s r\xc3\xa1pido).", "PPM type: EBU (IIb, -12 to +12), BBC (IIa, marks 1 to 7) or DIN (I, -50 to +5, faster)."));
 
     shortTermButton.setTooltip (ui::tip ("Aguja de la sonoridad a corto plazo (3 s).", "Short-term loudness needle (3 s)."));
     momentaryButton.setTooltip (ui::tip ("Aguja de la sonoridad moment\xc3\xa1nea (400 ms).", "Momentary loudness needle (400 ms)."));

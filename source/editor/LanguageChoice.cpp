@@ -7,13 +7,13 @@ namespace ui
 
 namespace
 {
-    CachedSetting currentLang { "lang" };  // 1 English, 0 Spanish
+CachedSetting currentLang { "lang" };  // 1 English, 0 Spanish
 
-    int systemLanguage()
-    {
-        return juce::SystemStats::getUserLanguage().startsWithIgnoreCase ("es") ? 0 : 1;
-    }
+int systemLanguage()
+{
+    return juce::SystemStats::getUserLanguage().startsWithIgnoreCase ("es") ? 0 : 1;
 }
+}  // namespace
 
 bool langEn()
 {
@@ -30,4 +30,4 @@ void setLangEnForThisProcess (bool english)
     currentLang.setForThisProcess (english);
 }
 
-} // namespace ui
+}  // namespace ui

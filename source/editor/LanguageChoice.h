@@ -15,4 +15,4 @@ void setLangEn (bool english);
     the settings file: for programs and tests that only paint. */
 void setLangEnForThisProcess (bool english);
 
-} // namespace ui
+}  // namespace ui

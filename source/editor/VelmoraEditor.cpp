@@ -31,7 +31,7 @@ public:
 private:
     juce::Rectangle<int> remaining;
 };
-} // namespace
+}  // namespace
 
 VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     : juce::AudioProcessorEditor (owner),
@@ -167,9 +167,12 @@ void VelmoraEditor::resized()
         for (int j = 0; j < 4; ++j)
             group[j].setVisible (false);
 
-    for (auto& b : vuModeButtons) b.setVisible (false);
-    for (auto& b : ppmModeButtons) b.setVisible (false);
-    for (auto& b : ppmTypeButtons) b.setVisible (false);
+    for (auto& b : vuModeButtons)
+        b.setVisible (false);
+    for (auto& b : ppmModeButtons)
+        b.setVisible (false);
+    for (auto& b : ppmTypeButtons)
+        b.setVisible (false);
 
     barLabels.clear();
     calTextArea = {};
@@ -181,20 +184,17 @@ void VelmoraEditor::layoutBar()
 {
     BarCursor bar ({ 14, 310, 612, 40 });
 
-    const auto place = [&bar] (juce::Component& c, int width)
-    {
+    const auto place = [&bar] (juce::Component& c, int width) {
         const auto s = bar.take (width);
         c.setBounds (s.getX() + 1, s.getY() + 6, std::max (0, s.getWidth() - 2), std::max (0, s.getHeight() - 12));
         c.setVisible (true);
     };
     const auto label = [this, &bar] (int width, const char* text) { barLabels.push_back ({ bar.take (width), text }); };
-    const auto knob = [&bar] (juce::Slider& k, int width)
-    {
+    const auto knob = [&bar] (juce::Slider& k, int width) {
         k.setBounds (bar.take (width));
         k.setVisible (true);
     };
-    const auto calText = [this, &bar] (int width, int inset)
-    {
+    const auto calText = [this, &bar] (int width, int inset) {
         const auto s = bar.take (width);
         calTextArea = { s.getX() + inset, s.getY(), std::max (0, s.getWidth() - inset), s.getHeight() };
     };
@@ -208,21 +208,24 @@ void VelmoraEditor::layoutBar()
             calText (100, 8);
             gap (10);
             label (38, "HOLD");
-            for (auto& b : vuHoldButtons) place (b, 38);
+            for (auto& b : vuHoldButtons)
+                place (b, 38);
             gap (12);
             place (vuModeButtons[0], 60);
             place (vuModeButtons[1], 60);
             break;
 
         case kPpmMode:
-            for (auto& b : ppmTypeButtons) place (b, 38);
+            for (auto& b : ppmTypeButtons)
+                place (b, 38);
             gap (10);
             label (40, "ALIGN");
             knob (alignKnob, 36);
             calText (62, 6);
             gap (8);
             label (36, "HOLD");
-            for (auto& b : ppmHoldButtons) place (b, 34);
+            for (auto& b : ppmHoldButtons)
+                place (b, 34);
             gap (8);
             place (ppmModeButtons[0], 58);
             place (ppmModeButtons[1], 58);
@@ -238,7 +241,8 @@ void VelmoraEditor::layoutBar()
             place (resetButton, 62);
             gap (12);
             label (54, "HOLD TP");
-            for (auto& b : tpHoldButtons) place (b, 34);
+            for (auto& b : tpHoldButtons)
+                place (b, 34);
             break;
     }
 }

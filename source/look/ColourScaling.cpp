@@ -9,4 +9,4 @@ juce::Colour scaledRgb (juce::Colour c, double factor)
     return juce::Colour (scaled (c.getRed()), scaled (c.getGreen()), scaled (c.getBlue()), c.getAlpha());
 }
 
-} // namespace ui
+}  // namespace ui

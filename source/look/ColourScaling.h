@@ -9,4 +9,4 @@ namespace ui
     to whole steps, alpha kept: a darker (factor < 1) shade of the same hue. */
 juce::Colour scaledRgb (juce::Colour c, double factor);
 
-} // namespace ui
+}  // namespace ui

@@ -29,4 +29,4 @@ std::unique_ptr<juce::Drawable> loadEmblem()
     return nullptr;
 }
 
-} // namespace ui
+}  // namespace ui

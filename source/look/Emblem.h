@@ -15,4 +15,4 @@ juce::String emblemSvg();
     artwork does not parse. */
 std::unique_ptr<juce::Drawable> loadEmblem();
 
-} // namespace ui
+}  // namespace ui

@@ -23,4 +23,4 @@ KnobGeometry knobGeometry (juce::Rectangle<int> bounds, float sliderPos, float s
     return k;
 }
 
-} // namespace ui
+}  // namespace ui

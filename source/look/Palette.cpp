@@ -4,9 +4,9 @@
 
 namespace
 {
-    juce::Colour rgb (juce::uint32 hex)                     { return juce::Colour (0xff000000 | hex); }
-    juce::Colour rgba (juce::uint32 hex, juce::uint8 alpha) { return juce::Colour (hex).withAlpha (alpha); }
-}
+juce::Colour rgb (juce::uint32 hex) { return juce::Colour (0xff000000 | hex); }
+juce::Colour rgba (juce::uint32 hex, juce::uint8 alpha) { return juce::Colour (hex).withAlpha (alpha); }
+}  // namespace
 
 const ui::Palette kDark {
     rgb (0x080b10), rgb (0x14181e), rgb (0x1d232b), rgb (0x0d1824),
@@ -25,10 +25,10 @@ namespace ui
 
 namespace
 {
-    CachedSetting currentTheme { "theme" };  // 1 light, 0 dark
+CachedSetting currentTheme { "theme" };  // 1 light, 0 dark
 
-    int darkByDefault() { return 0; }
-}
+int darkByDefault() { return 0; }
+}  // namespace
 
 bool lightTheme()
 {
@@ -50,4 +50,4 @@ const Palette& palette()
     return lightTheme() ? kLight : kDark;
 }
 
-} // namespace ui
+}  // namespace ui

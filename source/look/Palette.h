@@ -37,7 +37,7 @@ void setLightThemeForThisProcess (bool light);
 /** kLight in the light theme, kDark otherwise. */
 const Palette& palette();
 
-} // namespace ui
+}  // namespace ui
 
 /** Black glass. */
 extern const ui::Palette kDark;

@@ -7,13 +7,13 @@
 
 namespace
 {
-    juce::Path knobArc (const ui::KnobGeometry& k, float from, float to)
-    {
-        juce::Path arc;
-        arc.addCentredArc (k.centre.x, k.centre.y, k.radius, k.radius, 0.0f, from, to, true);
-        return arc;
-    }
+juce::Path knobArc (const ui::KnobGeometry& k, float from, float to)
+{
+    juce::Path arc;
+    arc.addCentredArc (k.centre.x, k.centre.y, k.radius, k.radius, 0.0f, from, to, true);
+    return arc;
 }
+}  // namespace
 
 VelmoraLookAndFeel::VelmoraLookAndFeel()
 {
@@ -131,7 +131,5 @@ void VelmoraLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tex
                             static_cast<float> (juce::jmax (height - 1, 0)),
                             3.0f, 1.0f);
 
-    tipLayout (text).draw (g, { 10.0f, 7.0f,
-                                static_cast<float> (juce::jmax (width - 20, 0)),
-                                static_cast<float> (juce::jmax (height - 14, 0)) });
+    tipLayout (text).draw (g, { 10.0f, 7.0f, static_cast<float> (juce::jmax (width - 20, 0)), static_cast<float> (juce::jmax (height - 14, 0)) });
 }

@@ -19,7 +19,7 @@ public:
         return juce::PluginHostType::getPluginLoadedAs() != juce::AudioProcessor::wrapperType_LV2;
     }
 };
-} // namespace
+}  // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
 {
@@ -31,8 +31,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
     const auto id = [] (const char* name) { return ParameterID { name, 1 }; };
 
     // VU calibration and PPM alignment differ only in ID and name.
-    const auto calibration = [&id] (const char* paramId, const char* name)
-    {
+    const auto calibration = [&id] (const char* paramId, const char* name) {
         return std::make_unique<DiscreteIntParameter> (id (paramId), name, -24, -6, -18,
                                                        AudioParameterIntAttributes().withLabel ("dBFS"));
     };

@@ -9,7 +9,7 @@ namespace
 // Samples measured per chunk: the sanitised copies of a chunk live on the
 // stack, whatever the host's block size.
 constexpr int kMeasureChunkSize = 256;
-} // namespace
+}  // namespace
 
 void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
 {

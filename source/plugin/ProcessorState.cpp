@@ -48,7 +48,7 @@ void keepCurrentValuesWhereUnusable (juce::ValueTree& restored, juce::AudioProce
         }
     }
 }
-} // namespace
+}  // namespace
 
 void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {

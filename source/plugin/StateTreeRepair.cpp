@@ -31,7 +31,7 @@ bool isXmlName (const juce::String& name)
     return juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), std::numeric_limits<int>::max())
         && juce::XmlElement::isValidXmlName (name);
 }
-} // namespace
+}  // namespace
 
 void dropWhatXmlCannotCarry (juce::ValueTree& tree)
 {

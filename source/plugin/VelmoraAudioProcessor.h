@@ -76,7 +76,7 @@ private:
     // prepareToPlay while processing is stopped).
     double invSampleRate = 1.0 / 48000.0;
     std::array<NeedleModel, 3> needles;
-    std::array<std::array<PpmBallistics, 2>, 3> ppm; // per channel: type I, type II
+    std::array<std::array<PpmBallistics, 2>, 3> ppm;  // per channel: type I, type II
     std::array<kx::TruePeakDetector, 2> truePeakDetectors;
     LoudnessMeter loudness;
     std::array<ChannelBlockStats, 3> blockStats;
@@ -89,6 +89,5 @@ public:
     std::atomic<bool> resetRequested { false };
 
 private:
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };

@@ -24,7 +24,8 @@ ViewKey currentViewKey (const juce::AudioProcessorValueTreeState& parameters, in
     key.meter = choiceOf (parameters, pid::kMeter);
     key.channelCount = channelCount;
     key.mono = monoViewOf (parameters, channelCount) ? 1 : 0;
-    key.hold = choiceOf (parameters, key.meter == kVuMode ? pid::kHold : key.meter == kPpmMode ? pid::kPpmHold : pid::kLufsHold);
+    key.hold = choiceOf (parameters, key.meter == kVuMode ? pid::kHold : key.meter == kPpmMode ? pid::kPpmHold
+                                                                                               : pid::kLufsHold);
     key.cal = choiceOf (parameters, key.meter == kVuMode ? pid::kCal : pid::kPpmCal);
     key.ppmType = choiceOf (parameters, pid::kPpmType);
     return key;

@@ -8,7 +8,7 @@
 namespace
 {
 constexpr double kSilentTruePeak = 1.0e-6;
-} // namespace
+}  // namespace
 
 double decibels (double level) { return 20.0 * std::log10 (level); }
 

@@ -20,7 +20,6 @@ namespace
 constexpr double kFirstStep = 1.0 / 30.0;  // seconds, before any earlier paint
 constexpr double kMaxStep = 0.2;           // seconds; a paused panel moves the spring by one step at most
 
-
 void drawReadout (juce::Graphics& g, juce::Rectangle<int> area, const EmbeddedPicture& readout, const ui::Palette& p)
 {
     auto x = (float) area.getX(), y = (float) area.getY();
@@ -56,7 +55,7 @@ void copyRows (const juce::Image& image, reaper::REAPER_FXEMBED_IBitmap& bitmap,
         std::memcpy (bits + (std::ptrdiff_t) row * rowSpan, pixels.getLinePointer (r), (size_t) w * 4);
     }
 }
-} // namespace
+}  // namespace
 
 EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double now, const ui::Palette& p)
 {
@@ -118,7 +117,7 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double no
     const auto& ghosts = view.ghosts;
     const auto& holds = view.truePeakHolds;
     const auto mono = key.mono == 1;
-    picture.needle = mono ? needles[2] : std::max (needles[0], needles[1]);   // a tie shows L; both are equal then
+    picture.needle = mono ? needles[2] : std::max (needles[0], needles[1]);  // a tie shows L; both are equal then
     picture.ghost = mono ? ghosts[2].peak : std::max (ghosts[0].peak, ghosts[1].peak);
     picture.showGhost = key.hold != 0;
     picture.showNeedle = true;
@@ -129,7 +128,7 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double no
     const auto truePeak = mono ? holds[2].value : std::max (holds[0].value, holds[1].value);
     picture.caption = "TP";
     picture.value = truePeakText (truePeak);
-    picture.colour = truePeak > 1.0 ? p.overload : p.text;   // exactly 0 dBTP is not an overload
+    picture.colour = truePeak > 1.0 ? p.overload : p.text;  // exactly 0 dBTP is not an overload
     return picture;
 }
 

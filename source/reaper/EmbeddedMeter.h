@@ -5,7 +5,10 @@
 #include <juce_graphics/juce_graphics.h>
 
 class VelmoraAudioProcessor;
-namespace ui { struct Palette; }
+namespace ui
+{
+struct Palette;
+}
 
 /** Where the miniature meter puts its dial and its readout, in logical
     pixels of a W × H view. A view too small for a dial has an empty one. */
@@ -20,7 +23,7 @@ EmbeddedLayout embeddedLayout (int width, int height);
 /** What one paint shows: the miniature dial's fields and one readout. */
 struct EmbeddedPicture
 {
-    int scale = 0;               // as Dial::scale
+    int scale = 0;  // as Dial::scale
     double needle = 0;
     double ghost = 0;
     bool showGhost = false;
@@ -30,9 +33,9 @@ struct EmbeddedPicture
     double integrated = 0;
     bool showIntegrated = false;
 
-    juce::String caption;        // "TP", "S" or "I"
+    juce::String caption;  // "TP", "S" or "I"
     juce::String value;
-    juce::Colour colour;         // of the value
+    juce::Colour colour;  // of the value
 };
 
 /** Advances the processor's embeddedView to `now` (seconds): takes the

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr int kTrack = 1;              // getReaperParent: the track holding the effect
+constexpr int kTrack = 1;  // getReaperParent: the track holding the effect
 constexpr int kIdentSize = 1024;
 const juce::String kPluginName ("Velmora");
 
@@ -28,7 +28,7 @@ juce::String latin1Text (const char* buffer, int size)
 
     return text;
 }
-} // namespace
+}  // namespace
 
 void ReaperEmbed::openPluginWindow()
 {
@@ -51,8 +51,7 @@ void ReaperEmbed::openPluginWindow()
     const auto recCount = getRecCount (track);
     const auto count = getCount (track);
 
-    const auto index = findSoleInstance (count, recCount, [&] (int fx, char* buffer, int size)
-    {
+    const auto index = findSoleInstance (count, recCount, [&] (int fx, char* buffer, int size) {
         return getNamedConfigParm (track, fx, "fx_ident", buffer, size) && buffer[0] != 0;
     });
 

@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr Steinberg::tresult kOk = 0;       // kResultOk
-constexpr Steinberg::tresult kRefused = -1; // kNoInterface on Linux
+constexpr Steinberg::tresult kOk = 0;        // kResultOk
+constexpr Steinberg::tresult kRefused = -1;  // kNoInterface on Linux
 
 bool sameIid (const Steinberg::TUID a, const Steinberg::TUID b)
 {
@@ -30,7 +30,7 @@ double secondsNow()
 {
     return juce::Time::getMillisecondCounterHiRes() / 1000.0;
 }
-} // namespace
+}  // namespace
 
 ReaperEmbed::ReaperEmbed (VelmoraAudioProcessor& owner)
     : processor (&owner), embeddedUI (*this)

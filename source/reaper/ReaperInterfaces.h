@@ -12,8 +12,8 @@
 
 namespace reaper
 {
-using TPtrInt = Steinberg::TPtrInt;   // unsigned, pointer-sized
-using INT_PTR = std::intptr_t;        // signed, pointer-sized
+using TPtrInt = Steinberg::TPtrInt;  // unsigned, pointer-sized
+using INT_PTR = std::intptr_t;       // signed, pointer-sized
 
 // Interfaces in the VST3 style are released, never deleted through a base
 // pointer, so FUnknown has no virtual destructor.
@@ -107,5 +107,5 @@ using TrackFX_GetNamedConfigParm = bool (*) (MediaTrack*, int fx, const char* na
 using TrackFX_Show = void (*) (MediaTrack*, int index, int showFlag);
 
 inline constexpr int kRecordInputFxBase = 0x1000000;  // record-input effects: base + index
-inline constexpr int kShowFloatingWindow = 3;          // TrackFX_Show flag
-} // namespace reaper
+inline constexpr int kShowFloatingWindow = 3;         // TrackFX_Show flag
+}  // namespace reaper

@@ -18,7 +18,7 @@ inline constexpr const char* kLufsHold = "lufs_hold";  // true-peak hold in LUFS
 inline constexpr const char* kLufsM = "lufs_m";        // momentary needle shown
 inline constexpr const char* kLufsS = "lufs_s";        // short-term needle shown
 inline constexpr const char* kLufsI = "lufs_i";        // integrated needle shown
-} // namespace pid
+}  // namespace pid
 
 // The values of "meter".
 enum MeterMode

@@ -71,7 +71,7 @@ std::unique_ptr<juce::PropertiesFile> openForWriting()
 
     return file;
 }
-} // namespace
+}  // namespace
 
 bool settingsFileReadable()
 {
@@ -141,4 +141,4 @@ void CachedSetting::set (bool on)
     file->saveIfNeeded();
 }
 
-} // namespace ui
+}  // namespace ui

@@ -41,4 +41,4 @@ private:
     std::atomic<int> cache { -1 };
 };
 
-} // namespace ui
+}  // namespace ui

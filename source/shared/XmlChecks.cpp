@@ -30,10 +30,23 @@ bool isUtf8Text (const char* text, std::size_t numBytes)
         int extra = 0;
         std::uint32_t codePoint = 0;
 
-        if (lead >= 0xc2 && lead <= 0xdf)      { extra = 1; codePoint = lead & 0x1fu; }
-        else if (lead >= 0xe0 && lead <= 0xef) { extra = 2; codePoint = lead & 0x0fu; }
-        else if (lead >= 0xf0 && lead <= 0xf4) { extra = 3; codePoint = lead & 0x07u; }
-        else return false;
+        if (lead >= 0xc2 && lead <= 0xdf)
+        {
+            extra = 1;
+            codePoint = lead & 0x1fu;
+        }
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            codePoint = lead & 0x0fu;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            codePoint = lead & 0x07u;
+        }
+        else
+            return false;
 
         if (numBytes - i <= (std::size_t) extra)
             return false;
@@ -99,7 +112,7 @@ void XMLCALL onDocumentType (void* data, const XML_Char*, const XML_Char*, const
     count.hasDocumentType = true;
     XML_StopParser (count.parser, XML_FALSE);
 }
-} // namespace
+}  // namespace
 
 int strictXmlDepth (std::string_view text)
 {

@@ -18,7 +18,12 @@ constexpr float degrees = 0.017453292f;
 //==============================================================================
 TEST (DialGeometry, FullFaceLayouts)
 {
-    struct Case { float w, h; bool readouts; float stripTop, radius, cx, cy, label, major, minor; };
+    struct Case
+    {
+        float w, h;
+        bool readouts;
+        float stripTop, radius, cx, cy, label, major, minor;
+    };
     const Case cases[] = {
         // Limited by the width: the arc's ends keep clear of the sides.
         { 300, 200, false, 170, 151.43f, 150, 205.43f, 171.43f, 9, 5 },
@@ -55,7 +60,10 @@ TEST (DialGeometry, FullFaceLayouts)
 
 TEST (DialGeometry, MiniatureScalesWithHeight)
 {
-    struct Case { float w, h, s; };
+    struct Case
+    {
+        float w, h, s;
+    };
     const Case cases[] = { { 100, 40, 1 }, { 200, 80, 2 }, { 60, 24, 1 } };
 
     for (const auto& c : cases)
@@ -100,7 +108,7 @@ TEST (DialGeometry, FractionToAngle)
 //==============================================================================
 struct Themed : ::testing::TestWithParam<bool>
 {
-    void SetUp() override  { ui::setLightThemeForThisProcess (GetParam()); }
+    void SetUp() override { ui::setLightThemeForThisProcess (GetParam()); }
     void TearDown() override { ui::setLightThemeForThisProcess (false); }
 
     static const ui::Palette& p() { return ui::palette(); }
@@ -231,13 +239,16 @@ TEST_P (Themed, GhostOnlyWhenClearOfTheNeedle)
 
         const auto l = ui::fullDialLayout (300, 200, false);
         const auto m = ui::miniDialLayout (200, 80);
-        const auto where = [&] (double f)
-        {
+        const auto where = [&] (double f) {
             return isMini ? vm::scalePoint (m.cx, m.cy, 0.7f * m.radius, f) : vm::scalePoint (l.cx, l.cy, 0.6f * l.radius, f);
         };
         const auto height = isMini ? 80.0f : 200.0f;
 
-        struct Case { double ghost; bool shown; };
+        struct Case
+        {
+            double ghost;
+            bool shown;
+        };
         for (const auto c : { Case { 0.252, false }, Case { 0.2, false }, Case { 0.26, true } })
         {
             d.ghost = c.ghost;
@@ -334,7 +345,7 @@ TEST_P (Themed, ReadoutStrip)
         EXPECT_EQ (image.getPixelAt (x, 156 + 5), p().strip) << x;  // the separator keeps 8 px from the edges
     }
     EXPECT_EQ (image.getPixelAt (50, 178), p().strip);
-    EXPECT_GT (probe::countNear (image, { 114, 170, 72, 26 }, red, 40), 0);   // the value in its own colour
+    EXPECT_GT (probe::countNear (image, { 114, 170, 72, 26 }, red, 40), 0);                          // the value in its own colour
     EXPECT_EQ (probe::countNear (image, leftOfStrip.withY (162).withHeight (34), p().text, 40), 0);  // no labels
 }
 
@@ -345,8 +356,16 @@ struct RepaintCounter : juce::CachedComponentImage
     int* count;
     explicit RepaintCounter (int& c) : count (&c) {}
     void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { ++*count; return true; }
-    bool invalidate (const juce::Rectangle<int>&) override { ++*count; return true; }
+    bool invalidateAll() override
+    {
+        ++*count;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        ++*count;
+        return true;
+    }
     void releaseResources() override {}
 };
 
@@ -366,7 +385,11 @@ TEST (Dial, SetReadoutsRepaintsOnlyOnChange)
     d.setReadouts (list);
     EXPECT_EQ (repaints, afterFirst);
 
-    struct Change { const char* what; std::function<void (std::vector<Dial::Readout>&)> apply; };
+    struct Change
+    {
+        const char* what;
+        std::function<void (std::vector<Dial::Readout>&)> apply;
+    };
     const Change changes[] = {
         { "colour", [] (auto& l) { l[1].colour = juce::Colours::white.withAlpha (0.99f); } },
         { "caption", [] (auto& l) { l[0].caption = "HELD"; } },
@@ -433,7 +456,12 @@ TEST (Dial, ThemeSwitchDuringAPaintKeepsOnePalette)
 
 TEST (SignedText, Formats)
 {
-    struct Case { double value; bool plus; juce::String expected; };
+    struct Case
+    {
+        double value;
+        bool plus;
+        juce::String expected;
+    };
     const Case cases[] = {
         { -0.04, true, "0.0" },
         { 0.04, true, "0.0" },
@@ -442,7 +470,7 @@ TEST (SignedText, Formats)
         { 0.06, true, "+0.1" },
         { 0.06, false, "0.1" },
         { -12.345, false, kMinus + "12.3" },
-        { -0.05, false, kMinus + "0.1" },      // halves away from zero
+        { -0.05, false, kMinus + "0.1" },  // halves away from zero
         { 2.25, true, "+2.3" },
         { 12.0, false, "12.0" },
         { 123456789.0, false, "123456789.0" },  // never scientific
@@ -457,4 +485,4 @@ TEST (SignedText, Formats)
     EXPECT_EQ (withMinusSign ("+4"), "+4");
 }
 
-} // namespace
+}  // namespace

@@ -26,19 +26,21 @@ TEST (MeterScales, ConcurrentFirstUseSeesOneTableEach)
     std::vector<std::thread> pool;
 
     for (int t = 0; t < threads; ++t)
-        pool.emplace_back ([&, t]
-        {
+        pool.emplace_back ([&, t] {
             ++ready;
-            while (ready.load() < threads) {}
+            while (ready.load() < threads)
+            {}
 
             const auto order = t % 3;
             auto& out = seen[static_cast<size_t> (t)];
-            if (order == 0) out.push_back (&vm::ppmMarks (vm::bbc));
+            if (order == 0)
+                out.push_back (&vm::ppmMarks (vm::bbc));
             out.push_back (&vm::vuMarks());
             out.push_back (&vm::lufsMarks());
             out.push_back (&vm::ppmMarks (vm::ebu));
             out.push_back (&vm::ppmMarks (vm::din));
-            if (order != 0) out.push_back (&vm::ppmMarks (vm::bbc));
+            if (order != 0)
+                out.push_back (&vm::ppmMarks (vm::bbc));
 
             EXPECT_EQ (vm::ppmMarks (vm::bbc).size(), 7u);
             EXPECT_EQ (vm::lufsMarks().size(), 17u);
@@ -130,30 +132,12 @@ TEST (MeterScales, EveryMarkTable)
     const auto db = [] (double d) { return std::pow (10.0, d / 20.0); };
 
     const TableCase tables[] = {
-        { "VU", vuMarks(),
-          { 0.1, db (-15), db (-12), db (-10), db (-7), db (-5), db (-3), db (-2), db (-1), 1.0, db (1), db (2), db (3) },
-          { "20", nullptr, nullptr, "10", "7", "5", "3", "2", "1", "0", "1", "2", "3" },
-          { false, false, false, false, false, false, false, false, false, false, true, true, true } },
-        { "EBU", ppmMarks (ebu),
-          { -12, -10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12 },
-          { "-12", nullptr, "-8", nullptr, "-4", nullptr, "TEST", nullptr, "+4", nullptr, "+8", nullptr, "+12" },
-          { false, false, false, false, false, false, false, false, false, false, false, true, true } },
-        { "BBC", ppmMarks (bbc),
-          { -12, -8, -4, 0, 4, 8, 12 },
-          { "1", "2", "3", "4", "5", "6", "7" },
-          { false, false, false, false, false, false, true } },
-        { "DIN", ppmMarks (din),
-          { -41, -31, -21, -11, -1, 4, 9, 14 },
-          { "-50", "-40", "-30", "-20", "-10", "-5", "0", "+5" },
-          { false, false, false, false, false, false, false, true } },
-        { "DIN for an unknown type", ppmMarks (static_cast<PpmType> (5)),
-          { -41, -31, -21, -11, -1, 4, 9, 14 },
-          { "-50", "-40", "-30", "-20", "-10", "-5", "0", "+5" },
-          { false, false, false, false, false, false, false, true } },
-        { "LUFS", lufsMarks(),
-          { -40, -35, -30, -25, -20, -15, -10, -9, -8, -7, -6, -5, -4, -3, -2, -1, 0 },
-          { "40", nullptr, "30", nullptr, "20", nullptr, "10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0" },
-          std::vector<bool> (17, false) },
+        { "VU", vuMarks(), { 0.1, db (-15), db (-12), db (-10), db (-7), db (-5), db (-3), db (-2), db (-1), 1.0, db (1), db (2), db (3) }, { "20", nullptr, nullptr, "10", "7", "5", "3", "2", "1", "0", "1", "2", "3" }, { false, false, false, false, false, false, false, false, false, false, true, true, true } },
+        { "EBU", ppmMarks (ebu), { -12, -10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12 }, { "-12", nullptr, "-8", nullptr, "-4", nullptr, "TEST", nullptr, "+4", nullptr, "+8", nullptr, "+12" }, { false, false, false, false, false, false, false, false, false, false, false, true, true } },
+        { "BBC", ppmMarks (bbc), { -12, -8, -4, 0, 4, 8, 12 }, { "1", "2", "3", "4", "5", "6", "7" }, { false, false, false, false, false, false, true } },
+        { "DIN", ppmMarks (din), { -41, -31, -21, -11, -1, 4, 9, 14 }, { "-50", "-40", "-30", "-20", "-10", "-5", "0", "+5" }, { false, false, false, false, false, false, false, true } },
+        { "DIN for an unknown type", ppmMarks (static_cast<PpmType> (5)), { -41, -31, -21, -11, -1, 4, 9, 14 }, { "-50", "-40", "-30", "-20", "-10", "-5", "0", "+5" }, { false, false, false, false, false, false, false, true } },
+        { "LUFS", lufsMarks(), { -40, -35, -30, -25, -20, -15, -10, -9, -8, -7, -6, -5, -4, -3, -2, -1, 0 }, { "40", nullptr, "30", nullptr, "20", nullptr, "10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0" }, std::vector<bool> (17, false) },
     };
 
     for (const auto& t : tables)
@@ -210,4 +194,4 @@ TEST (MeterScales, OverloadZones)
     EXPECT_LT (vm::overloadStart (4), 0.0);
 }
 
-} // namespace
+}  // namespace

@@ -45,14 +45,22 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
         return p;
     throw std::bad_alloc();
 }
-} // namespace
+}  // namespace
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { noteAllocation(); return std::malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { noteAllocation(); return std::malloc (size == 0 ? 1 : size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return std::malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return std::malloc (size == 0 ? 1 : size);
+}
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
@@ -63,7 +71,10 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::fr
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
 #if VELMORA_COUNT_MALLOC
-extern "C" void velmoraMallocHook (const volatile void*, std::size_t) { noteAllocation(); }
+extern "C" void velmoraMallocHook (const volatile void*, std::size_t)
+{
+    noteAllocation();
+}
 extern "C" void velmoraFreeHook (const volatile void*) {}
 #endif
 
@@ -89,7 +100,10 @@ TEST (RealTime, ProcessBlockNeverAllocates)
 
         // Sanity check of the counter itself.
         counting = true;
-        { auto probe = std::make_unique<int> (1); (void) probe; }
+        {
+            auto probe = std::make_unique<int> (1);
+            (void) probe;
+        }
         counting = false;
         ASSERT_GE (allocations.exchange (0), 1);
 
@@ -98,7 +112,7 @@ TEST (RealTime, ProcessBlockNeverAllocates)
 
         for (int i = 0; i < 200; ++i)
         {
-            const auto n = 1 + (i * 331) % 4096; // odd sizes, up to 4096 frames
+            const auto n = 1 + (i * 331) % 4096;  // odd sizes, up to 4096 frames
             block.setSize (numChannels, n, false, false, true);
 
             for (int ch = 0; ch < numChannels; ++ch)
@@ -123,4 +137,4 @@ TEST (RealTime, ProcessBlockNeverAllocates)
         EXPECT_EQ (allocations.exchange (0), 0) << numChannels << " channel(s)";
     }
 }
-} // namespace
+}  // namespace

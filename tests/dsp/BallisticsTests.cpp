@@ -77,9 +77,15 @@ TEST (Ppm, SteadySineReadsItsPeak)
 TEST (Ppm, ToneBurstsReadBelowTheSteadySine)
 {
     using T = PpmBallistics::Type;
-    const struct { T type; double seconds, belowDb; } cases[] {
-        { T::typeI, 0.010, 0.75 }, { T::typeII, 0.010, 4.0 },
-        { T::typeI, 0.005, 2.07 }, { T::typeII, 0.005, 7.44 },
+    const struct
+    {
+        T type;
+        double seconds, belowDb;
+    } cases[] {
+        { T::typeI, 0.010, 0.75 },
+        { T::typeII, 0.010, 4.0 },
+        { T::typeI, 0.005, 2.07 },
+        { T::typeII, 0.005, 7.44 },
     };
 
     for (const auto& c : cases)
@@ -93,7 +99,11 @@ TEST (Ppm, ToneBurstsReadBelowTheSteadySine)
 TEST (Ppm, FallsAtItsRateAndRestsAtExactlyZero)
 {
     using T = PpmBallistics::Type;
-    const struct { T type; double seconds, fallDb; } cases[] { { T::typeI, 1.5, 20.0 }, { T::typeII, 2.8, 24.0 } };
+    const struct
+    {
+        T type;
+        double seconds, fallDb;
+    } cases[] { { T::typeI, 1.5, 20.0 }, { T::typeII, 2.8, 24.0 } };
 
     for (double fs : { 44100.0, 48000.0, 96000.0 })
         for (const auto& c : cases)
@@ -126,4 +136,4 @@ TEST (Ppm, InputEqualToTheLevelIsRelease)
     f.step (0.5);
     EXPECT_EQ (f.level, 0.5 * f.releaseFactor);
 }
-} // namespace
+}  // namespace

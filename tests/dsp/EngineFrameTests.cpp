@@ -54,12 +54,12 @@ TEST (Engine, StereoMeasuresLeftRightAndTheirMean)
     auto& m = p.channels[2];
     EXPECT_NEAR (l.vu.load(), 0.6357f, 0.003f);
     EXPECT_EQ (r.vu.load(), 0.0f);
-    EXPECT_NEAR (m.vu.load(), 0.5f * l.vu.load(), 0.002f); // |L + R| / 2
+    EXPECT_NEAR (m.vu.load(), 0.5f * l.vu.load(), 0.002f);  // |L + R| / 2
     EXPECT_NEAR (l.ppmTypeII.load(), 1.0f, 0.002f);
     EXPECT_NEAR (m.ppmTypeI.load(), 0.5f, 0.002f);
     EXPECT_NEAR (take (l.truePeak[readerEditor]), 1.0f, 0.001f);
     EXPECT_EQ (take (r.truePeak[readerEditor]), 0.0f);
-    EXPECT_NEAR (take (m.truePeak[readerEditor]), 1.0f, 0.001f); // the larger of L and R
+    EXPECT_NEAR (take (m.truePeak[readerEditor]), 1.0f, 0.001f);  // the larger of L and R
     EXPECT_NEAR (p.momentary.load(), -3.01f, 0.02f);
 }
 
@@ -68,7 +68,11 @@ TEST (Engine, StereoMeasuresLeftRightAndTheirMean)
 // peak is the larger of L's and R's, not that of the sum.
 TEST (Engine, MonoSumCancelsOpposedChannels)
 {
-    const struct { const char* what; float left, right; } cases[] {
+    const struct
+    {
+        const char* what;
+        float left, right;
+    } cases[] {
         { "anti-phase", 1.0f, -1.0f },
         { "unequal, opposed", 1.0f, -0.5f },
         { "unequal, in phase", 0.4f, 0.8f },
@@ -128,12 +132,12 @@ TEST (Engine, EachReaderKeepsItsOwnPeaksUntilItTakesThem)
     auto loud = signals::sine (48000, 1000, 0.8, 0.5);
     harness::play (p, loud, loud);
     const std::vector<float> silence (48000, 0.0f);
-    harness::play (p, silence, silence); // many blocks, no take
+    harness::play (p, silence, silence);  // many blocks, no take
 
     auto& l = p.channels[0];
     const auto editorPeak = take (l.truePeak[readerEditor]);
     EXPECT_NEAR (editorPeak, 0.8f, 0.002f);
-    EXPECT_EQ (take (l.truePeak[readerEditor]), 0.0f); // nothing new since
+    EXPECT_EQ (take (l.truePeak[readerEditor]), 0.0f);  // nothing new since
 
     // The other reader's slot was not disturbed by the editor's take.
     EXPECT_EQ (take (l.truePeak[readerEmbedded]), editorPeak);
@@ -167,7 +171,7 @@ TEST (Engine, ResetRestartsLoudnessOnlyAndWaitsForABlockWithChannels)
     EXPECT_EQ (p.momentary.load(), -100.0f);
     EXPECT_EQ (p.shortTerm.load(), -100.0f);
     EXPECT_EQ (p.integrated.load(), -100.0f);
-    EXPECT_EQ (p.channels[0].vu.load(), vuBefore); // needles untouched
+    EXPECT_EQ (p.channels[0].vu.load(), vuBefore);  // needles untouched
 
     // Values come back as the windows fill: short-term after 100 ms, the rest after 400 ms.
     harness::play (p, std::vector<float> (x.begin(), x.begin() + 4800), std::vector<float> (x.begin(), x.begin() + 4800), 4800);
@@ -203,9 +207,18 @@ TEST (Engine, BadInputNeverPublishesNonFiniteValues)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const struct { const char* what; float value; bool readsAsSilence; } cases[] {
-        { "NaN", nan, true }, { "+inf", inf, true }, { "-inf", -inf, true },
-        { "denormal", 1e-40f, true }, { "1e30", 1e30f, false }, { "-max", -std::numeric_limits<float>::max(), false },
+    const struct
+    {
+        const char* what;
+        float value;
+        bool readsAsSilence;
+    } cases[] {
+        { "NaN", nan, true },
+        { "+inf", inf, true },
+        { "-inf", -inf, true },
+        { "denormal", 1e-40f, true },
+        { "1e30", 1e30f, false },
+        { "-max", -std::numeric_limits<float>::max(), false },
     };
 
     for (const auto& c : cases)
@@ -220,8 +233,7 @@ TEST (Engine, BadInputNeverPublishesNonFiniteValues)
 
             harness::play (p, x, channels == 2 ? x : std::vector<float> {});
 
-            const auto allFinite = [&p]
-            {
+            const auto allFinite = [&p] {
                 for (auto& ch : p.channels)
                 {
                     for (auto* v : { &ch.vu, &ch.ppmTypeI, &ch.ppmTypeII, &ch.vuPeak[0], &ch.vuPeak[1], &ch.truePeak[0],
@@ -261,4 +273,4 @@ TEST (Engine, BadInputNeverPublishesNonFiniteValues)
         }
     }
 }
-} // namespace
+}  // namespace

@@ -37,4 +37,4 @@ inline void play (VelmoraAudioProcessor& p, const std::vector<float>& left, cons
 }
 
 inline float take (std::atomic<float>& slot) { return slot.exchange (0.0f); }
-} // namespace harness
+}  // namespace harness

@@ -58,9 +58,8 @@ TEST (Loudness, KWeightingAt48kHzIsTheTabulatedFilter)
 // Magnitude response in dB of the two stages at frequency hz.
 double kWeightingDb (const LoudnessMeter& meter, double hz, double fs)
 {
-    const auto z = std::polar (1.0, -2.0 * std::numbers::pi * hz / fs); // z^-1
-    const auto response = [z] (const LoudnessMeter::Biquad& c)
-    { return (c.b0 + c.b1 * z + c.b2 * z * z) / (1.0 + c.a1 * z + c.a2 * z * z); };
+    const auto z = std::polar (1.0, -2.0 * std::numbers::pi * hz / fs);  // z^-1
+    const auto response = [z] (const LoudnessMeter::Biquad& c) { return (c.b0 + c.b1 * z + c.b2 * z * z) / (1.0 + c.a1 * z + c.a2 * z * z); };
 
     return 20.0 * std::log10 (std::abs (response (meter.shelf) * response (meter.highPass)));
 }
@@ -86,7 +85,11 @@ double analogueKWeightingDb (double hz)
 // at 48 kHz, 0.022 dB at 96 kHz.
 TEST (Loudness, KWeightingFollowsTheAnalogueCurveAtEveryRate)
 {
-    const struct { double fs; int blockLength; } rates[] { { 44100, 4410 }, { 48000, 4800 }, { 96000, 9600 } };
+    const struct
+    {
+        double fs;
+        int blockLength;
+    } rates[] { { 44100, 4410 }, { 48000, 4800 }, { 96000, 9600 } };
 
     for (const auto& rate : rates)
     {
@@ -138,8 +141,13 @@ TEST (Loudness, MeetsTheMinimumRequirementCases)
 // lift at 96 kHz reads 0.02 LU lower there.
 TEST (Loudness, FullScaleSineReadsPerChannelPower)
 {
-    const struct { double fs, oneChannel, bothChannels; } rates[] {
-        { 44100, -3.01, 0.0 }, { 48000, -3.01, 0.0 }, { 96000, -3.03, -0.02 },
+    const struct
+    {
+        double fs, oneChannel, bothChannels;
+    } rates[] {
+        { 44100, -3.01, 0.0 },
+        { 48000, -3.01, 0.0 },
+        { 96000, -3.03, -0.02 },
     };
 
     for (const auto& rate : rates)
@@ -148,7 +156,7 @@ TEST (Loudness, FullScaleSineReadsPerChannelPower)
         play (single, { { 0.0, 5.0 } }, false, 997.0, rate.fs);
         EXPECT_NEAR (single.lufsMomentary, rate.oneChannel, 0.01) << rate.fs;
         EXPECT_NEAR (single.lufsShortTerm, rate.oneChannel, 0.01) << rate.fs;
-        EXPECT_NEAR (single.lufsIntegrated, -3.05, 0.001) << rate.fs; // the centre of its 0.1 LU bin
+        EXPECT_NEAR (single.lufsIntegrated, -3.05, 0.001) << rate.fs;  // the centre of its 0.1 LU bin
 
         auto both = preparedMeter (rate.fs);
         play (both, { { 0.0, 5.0 } }, true, 997.0, rate.fs);
@@ -200,8 +208,7 @@ TEST (Loudness, AbsoluteGateAndSilence)
 
     // Bin edges: -69.95 lands in bin 0.
     auto edge = preparedMeter();
-    const auto feedBlocks = [&] (double lufs, int blocks)
-    {
+    const auto feedBlocks = [&] (double lufs, int blocks) {
         for (int b = 0; b < blocks; ++b)
         {
             edge.blockEnergy = std::pow (10.0, (lufs + 0.691) / 10.0) * edge.blockLength;
@@ -247,4 +254,4 @@ TEST (Loudness, AbsoluteGateLeavesOutExactlyMinus70)
         EXPECT_EQ (std::accumulate (meter.gateHistogram.begin(), meter.gateHistogram.end(), std::int64_t { 0 }), power == atGate ? 0 : 1);
     }
 }
-} // namespace
+}  // namespace

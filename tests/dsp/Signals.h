@@ -46,4 +46,4 @@ inline std::vector<float> noise (size_t length, unsigned seed = 1)
 
     return out;
 }
-} // namespace signals
+}  // namespace signals

@@ -75,7 +75,7 @@ std::string checkTakes (const std::vector<float>& takes, float unit, const std::
 
             if (step <= previousStep)
                 return "take " + std::to_string (k) + " names raise " + std::to_string (step) + " after raise "
-                       + std::to_string (previousStep);
+                    + std::to_string (previousStep);
         }
 
         for (auto s = previousStep + 1; s <= step; ++s)
@@ -106,12 +106,10 @@ TEST (Threads, PeakSlotsGiveEveryRaiseToItsReaderOnce)
 
     std::vector<std::thread> readers;
     for (int reader : { readerEditor, readerEmbedded })
-        readers.emplace_back ([&, reader]
-        {
+        readers.emplace_back ([&, reader] {
             auto& log = takes[reader];
             log.reserve (ids.size());
-            takeUntil (done, true, [&]
-            {
+            takeUntil (done, true, [&] {
                 if (const auto v = readings.vuPeak[reader].exchange (0.0f); v > 0.0f)
                 {
                     log.push_back (v);
@@ -151,7 +149,7 @@ TEST (Threads, PeakSlotsGiveEveryRaiseToItsReaderOnce)
 TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
 {
     constexpr int blockSize = 320;
-    constexpr int impulseAt = 16; // the detector's response to it stays inside the block
+    constexpr int impulseAt = 16;  // the detector's response to it stays inside the block
     constexpr float unit = 1.0f / 4096.0f;
     const auto ids = scrambledIds (1024);
 
@@ -160,7 +158,7 @@ TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
 
     struct ReaderLog
     {
-        std::vector<float> takes[3]; // true peaks of L, R and M
+        std::vector<float> takes[3];  // true peaks of L, R and M
         float lastCurrent = 0.0f;
     };
 
@@ -169,11 +167,9 @@ TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
 
     std::vector<std::thread> readers;
     for (int reader : { readerEditor, readerEmbedded })
-        readers.emplace_back ([&, reader]
-        {
+        readers.emplace_back ([&, reader] {
             auto& log = logs[reader];
-            takeUntil (done, false, [&]
-            {
+            takeUntil (done, false, [&] {
                 for (size_t c = 0; c < 3; ++c)
                     if (const auto v = p.channels[c].truePeak[reader].exchange (0.0f); v > 0.0f)
                         log.takes[c].push_back (v);
@@ -200,7 +196,7 @@ TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
         finalLevel = p.channels[2].ppmTypeII.load();
 
         if (b % 500 == 250)
-            p.resetRequested = true; // as the RESET button would, from here
+            p.resetRequested = true;  // as the RESET button would, from here
     }
 
     done = true;
@@ -220,4 +216,4 @@ TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
         EXPECT_EQ (log.lastCurrent, finalLevel) << "reader " << reader;
     }
 }
-} // namespace
+}  // namespace

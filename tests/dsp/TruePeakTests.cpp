@@ -51,8 +51,7 @@ TEST (TruePeak, ReadsSinesBetweenTheirSamples)
 
 TEST (TruePeak, ImpulseArrivesAfterTheDetectorDelay)
 {
-    const std::pair<double, int> cases[] { { 44100, 132 }, { 48000, 132 }, { 50000, 132 }, { 88200, 36 },
-                                           { 96000, 36 }, { 100000, 36 }, { 100001, 8 }, { 192000, 8 } };
+    const std::pair<double, int> cases[] { { 44100, 132 }, { 48000, 132 }, { 50000, 132 }, { 88200, 36 }, { 96000, 36 }, { 100000, 36 }, { 100001, 8 }, { 192000, 8 } };
 
     for (const auto& [fs, delay] : cases)
     {
@@ -71,9 +70,18 @@ TEST (TruePeak, ImpulseArrivesAfterTheDetectorDelay)
 
 TEST (TruePeak, StagesFollowTheSampleRate)
 {
-    const struct { double fs; bool twoStage; int factor, halfTaps; } cases[] {
-        { 44100, true, 4, 256 }, { 50000, true, 4, 256 }, { 50001, true, 4, 64 },
-        { 100000, true, 4, 64 }, { 100001, false, 2, 64 }, { 192000, false, 2, 64 },
+    const struct
+    {
+        double fs;
+        bool twoStage;
+        int factor, halfTaps;
+    } cases[] {
+        { 44100, true, 4, 256 },
+        { 50000, true, 4, 256 },
+        { 50001, true, 4, 64 },
+        { 100000, true, 4, 64 },
+        { 100001, false, 2, 64 },
+        { 192000, false, 2, 64 },
     };
 
     for (const auto& c : cases)
@@ -104,7 +112,7 @@ TEST (TruePeak, FastKernelsMatchTheReference)
 {
     auto x = signals::noise (20000, 7);
     for (size_t i = 5000; i < 5100; ++i)
-        x[i] = (i % 2 == 0) ? 1.0f : -1.0f; // a burst at the Nyquist rate
+        x[i] = (i % 2 == 0) ? 1.0f : -1.0f;  // a burst at the Nyquist rate
 
     for (double fs : { 48000.0, 96000.0 })
     {
@@ -116,7 +124,7 @@ TEST (TruePeak, FastKernelsMatchTheReference)
             ASSERT_TRUE (reference.useKernel (TruePeakDetector::Kernel::reference));
 
             if (! fast.useKernel (kernel))
-                continue; // CPU without AVX2
+                continue;  // CPU without AVX2
 
             for (size_t i = 0; i < 3000; ++i)
             {
@@ -159,4 +167,4 @@ TEST (TruePeak, HugeFiniteInputStaysFinite)
         EXPECT_EQ (blockMax (d, quiet), 0.0f) << "recovers after " << level;
     }
 }
-} // namespace
+}  // namespace

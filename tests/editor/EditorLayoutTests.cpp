@@ -21,7 +21,7 @@ std::vector<juce::String> visibleBarTexts (VelmoraEditor& editor)
     std::vector<juce::TextButton*> buttons;
     for (auto* child : editor.getChildren())
         if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && child->isVisible()
-                                                                    && child->getY() >= 300)
+            && child->getY() >= 300)
             buttons.push_back (button);
 
     std::sort (buttons.begin(), buttons.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
@@ -215,4 +215,4 @@ TEST_F (EditorLayout, KnobsReturnToMinusEighteenAndMoveInWholeDecibels)
     EXPECT_EQ (e.alignKnob.getDoubleClickReturnValue(), -18.0);
     EXPECT_EQ (e.choice ("ppm_cal"), -18);
 }
-} // namespace
+}  // namespace

@@ -187,9 +187,15 @@ TEST_F (EditorRefresh, EachPpmTypeReadsItsOwnReadingAndDinSitsNineBelow)
         double needleDb;
     };
     // Type I (DIN) reads −18 dBFS with peaks at −6; type II (EBU, BBC) −24 with peaks at −14.
-    const Case cases[] { { 0, "\xe2\x88\x92" "6.0", "+4.0", -6.0 },
-                         { 1, "\xe2\x88\x92" "6.0", "+4.0", -6.0 },
-                         { 2, "\xe2\x88\x92" "9.0", "+3.0", 0.0 } };
+    const Case cases[] { { 0, "\xe2\x88\x92"
+                              "6.0",
+                           "+4.0", -6.0 },
+                         { 1, "\xe2\x88\x92"
+                              "6.0",
+                           "+4.0", -6.0 },
+                         { 2, "\xe2\x88\x92"
+                              "9.0",
+                           "+3.0", 0.0 } };
 
     for (const auto& c : cases)
     {
@@ -258,8 +264,8 @@ TEST_F (EditorRefresh, EveryViewKeyChangeRestartsGhostsAndHoldsAndNothingElseDoe
     struct Case
     {
         const char* what;
-        int meter;             // mode before the change
-        const char* changed;   // parameter changed, "channels", or nullptr
+        int meter;            // mode before the change
+        const char* changed;  // parameter changed, "channels", or nullptr
         float value;
         bool restarts;
     };
@@ -398,4 +404,4 @@ TEST (HoldState, HoldsTheMaximumUntilItRunsOut)
     hold.update (0.1, 4.5, 2.0);
     EXPECT_EQ (hold.value, 0.1);
 }
-} // namespace
+}  // namespace

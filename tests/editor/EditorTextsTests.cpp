@@ -48,4 +48,4 @@ TEST (BilingualText, SplitsAtTheSeparator)
     EXPECT_EQ (ui::tipInLanguage ("plain", false), "plain");
     EXPECT_EQ (ui::tipInLanguage (ui::tip ("", "only english"), false), "");
 }
-} // namespace
+}  // namespace

@@ -106,8 +106,7 @@ TEST (Bundle, ModuleInfoListsTheThreeClasses)
     }
 
     categories.sort (false);
-    EXPECT_EQ (categories, (juce::StringArray { "Audio Module Class", "Component Controller Class",
-                                                "Plugin Compatibility Class" }));
+    EXPECT_EQ (categories, (juce::StringArray { "Audio Module Class", "Component Controller Class", "Plugin Compatibility Class" }));
 }
 
 struct HostParameter
@@ -240,7 +239,8 @@ TEST (Bundle, PassesAudioThroughBitExactly)
 
             for (int ch = 0; ch < channels; ++ch)
                 ASSERT_EQ (std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch),
-                                        sizeof (float) * (size_t) samples), 0)
+                                        sizeof (float) * (size_t) samples),
+                           0)
                     << "block " << block << " channel " << ch;
         }
 
@@ -266,4 +266,4 @@ TEST (Bundle, StateSavedFromOneInstanceRestoresIntoAnother)
     for (int i = 0; i < 12; ++i)
         EXPECT_FLOAT_EQ (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue()) << i;
 }
-} // namespace
+}  // namespace

@@ -19,8 +19,8 @@ struct Home
     juce::File file = dir.getChildFile ("Ferrovane").getChildFile ("Velmora.settings");
     juce::File homeSeenByProbe = dir;  // HOME as the probe sees it
 
-    Home()                { dir.createDirectory(); }
-    ~Home()               { dir.deleteRecursively(); }
+    Home() { dir.createDirectory(); }
+    ~Home() { dir.deleteRecursively(); }
 
     void write (const juce::String& content) const
     {
@@ -56,7 +56,12 @@ juce::String file (const juce::String& values)
 
 TEST (Settings, ReadsEachScenarioWithDefaults)
 {
-    struct Case { const char* what; const char* content; const char* expected; };
+    struct Case
+    {
+        const char* what;
+        const char* content;
+        const char* expected;
+    };
     const Case cases[] = {
         { "theme 2 reads as light", "<VALUE name=\"theme\" val=\"2\"/>", "theme=1 lang=1" },
         { "only lang", "<VALUE name=\"lang\" val=\"0\"/>", "theme=0 lang=0" },
@@ -153,7 +158,12 @@ TEST (Settings, FileWithByteOrderMarkIsReadAndWritten)
 // keeps the user's choices for the process; nothing there is touched.
 TEST (Settings, UnusableHomeKeepsTheInterfaceWorking)
 {
-    enum class Fault { missing, aFile, readOnly };
+    enum class Fault
+    {
+        missing,
+        aFile,
+        readOnly
+    };
 
     for (const auto fault : { Fault::missing, Fault::aFile, Fault::readOnly })
     {
@@ -217,7 +227,13 @@ TEST (Settings, ForeignAndHugeFilesAreReadSafelyAndMovedAside)
         ASSERT_TRUE (properties.save());
     }
 
-    struct Case { const char* what; juce::MemoryBlock content; const char* expected; bool kept; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock content;
+        const char* expected;
+        bool kept;
+    };
     const Case cases[] = {
         { "random bytes", binary, "theme=0 lang=1", false },
         { "a lone newline", bytesOf ("\n"), "theme=0 lang=1", false },
@@ -264,8 +280,7 @@ TEST (Settings, WritesKeepTheOtherKeyAndReachTheNextProcess)
     const auto xml = juce::parseXML (home.file);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PROPERTIES");
-    const auto valueOf = [&] (const char* key)
-    {
+    const auto valueOf = [&] (const char* key) {
         for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
             if (e->getStringAttribute ("name") == key)
                 return e->getStringAttribute ("val");
@@ -302,4 +317,4 @@ TEST (Settings, CachesAreReadOnceAndWrittenThrough)
     EXPECT_EQ (settings()->getIntValue ("theme", -1), 0);
 }
 
-} // namespace
+}  // namespace

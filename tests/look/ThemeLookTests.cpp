@@ -15,7 +15,7 @@ namespace
 
 struct Themed : ::testing::TestWithParam<bool>
 {
-    void SetUp() override    { ui::setLightTheme (GetParam()); }
+    void SetUp() override { ui::setLightTheme (GetParam()); }
     void TearDown() override { ui::setLightTheme (false); }
     static const ui::Palette& p() { return ui::palette(); }
 };
@@ -32,20 +32,20 @@ TEST (Palettes, EntriesAndOpacity)
     const struct
     {
         const char* entry;
-        juce::Colour ui::Palette::* colour;
+        juce::Colour ui::Palette::*colour;
         juce::uint32 dark, light;
     } entries[] {
         { "background", &ui::Palette::background, 0xff080b10, 0xffc9c7c1 },
-        { "panel",      &ui::Palette::panel,      0xff14181e, 0xffb9b6ae },
-        { "control",    &ui::Palette::control,    0xff1d232b, 0xffa9a69e },
-        { "face",       &ui::Palette::face,       0xff0d1824, 0xfff6f5f1 },
-        { "accent",     &ui::Palette::accent,     0xff7cc8ff, 0xff202124 },
-        { "needle",     &ui::Palette::needle,     0xfff2f4f6, 0xff202124 },
-        { "overload",   &ui::Palette::overload,   0xffff5a5a, 0xffd23a2f },
-        { "ghost",      &ui::Palette::ghost,      0xccffb547, 0xcc2f6fd6 },
-        { "strip",      &ui::Palette::strip,      0xff16191d, 0xffb3b0a8 },
-        { "text",       &ui::Palette::text,       0xffe8ecf0, 0xff202124 },
-        { "dimText",    &ui::Palette::dimText,    0xff7f8790, 0xff55534e },
+        { "panel", &ui::Palette::panel, 0xff14181e, 0xffb9b6ae },
+        { "control", &ui::Palette::control, 0xff1d232b, 0xffa9a69e },
+        { "face", &ui::Palette::face, 0xff0d1824, 0xfff6f5f1 },
+        { "accent", &ui::Palette::accent, 0xff7cc8ff, 0xff202124 },
+        { "needle", &ui::Palette::needle, 0xfff2f4f6, 0xff202124 },
+        { "overload", &ui::Palette::overload, 0xffff5a5a, 0xffd23a2f },
+        { "ghost", &ui::Palette::ghost, 0xccffb547, 0xcc2f6fd6 },
+        { "strip", &ui::Palette::strip, 0xff16191d, 0xffb3b0a8 },
+        { "text", &ui::Palette::text, 0xffe8ecf0, 0xff202124 },
+        { "dimText", &ui::Palette::dimText, 0xff7f8790, 0xff55534e },
         { "integrated", &ui::Palette::integrated, 0xffc9a3ff, 0xff7b3fbf },
     };
 
@@ -73,9 +73,9 @@ TEST_P (Themed, EmblemFollowsTheTheme)
     const auto emblem = ui::loadEmblem();
     ASSERT_NE (emblem, nullptr);
     const auto image = probe::render (128, 128, [&] (juce::Graphics& g) { emblem->drawWithin (g, { 0, 0, 128, 128 }, juce::RectanglePlacement::centred, 1.0f); });
-    EXPECT_EQ (image.getPixelAt (64, 90), p().background);                          // the hole
+    EXPECT_EQ (image.getPixelAt (64, 90), p().background);                                 // the hole
     EXPECT_EQ (image.getPixelAt (64, 6), juce::Colour (light ? 0xff6e521e : 0xffd7b579));  // the ring
-    EXPECT_EQ (image.getPixelAt (2, 2).getAlpha(), 0);                               // transparent around it
+    EXPECT_EQ (image.getPixelAt (2, 2).getAlpha(), 0);                                     // transparent around it
 }
 
 //==============================================================================
@@ -101,7 +101,12 @@ juce::Colour timesRgb (juce::Colour c, double k)
 TEST_P (Themed, ButtonsInEveryState)
 {
     VelmoraLookAndFeel lnf;
-    struct Case { const char* what; bool on, enabled, highlighted, down; juce::Colour body, label; };
+    struct Case
+    {
+        const char* what;
+        bool on, enabled, highlighted, down;
+        juce::Colour body, label;
+    };
     const auto& c = p();
     const Case cases[] = {
         { "off", false, true, false, false, c.control, c.text },
@@ -122,8 +127,7 @@ TEST_P (Themed, ButtonsInEveryState)
         button.setEnabled (k.enabled);
         button.setLookAndFeel (&lnf);
 
-        const auto body = probe::render (80, 24, [&] (juce::Graphics& g)
-                                         { lnf.drawButtonBackground (g, button, juce::Colours::hotpink, k.highlighted, k.down); });
+        const auto body = probe::render (80, 24, [&] (juce::Graphics& g) { lnf.drawButtonBackground (g, button, juce::Colours::hotpink, k.highlighted, k.down); });
         EXPECT_TRUE (probe::near (body.getPixelAt (40, 3), k.body, 2)) << k.what << " " << body.getPixelAt (40, 3).toDisplayString (true);
         EXPECT_EQ (body.getPixelAt (0, 12).getAlpha(), 0) << k.what;  // a 1 px margin all round
 
@@ -163,12 +167,12 @@ TEST (Knob, GeometryAt40)
     const auto k = ui::knobGeometry ({ 0, 0, 40, 40 }, 0.5f, -2.356f, 2.356f);
     EXPECT_EQ (k.centre, juce::Point<float> (20, 20));
     EXPECT_FLOAT_EQ (k.radius, 17.0f);
-    EXPECT_FLOAT_EQ (k.lineWidth, 3.0f);     // 17 × 0.16 is below the minimum
+    EXPECT_FLOAT_EQ (k.lineWidth, 3.0f);  // 17 × 0.16 is below the minimum
     EXPECT_FLOAT_EQ (k.bodyRadius, 12.5f);
     EXPECT_FLOAT_EQ (k.pointerThickness, 2.5f);
     EXPECT_NEAR (k.pointerStart.getDistanceFrom (k.centre), 3.125f, 1e-5f);
     EXPECT_NEAR (k.pointerEnd.getDistanceFrom (k.centre), 10.625f, 1e-5f);
-    EXPECT_NEAR (k.pointerEnd.x, 20.0f, 1e-5f);   // the middle of the range points straight up
+    EXPECT_NEAR (k.pointerEnd.x, 20.0f, 1e-5f);  // the middle of the range points straight up
     EXPECT_LT (k.pointerEnd.y, 20.0f);
 
     const auto big = ui::knobGeometry ({ 10, 20, 100, 60 }, 0.0f, -2.0f, 2.0f);
@@ -186,8 +190,7 @@ TEST_P (Themed, KnobDrawing)
     const juce::Point<float> startPoint { k0.centre.x + k0.radius * std::sin (start), k0.centre.y - k0.radius * std::cos (start) };
     const juce::Point<float> endPoint { k0.centre.x + k0.radius * std::sin (end), k0.centre.y - k0.radius * std::cos (end) };
 
-    const auto draw = [&] (juce::Slider& s, float pos)
-    {
+    const auto draw = [&] (juce::Slider& s, float pos) {
         return probe::render (40, 40, [&] (juce::Graphics& g) { lnf.drawRotarySlider (g, 0, 0, 40, 40, pos, start, end, s); });
     };
 
@@ -197,7 +200,7 @@ TEST_P (Themed, KnobDrawing)
     const auto justAbove = draw (slider, 0.005f);
     EXPECT_TRUE (probe::near (probe::at (justAbove, startPoint), p().accent, 2));
     EXPECT_TRUE (probe::near (probe::at (justAbove, endPoint), p().control, 2));
-    EXPECT_EQ (atMinimum.getPixelAt (20, 21), p().control);   // body around the centre
+    EXPECT_EQ (atMinimum.getPixelAt (20, 21), p().control);  // body around the centre
 
     slider.setEnabled (false);
     const auto disabled = draw (slider, 0.5f);
@@ -218,7 +221,12 @@ TEST (Tooltips, BoundsFollowTheText)
     ASSERT_GT (th, 10);
     const juce::Rectangle<int> window (0, 0, 640, 360);
 
-    struct Case { const char* what; juce::Point<int> at; juce::Rectangle<int> expected; };
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> at;
+        juce::Rectangle<int> expected;
+    };
     const Case cases[] = {
         { "upper left: below right of the pointer", { 100, 100 }, { 124, 106, tw + 20, th + 14 } },
         { "lower right: above left", { 600, 300 }, { 600 - tw - 32, 300 - th - 20, tw + 20, th + 14 } },
@@ -246,13 +254,17 @@ TEST_P (Themed, TooltipBoxAndTitleButton)
 {
     VelmoraLookAndFeel lnf;
     const auto image = probe::render (120, 30, [&] (juce::Graphics& g) { lnf.drawTooltip (g, "HHH MMM", 120, 30); });
-    EXPECT_EQ (image.getPixelAt (4, 15), p().control.brighter (0.08f));   // inside the text margin
-    EXPECT_TRUE (probe::near (image.getPixelAt (60, 0), p().dimText, 2)); // outline
+    EXPECT_EQ (image.getPixelAt (4, 15), p().control.brighter (0.08f));    // inside the text margin
+    EXPECT_TRUE (probe::near (image.getPixelAt (60, 0), p().dimText, 2));  // outline
     EXPECT_GT (probe::countNear (image, { 10, 7, 100, 16 }, p().text, 60), 0);
 
     TitleButton title ("title");
     title.setSize (100, 20);
-    struct Case { bool highlighted, down; float alpha; };
+    struct Case
+    {
+        bool highlighted, down;
+        float alpha;
+    };
     for (const auto c : { Case { false, false, 0.0f }, Case { true, false, 0.04f }, Case { false, true, 0.08f }, Case { true, true, 0.08f } })
     {
         const auto button = probe::render (100, 20, [&] (juce::Graphics& g) { title.paintButton (g, c.highlighted, c.down); });
@@ -260,4 +272,4 @@ TEST_P (Themed, TooltipBoxAndTitleButton)
     }
 }
 
-} // namespace
+}  // namespace

@@ -45,7 +45,8 @@ TEST (Lv2Bundle, Lv2infoDescribesTheStereoPortsAndTheWindow)
                                   "Symbol:      audio_out_1", "Symbol:      audio_out_2",
                                   "http://lv2plug.in/ns/extensions/ui#X11UI",
                                   "http://lv2plug.in/ns/ext/state#interface" })
-        EXPECT_TRUE (info.contains (expected)) << "missing \"" << expected << "\" in:\n" << info;
+        EXPECT_TRUE (info.contains (expected)) << "missing \"" << expected << "\" in:\n"
+                                               << info;
 }
 
 // A signal with what a meter must never touch: full-scale overs, denormals,
@@ -99,10 +100,11 @@ TEST (Lv2Bundle, HostedLikeADawItPassesAudioThroughBitForBit)
 
             for (int ch = 0; ch < 2; ++ch)
                 ASSERT_EQ (std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch, position),
-                                        sizeof (float) * static_cast<size_t> (block)), 0)
+                                        sizeof (float) * static_cast<size_t> (block)),
+                           0)
                     << "channel " << ch << ", block of " << block << " at sample " << position;
         }
 
     plugin->releaseResources();
 }
-} // namespace
+}  // namespace

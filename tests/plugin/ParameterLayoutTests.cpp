@@ -80,7 +80,7 @@ TEST (ParameterLayout, CalibrationsSnapToWholeDecibelsWithinTheirRange)
         EXPECT_FLOAT_EQ (p->convertFrom0to1 (0.0f), -24.0f);
         EXPECT_FLOAT_EQ (p->convertFrom0to1 (1.0f), -6.0f);
 
-        p->setValueNotifyingHost (0.5f / 18.0f + 0.01f); // between -24 and -23, nearer -23
+        p->setValueNotifyingHost (0.5f / 18.0f + 0.01f);  // between -24 and -23, nearer -23
         EXPECT_FLOAT_EQ (plain(), -23.0f);
 
         p->setValueNotifyingHost (p->convertTo0to1 (-5.0f));
@@ -127,4 +127,4 @@ TEST (ParameterLayout, HoldTable)
 {
     EXPECT_EQ (kHoldSecs, (std::array<double, 4> { 0.0, 1.0, 2.0, 3.0 }));
 }
-} // namespace
+}  // namespace

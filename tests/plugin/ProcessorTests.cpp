@@ -64,4 +64,4 @@ TEST (Processor, IdentityAndFixedAnswers)
     EXPECT_EQ (processor.getProgramName (0), "");
     EXPECT_EQ (processor.getProgramName (7), "");
 }
-} // namespace
+}  // namespace

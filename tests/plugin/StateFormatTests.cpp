@@ -45,8 +45,18 @@ void expectAllInRange (VelmoraAudioProcessor& processor)
 void changeEveryParameter (VelmoraAudioProcessor& processor)
 {
     const std::pair<const char*, float> changes[] {
-        { "meter", 2 }, { "cal", -9 }, { "hold", 3 }, { "mode", 1 }, { "ppm_type", 2 }, { "ppm_cal", -21 },
-        { "ppm_hold", 0 }, { "ppm_mode", 1 }, { "lufs_hold", 2 }, { "lufs_m", 1 }, { "lufs_s", 0 }, { "lufs_i", 1 },
+        { "meter", 2 },
+        { "cal", -9 },
+        { "hold", 3 },
+        { "mode", 1 },
+        { "ppm_type", 2 },
+        { "ppm_cal", -21 },
+        { "ppm_hold", 0 },
+        { "ppm_mode", 1 },
+        { "lufs_hold", 2 },
+        { "lufs_m", 1 },
+        { "lufs_s", 0 },
+        { "lufs_i", 1 },
     };
 
     for (auto [id, value] : changes)
@@ -108,7 +118,7 @@ TEST (StateFormat, ReadsValuesLimitedAndSnappedAndMatchesChildrenById)
     {
         const char* what;
         juce::String xml;
-        std::map<std::string, float> expected; // values that change; all others stay
+        std::map<std::string, float> expected;  // values that change; all others stay
     };
 
     const Case cases[] {
@@ -248,7 +258,11 @@ TEST (StateFormat, ValuesThatAreNotNumbersKeepTheCurrentValues)
 TEST (StateFormat, LongExponentsReadAsTheNumbersTheyMean)
 {
     const auto inf = std::numeric_limits<double>::infinity();
-    const struct { const char* text; double value; } cases[] {
+    const struct
+    {
+        const char* text;
+        double value;
+    } cases[] {
         { "1e0000000000000000000003", 1000.0 },
         { "-2.5e2222222222", -inf },
         { "3e-2222222222", 0.0 },
@@ -323,4 +337,4 @@ TEST (StateFormat, RandomBytesTruncationsAndFlipsNeverCrashOrLeaveTheRange)
         expectAllInRange (processor);
     }
 }
-} // namespace
+}  // namespace

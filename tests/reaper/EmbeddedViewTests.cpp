@@ -224,7 +224,12 @@ TEST_F (EmbeddedView, HoldOffHidesTheGhostAndHoldsTheTruePeakForAThirdOfASecond)
 
 TEST_F (EmbeddedView, TruePeakTurnsToTheOverloadColourOnlyAboveZeroDbtp)
 {
-    const struct { float level; juce::Colour colour; const char* text; } cases[] {
+    const struct
+    {
+        float level;
+        juce::Colour colour;
+        const char* text;
+    } cases[] {
         { 0.5f, kLight.text, "-6.0" },
         { 1.0f, kLight.text, "0.0" },
         { 1.0001f, kLight.overload, "0.0" },
@@ -293,8 +298,12 @@ TEST_F (EmbeddedView, ThePictureTakesItsColoursFromThePaletteItIsHanded)
 TEST (PpmReading, DinShowsTypeIEbuAndBbcTypeIIAndAnyOtherValueCountsAsDin)
 {
     const std::pair<int, int> cases[] {
-        { vm::ebu, kPpmTypeIIReading }, { vm::bbc, kPpmTypeIIReading }, { vm::din, kPpmTypeIReading },
-        { 3, kPpmTypeIReading }, { 99, kPpmTypeIReading }, { -1, kPpmTypeIReading },
+        { vm::ebu, kPpmTypeIIReading },
+        { vm::bbc, kPpmTypeIIReading },
+        { vm::din, kPpmTypeIReading },
+        { 3, kPpmTypeIReading },
+        { 99, kPpmTypeIReading },
+        { -1, kPpmTypeIReading },
     };
 
     for (auto [type, reading] : cases)
@@ -311,14 +320,19 @@ TEST_F (EmbeddedView, PpmModeReadsItsTypeWithItsOwnAlignmentHoldAndView)
 {
     // dBFS of each channel's type I and type II level and peak, all on
     // every scale; the two types differ, so reading the wrong one shows.
-    struct Levels { float typeI, typeII, peakI, peakII; };
-    const Levels levels[3] { { -30, -24, -22, -16 },   // L
-                             { -26, -20, -25, -19 },   // R
-                             { -34, -22, -27, -15 } }; // M
+    struct Levels
+    {
+        float typeI, typeII, peakI, peakII;
+    };
+    const Levels levels[3] { { -30, -24, -22, -16 },    // L
+                             { -26, -20, -25, -19 },    // R
+                             { -34, -22, -27, -15 } };  // M
 
-    struct Case { int type, align, hold, mono; };
-    const Case cases[] { { vm::ebu, -18, 1, 1 }, { vm::bbc, -14, 2, 0 }, { vm::din, -18, 3, 1 },
-                         { vm::din, -14, 0, 0 }, { vm::ebu, -14, 0, 0 } };
+    struct Case
+    {
+        int type, align, hold, mono;
+    };
+    const Case cases[] { { vm::ebu, -18, 1, 1 }, { vm::bbc, -14, 2, 0 }, { vm::din, -18, 3, 1 }, { vm::din, -14, 0, 0 }, { vm::ebu, -14, 0, 0 } };
 
     for (const auto& c : cases)
     {
@@ -335,8 +349,7 @@ TEST_F (EmbeddedView, PpmModeReadsItsTypeWithItsOwnAlignmentHoldAndView)
         set ("mode", (float) (1 - c.mono));
 
         const auto din = c.type == vm::din;
-        const auto fraction = [&] (float dBFS)
-        {
+        const auto fraction = [&] (float dBFS) {
             const auto gain = juce::Decibels::decibelsToGain (dBFS);
             return vm::ppmPos (20.0 * std::log10 ((double) gain) - c.align, static_cast<vm::PpmType> (c.type));
         };
@@ -381,16 +394,14 @@ TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhen
     const auto needle = vuFractions (0.02f, 0, -18).needle;
 
     // The damped spring, one step of dt seconds, worked out on its own.
-    const auto springStep = [needle] (GhostState g, double dt)
-    {
+    const auto springStep = [needle] (GhostState g, double dt) {
         const auto a = (needle - g.position) * 182.574144 - g.velocity * 21.9624048;
         g.position += (a * dt + g.velocity) * dt;
         g.velocity += a * dt;
         g.peak = std::max (g.position, needle);
         return g;
     };
-    const auto expectGhost = [this] (const GhostState& expected)
-    {
+    const auto expectGhost = [this] (const GhostState& expected) {
         const auto& g = processor.embeddedView.ghosts[2];
         EXPECT_DOUBLE_EQ (g.position, expected.position);
         EXPECT_DOUBLE_EQ (g.velocity, expected.velocity);
@@ -398,7 +409,10 @@ TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhen
     };
 
     // Times are whole multiples of 1/64 s, so that every gap is exact.
-    struct Case { double gap, step; };
+    struct Case
+    {
+        double gap, step;
+    };
     const Case cases[] { { 0.0625, 0.0625 }, { 0.1875, 0.1875 }, { 1.0, 0.2 }, { 30.0, 0.2 }, { -0.015625, 0.0 } };
 
     for (const auto& c : cases)
@@ -406,9 +420,9 @@ TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhen
         SCOPED_TRACE (testing::Message() << "gap " << c.gap);
         processor.embeddedView = {};
         m.vuPeak[readerEmbedded] = 0.1f;
-        paintAt (100.0);   // the ghost jumps to the peak and is held until 101
+        paintAt (100.0);  // the ghost jumps to the peak and is held until 101
         paintAt (100.96875);
-        paintAt (101.0);   // falling from here on, in short steps
+        paintAt (101.0);  // falling from here on, in short steps
         paintAt (101.03125);
 
         const auto falling = processor.embeddedView.ghosts[2];
@@ -431,7 +445,7 @@ TEST_F (EmbeddedView, EveryFieldOfTheKeyRestartsGhostsAndHoldsAndARepaintWithNoC
     {
         const char* name;
         std::function<void()> change;
-        int ViewKey::* field;   // the one field the change moves; null for none
+        int ViewKey::*field;  // the one field the change moves; null for none
     };
 
     const Case cases[] {
@@ -444,8 +458,7 @@ TEST_F (EmbeddedView, EveryFieldOfTheKeyRestartsGhostsAndHoldsAndARepaintWithNoC
         { "nothing", [] {}, nullptr },
     };
     // VU and PPM settings that agree, so that switching the mode moves only "meter".
-    const std::pair<const char*, int> base[] { { "meter", 0 }, { "hold", 3 }, { "ppm_hold", 3 }, { "cal", -18 }, { "ppm_cal", -18 },
-                                               { "mode", 1 }, { "ppm_mode", 1 }, { "ppm_type", 0 } };
+    const std::pair<const char*, int> base[] { { "meter", 0 }, { "hold", 3 }, { "ppm_hold", 3 }, { "cal", -18 }, { "ppm_cal", -18 }, { "mode", 1 }, { "ppm_mode", 1 }, { "ppm_type", 0 } };
     const auto fields = { &ViewKey::meter, &ViewKey::hold, &ViewKey::cal, &ViewKey::ppmType, &ViewKey::mono, &ViewKey::channelCount };
 
     for (const auto& c : cases)
@@ -517,4 +530,4 @@ TEST (ReaperEmbedObject, IsTheProcessorsExtensionForItsWholeLife)
     processor.setStateInformation ("x", 1);
     EXPECT_EQ (processor.getVST3ClientExtensions(), extensions);
 }
-} // namespace
+}  // namespace

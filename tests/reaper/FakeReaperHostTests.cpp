@@ -54,7 +54,7 @@ public:
     virtual void* getDC() = 0;
     virtual std::intptr_t Extended (int id, void* data) = 0;
 };
-} // namespace reaper
+}  // namespace reaper
 
 namespace
 {
@@ -113,9 +113,18 @@ struct SizeHints
 
 enum Message
 {
-    isSupported = 0x0000, create = 0x0001, destroy = 0x0002, paint = 0x000F, setCursor = 0x0020,
-    getMinMaxInfo = 0x0024, mouseMove = 0x0200, leftButtonDown = 0x0201, leftButtonUp = 0x0202,
-    leftButtonDoubleClick = 0x0203, rightButtonDown = 0x0204, mouseWheel = 0x020A
+    isSupported = 0x0000,
+    create = 0x0001,
+    destroy = 0x0002,
+    paint = 0x000F,
+    setCursor = 0x0020,
+    getMinMaxInfo = 0x0024,
+    mouseMove = 0x0200,
+    leftButtonDown = 0x0201,
+    leftButtonUp = 0x0202,
+    leftButtonDoubleClick = 0x0203,
+    rightButtonDown = 0x0204,
+    mouseWheel = 0x020A
 };
 
 //==============================================================================
@@ -123,10 +132,10 @@ enum Message
 // plain C function pointers, so they reach the track through a global.
 struct Track
 {
-    std::vector<std::string> effects;        // identifiers; "" cannot be read
+    std::vector<std::string> effects;  // identifiers; "" cannot be read
     std::vector<std::string> recordEffects;
     std::vector<int> identsAsked;
-    std::vector<std::pair<int, int>> shown;   // (index, flag)
+    std::vector<std::pair<int, int>> shown;  // (index, flag)
 };
 
 Track* currentTrack = nullptr;
@@ -191,11 +200,16 @@ public:
     void* PLUGIN_API getReaperApi (const char* name) override
     {
         const std::string n (name);
-        if (n == missingFunction) return nullptr;
-        if (n == "TrackFX_GetCount") return reinterpret_cast<void*> (&trackFxGetCount);
-        if (n == "TrackFX_GetRecCount") return reinterpret_cast<void*> (&trackFxGetRecCount);
-        if (n == "TrackFX_GetNamedConfigParm") return reinterpret_cast<void*> (&trackFxGetNamedConfigParm);
-        if (n == "TrackFX_Show") return reinterpret_cast<void*> (&trackFxShow);
+        if (n == missingFunction)
+            return nullptr;
+        if (n == "TrackFX_GetCount")
+            return reinterpret_cast<void*> (&trackFxGetCount);
+        if (n == "TrackFX_GetRecCount")
+            return reinterpret_cast<void*> (&trackFxGetRecCount);
+        if (n == "TrackFX_GetNamedConfigParm")
+            return reinterpret_cast<void*> (&trackFxGetNamedConfigParm);
+        if (n == "TrackFX_Show")
+            return reinterpret_cast<void*> (&trackFxShow);
         return nullptr;
     }
 
@@ -381,7 +395,7 @@ struct WindowCase
 {
     const char* name;
     std::vector<std::string> effects, recordEffects;
-    std::vector<int> shown;        // indices expected in TrackFX_Show, flag 3
+    std::vector<int> shown;  // indices expected in TrackFX_Show, flag 3
     std::vector<int> identsAsked;
     bool hasTrack = true;
     const char* missingFunction = "";
@@ -434,4 +448,4 @@ TEST_F (FakeReaperHost, OtherHostsGetTheEmbedInterfaceButOpenNoWindow)
     EXPECT_TRUE (track.identsAsked.empty());
     other->release();
 }
-} // namespace
+}  // namespace

@@ -179,8 +179,7 @@ TEST_F (HostAbuse, StateEditorAndParametersChangeWhileAudioRuns)
     std::atomic<bool> stop { false }, audioIntact { true };
     std::atomic<int> blocks { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         AudioFeed feed (2);
 
         while (! stop)
@@ -191,8 +190,7 @@ TEST_F (HostAbuse, StateEditorAndParametersChangeWhileAudioRuns)
         }
     });
 
-    std::thread automation ([&]
-    {
+    std::thread automation ([&] {
         std::mt19937 random (3);
         const auto& parameters = plugin->getParameters();
 
@@ -228,4 +226,4 @@ TEST_F (HostAbuse, StateEditorAndParametersChangeWhileAudioRuns)
     plugin->setStateInformation (saved.getData(), (int) saved.getSize());
     expectParametersInRange();
 }
-} // namespace
+}  // namespace

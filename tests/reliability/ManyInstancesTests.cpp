@@ -127,4 +127,4 @@ TEST (ManyInstances, ReadingsStayPerInstanceWhileThemeAndLanguageSwitch)
         EXPECT_NEAR (p.integrated.load(), signals::toDb (peakOf (i)), 0.1) << "instance " << i;
     }
 }
-} // namespace
+}  // namespace

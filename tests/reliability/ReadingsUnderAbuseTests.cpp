@@ -75,8 +75,7 @@ TEST (ReadingsUnderAbuse, EveryRateAndBlockSizeKeepsReadingsFiniteAndAudioUntouc
         juce::AudioBuffer<float> buffer (channels, kMaxBlock), input (channels, kMaxBlock);
         juce::MidiBuffer midi;
 
-        const auto run = [&] (int n, double rate)
-        {
+        const auto run = [&] (int n, double rate) {
             buffer.setSize (channels, n, false, false, true);
             fillHostile (buffer, random);
             input.makeCopyOf (buffer, true);
@@ -136,4 +135,4 @@ TEST (ReadingsUnderAbuse, NonsenseSampleRates)
         EXPECT_GT (p.momentary.load(), kNoLoudness) << rate;
     }
 }
-} // namespace
+}  // namespace

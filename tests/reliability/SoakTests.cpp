@@ -83,7 +83,7 @@ void playProgramme (VelmoraAudioProcessor& p)
 
             if (b % blocksPerHour == blocksPerHour - 1 || b == totalBlocks - 1)
                 std::cout << "soak: " << hours << " h of audio, integrated "
-                      << p.integrated.load() << " LUFS, heap " << heapInUse() << " bytes\n";
+                          << p.integrated.load() << " LUFS, heap " << heapInUse() << " bytes\n";
         }
     }
 }
@@ -97,8 +97,7 @@ TEST (Soak, HoursOfProgrammeKeepMemoryAndLoudness)
     VelmoraAudioProcessor p;
     harness::prepare (p, 2, rate, blockSize);
 
-    std::thread audio ([&p]
-    {
+    std::thread audio ([&p] {
         playProgramme (p);
         juce::MessageManager::getInstance()->stopDispatchLoop();
     });
@@ -106,4 +105,4 @@ TEST (Soak, HoursOfProgrammeKeepMemoryAndLoudness)
     juce::MessageManager::getInstance()->runDispatchLoop();
     audio.join();
 }
-} // namespace
+}  // namespace

@@ -26,4 +26,4 @@ inline void setPlain (juce::AudioProcessorValueTreeState& state, const char* id,
     auto* p = state.getParameter (id);
     p->setValueNotifyingHost (p->convertTo0to1 (plain));
 }
-} // namespace testing_support
+}  // namespace testing_support

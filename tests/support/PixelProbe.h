@@ -66,9 +66,9 @@ inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce:
     return count;
 }
 
-} // namespace probe
+}  // namespace probe
 
 namespace juce
 {
-inline void PrintTo (const Colour& c, std::ostream* os)    { *os << c.toDisplayString (true); }
-}
+inline void PrintTo (const Colour& c, std::ostream* os) { *os << c.toDisplayString (true); }
+}  // namespace juce

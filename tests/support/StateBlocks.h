@@ -32,4 +32,4 @@ inline juce::String param (const juce::String& id, const juce::String& value)
 {
     return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
 }
-} // namespace testing_support
+}  // namespace testing_support

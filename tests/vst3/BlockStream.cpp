@@ -57,7 +57,8 @@ tresult PLUGIN_API BlockStream::write (void* buffer, int32 numBytes, int32* numB
 
 tresult PLUGIN_API BlockStream::seek (int64 pos, int32 mode, int64* result)
 {
-    const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64) position : (int64) data.size();
+    const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64) position
+                                                                  : (int64) data.size();
     const auto target = base + pos;
 
     if (target < 0)
@@ -94,4 +95,4 @@ tresult PLUGIN_API BlockStream::setStreamSize (int64 size)
     data.resize ((std::size_t) size);
     return kResultTrue;
 }
-} // namespace plain_host
+}  // namespace plain_host

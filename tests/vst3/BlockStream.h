@@ -17,7 +17,11 @@ using BlockStreamBase = Steinberg::U::ImplementsNonDestroyable<
 class BlockStream final : public BlockStreamBase
 {
 public:
-    enum class Kind { sizeable, plain };
+    enum class Kind
+    {
+        sizeable,
+        plain
+    };
 
     explicit BlockStream (std::vector<std::uint8_t> initialBytes = {}, Kind kindToUse = Kind::sizeable);
 
@@ -39,4 +43,4 @@ private:
     std::size_t position = 0;
     Kind kind;
 };
-} // namespace plain_host
+}  // namespace plain_host

@@ -10,9 +10,8 @@ namespace plain_host
 // wrapper trailer whose 64-bit length (0x8c000000001d) points far outside the
 // block. An unguarded VST3 wrapper subtracts that length from the block size
 // and reads wild memory.
-inline constexpr std::string_view kDamagedTrailerLengthHex =
-    "0000009a000000004a554345507269766174654461fd610001014279709073730001"
-    "a603001d000000008c00004a5543455072697661746544617461";
+inline constexpr std::string_view kDamagedTrailerLengthHex = "0000009a000000004a554345507269766174654461fd610001014279709073730001"
+                                                             "a603001d000000008c00004a5543455072697661746544617461";
 
 inline std::vector<std::uint8_t> bytesFromHex (std::string_view hex)
 {
@@ -24,4 +23,4 @@ inline std::vector<std::uint8_t> bytesFromHex (std::string_view hex)
 
     return bytes;
 }
-} // namespace plain_host
+}  // namespace plain_host

@@ -44,7 +44,7 @@ void release (Interface*& object)
 
     object = nullptr;
 }
-} // namespace
+}  // namespace
 
 //==============================================================================
 Vst3Module::Vst3Module (const std::string& sharedObjectPath)
@@ -58,7 +58,7 @@ Vst3Module::Vst3Module (const std::string& sharedObjectPath)
     }
 
     using EntryFunction = bool (PLUGIN_API*) (void*);
-    using FactoryFunction = IPluginFactory* (PLUGIN_API*)();
+    using FactoryFunction = IPluginFactory*(PLUGIN_API*) ();
 
     const auto moduleEntry = symbol<EntryFunction> (handle, "ModuleEntry");
     const auto getPluginFactory = symbol<FactoryFunction> (handle, "GetPluginFactory");
@@ -249,4 +249,4 @@ std::string PluginInstance::parameterText (Vst::ParamID id, double normalised)
 
     return ascii (text);
 }
-} // namespace plain_host
+}  // namespace plain_host

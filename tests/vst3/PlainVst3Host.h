@@ -102,4 +102,4 @@ private:
     Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
     Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
 };
-} // namespace plain_host
+}  // namespace plain_host

@@ -85,7 +85,7 @@ std::string parseXml (const std::string& text, SavedState& state)
     {
         const auto at = (std::size_t) std::max (0L, (long) XML_GetCurrentByteIndex (parser.get()));
         return std::string ("XML error: ") + XML_ErrorString (XML_GetErrorCode (parser.get())) + " at \""
-             + text.substr (at > 20 ? at - 20 : 0, 40) + "\"";
+            + text.substr (at > 20 ? at - 20 : 0, 40) + "\"";
     }
 
     return {};
@@ -111,7 +111,7 @@ std::string checkTrailer (const std::vector<std::uint8_t>& trailer)
 
     return {};
 }
-} // namespace
+}  // namespace
 
 SavedState readSavedState (const std::vector<std::uint8_t>& block)
 {
@@ -146,4 +146,4 @@ SavedState readSavedState (const std::vector<std::uint8_t>& block)
 
     return state;
 }
-} // namespace plain_host
+}  // namespace plain_host

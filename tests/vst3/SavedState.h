@@ -13,7 +13,7 @@ namespace plain_host
 // 64-bit length of that data and the text "JUCEPrivateData").
 struct SavedState
 {
-    std::string problem;   // empty when the block is well formed
+    std::string problem;  // empty when the block is well formed
     std::vector<std::uint8_t> processorPart;
     std::vector<std::uint8_t> trailer;
     std::string rootTag;
@@ -22,7 +22,7 @@ struct SavedState
     std::vector<std::pair<std::string, std::string>> params;
 
     bool wellFormed() const { return problem.empty(); }
-    std::string valueOf (const std::string& id) const;   // of the first child with that id
+    std::string valueOf (const std::string& id) const;  // of the first child with that id
 };
 
 SavedState readSavedState (const std::vector<std::uint8_t>& block);
@@ -32,4 +32,4 @@ inline constexpr std::size_t kTrailerIdentifierSize = sizeof (kTrailerIdentifier
 
 std::uint64_t readLittleEndian (const std::uint8_t* bytes, int numBytes);
 void writeLittleEndian (std::uint8_t* bytes, std::uint64_t value, int numBytes);
-} // namespace plain_host
+}  // namespace plain_host

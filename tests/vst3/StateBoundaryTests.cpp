@@ -34,21 +34,25 @@ struct ParameterRange
 };
 
 constexpr ParameterRange kParameters[] {
-    { "meter", "Meter", 0, 2 },               { "cal", "VU Calibration", -24, -6 },
-    { "hold", "VU Hold", 0, 3 },              { "mode", "VU Mode", 0, 1 },
-    { "ppm_type", "PPM Type", 0, 2 },         { "ppm_cal", "PPM Alignment", -24, -6 },
-    { "ppm_hold", "PPM Hold", 0, 3 },         { "ppm_mode", "PPM Mode", 0, 1 },
-    { "lufs_hold", "LUFS TP Hold", 0, 3 },    { "lufs_m", "LUFS Momentary", 0, 1 },
-    { "lufs_s", "LUFS Short-Term", 0, 1 },    { "lufs_i", "LUFS Integrated", 0, 1 },
+    { "meter", "Meter", 0, 2 },
+    { "cal", "VU Calibration", -24, -6 },
+    { "hold", "VU Hold", 0, 3 },
+    { "mode", "VU Mode", 0, 1 },
+    { "ppm_type", "PPM Type", 0, 2 },
+    { "ppm_cal", "PPM Alignment", -24, -6 },
+    { "ppm_hold", "PPM Hold", 0, 3 },
+    { "ppm_mode", "PPM Mode", 0, 1 },
+    { "lufs_hold", "LUFS TP Hold", 0, 3 },
+    { "lufs_m", "LUFS Momentary", 0, 1 },
+    { "lufs_s", "LUFS Short-Term", 0, 1 },
+    { "lufs_i", "LUFS Integrated", 0, 1 },
 };
 
 using Values = std::map<std::string, int>;
 using Bytes = std::vector<std::uint8_t>;
 
 // Every parameter away from its default, so that a restore shows.
-const Values kOtherValues { { "meter", 2 },    { "cal", -10 },      { "hold", 3 },     { "mode", 1 },
-                            { "ppm_type", 2 }, { "ppm_cal", -12 },  { "ppm_hold", 0 }, { "ppm_mode", 1 },
-                            { "lufs_hold", 2 }, { "lufs_m", 1 },    { "lufs_s", 0 },   { "lufs_i", 1 } };
+const Values kOtherValues { { "meter", 2 }, { "cal", -10 }, { "hold", 3 }, { "mode", 1 }, { "ppm_type", 2 }, { "ppm_cal", -12 }, { "ppm_hold", 0 }, { "ppm_mode", 1 }, { "lufs_hold", 2 }, { "lufs_m", 1 }, { "lufs_s", 0 }, { "lufs_i", 1 } };
 
 //==============================================================================
 std::string paramXml (const std::string& id, const std::string& value)
@@ -197,7 +201,7 @@ Inspection inspect (PluginInstance& instance)
 
         if (parseWholeNumber (text) != result.values[range.id])
             result.problem = std::string ("saved state holds ") + range.id + "=\"" + text + "\" while the host sees "
-                           + std::to_string (result.values[range.id]);
+                + std::to_string (result.values[range.id]);
     }
 
     return result;
@@ -351,7 +355,7 @@ TEST_F (StateBoundary, RandomBlocksChangeNothingUnlessTheyCarryTheStateMagic)
 
         switch (i % 3)
         {
-            case 1: // a trailer identifier at the end, after a random length
+            case 1:  // a trailer identifier at the end, after a random length
                 if (block.size() >= 8 + kTrailerIdentifierSize)
                 {
                     std::memcpy (block.data() + block.size() - kTrailerIdentifierSize, kTrailerIdentifier, kTrailerIdentifierSize);
@@ -361,7 +365,7 @@ TEST_F (StateBoundary, RandomBlocksChangeNothingUnlessTheyCarryTheStateMagic)
                 }
                 break;
 
-            case 2: // the state magic and a random length in front
+            case 2:  // the state magic and a random length in front
                 if (block.size() >= 4)
                     writeLittleEndian (block.data(), 0x21324356, 4);
                 break;
@@ -482,12 +486,11 @@ TEST_F (StateBoundary, WholeDecibelParametersShowTheHostTheirSteps)
         double between;
         int nearest;
     } cases[] {
-        { "cal", "VU Calibration", 0.26, -19 },    // 4.68 steps above -24
-        { "ppm_cal", "PPM Alignment", 0.03, -23 }, // 0.54 steps above -24
+        { "cal", "VU Calibration", 0.26, -19 },     // 4.68 steps above -24
+        { "ppm_cal", "PPM Alignment", 0.03, -23 },  // 0.54 steps above -24
     };
 
-    const auto readingOf = [] (PluginInstance& plugin, const std::string& title)
-    {
+    const auto readingOf = [] (PluginInstance& plugin, const std::string& title) {
         for (const auto& reading : plugin.parameters())
             if (reading.title == title)
                 return reading;
@@ -519,8 +522,7 @@ TEST_F (StateBoundary, WholeDecibelParametersShowTheHostTheirSteps)
 
 TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
 {
-    const auto changedFromOther = [] (Values changes)
-    {
+    const auto changedFromOther = [] (Values changes) {
         auto values = kOtherValues;
 
         for (const auto& [id, value] : changes)
@@ -533,7 +535,7 @@ TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
     {
         const char* name;
         std::string xml;
-        std::optional<Values> expected;   // none: any values in range will do
+        std::optional<Values> expected;  // none: any values in range will do
     } cases[] {
         { "a root of another name",
           stateXml (paramXml ("cal", "-20") + paramXml ("meter", "1"), "SETTINGS"),
@@ -563,7 +565,9 @@ TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
           stateXml ("<NOTE text=\"a&#1;b\"/>" + paramXml ("meter", "1")),
           kOtherValues },
         { "bytes that are no UTF-8",
-          stateXml ("<PA\xad" "AM id=\"cal\" value=\"-20\"/>" + paramXml ("meter", "1")),
+          stateXml ("<PA\xad"
+                    "AM id=\"cal\" value=\"-20\"/>"
+                    + paramXml ("meter", "1")),
           kOtherValues },
         { "elements nested a hundred thousand deep",
           stateXml (paramXml ("cal", "-20") + [] {
@@ -573,9 +577,7 @@ TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
               return nested;
           }()),
           kOtherValues },
-        { "a child without id or value",
-          stateXml ("<PARAM/><PARAM id=\"meter\"/><PARAM value=\"3\"/>" + paramXml ("ppm_mode", "0")),
-          std::nullopt },
+        { "a child without id or value", stateXml ("<PARAM/><PARAM id=\"meter\"/><PARAM value=\"3\"/>" + paramXml ("ppm_mode", "0")), std::nullopt },
     };
 
     for (const auto& c : cases)
@@ -597,4 +599,4 @@ TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
         expectSavedStateReloads();
     }
 }
-} // namespace
+}  // namespace

@@ -14,4 +14,4 @@ DEF_CLASS_IID (IConnectionPoint)
 DEF_CLASS_IID (IHostApplication)
 DEF_CLASS_IID (IMessage)
 DEF_CLASS_IID (IAttributeList)
-} // namespace Steinberg::Vst
+}  // namespace Steinberg::Vst

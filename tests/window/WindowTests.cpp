@@ -155,8 +155,7 @@ juce::String shownLanguage (const juce::Image& window, const ThemeColours& theme
 
     for (int i = 0; i < 2; ++i)
     {
-        coverages[i] = probe::render (button.getWidth(), button.getHeight(), [i, &button] (juce::Graphics& g)
-        {
+        coverages[i] = probe::render (button.getWidth(), button.getHeight(), [i, &button] (juce::Graphics& g) {
             g.setColour (juce::Colours::white);
             g.setFont (juce::Font (juce::FontOptions (11.0f).withStyle ("Bold")));
             g.drawText (kLanguageCodes[i], button.withZeroOrigin(), juce::Justification::centred, true);
@@ -187,8 +186,7 @@ juce::Image tipCoverage (const juce::String& text)
     layout.createLayout (string, 320.0f);
     const auto width = (int) std::ceil (layout.getWidth()) + 20, height = (int) std::ceil (layout.getHeight()) + 14;
 
-    return probe::render (width, height, [&] (juce::Graphics& g)
-    {
+    return probe::render (width, height, [&] (juce::Graphics& g) {
         layout.draw (g, { 10.0f, 7.0f, (float) width - 20.0f, (float) height - 14.0f });
     });
 }
@@ -206,7 +204,7 @@ juce::String shownModeTip (const juce::Image& window, juce::Point<int> box, cons
 
     const auto match = clearerMatch (mismatches[0], mismatches[1]);
     return match == 0 ? juce::String ("English")
-         : match == 1 ? juce::String ("Spanish")
+        : match == 1  ? juce::String ("Spanish")
                       : "unclear (mismatch English " + juce::String (mismatches[0]) + ", Spanish " + juce::String (mismatches[1]) + ")";
 }
 
@@ -314,7 +312,8 @@ struct PluginWindow : testing::Test
     {
         const auto p = onScreen (x, y);
         run ("xdotool mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y) + " mousedown 1 sleep 0.1"
-             " mousemove_relative --sync 0 " + juce::String (dy) + " sleep 0.1 mouseup 1");
+                                                                                           " mousemove_relative --sync 0 "
+             + juce::String (dy) + " sleep 0.1 mouseup 1");
     }
 
     juce::Image screenshot (const juce::String& name)
@@ -385,8 +384,7 @@ void clickOnScreen (juce::Point<int> p)
 // the plug-in window, both in the theme's colours.
 juce::Image aboutPicture (const juce::String& name, juce::Rectangle<int> box, juce::Point<int> windowCorner, const ThemeColours& theme)
 {
-    const auto shows = [&] (const juce::Image& screen)
-    {
+    const auto shows = [&] (const juce::Image& screen) {
         return showsAboutBox (screen, box, theme) && probe::near (screen.getPixelAt (windowCorner.x, windowCorner.y), theme.background, 2);
     };
     const auto picture = pictureOnceItShows ([&] { return screenPicture (name); }, shows);
@@ -454,8 +452,7 @@ TEST_F (PluginWindow, LanguageButtonSwitchesTheTooltips)
     // below the pointer.
     const juce::Point<int> pointer (268, 20), tipBox = pointer + juce::Point<int> (24, 6);
 
-    const auto tipPicture = [&] (const juce::String& name, const char* language, const char* code)
-    {
+    const auto tipPicture = [&] (const juce::String& name, const char* language, const char* code) {
         const auto p = onScreen (pointer.x, pointer.y);
         run ("xdotool mousemove --sync " + juce::String (p.x) + " " + juce::String (p.y));
         pump (600);  // tooltips appear after 600 ms
@@ -472,4 +469,4 @@ TEST_F (PluginWindow, LanguageButtonSwitchesTheTooltips)
     pump (300);
     tipPicture ("tooltip-es", "Spanish", "ES");
 }
-} // namespace
+}  // namespace

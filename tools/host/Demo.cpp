@@ -115,8 +115,9 @@ public:
         folder.getChildFile ("Ferrovane/Velmora.settings")
             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
                               "  <VALUE name=\"lang\" val=\"1\"/>\n"
-                              "  <VALUE name=\"theme\" val=\"" + juce::String (light ? 1 : 0) + "\"/>\n"
-                              "</PROPERTIES>\n");
+                              "  <VALUE name=\"theme\" val=\""
+                              + juce::String (light ? 1 : 0) + "\"/>\n"
+                                                               "</PROPERTIES>\n");
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 
@@ -259,8 +260,8 @@ private:
         const auto* content = window->getContentComponent();
         const auto origin = content->getScreenPosition();
         const auto command = "import -silent -window root -crop " + juce::String (content->getWidth()) + "x"
-                             + juce::String (content->getHeight()) + "+" + juce::String (origin.x) + "+"
-                             + juce::String (origin.y) + " +repage " + file.getFullPathName().quoted();
+            + juce::String (content->getHeight()) + "+" + juce::String (origin.x) + "+"
+            + juce::String (origin.y) + " +repage " + file.getFullPathName().quoted();
         return std::system (command.toRawUTF8()) == 0 && file.existsAsFile();
     }
 
@@ -357,7 +358,7 @@ int runOneTheme (const DemoOptions& options)
     std::cout << "audio passed through unchanged (" << run.position << " samples per channel)\n";
     return ok ? 0 : 1;
 }
-} // namespace
+}  // namespace
 
 int writeProgramme (const juce::File& file)
 {
@@ -397,4 +398,4 @@ int runDemo (const DemoOptions& options)
 {
     return options.theme == "both" ? runBothThemes (options) : runOneTheme (options);
 }
-} // namespace host
+}  // namespace host

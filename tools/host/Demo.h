@@ -8,13 +8,13 @@ namespace host
 {
 struct DemoOptions
 {
-    juce::File bundle;                 // the VST3 bundle to load
-    juce::File audioFile;              // WAV or FLAC; none: the built-in programme
-    juce::File pictures;               // where the PNG files go
-    juce::String theme { "both" };     // "dark", "light" or "both"
-    std::vector<double> moments;       // seconds into the audio; none: chosen ones
+    juce::File bundle;              // the VST3 bundle to load
+    juce::File audioFile;           // WAV or FLAC; none: the built-in programme
+    juce::File pictures;            // where the PNG files go
+    juce::String theme { "both" };  // "dark", "light" or "both"
+    std::vector<double> moments;    // seconds into the audio; none: chosen ones
     int blockSize = 512;
-    juce::File self;                   // this program, to run one theme per process
+    juce::File self;  // this program, to run one theme per process
 };
 
 // Writes the built-in programme to a WAV (32-bit float, overs kept) or FLAC
@@ -24,4 +24,4 @@ int writeProgramme (const juce::File& file);
 // Plays audio through the plug-in as a DAW does and writes pictures of its
 // window; prints what it did. Returns the process exit code.
 int runDemo (const DemoOptions&);
-} // namespace host
+}  // namespace host

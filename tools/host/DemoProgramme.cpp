@@ -91,11 +91,15 @@ void writeSpeechBursts (juce::AudioBuffer<float>& audio, int start, int length, 
             audio.setSample (1, start + i, i < delay ? 0.0f : 0.7f * audio.getSample (0, start + i - delay));
     }
 }
-} // namespace
+}  // namespace
 
 DemoProgramme makeDemoProgramme (double sampleRate)
 {
-    struct Plan { const char* name; double seconds; };
+    struct Plan
+    {
+        const char* name;
+        double seconds;
+    };
     const Plan plan[] { { "alignment tone", 4.0 }, { "pink noise", 4.0 }, { "speech", 6.0 }, { "silence", 2.0 }, { "over", 1.5 } };
 
     DemoProgramme programme;
@@ -117,4 +121,4 @@ DemoProgramme makeDemoProgramme (double sampleRate)
     writeSine (programme.audio, samples (s[4].start), samples (s[4].length), 1000.0, 1.0, sampleRate);
     return programme;
 }
-} // namespace host
+}  // namespace host

@@ -24,4 +24,4 @@ struct DemoProgramme
 };
 
 DemoProgramme makeDemoProgramme (double sampleRate);
-} // namespace host
+}  // namespace host

@@ -64,4 +64,4 @@ juce::String describeParameters (juce::AudioProcessor& processor)
 
     return lines.joinIntoString ("\n");
 }
-} // namespace host
+}  // namespace host

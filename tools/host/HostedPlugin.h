@@ -32,4 +32,4 @@ private:
 // One line per field, as `velmora-host describe` prints it.
 juce::String describe (const juce::PluginDescription&);
 juce::String describeParameters (juce::AudioProcessor&);
-} // namespace host
+}  // namespace host

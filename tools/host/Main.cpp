@@ -45,7 +45,8 @@ int describeBundle (const juce::File& bundle)
     }
 
     std::cout << host::describe (instance->getPluginDescription()) << "\n"
-              << "parameters:\n" << host::describeParameters (*instance) << "\n";
+              << "parameters:\n"
+              << host::describeParameters (*instance) << "\n";
     return 0;
 }
 // Parses the demo's arguments; returns false on anything it does not know.
@@ -80,7 +81,7 @@ bool parseDemo (const juce::StringArray& args, host::DemoOptions& options)
 
     return options.bundle != juce::File() && options.blockSize > 0;
 }
-} // namespace
+}  // namespace
 
 int main (int argc, char* argv[])
 {

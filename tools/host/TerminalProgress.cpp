@@ -12,7 +12,7 @@ juce::String clock (double seconds)
     const auto whole = juce::jmax (0, static_cast<int> (seconds));
     return juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2);
 }
-} // namespace
+}  // namespace
 
 TerminalProgress::TerminalProgress (juce::String labelToShow, double totalSeconds)
     : label (std::move (labelToShow)), total (totalSeconds), enabled (isatty (STDERR_FILENO) != 0)
@@ -44,7 +44,7 @@ juce::String TerminalProgress::line (double doneSeconds, double totalSeconds, in
     const auto fraction = totalSeconds > 0 ? juce::jlimit (0.0, 1.0, doneSeconds / totalSeconds) : 1.0;
     const auto filled = static_cast<int> (fraction * width + 0.5);
     return "[" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString ("-", width - filled) + "] "
-           + juce::String (static_cast<int> (fraction * 100.0)).paddedLeft (' ', 3) + "%  "
-           + clock (doneSeconds) + " / " + clock (totalSeconds);
+        + juce::String (static_cast<int> (fraction * 100.0)).paddedLeft (' ', 3) + "%  "
+        + clock (doneSeconds) + " / " + clock (totalSeconds);
 }
-} // namespace host
+}  // namespace host

@@ -23,4 +23,4 @@ private:
     bool enabled;
     int lastPercent = -1;
 };
-} // namespace host
+}  // namespace host

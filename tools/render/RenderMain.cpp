@@ -124,7 +124,7 @@ std::vector<Picture> pictureSet()
     return set;
 }
 
-double number (const juce::String& s)  { return s.getDoubleValue(); }
+double number (const juce::String& s) { return s.getDoubleValue(); }
 
 int run (const juce::StringArray& args)
 {
@@ -148,20 +148,48 @@ int run (const juce::StringArray& args)
         const auto& a = args[i];
         const auto next = [&] { return args[++i]; };
 
-        if (a == "--out")             out = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (a == "--scale")      pic.scale = next().getIntValue();
-        else if (a == "--theme")      pic.light = next() == "light";
-        else if (a == "--size")       { const auto s = next(); pic.width = s.upToFirstOccurrenceOf ("x", false, true).getIntValue();
-                                        pic.height = s.fromFirstOccurrenceOf ("x", false, true).getIntValue(); }
-        else if (a == "--mini")       pic.mini = true;
-        else if (a == "--needle")     pic.needle = number (next());
-        else if (a == "--ghost")      { pic.ghost = number (next()); pic.showGhost = true; }
-        else if (a == "--momentary")  { pic.momentary = number (next()); pic.showMomentary = true; }
-        else if (a == "--integrated") { pic.integrated = number (next()); pic.showIntegrated = true; }
-        else if (a == "--readouts")   pic.readouts = next().getIntValue();
-        else if (a == "--channel")    pic.channel = next();
-        else if (a == "--label")      pic.label = next();
-        else { std::cerr << "velmora-render: unknown argument " << a << "\n"; return 2; }
+        if (a == "--out")
+            out = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (a == "--scale")
+            pic.scale = next().getIntValue();
+        else if (a == "--theme")
+            pic.light = next() == "light";
+        else if (a == "--size")
+        {
+            const auto s = next();
+            pic.width = s.upToFirstOccurrenceOf ("x", false, true).getIntValue();
+            pic.height = s.fromFirstOccurrenceOf ("x", false, true).getIntValue();
+        }
+        else if (a == "--mini")
+            pic.mini = true;
+        else if (a == "--needle")
+            pic.needle = number (next());
+        else if (a == "--ghost")
+        {
+            pic.ghost = number (next());
+            pic.showGhost = true;
+        }
+        else if (a == "--momentary")
+        {
+            pic.momentary = number (next());
+            pic.showMomentary = true;
+        }
+        else if (a == "--integrated")
+        {
+            pic.integrated = number (next());
+            pic.showIntegrated = true;
+        }
+        else if (a == "--readouts")
+            pic.readouts = next().getIntValue();
+        else if (a == "--channel")
+            pic.channel = next();
+        else if (a == "--label")
+            pic.label = next();
+        else
+        {
+            std::cerr << "velmora-render: unknown argument " << a << "\n";
+            return 2;
+        }
     }
 
     if (out == juce::File() || pic.width <= 0 || pic.height <= 0)
@@ -174,7 +202,7 @@ int run (const juce::StringArray& args)
     return writePicture (pic, out) ? 0 : 1;
 }
 
-} // namespace
+}  // namespace
 
 int main (int argc, char** argv)
 {

@@ -28,4 +28,4 @@ private:
     Sample b[7] {};
 };
 
-} // namespace signals
+}  // namespace signals

@@ -22,4 +22,4 @@ private:
     unsigned state;
 };
 
-} // namespace signals
+}  // namespace signals

@@ -39,7 +39,7 @@ Snapshot readBack()
     const auto file = settings();
     return { file->isValidFile(), file->getAllProperties() };
 }
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
