@@ -37,17 +37,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
     };
 
     AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<AudioParameterChoice> (id ("meter"), "Meter", StringArray { "VU", "PPM", "LUFS" }, 0),
-                calibration ("cal", "VU Calibration"),
-                std::make_unique<AudioParameterChoice> (id ("hold"), "VU Hold", holdChoices, 1),
-                std::make_unique<AudioParameterChoice> (id ("mode"), "VU Mode", viewChoices, 0),
-                std::make_unique<AudioParameterChoice> (id ("ppm_type"), "PPM Type", StringArray { "EBU", "BBC", "DIN" }, 0),
-                calibration ("ppm_cal", "PPM Alignment"),
-                std::make_unique<AudioParameterChoice> (id ("ppm_hold"), "PPM Hold", holdChoices, 1),
-                std::make_unique<AudioParameterChoice> (id ("ppm_mode"), "PPM Mode", viewChoices, 0),
-                std::make_unique<AudioParameterChoice> (id ("lufs_hold"), "LUFS TP Hold", holdChoices, 1),
-                std::make_unique<AudioParameterBool> (id ("lufs_m"), "LUFS Momentary", false),
-                std::make_unique<AudioParameterBool> (id ("lufs_s"), "LUFS Short-Term", true),
-                std::make_unique<AudioParameterBool> (id ("lufs_i"), "LUFS Integrated", false));
+    layout.add (std::make_unique<AudioParameterChoice> (id (pid::kMeter), "Meter", StringArray { "VU", "PPM", "LUFS" }, 0),
+                calibration (pid::kCal, "VU Calibration"),
+                std::make_unique<AudioParameterChoice> (id (pid::kHold), "VU Hold", holdChoices, 1),
+                std::make_unique<AudioParameterChoice> (id (pid::kMode), "VU Mode", viewChoices, 0),
+                std::make_unique<AudioParameterChoice> (id (pid::kPpmType), "PPM Type", StringArray { "EBU", "BBC", "DIN" }, 0),
+                calibration (pid::kPpmCal, "PPM Alignment"),
+                std::make_unique<AudioParameterChoice> (id (pid::kPpmHold), "PPM Hold", holdChoices, 1),
+                std::make_unique<AudioParameterChoice> (id (pid::kPpmMode), "PPM Mode", viewChoices, 0),
+                std::make_unique<AudioParameterChoice> (id (pid::kLufsHold), "LUFS TP Hold", holdChoices, 1),
+                std::make_unique<AudioParameterBool> (id (pid::kLufsM), "LUFS Momentary", false),
+                std::make_unique<AudioParameterBool> (id (pid::kLufsS), "LUFS Short-Term", true),
+                std::make_unique<AudioParameterBool> (id (pid::kLufsI), "LUFS Integrated", false));
     return layout;
 }
