@@ -48,6 +48,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
                 std::make_unique<AudioParameterChoice> (id ("lufs_hold"), "LUFS TP Hold", holdChoices, 1),
                 std::make_unique<AudioParameterBool> (id ("lufs_m"), "LUFS Momentary", false),
                 std::make_unique<AudioParameterBool> (id ("lufs_s"), "LUFS Short-Term", true),
-                std::make_unique<AudioParameterBool> (id ("lufs_i"), "LUFS Integrated", false));
+                std::make_unique<AudioParameterBool> (id ("lufs_i"), "LUFS Integrated", false),
+                std::make_unique<AudioParameterChoice> (id ("lufs_autoreset"), "LUFS Reset On Play", StringArray { "OFF", "ON" }, 0));
     return layout;
 }

@@ -176,11 +176,15 @@ void VelmoraAudioProcessor::publish() noexcept
 
         out.ppmTypeI = toPublished (s.ppmTypeI);
         out.ppmTypeII = toPublished (s.ppmTypeII);
+        out.truePeakMax = 0.0f;  // placeholder until the engine tracks it
     }
 
     momentary = toPublished (lufsStaging[0], kNoLoudness);
     shortTerm = toPublished (lufsStaging[1], kNoLoudness);
     integrated = toPublished (lufsStaging[2], kNoLoudness);
+    loudnessRange = kNoLoudness;  // placeholders until the engine measures them
+    momentaryMax = kNoLoudness;
+    shortTermMax = kNoLoudness;
 
     for (auto& s : blockStats)
         s.restartMaxima();
@@ -201,9 +205,14 @@ void VelmoraAudioProcessor::clearPublished() noexcept
             out.ppmPeak[reader][0] = 0.0f;
             out.ppmPeak[reader][1] = 0.0f;
         }
+
+        out.truePeakMax = 0.0f;
     }
 
     momentary = kNoLoudness;
     shortTerm = kNoLoudness;
     integrated = kNoLoudness;
+    loudnessRange = kNoLoudness;
+    momentaryMax = kNoLoudness;
+    shortTermMax = kNoLoudness;
 }

@@ -48,11 +48,15 @@ public:
     juce::VST3ClientExtensions* getVST3ClientExtensions() override;
 
     // Published readings (see MeterReadings.h): L, R and the mono sum M,
-    // then the loudness values in LUFS (kNoLoudness = no value).
+    // then the loudness values in LUFS (kNoLoudness = no value); the maxima
+    // and the loudness range (in LU) cover the time since the last restart.
     std::array<ChannelReadings, 3> channels;
     std::atomic<float> momentary { kNoLoudness };
     std::atomic<float> shortTerm { kNoLoudness };
     std::atomic<float> integrated { kNoLoudness };
+    std::atomic<float> loudnessRange { kNoLoudness };
+    std::atomic<float> momentaryMax { kNoLoudness };
+    std::atomic<float> shortTermMax { kNoLoudness };
 
     // The miniature meter inside REAPER's panels keeps its state here: a
     // paint request has no object of its own. Touched only by REAPER's UI thread.
