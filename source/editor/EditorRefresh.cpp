@@ -55,6 +55,8 @@ void VelmoraEditor::refresh (double now)
         applyTheme();
 
     const auto key = currentViewKey (proc.parameters, proc.channelCount.load());
+    // In every mode: the range's first minute runs while other modes are shown.
+    rangeSettling.update (proc.momentaryMax.load(), now);
 
     if (! (key == lastKey))
         refreshControls (key);
@@ -186,7 +188,6 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
 
     const double shortTermMax = proc.shortTermMax.load(), momentaryMax = proc.momentaryMax.load();
     const double range = proc.loudnessRange.load(), truePeakMax = readings.truePeakMax.load();
-    rangeSettling.update (momentaryMax, now);
     // The number is shown from the first value on, dimmed and marked while it settles.
     const auto provisional = range > kLoudnessShownAbove && rangeSettling.provisional (now);
     const auto momentaryColour = p.ghost.withAlpha (1.0f);

@@ -351,6 +351,18 @@ TEST_F (EditorRefresh, LoudnessRangeIsProvisionalForTheFirstMinuteOfEachMeasurem
     tick();
     EXPECT_EQ (readout (3).value, emDash());
     EXPECT_EQ (readout (3).detailCaption, "") << "no value: nothing to mark";
+
+    // The minute runs on while another mode is shown.
+    processor.loudnessRange = 6.0f;
+    processor.momentaryMax = kNoLoudness;
+    tick();
+    processor.momentaryMax = -30.0f;
+    set ("meter", 0);
+    tick();
+    tick (60.1);
+    set ("meter", 2);
+    tick();
+    EXPECT_FALSE (provisional()) << "a minute spent in VU mode";
 }
 
 TEST_F (EditorRefresh, BothTruePeakNumbersOfLoudnessModeTakeTheOverloadColourAboveFullScale)
