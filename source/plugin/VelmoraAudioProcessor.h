@@ -5,6 +5,7 @@
 #include "dsp/MeterReadings.h"
 #include "dsp/NeedleModel.h"
 #include "dsp/PpmBallistics.h"
+#include "dsp/TransportStart.h"
 #include "dsp/TruePeakDetector.h"
 #include "reading/EmbeddedViewState.h"
 
@@ -75,6 +76,9 @@ private:
     void stepLevels (int channel, double x) noexcept;
     void publish() noexcept;
     void clearPublished() noexcept;
+    bool transportJustStarted() noexcept;
+    void restartLoudness() noexcept;
+    double detectTruePeak (int channel, const float* samples, int numSamples) noexcept;
 
     // Metering engine state, touched only by the audio thread (and by
     // prepareToPlay while processing is stopped).
@@ -84,7 +88,14 @@ private:
     std::array<kx::TruePeakDetector, 2> truePeakDetectors;
     LoudnessMeter loudness;
     std::array<ChannelBlockStats, 3> blockStats;
-    std::array<double, 3> lufsStaging { LoudnessMeter::kNoValue, LoudnessMeter::kNoValue, LoudnessMeter::kNoValue };
+    LoudnessMeter::Readings lufsStaging;
+    std::array<double, 3> truePeakMax {};  // L, R, M since the loudness measurement restarted
+    int truePeakSettling = 0;              // samples whose estimates still mix in audio from before the restart
+    TransportStart transportStart;
+
+    // The reset-on-play switch's value: the one parameter the audio thread
+    // reads, through the atomic behind it.
+    std::atomic<float>* autoResetSwitch = nullptr;
 
 public:
     // Written by prepareToPlay only: 1 or 2 metered channels.
