@@ -8,6 +8,8 @@
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
 
+#include <algorithm>
+
 namespace
 {
 /** Scales outside 0…4 are drawn as VU. */
@@ -110,7 +112,7 @@ void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
 {
     const auto shown = validScale (scale);
     const auto l = ui::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
-                                       ! readouts.empty());
+                                       ! readouts.empty(), readoutsHaveDetails());
     const auto w = l.width, h = l.height, R = l.radius, cx = l.cx, cy = l.cy;
 
     fillFace (g, p, w, h, 6.0f);
@@ -231,7 +233,7 @@ void Dial::paintReadouts (juce::Graphics& g, const ui::Palette& p, const ui::Dia
 
         const auto valueWidth = juce::GlyphArrangement::getStringBounds (valueFont, readout.value).getWidth();
         const auto valueTop = c.rowTop + c.captionHeight;
-        const auto valueHeight = c.rowHeight - c.captionHeight;
+        const auto valueHeight = c.rowHeight - c.captionHeight - c.detailHeight;
         g.setColour (readout.colour);
         g.setFont (valueFont);
         g.drawText (readout.value, juce::Rectangle<float> (tx, valueTop, juce::jmax (valueWidth + 2.0f, 0.0f), valueHeight),
@@ -242,7 +244,51 @@ void Dial::paintReadouts (juce::Graphics& g, const ui::Palette& p, const ui::Dia
         g.setFont (bold (11.0f));
         g.drawText (readout.unit, juce::Rectangle<float> (ux, valueTop, juce::jmax (tx + c.textWidth - ux, 0.0f), valueHeight),
                     juce::Justification::centredLeft, true);
+
+        if (c.detailHeight > 0.0f)
+            paintDetail (g, p, readout, { tx, valueTop + valueHeight, c.textWidth, c.detailHeight });
     }
+}
+
+void Dial::paintDetail (juce::Graphics& g, const ui::Palette& p, const Readout& readout, juce::Rectangle<float> line)
+{
+    const auto captionFont = bold (10.0f);
+    const auto captionWidth = juce::GlyphArrangement::getStringBounds (captionFont, readout.detailCaption).getWidth();
+    g.setColour (p.dimText);
+    g.setFont (captionFont);
+    g.drawText (readout.detailCaption, line.withWidth (juce::jmin (captionWidth + 2.0f, line.getWidth())),
+                juce::Justification::centredLeft, true);
+
+    const auto gap = readout.detailCaption.isEmpty() ? 0.0f : 6.0f;
+    g.setColour (readout.detailColour);
+    g.setFont (bold (13.0f));
+    g.drawText (readout.detail, line.withTrimmedLeft (juce::jmin (captionWidth + gap, line.getWidth())),
+                juce::Justification::centredLeft, true);
+}
+
+bool Dial::readoutsHaveDetails() const
+{
+    return std::any_of (readouts.begin(), readouts.end(), [] (const Readout& r) { return r.hasDetail(); });
+}
+
+juce::String Dial::getTooltip()
+{
+    return tooltipAt (getMouseXYRelative());
+}
+
+juce::String Dial::tooltipAt (juce::Point<int> point) const
+{
+    if (mini || readouts.empty())
+        return {};
+
+    const auto l = ui::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()), true,
+                                       readoutsHaveDetails());
+    if (static_cast<float> (point.y) < l.stripTop)
+        return {};
+
+    const auto count = static_cast<int> (readouts.size());
+    const auto column = juce::jlimit (0, count - 1, static_cast<int> (static_cast<float> (point.x) / ui::readoutColumns (l, count).columnWidth));
+    return readouts[static_cast<size_t> (column)].tooltip;
 }
 
 void Dial::paintMiniFace (juce::Graphics& g, const ui::Palette& p)

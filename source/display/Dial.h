@@ -21,7 +21,8 @@ struct DialLayout;
     them; setReadouts() repaints by itself, only on a real change. With mini
     set it draws the small text-less face used inside the host's panels.
 */
-class Dial : public juce::Component
+class Dial : public juce::Component,
+             public juce::TooltipClient
 {
 public:
     /** One readout column of the strip. */
@@ -32,6 +33,17 @@ public:
         juce::String unit;     // e.g. "dBTP", "LUFS"
         juce::Colour colour;   // of the number
 
+        // An optional second line under the number: a small caption, e.g.
+        // "MAX", and a smaller number. When any readout has one, the strip
+        // grows to hold a second line in every column.
+        juce::String detailCaption = {};
+        juce::String detail = {};
+        juce::Colour detailColour = {};
+
+        juce::String tooltip = {};  // for the column; may be bilingual (ui::tip)
+
+        bool hasDetail() const { return detailCaption.isNotEmpty() || detail.isNotEmpty(); }
+
         bool operator== (const Readout&) const = default;
     };
 
@@ -41,6 +53,13 @@ public:
     void setReadouts (std::vector<Readout> newReadouts);
 
     void paint (juce::Graphics&) override;
+
+    /** The tooltip of the readout column under the mouse. */
+    juce::String getTooltip() override;
+
+    /** The tooltip of the readout column at a point of the component; empty
+        above the strip, without readouts and on the miniature face. */
+    juce::String tooltipAt (juce::Point<int>) const;
 
     /** Paints as paint() does, in the palette given: a caller that paints
         more than the dial around it reads the palette once for all of it. */
@@ -65,5 +84,7 @@ private:
     void paintFullScale (juce::Graphics&, const ui::Palette&, const ui::DialLayout&, int shown) const;
     void paintStripLabels (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     void paintReadouts (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
+    static void paintDetail (juce::Graphics&, const ui::Palette&, const Readout&, juce::Rectangle<float> line);
     void paintMiniFace (juce::Graphics&, const ui::Palette&);
+    bool readoutsHaveDetails() const;
 };

@@ -7,13 +7,15 @@
 namespace ui
 {
 
-DialLayout fullDialLayout (float width, float height, bool hasReadouts)
+DialLayout fullDialLayout (float width, float height, bool hasReadouts, bool hasDetails)
 {
     DialLayout l;
     l.width = width;
     l.height = height;
     l.hasReadouts = hasReadouts;
-    l.stripHeight = hasReadouts ? 44.0f : 30.0f;
+    l.hasDetails = hasReadouts && hasDetails;
+    l.stripHeight = l.hasDetails ? 60.0f : hasReadouts ? 44.0f
+                                                       : 30.0f;
     l.stripTop = height - l.stripHeight;
 
     // The arc's top sits 54 px below the top edge and its ends 27 px above the
@@ -34,6 +36,7 @@ ReadoutColumns readoutColumns (const DialLayout& layout, int count)
     c.textWidth = std::max (c.columnWidth - 28.0f, 0.0f);
     c.rowHeight = std::max (layout.stripHeight - 10.0f, 0.0f);
     c.captionHeight = std::min (c.rowHeight, 13.0f);
+    c.detailHeight = layout.hasDetails ? 16.0f : 0.0f;
     c.rowTop = layout.stripTop + 5.0f;
     return c;
 }

@@ -69,6 +69,7 @@ void LoudnessMeter::prepare (double sampleRate) noexcept
 
     blockLength = (int) std::lround (sampleRate * 0.1);
     blockLength = blockLength < 1 ? 1 : blockLength;
+    maxima.prepare (blockLength);
 }
 
 void LoudnessMeter::clear() noexcept
@@ -79,6 +80,36 @@ void LoudnessMeter::clear() noexcept
     blockWrite = blockCount = blockFill = 0;
     blockEnergy = 0.0;
     lufsMomentary = lufsShortTerm = lufsIntegrated = kNoValue;
+    subBlockIndex = subBlockFill = 0;
+    subBlockLength = lengthOfSubBlock (0);
+    subBlockEnergy = 0.0;
+    maxima.clear();
+    range.clear();
+}
+
+int LoudnessMeter::lengthOfSubBlock (int index) const noexcept
+{
+    constexpr auto n = LoudnessMaxima::kSubBlocksPerBlock;
+    return ((index + 1) * blockLength) / n - (index * blockLength) / n;
+}
+
+void LoudnessMeter::completeSubBlock() noexcept
+{
+    // Below 400 Hz some sub-blocks hold no sample; they complete at once.
+    do
+    {
+        maxima.add (subBlockEnergy);
+        subBlockEnergy = 0.0;
+        subBlockFill = 0;
+
+        if (++subBlockIndex == LoudnessMaxima::kSubBlocksPerBlock)
+        {
+            subBlockIndex = 0;
+            maxima.resynchronise();
+        }
+
+        subBlockLength = lengthOfSubBlock (subBlockIndex);
+    } while (subBlockLength == 0);
 }
 
 void LoudnessMeter::completeBlock() noexcept
@@ -99,6 +130,10 @@ void LoudnessMeter::completeBlock() noexcept
 
     const auto shortTermPower = sumOfRecent (blockCount) / blockCount;
     lufsShortTerm = shortTermPower > kPowerFloor ? loudnessOf (shortTermPower) : kNoValue;
+
+    // The range takes whole 3 s windows only.
+    if (blockCount == kRingBlocks)
+        range.add (shortTermPower, lufsShortTerm);
 
     if (blockCount < 4)
         return;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LoudnessMaxima.h"
+#include "LoudnessRange.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +11,10 @@
 // every 100 ms of audio: momentary (400 ms), short-term (3 s) and integrated
 // (absolute gate -70 LUFS, relative gate -10 LU) since the last clear.
 // Gating blocks are counted in a histogram of 0.1 LU bins, so memory and cost
-// stay fixed however long the measurement runs. -100 stands for "no value".
+// stay fixed however long the measurement runs. Since the last clear it also
+// keeps the loudness range of the 3 s values and the largest momentary and
+// short-term loudness, from windows that slide in 2.5 ms sub-blocks.
+// -100 stands for "no value".
 class LoudnessMeter
 {
 public:
@@ -27,15 +33,37 @@ public:
     // Forgets everything measured; coefficients and block length stay.
     void clear() noexcept;
 
-    // One sample per channel (finite). Runs the block update every 100 ms.
+    // One sample per channel (finite). Runs the sub-block update every
+    // 2.5 ms and the block update every 100 ms.
     void step (double l, double r) noexcept
     {
         const auto yL = filter (l, 0);
         const auto yR = filter (r, 4);
-        blockEnergy += yL * yL + yR * yR;
+        const auto energy = yL * yL + yR * yR;
+        blockEnergy += energy;
+        subBlockEnergy += energy;
+
+        if (++subBlockFill >= subBlockLength)
+            completeSubBlock();
 
         if (++blockFill >= blockLength)
             completeBlock();
+    }
+
+    // Lets the maxima take the windows ending at the current sample; called
+    // before reading them, so that they lag no audio already measured.
+    void includeWindowsEndingNow() noexcept { maxima.addWindowsEndingWithin (subBlockEnergy, subBlockFill, subBlockLength); }
+
+    // Every value, in LUFS (the range in LU).
+    struct Readings
+    {
+        double momentary = kNoValue, shortTerm = kNoValue, integrated = kNoValue;
+        double range = kNoValue, momentaryMax = kNoValue, shortTermMax = kNoValue;
+    };
+
+    Readings readings() const noexcept
+    {
+        return { lufsMomentary, lufsShortTerm, lufsIntegrated, range.lu, maxima.momentaryMaxLufs(), maxima.shortTermMaxLufs() };
     }
 
     double lufsMomentary = kNoValue;
@@ -50,6 +78,14 @@ public:
     int blockCount = 0;
     int blockFill = 0;
     double blockEnergy = 0.0;
+
+    // Sub-block k of a block ends at sample k * blockLength / 40 of it.
+    int subBlockIndex = 0;
+    int subBlockLength = 120;
+    int subBlockFill = 0;
+    double subBlockEnergy = 0.0;
+    LoudnessMaxima maxima;
+    LoudnessRange range;
 
 private:
     // Transposed direct form II, stage 1 then stage 2, for the channel whose
@@ -68,6 +104,8 @@ private:
         return y;
     }
 
+    void completeSubBlock() noexcept;
+    int lengthOfSubBlock (int index) const noexcept;
     void completeBlock() noexcept;
     void countGatingBlock (double loudness) noexcept;
     void updateIntegrated() noexcept;

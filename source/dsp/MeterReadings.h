@@ -19,6 +19,8 @@ struct ChannelReadings
     std::atomic<float> ppmTypeI { 0.0f };
     std::atomic<float> ppmTypeII { 0.0f };
     std::atomic<float> ppmPeak[kNumReaders][2] { { { 0.0f }, { 0.0f } }, { { 0.0f }, { 0.0f } } };
+    // Largest true peak since the loudness measurement was last restarted.
+    std::atomic<float> truePeakMax { 0.0f };
 };
 
 // Loudness value that stands for "no value" (silence, too little audio, reset).

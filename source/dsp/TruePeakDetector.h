@@ -39,6 +39,11 @@ public:
     bool useKernel (Kernel) noexcept;
     Kernel currentKernel() const noexcept { return kernel; }
 
+    // Input samples that one estimate depends on, at most: the half-sample
+    // stage's length and (more than) the phase stage's. Estimates made this
+    // many samples after a point owe nothing to the audio before it.
+    int historySamples() const noexcept { return halfTaps + kPhaseTaps; }
+
     static constexpr int kMaxHalfTaps = 256;
     static constexpr int kPhaseTaps = 16;
     static constexpr int kPhaseRing = 32;  // room for the 17 values a stereo push pair needs

@@ -3,6 +3,7 @@
 
 #include "VelmoraEditor.h"
 
+#include "editor/BilingualText.h"
 #include "editor/LanguageChoice.h"
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
@@ -23,6 +24,26 @@ juce::String caption (const char* english, const char* spanish)
 {
     return juce::String::fromUTF8 (ui::langEn() ? english : spanish);
 }
+
+juce::Colour truePeakColour (double level, const ui::Palette& p)
+{
+    return level > 1.0 ? p.overload : p.text;  // above 0 dBTP
+}
+
+/** A readout with a second line: the maximum since the last restart. */
+Dial::Readout withMaximum (Dial::Readout readout, const juce::String& maximum, juce::Colour colour)
+{
+    readout.detailCaption = caption ("MAX", "M\xc3\x81X");
+    readout.detail = maximum;
+    readout.detailColour = colour;
+    return readout;
+}
+
+Dial::Readout withTooltip (Dial::Readout readout, const juce::String& tooltip)
+{
+    readout.tooltip = tooltip;
+    return readout;
+}
 }  // namespace
 
 void VelmoraEditor::refresh (double now)
@@ -34,6 +55,8 @@ void VelmoraEditor::refresh (double now)
         applyTheme();
 
     const auto key = currentViewKey (proc.parameters, proc.channelCount.load());
+    // In every mode: the range's first minute runs while other modes are shown.
+    rangeSettling.update (proc.momentaryMax.load(), now);
 
     if (! (key == lastKey))
         refreshControls (key);
@@ -114,11 +137,11 @@ void VelmoraEditor::refreshChannel (int channel, const ViewKey& key, double now,
 
     const auto& p = ui::palette();
     const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (tpHold.value), "dBTP",
-                                          tpHold.value > 1.0 ? p.overload : p.text };
+                                          truePeakColour (tpHold.value, p) };
 
     if (meter == kLufsMode)
     {
-        showLoudness (dial, shortTerm, truePeakReadout);
+        showLoudness (dial, shortTerm, readings, now, truePeakReadout);
         return;
     }
 
@@ -139,7 +162,8 @@ void VelmoraEditor::showScale (Dial& dial, int scale)
     }
 }
 
-void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const Dial::Readout& truePeakReadout)
+void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelReadings& readings, double now,
+                                  const Dial::Readout& truePeakReadout)
 {
     const double momentaryLoudness = proc.momentary.load(), integratedLoudness = proc.integrated.load();
     const auto& p = ui::palette();
@@ -162,11 +186,34 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const Dial::Read
         dial.repaint();
     }
 
-    dial.setReadouts ({ { "SHORT-TERM", loudnessText (shortTerm), "LUFS", p.needle },
-                        { caption ("INTEGRATED", "INTEGRADO"), loudnessText (integratedLoudness), "LUFS", p.integrated },
-                        { caption ("MOMENTARY", "MOMENT\xc3\x81NEO"), loudnessText (momentaryLoudness), "LUFS",
-                          p.ghost.withAlpha (1.0f) },
-                        truePeakReadout });
+    const double shortTermMax = proc.shortTermMax.load(), momentaryMax = proc.momentaryMax.load();
+    const double range = proc.loudnessRange.load(), truePeakMax = readings.truePeakMax.load();
+    // The number is shown from the first value on, dimmed and marked while it settles.
+    const auto provisional = range > kLoudnessShownAbove && rangeSettling.provisional (now);
+    const auto momentaryColour = p.ghost.withAlpha (1.0f);
+
+    dial.setReadouts (
+        { withTooltip (withMaximum ({ "SHORT-TERM", loudnessText (shortTerm), "LUFS", p.needle }, loudnessText (shortTermMax), p.needle),
+                       ui::tip ("Sonoridad a corto plazo (ventana de 3 s) y, debajo, su m\xc3\xa1ximo desde el \xc3\xbaltimo RESET.",
+                                "Short-term loudness (3 s window) and, below, its maximum since the last RESET.")),
+          withTooltip (withMaximum ({ caption ("MOMENTARY", "MOMENT\xc3\x81NEO"), loudnessText (momentaryLoudness), "LUFS", momentaryColour },
+                                    loudnessText (momentaryMax), momentaryColour),
+                       ui::tip ("Sonoridad moment\xc3\xa1nea (ventana de 400 ms) y, debajo, su m\xc3\xa1ximo desde el \xc3\xbaltimo RESET.",
+                                "Momentary loudness (400 ms window) and, below, its maximum since the last RESET.")),
+          withTooltip ({ caption ("INTEGRATED", "INTEGRADO"), loudnessText (integratedLoudness), "LUFS", p.integrated },
+                       ui::tip ("Sonoridad integrada del programa desde el \xc3\xbaltimo RESET (EBU R128).",
+                                "Integrated loudness of the programme since the last RESET (EBU R128).")),
+          withTooltip ({ caption ("RANGE (LRA)", "RANGO (LRA)"), loudnessText (range), "LU", provisional ? p.dimText : p.text,
+                         provisional ? "PROVISIONAL" : "" },
+                       ui::tip ("Rango de sonoridad (LRA, EBU Tech 3342) desde el \xc3\xbaltimo RESET. "
+                                "Durante el primer minuto de medida se ve atenuado y marcado PROVISIONAL.",
+                                "Loudness range (LRA, EBU Tech 3342) since the last RESET. "
+                                "During the first minute of measurement it is dimmed and marked PROVISIONAL.")),
+          withTooltip (withMaximum (truePeakReadout, truePeakText (truePeakMax), truePeakColour (truePeakMax, p)),
+                       ui::tip ("True peak retenido (HOLD TP) y, debajo, el m\xc3\xa1ximo desde el \xc3\xbaltimo RESET. "
+                                "En rojo por encima de 0 dBTP.",
+                                "Held true peak (HOLD TP) and, below, the maximum since the last RESET. "
+                                "Red above 0 dBTP.")) });
 }
 
 void VelmoraEditor::showLevelNeedles (Dial& dial, double needle, double ghostPeak, bool showGhost)

@@ -47,8 +47,13 @@ void VelmoraEditor::refreshTexts()
     momentaryButton.setTooltip (ui::tip ("Aguja de la sonoridad moment\xc3\xa1nea (400 ms).", "Momentary loudness needle (400 ms)."));
     integratedButton.setTooltip (ui::tip ("Aguja de la sonoridad integrada (desde el \xc3\xbaltimo RESET).",
                                           "Integrated loudness needle (since the last RESET)."));
-    resetButton.setTooltip (ui::tip ("Pone a cero la sonoridad integrada (y el true peak retenido).",
-                                     "Resets the integrated loudness (and the held true peak)."));
+    resetButton.setTooltip (ui::tip ("Pone a cero la sonoridad integrada, el rango de sonoridad y los m\xc3\xa1ximos "
+                                     "(y el true peak retenido).",
+                                     "Resets the integrated loudness, the loudness range and the maxima (and the held true peak)."));
+    autoResetButton.setTooltip (ui::tip ("RESET al reproducir: encendido, la medida de sonoridad vuelve a empezar cada vez que "
+                                         "el anfitri\xc3\xb3n empieza a reproducir.",
+                                         "RESET on play: when on, the loudness measurement starts again each time the host "
+                                         "starts playing."));
     titleButton.setTooltip (ui::tip ("Abre la ventana Acerca de Velmora, donde se elige el tema claro u oscuro.",
                                      "Opens the About box of Velmora, where the light or dark theme is chosen."));
 

@@ -75,7 +75,7 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     for (auto* knob : { &calKnob, &alignKnob })
         knob->setDoubleClickReturnValue (true, kDefaultCalibration);
 
-    for (auto* toggle : { &shortTermButton, &momentaryButton, &integratedButton })
+    for (auto* toggle : { &shortTermButton, &momentaryButton, &integratedButton, &autoResetButton })
     {
         toggle->setClickingTogglesState (true);
         addChildComponent (*toggle);
@@ -83,6 +83,7 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     shortTermAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsS, shortTermButton);
     momentaryAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsM, momentaryButton);
     integratedAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsI, integratedButton);
+    autoResetAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsAutoReset, autoResetButton);
 
     resetButton.onClick = [this] { requestReset(); };
     addChildComponent (resetButton);
@@ -160,7 +161,8 @@ void VelmoraEditor::resized()
 
     for (juce::Component* c : { (juce::Component*) &calKnob, (juce::Component*) &alignKnob,
                                 (juce::Component*) &shortTermButton, (juce::Component*) &momentaryButton,
-                                (juce::Component*) &integratedButton, (juce::Component*) &resetButton })
+                                (juce::Component*) &integratedButton, (juce::Component*) &resetButton,
+                                (juce::Component*) &autoResetButton })
         c->setVisible (false);
 
     for (auto* group : { vuHoldButtons.data(), ppmHoldButtons.data(), tpHoldButtons.data() })
@@ -232,14 +234,16 @@ void VelmoraEditor::layoutBar()
             break;
 
         default:
-            place (shortTermButton, 96);
+            place (shortTermButton, 84);
             gap (4);
-            place (momentaryButton, 96);
+            place (momentaryButton, 84);
             gap (4);
-            place (integratedButton, 96);
+            place (integratedButton, 84);
             gap (10);
-            place (resetButton, 62);
-            gap (12);
+            place (resetButton, 58);
+            gap (2);  // close to RESET: together they read "RESET ON PLAY"
+            place (autoResetButton, 68);
+            gap (10);
             label (54, "HOLD TP");
             for (auto& b : tpHoldButtons)
                 place (b, 34);
@@ -259,6 +263,7 @@ void VelmoraEditor::applyTheme()
 void VelmoraEditor::requestReset()
 {
     proc.resetRequested.exchange (true);
+    rangeSettling.restart();
 
     for (auto& hold : truePeakHolds)
         hold = {};

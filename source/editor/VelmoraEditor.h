@@ -2,7 +2,9 @@
 
 #include "BarLabel.h"
 #include "LangTooltipWindow.h"
+#include "LoudnessRangeSettling.h"
 #include "display/Dial.h"
+#include "dsp/MeterReadings.h"
 #include "look/TitleButton.h"
 #include "look/VelmoraLookAndFeel.h"
 #include "reading/ViewState.h"
@@ -44,8 +46,9 @@ public:
     void refreshTexts();
     void showAbout();
 
-    /** The reset button's action: restarts the integrated loudness and the
-        held true peaks. */
+    /** The reset button's action: restarts the loudness measurement (the
+        integrated loudness, the loudness range and the maxima) and the held
+        true peaks. */
     void requestReset();
 
     /** The language button's action. */
@@ -66,6 +69,7 @@ public:
     double lastTick = -1;
     bool shownLightTheme;
     ViewKey lastKey;
+    LoudnessRangeSettling rangeSettling;
 
     std::array<juce::TextButton, 3> modeButtons;
     juce::TextButton languageButton;
@@ -81,12 +85,14 @@ public:
     juce::TextButton momentaryButton { "MOMENTARY" };
     juce::TextButton integratedButton { "INTEGRATED" };
     juce::TextButton resetButton { "RESET" };
+    juce::TextButton autoResetButton { "ON PLAY" };  // the reset when the host starts playing
     std::array<juce::TextButton, 4> tpHoldButtons;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
     std::unique_ptr<SliderAttachment> calAttachment, alignAttachment;
-    std::unique_ptr<ButtonAttachment> shortTermAttachment, momentaryAttachment, integratedAttachment;
+    std::unique_ptr<ButtonAttachment> shortTermAttachment, momentaryAttachment, integratedAttachment,
+        autoResetAttachment;
 
     std::unique_ptr<juce::AlertWindow> aboutWindow;
 
@@ -105,7 +111,7 @@ private:
     void refreshControls (const ViewKey& key);
     void refreshChannel (int channel, const ViewKey& key, double now, double dt);
     void showScale (Dial&, int scale);
-    void showLoudness (Dial&, double shortTerm, const Dial::Readout& truePeakReadout);
+    void showLoudness (Dial&, double shortTerm, const ChannelReadings&, double now, const Dial::Readout& truePeakReadout);
     void showLevelNeedles (Dial&, double needle, double ghostPeak, bool showGhost);
     void showStripLabels (Dial&, int channel, const ViewKey& key);
     void showLevelReadouts (Dial&, int channel, const ViewKey& key, const ChannelLevels& levels,

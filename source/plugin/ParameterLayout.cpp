@@ -48,6 +48,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
                 std::make_unique<AudioParameterChoice> (id (pid::kLufsHold), "LUFS TP Hold", holdChoices, 1),
                 std::make_unique<AudioParameterBool> (id (pid::kLufsM), "LUFS Momentary", false),
                 std::make_unique<AudioParameterBool> (id (pid::kLufsS), "LUFS Short-Term", true),
-                std::make_unique<AudioParameterBool> (id (pid::kLufsI), "LUFS Integrated", false));
+                std::make_unique<AudioParameterBool> (id (pid::kLufsI), "LUFS Integrated", false),
+                std::make_unique<AudioParameterChoice> (id (pid::kLufsAutoReset), "LUFS Reset On Play", StringArray { "OFF", "ON" }, 0));
     return layout;
 }

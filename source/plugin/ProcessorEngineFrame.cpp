@@ -38,8 +38,11 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
         detector.reset();
 
     loudness.clear();
-    lufsStaging.fill (LoudnessMeter::kNoValue);
+    lufsStaging = {};
     blockStats.fill ({});
+    truePeakMax.fill (0.0);
+    truePeakSettling = 0;
+    transportStart.forget();
 
     channelCount = juce::jlimit (1, 2, getTotalNumInputChannels());
     clearPublished();
@@ -64,21 +67,59 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (numMetered <= 0)
         return;
 
-    if (resetRequested.exchange (false))
-    {
-        loudness.clear();
-        lufsStaging.fill (LoudnessMeter::kNoValue);
-    }
+    // Both are asked every block: the transport's state is followed even
+    // while a reset is requested.
+    const auto started = transportJustStarted();
+
+    if (resetRequested.exchange (false) || started)
+        restartLoudness();
 
     if (numSamples > 0)
     {
         measure (buffer.getReadPointer (0), numMetered >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples);
 
         blockStats[2].truePeakMax = std::max (blockStats[0].truePeakMax, blockStats[1].truePeakMax);
-        lufsStaging = { loudness.lufsMomentary, loudness.lufsShortTerm, loudness.lufsIntegrated };
+        truePeakMax[2] = std::max (truePeakMax[0], truePeakMax[1]);
+        loudness.includeWindowsEndingNow();
+        lufsStaging = loudness.readings();
     }
 
     publish();
+}
+
+bool VelmoraAudioProcessor::transportJustStarted() noexcept
+{
+    auto report = TransportStart::Report::none;
+
+    if (auto* host = getPlayHead())
+        if (const auto position = host->getPosition())
+            report = position->getIsPlaying() ? TransportStart::Report::playing : TransportStart::Report::stopped;
+
+    return transportStart.started (report) && autoResetSwitch->load (std::memory_order_relaxed) >= 0.5f;
+}
+
+// RESET, or the transport starting with the switch on: the loudness values,
+// the range and the maxima since start over. The held peaks are the readers'.
+void VelmoraAudioProcessor::restartLoudness() noexcept
+{
+    loudness.clear();
+    lufsStaging = {};
+    truePeakMax.fill (0.0);
+    truePeakSettling = truePeakDetectors[0].historySamples();
+}
+
+// Returns the chunk's largest true-peak estimate of one channel (0 or 1),
+// and raises its maximum since the restart with the estimates that owe
+// nothing to audio from before the restart, still in the detector's filters
+// (the first 5.7 ms after it at 48 kHz, 0.8 ms at 96 kHz, are left out).
+double VelmoraAudioProcessor::detectTruePeak (int channel, const float* samples, int numSamples) noexcept
+{
+    auto& detector = truePeakDetectors[(size_t) channel];
+    const auto settling = std::min (truePeakSettling, numSamples);
+    const auto before = settling > 0 ? (double) detector.processBlock (samples, settling) : 0.0;
+    const auto after = settling < numSamples ? (double) detector.processBlock (samples + settling, numSamples - settling) : 0.0;
+    truePeakMax[(size_t) channel] = std::max (truePeakMax[(size_t) channel], after);
+    return std::max (before, after);
 }
 
 void VelmoraAudioProcessor::measure (const float* left, const float* right, int numSamples) noexcept
@@ -98,7 +139,7 @@ void VelmoraAudioProcessor::measureChunk (const float* left, const float* right,
     for (int i = 0; i < numSamples; ++i)
         l[i] = sanitise (left[i]);
 
-    const auto leftPeak = (double) truePeakDetectors[0].processBlock (l, numSamples);
+    const auto leftPeak = detectTruePeak (0, l, numSamples);
     blockStats[0].truePeakMax = std::max (blockStats[0].truePeakMax, leftPeak);
 
     if (right == nullptr)
@@ -106,6 +147,8 @@ void VelmoraAudioProcessor::measureChunk (const float* left, const float* right,
         // A single channel: R and M show exactly what L shows, and the
         // loudness counts it once.
         blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, leftPeak);
+        truePeakMax[1] = truePeakMax[0];
+        truePeakSettling -= std::min (truePeakSettling, numSamples);
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -132,8 +175,9 @@ void VelmoraAudioProcessor::measureChunk (const float* left, const float* right,
     for (int i = 0; i < numSamples; ++i)
         r[i] = sanitise (right[i]);
 
-    const auto rightPeak = (double) truePeakDetectors[1].processBlock (r, numSamples);
+    const auto rightPeak = detectTruePeak (1, r, numSamples);
     blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, rightPeak);
+    truePeakSettling -= std::min (truePeakSettling, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -176,11 +220,15 @@ void VelmoraAudioProcessor::publish() noexcept
 
         out.ppmTypeI = toPublished (s.ppmTypeI);
         out.ppmTypeII = toPublished (s.ppmTypeII);
+        out.truePeakMax = toPublished (truePeakMax[c]);
     }
 
-    momentary = toPublished (lufsStaging[0], kNoLoudness);
-    shortTerm = toPublished (lufsStaging[1], kNoLoudness);
-    integrated = toPublished (lufsStaging[2], kNoLoudness);
+    momentary = toPublished (lufsStaging.momentary, kNoLoudness);
+    shortTerm = toPublished (lufsStaging.shortTerm, kNoLoudness);
+    integrated = toPublished (lufsStaging.integrated, kNoLoudness);
+    loudnessRange = toPublished (lufsStaging.range, kNoLoudness);
+    momentaryMax = toPublished (lufsStaging.momentaryMax, kNoLoudness);
+    shortTermMax = toPublished (lufsStaging.shortTermMax, kNoLoudness);
 
     for (auto& s : blockStats)
         s.restartMaxima();
@@ -201,9 +249,14 @@ void VelmoraAudioProcessor::clearPublished() noexcept
             out.ppmPeak[reader][0] = 0.0f;
             out.ppmPeak[reader][1] = 0.0f;
         }
+
+        out.truePeakMax = 0.0f;
     }
 
     momentary = kNoLoudness;
     shortTerm = kNoLoudness;
     integrated = kNoLoudness;
+    loudnessRange = kNoLoudness;
+    momentaryMax = kNoLoudness;
+    shortTermMax = kNoLoudness;
 }

@@ -6,12 +6,15 @@
 #include "ParameterLayout.h"
 #include "editor/VelmoraEditor.h"
 #include "reaper/ReaperEmbed.h"
+#include "shared/ParameterIds.h"
 
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (defaultBuses()),
       parameters (*this, nullptr, "STATE", createLayout()),
-      reaperEmbed (std::make_unique<ReaperEmbed> (*this))
+      reaperEmbed (std::make_unique<ReaperEmbed> (*this)),
+      autoResetSwitch (parameters.getRawParameterValue (pid::kLufsAutoReset))
 {
+    jassert (autoResetSwitch != nullptr);
 }
 
 VelmoraAudioProcessor::~VelmoraAudioProcessor()

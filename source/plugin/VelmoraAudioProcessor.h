@@ -5,6 +5,7 @@
 #include "dsp/MeterReadings.h"
 #include "dsp/NeedleModel.h"
 #include "dsp/PpmBallistics.h"
+#include "dsp/TransportStart.h"
 #include "dsp/TruePeakDetector.h"
 #include "reading/EmbeddedViewState.h"
 
@@ -48,11 +49,15 @@ public:
     juce::VST3ClientExtensions* getVST3ClientExtensions() override;
 
     // Published readings (see MeterReadings.h): L, R and the mono sum M,
-    // then the loudness values in LUFS (kNoLoudness = no value).
+    // then the loudness values in LUFS (kNoLoudness = no value); the maxima
+    // and the loudness range (in LU) cover the time since the last restart.
     std::array<ChannelReadings, 3> channels;
     std::atomic<float> momentary { kNoLoudness };
     std::atomic<float> shortTerm { kNoLoudness };
     std::atomic<float> integrated { kNoLoudness };
+    std::atomic<float> loudnessRange { kNoLoudness };
+    std::atomic<float> momentaryMax { kNoLoudness };
+    std::atomic<float> shortTermMax { kNoLoudness };
 
     // The miniature meter inside REAPER's panels keeps its state here: a
     // paint request has no object of its own. Touched only by REAPER's UI thread.
@@ -71,6 +76,9 @@ private:
     void stepLevels (int channel, double x) noexcept;
     void publish() noexcept;
     void clearPublished() noexcept;
+    bool transportJustStarted() noexcept;
+    void restartLoudness() noexcept;
+    double detectTruePeak (int channel, const float* samples, int numSamples) noexcept;
 
     // Metering engine state, touched only by the audio thread (and by
     // prepareToPlay while processing is stopped).
@@ -80,7 +88,14 @@ private:
     std::array<kx::TruePeakDetector, 2> truePeakDetectors;
     LoudnessMeter loudness;
     std::array<ChannelBlockStats, 3> blockStats;
-    std::array<double, 3> lufsStaging { LoudnessMeter::kNoValue, LoudnessMeter::kNoValue, LoudnessMeter::kNoValue };
+    LoudnessMeter::Readings lufsStaging;
+    std::array<double, 3> truePeakMax {};  // L, R, M since the loudness measurement restarted
+    int truePeakSettling = 0;              // samples whose estimates still mix in audio from before the restart
+    TransportStart transportStart;
+
+    // The reset-on-play switch's value: the one parameter the audio thread
+    // reads, through the atomic behind it.
+    std::atomic<float>* autoResetSwitch = nullptr;
 
 public:
     // Written by prepareToPlay only: 1 or 2 metered channels.

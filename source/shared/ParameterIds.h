@@ -6,18 +6,19 @@
 // parameters by these exact strings: they never change.
 namespace pid
 {
-inline constexpr const char* kMeter = "meter";         // meter mode, see MeterMode
-inline constexpr const char* kCal = "cal";             // VU calibration, dBFS
-inline constexpr const char* kHold = "hold";           // VU hold, index into kHoldSecs
-inline constexpr const char* kMode = "mode";           // VU view: 0 stereo, 1 mono
-inline constexpr const char* kPpmType = "ppm_type";    // 0 EBU, 1 BBC, 2 DIN
-inline constexpr const char* kPpmCal = "ppm_cal";      // PPM alignment, dBFS
-inline constexpr const char* kPpmHold = "ppm_hold";    // PPM hold, index into kHoldSecs
-inline constexpr const char* kPpmMode = "ppm_mode";    // PPM view: 0 stereo, 1 mono
-inline constexpr const char* kLufsHold = "lufs_hold";  // true-peak hold in LUFS mode
-inline constexpr const char* kLufsM = "lufs_m";        // momentary needle shown
-inline constexpr const char* kLufsS = "lufs_s";        // short-term needle shown
-inline constexpr const char* kLufsI = "lufs_i";        // integrated needle shown
+inline constexpr const char* kMeter = "meter";                   // meter mode, see MeterMode
+inline constexpr const char* kCal = "cal";                       // VU calibration, dBFS
+inline constexpr const char* kHold = "hold";                     // VU hold, index into kHoldSecs
+inline constexpr const char* kMode = "mode";                     // VU view: 0 stereo, 1 mono
+inline constexpr const char* kPpmType = "ppm_type";              // 0 EBU, 1 BBC, 2 DIN
+inline constexpr const char* kPpmCal = "ppm_cal";                // PPM alignment, dBFS
+inline constexpr const char* kPpmHold = "ppm_hold";              // PPM hold, index into kHoldSecs
+inline constexpr const char* kPpmMode = "ppm_mode";              // PPM view: 0 stereo, 1 mono
+inline constexpr const char* kLufsHold = "lufs_hold";            // true-peak hold in LUFS mode
+inline constexpr const char* kLufsM = "lufs_m";                  // momentary needle shown
+inline constexpr const char* kLufsS = "lufs_s";                  // short-term needle shown
+inline constexpr const char* kLufsI = "lufs_i";                  // integrated needle shown
+inline constexpr const char* kLufsAutoReset = "lufs_autoreset";  // 1: loudness restarts when the host starts playing
 }  // namespace pid
 
 // The values of "meter".

@@ -21,19 +21,21 @@ TEST (DialGeometry, FullFaceLayouts)
     struct Case
     {
         float w, h;
-        bool readouts;
+        bool readouts, details;
         float stripTop, radius, cx, cy, label, major, minor;
     };
     const Case cases[] = {
         // Limited by the width: the arc's ends keep clear of the sides.
-        { 300, 200, false, 170, 151.43f, 150, 205.43f, 171.43f, 9, 5 },
+        { 300, 200, false, false, 170, 151.43f, 150, 205.43f, 171.43f, 9, 5 },
         // Limited by the height: the arc's ends keep clear of the strip.
-        { 616, 236, true, 192, 310.74f, 308, 364.74f, 332.74f, 10, 6 },
+        { 616, 236, true, false, 192, 310.74f, 308, 364.74f, 332.74f, 10, 6 },
+        // A second line under the readouts: a taller strip, a smaller arc.
+        { 616, 236, true, true, 176, 265.94f, 308, 319.94f, 287.94f, 10, 6 },
     };
 
     for (const auto& c : cases)
     {
-        const auto l = ui::fullDialLayout (c.w, c.h, c.readouts);
+        const auto l = ui::fullDialLayout (c.w, c.h, c.readouts, c.details);
         EXPECT_EQ (l.stripTop, c.stripTop) << c.w;
         EXPECT_EQ (l.stripHeight, c.h - c.stripTop) << c.w;
         EXPECT_NEAR (l.radius, c.radius, 0.01f) << c.w;
@@ -347,6 +349,33 @@ TEST_P (Themed, ReadoutStrip)
     EXPECT_EQ (image.getPixelAt (50, 178), p().strip);
     EXPECT_GT (probe::countNear (image, { 114, 170, 72, 26 }, red, 40), 0);                          // the value in its own colour
     EXPECT_EQ (probe::countNear (image, leftOfStrip.withY (162).withHeight (34), p().text, 40), 0);  // no labels
+}
+
+TEST_P (Themed, ReadoutSecondLineAndColumnTooltips)
+{
+    DialFixture f (300, 200, 0);
+    const auto red = juce::Colour (0xffff0000), blue = juce::Colour (0xff0000ff);
+    f.dial.readouts = { { "", "", "", red, "", "", blue, "a" },
+                        { "", "88.8", "", red, "MAX", "88.8", blue, "b" },
+                        { "", "", "", red, "", "", blue, "c" } };
+    const auto image = probe::render (f.dial);
+
+    // A 60 px strip: caption from 145, the number from 158, the second line from 179.
+    EXPECT_NE (image.getPixelAt (50, 139), p().strip);
+    EXPECT_EQ (image.getPixelAt (50, 140), p().strip);
+    const juce::Rectangle<int> valueRow (114, 158, 72, 21), secondLine (114, 179, 72, 16);
+    EXPECT_GT (probe::countNear (image, valueRow, red, 40), 0);
+    EXPECT_EQ (probe::countNear (image, valueRow, blue, 40), 0);
+    EXPECT_GT (probe::countNear (image, secondLine, blue, 40), 0);
+    EXPECT_GT (probe::countNear (image, secondLine.withWidth (20), p().dimText, 40), 0);  // "MAX"
+    EXPECT_EQ (probe::countNear (image, secondLine, red, 40), 0);
+
+    EXPECT_EQ (f.dial.tooltipAt ({ 10, 199 }), "a");
+    EXPECT_EQ (f.dial.tooltipAt ({ 150, 141 }), "b");
+    EXPECT_EQ (f.dial.tooltipAt ({ 299, 190 }), "c");
+    EXPECT_EQ (f.dial.tooltipAt ({ 150, 139 }), "") << "above the strip";
+    f.dial.mini = true;
+    EXPECT_EQ (f.dial.tooltipAt ({ 150, 190 }), "") << "the miniature has no readouts";
 }
 
 //==============================================================================

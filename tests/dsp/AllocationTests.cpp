@@ -90,7 +90,11 @@ TEST (RealTime, ProcessBlockNeverAllocates)
     for (int numChannels : { 2, 1 })
     {
         VelmoraAudioProcessor p;
+        harness::FakePlayHead playHead;
+        p.setPlayHead (&playHead);
         harness::prepare (p, numChannels);
+        auto* resetOnPlay = p.parameters.getParameter ("lufs_autoreset");
+        resetOnPlay->setValueNotifyingHost (1.0f);
 
         const auto programme = signals::noise (48000 * 2, 9);
         juce::AudioBuffer<float> block (numChannels, 4096);
@@ -123,6 +127,10 @@ TEST (RealTime, ProcessBlockNeverAllocates)
 
             if (i % 10 == 3)
                 p.resetRequested = true;
+
+            // The transport starts every 10 blocks, now and then unreported.
+            playHead.playing = i % 10 >= 5;
+            playHead.reports = i % 37 != 0;
 
             p.processBlock (block, midi);
 

@@ -37,4 +37,21 @@ inline void play (VelmoraAudioProcessor& p, const std::vector<float>& left, cons
 }
 
 inline float take (std::atomic<float>& slot) { return slot.exchange (0.0f); }
+
+// The host's transport in-process: stopped, playing or no report at all.
+class FakePlayHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! reports)
+            return {};
+
+        PositionInfo info;
+        info.setIsPlaying (playing);
+        return info;
+    }
+
+    bool reports = true, playing = false;
+};
 }  // namespace harness

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <iostream>
 #include <numeric>
 
 namespace
@@ -135,6 +136,39 @@ TEST (Loudness, MeetsTheMinimumRequirementCases)
             EXPECT_NEAR (meter.lufsShortTerm, c.expected, 0.1) << c.what;
         }
     }
+}
+
+// Tech 3342 cases 1 to 4: stereo 1 kHz sines in 20 s segments. The standard
+// allows 1 LU; the range is held to 0.1 LU. Case 4's quietest segments fall
+// below the relative gate.
+TEST (Loudness, LoudnessRangeMeetsTheTech3342Cases)
+{
+    const struct
+    {
+        const char* what;
+        std::initializer_list<Segment> segments;
+        double expected;
+    } cases[] {
+        { "1: -20/-30", { { -20, 20 }, { -30, 20 } }, 10.0 },
+        { "2: -20/-15", { { -20, 20 }, { -15, 20 } }, 5.0 },
+        { "3: -40/-20", { { -40, 20 }, { -20, 20 } }, 20.0 },
+        { "4: -50/-35/-20/-35/-50", { { -50, 20 }, { -35, 20 }, { -20, 20 }, { -35, 20 }, { -50, 20 } }, 15.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto meter = preparedMeter();
+        play (meter, c.segments);
+        EXPECT_NEAR (meter.readings().range, c.expected, 0.1) << c.what;
+        std::cout << "Tech 3342 case " << c.what << ": " << meter.readings().range << " LU\n";
+    }
+
+    // No value until a whole 3 s window has been counted; then a steady tone has none.
+    auto meter = preparedMeter();
+    play (meter, { { -20, 2.95 } });
+    EXPECT_EQ (meter.readings().range, LoudnessMeter::kNoValue);
+    play (meter, { { -20, 0.1 } });
+    EXPECT_NEAR (meter.readings().range, 0.0, 0.01);
 }
 
 // A sine reads the power of the channels carrying it; the filter's smaller

@@ -154,7 +154,10 @@ TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
     const auto ids = scrambledIds (1024);
 
     VelmoraAudioProcessor p;
+    harness::FakePlayHead playHead;
+    p.setPlayHead (&playHead);
     harness::prepare (p, 2, 48000.0, blockSize);
+    auto* resetOnPlay = p.parameters.getParameter ("lufs_autoreset");
 
     struct ReaderLog
     {
@@ -174,10 +177,15 @@ TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
                     if (const auto v = p.channels[c].truePeak[reader].exchange (0.0f); v > 0.0f)
                         log.takes[c].push_back (v);
 
-                // Current values and the other slots are read as a reader would.
+                // Current values and the other slots are read as a reader would;
+                // the editor's reader switches reset on play as a user might.
                 log.lastCurrent = p.channels[2].ppmTypeII.load();
                 p.channels[0].vuPeak[reader].exchange (0.0f);
                 (void) p.shortTerm.load();
+                (void) (p.loudnessRange.load() + p.momentaryMax.load() + p.shortTermMax.load() + p.channels[1].truePeakMax.load());
+
+                if (reader == readerEditor)
+                    resetOnPlay->setValueNotifyingHost (resetOnPlay->getValue() < 0.5f ? 1.0f : 0.0f);
             });
         });
 
@@ -197,6 +205,8 @@ TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
 
         if (b % 500 == 250)
             p.resetRequested = true;  // as the RESET button would, from here
+
+        playHead.playing = b % 16 >= 8;
     }
 
     done = true;

@@ -82,11 +82,13 @@ TEST_F (EditorLayout, EachModeLaysOutItsOwnBar)
 
     set ("meter", 2);
     tick();
-    EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "SHORT-TERM", "MOMENTARY", "INTEGRATED", "RESET", "OFF", "1 s", "2 s", "3 s" }));
-    EXPECT_EQ (e.shortTermButton.getBounds(), Rect (15, 316, 94, 28));
-    EXPECT_EQ (e.integratedButton.getBounds(), Rect (215, 316, 94, 28));
-    EXPECT_EQ (e.resetButton.getBounds(), Rect (321, 316, 60, 28));
-    EXPECT_EQ (e.tpHoldButtons[3].getBounds(), Rect (551, 316, 32, 28));
+    EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "SHORT-TERM", "MOMENTARY", "INTEGRATED", "RESET", "ON PLAY", "OFF", "1 s", "2 s", "3 s" }));
+    EXPECT_EQ (e.shortTermButton.getBounds(), Rect (15, 316, 82, 28));
+    EXPECT_EQ (e.integratedButton.getBounds(), Rect (191, 316, 82, 28));
+    EXPECT_EQ (e.resetButton.getBounds(), Rect (285, 316, 56, 28));
+    EXPECT_EQ (e.autoResetButton.getBounds(), Rect (345, 316, 66, 28));
+    EXPECT_EQ (e.barLabels[0].area, Rect (422, 310, 54, 40));
+    EXPECT_EQ (e.tpHoldButtons[3].getBounds(), Rect (579, 316, 32, 28));
     EXPECT_TRUE (e.calTextArea.isEmpty());
     EXPECT_EQ (e.dials[0].getBounds(), Rect (12, 46, 616, 236));
     EXPECT_FALSE (e.dials[1].isVisible());
@@ -178,6 +180,36 @@ TEST_F (EditorLayout, ChoiceButtonsWriteTheirParameterButToggleOnlyOnRefresh)
     EXPECT_TRUE (e.ppmModeButtons[1].getToggleState());
     EXPECT_TRUE (e.monoView());
     EXPECT_FALSE (e.dials[1].isVisible());
+}
+
+TEST_F (EditorLayout, LoudnessSwitchesToggleTheirParameterBothWays)
+{
+    set ("meter", 2);
+    open();
+    auto& e = *editor;
+    HostLog host (processor);
+
+    struct Case
+    {
+        juce::TextButton& button;
+        const char* id;
+    };
+    const Case cases[] { { e.shortTermButton, "lufs_s" }, { e.momentaryButton, "lufs_m" }, { e.integratedButton, "lufs_i" }, { e.autoResetButton, "lufs_autoreset" } };
+
+    for (const auto& c : cases)
+    {
+        const auto before = e.choice (c.id);
+        EXPECT_TRUE (c.button.isVisible()) << c.id;
+        EXPECT_EQ (c.button.getToggleState(), before == 1) << c.id;
+
+        click (c.button);
+        EXPECT_EQ (host.take(), oneGesture (c.id, 1 - before)) << c.id;
+        EXPECT_EQ (c.button.getToggleState(), before == 0) << c.id;
+
+        set (c.id, (float) before);  // as a host's automation would
+        EXPECT_EQ (c.button.getToggleState(), before == 1) << c.id;
+        host.take();
+    }
 }
 
 TEST_F (EditorLayout, SingleChannelShowsOneWideDialAndDisablesTheViewButtons)

@@ -226,9 +226,13 @@ TEST_F (EditorRefresh, LoudnessWithoutValuesShowsNoNeedleAndDashes)
     EXPECT_FALSE (dial.showNeedle);
     EXPECT_FALSE (dial.showMomentary);
     EXPECT_FALSE (dial.showIntegrated);
-    ASSERT_EQ (dial.readouts.size(), 4u);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ (readout (i).value, emDash());
+    ASSERT_EQ (dial.readouts.size(), 5u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (readout (i).value, emDash()) << i;
+    EXPECT_EQ (readout (0).detail, emDash());
+    EXPECT_EQ (readout (1).detail, emDash());
+    EXPECT_EQ (readout (4).detail, minusInfinity());
+    EXPECT_EQ (readout (3).detailCaption, "");  // no range, nothing to mark
     EXPECT_EQ (readout (0).caption, "SHORT-TERM");
 
     processor.shortTerm = -23.0f;
@@ -238,7 +242,159 @@ TEST_F (EditorRefresh, LoudnessWithoutValuesShowsNoNeedleAndDashes)
     EXPECT_TRUE (dial.showIntegrated);
     EXPECT_FALSE (dial.showMomentary);
     EXPECT_EQ (readout (0).value, kMinus + "23.0");
-    EXPECT_EQ (readout (1).value, kMinus + "24.5");
+    EXPECT_EQ (readout (2).value, kMinus + "24.5");
+}
+
+TEST_F (EditorRefresh, LoudnessModeShowsEachReadingWithItsMaximum)
+{
+    set ("meter", 2);
+    set ("lufs_hold", 3);
+    open();
+    processor.shortTerm = -23.0f;
+    processor.shortTermMax = -20.5f;
+    processor.momentary = -24.2f;
+    processor.momentaryMax = -17.8f;
+    processor.integrated = -22.8f;
+    processor.loudnessRange = 7.2f;
+    channel (2).truePeak[readerEditor] = 0.25f;
+    channel (2).truePeakMax = 0.5f;
+    tick();
+
+    const auto& p = ui::palette();
+    const auto momentaryColour = p.ghost.withAlpha (1.0f);
+    struct Case
+    {
+        const char* caption;
+        juce::String value;
+        const char* unit;
+        juce::Colour colour;
+        const char* detailCaption;
+        juce::String detail;
+        juce::Colour detailColour;
+    };
+    const Case cases[] {
+        { "SHORT-TERM", kMinus + "23.0", "LUFS", p.needle, "MAX", kMinus + "20.5", p.needle },
+        { "MOMENTARY", kMinus + "24.2", "LUFS", momentaryColour, "MAX", kMinus + "17.8", momentaryColour },
+        { "INTEGRATED", kMinus + "22.8", "LUFS", p.integrated, "", "", {} },
+        { "RANGE (LRA)", "7.2", "LU", p.dimText, "PROVISIONAL", "", {} },
+        { "TRUE PEAK", kMinus + "12.0", "dBTP", p.text, "MAX", kMinus + "6.0", p.text },
+    };
+
+    ASSERT_EQ (editor->dials[0].readouts.size(), std::size (cases));
+    for (int i = 0; i < (int) std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        const auto& r = readout (i);
+        EXPECT_EQ (r.caption, c.caption) << i;
+        EXPECT_EQ (r.value, c.value) << i;
+        EXPECT_EQ (r.unit, c.unit) << i;
+        EXPECT_EQ (r.colour, c.colour) << i;
+        EXPECT_EQ (r.detailCaption, c.detailCaption) << i;
+        EXPECT_EQ (r.detail, c.detail) << i;
+        if (r.detail.isNotEmpty())
+        {
+            EXPECT_EQ (r.detailColour, c.detailColour) << i;
+        }
+    }
+}
+
+TEST_F (EditorRefresh, LoudnessRangeIsProvisionalForTheFirstMinuteOfEachMeasurement)
+{
+    set ("meter", 2);
+    open();
+    processor.loudnessRange = 6.0f;
+    processor.momentaryMax = kNoLoudness;  // no measurement yet
+    tick();
+
+    const auto provisional = [this] {
+        const auto& r = readout (3);
+        EXPECT_EQ (r.value, "6.0");  // the number is shown all along
+        const auto marked = r.detailCaption == "PROVISIONAL";
+        EXPECT_EQ (r.colour, marked ? ui::palette().dimText : ui::palette().text);
+        return marked;
+    };
+
+    struct Step
+    {
+        const char* what;
+        float momentaryMax;
+        double seconds;  // on the clock before this refresh
+        bool provisional;
+    };
+    const Step steps[] {
+        { "no measurement yet", kNoLoudness, 30.0, true },
+        { "the first momentary value starts the minute", -30.0f, 1.0, true },
+        { "just before its end", -25.0f, 59.9, true },
+        { "a minute on", -25.0f, 0.2, false },
+        { "the maximum stays", -25.0f, 600.0, false },
+        { "a fall: a restart the window did not ask for", -40.0f, 0.1, true },
+        { "a minute after the fall", -40.0f, 60.1, false },
+        { "a restart seen as no value", kNoLoudness, 0.1, true },
+        { "values again", -35.0f, 0.1, true },
+        { "a minute on", -35.0f, 60.1, false },
+    };
+
+    for (const auto& s : steps)
+    {
+        processor.momentaryMax = s.momentaryMax;
+        tick (s.seconds);
+        EXPECT_EQ (provisional(), s.provisional) << s.what;
+    }
+
+    editor->resetButton.onClick();
+    tick();
+    EXPECT_TRUE (provisional()) << "RESET";
+    tick (60.1);
+    EXPECT_FALSE (provisional()) << "a minute after RESET";
+
+    processor.loudnessRange = kNoLoudness;
+    tick();
+    EXPECT_EQ (readout (3).value, emDash());
+    EXPECT_EQ (readout (3).detailCaption, "") << "no value: nothing to mark";
+
+    // The minute runs on while another mode is shown.
+    processor.loudnessRange = 6.0f;
+    processor.momentaryMax = kNoLoudness;
+    tick();
+    processor.momentaryMax = -30.0f;
+    set ("meter", 0);
+    tick();
+    tick (60.1);
+    set ("meter", 2);
+    tick();
+    EXPECT_FALSE (provisional()) << "a minute spent in VU mode";
+}
+
+TEST_F (EditorRefresh, BothTruePeakNumbersOfLoudnessModeTakeTheOverloadColourAboveFullScale)
+{
+    struct Case
+    {
+        float level;
+        const char* text;
+        bool overload;
+    };
+    const Case cases[] { { 1.0f, "0.0", false }, { 1.001f, "0.0", true }, { 1.2f, "+1.6", true } };
+
+    set ("meter", 2);
+    set ("lufs_hold", 0);
+    open();
+    const auto& p = ui::palette();
+
+    for (const auto& c : cases)
+    {
+        tick (1.0);  // let the previous hold run out
+        channel (2).truePeak[readerEditor] = c.level;
+        channel (2).truePeakMax = 0.1f;
+        tick();
+        EXPECT_EQ (readout (4).value, c.text) << c.level;
+        EXPECT_EQ (readout (4).colour, c.overload ? p.overload : p.text) << "held " << c.level;
+        EXPECT_EQ (readout (4).detailColour, p.text) << "maximum at " << kMinus << "20 dBTP";
+
+        channel (2).truePeakMax = c.level;
+        tick();
+        EXPECT_EQ (readout (4).detail, c.text) << c.level;
+        EXPECT_EQ (readout (4).detailColour, c.overload ? p.overload : p.text) << "maximum " << c.level;
+    }
 }
 
 TEST_F (EditorRefresh, ResetRestartsLoudnessAndTruePeakHoldsOnly)
@@ -366,8 +522,10 @@ TEST_F (EditorRefresh, CaptionsFollowTheLanguageAtTheNextRun)
 
     set ("meter", 2);
     tick();
-    EXPECT_EQ (readout (1).caption, "INTEGRADO");
-    EXPECT_EQ (readout (2).caption, juce::String::fromUTF8 ("MOMENT\xc3\x81NEO"));
+    EXPECT_EQ (readout (1).caption, juce::String::fromUTF8 ("MOMENT\xc3\x81NEO"));
+    EXPECT_EQ (readout (2).caption, "INTEGRADO");
+    EXPECT_EQ (readout (3).caption, "RANGO (LRA)");
+    EXPECT_EQ (readout (0).detailCaption, juce::String::fromUTF8 ("M\xc3\x81X"));
 }
 
 TEST (GhostState, JumpsToPeaksHoldsThenSpringsDown)

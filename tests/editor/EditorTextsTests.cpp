@@ -13,13 +13,14 @@ TEST_F (EditorTexts, LanguageButtonSwitchesTooltipsAndIsRemembered)
     auto& e = *editor;
     EXPECT_EQ (e.languageButton.getButtonText(), "EN");
     EXPECT_EQ (ui::tipInLanguage (e.resetButton.getTooltip(), ui::langEn()),
-               "Resets the integrated loudness (and the held true peak).");
+               "Resets the integrated loudness, the loudness range and the maxima (and the held true peak).");
 
     e.languageButton.onClick();
     EXPECT_FALSE (ui::langEn());
     EXPECT_EQ (e.languageButton.getButtonText(), "ES");
     EXPECT_EQ (ui::tipInLanguage (e.resetButton.getTooltip(), ui::langEn()),
-               juce::String::fromUTF8 ("Pone a cero la sonoridad integrada (y el true peak retenido)."));
+               juce::String::fromUTF8 ("Pone a cero la sonoridad integrada, el rango de sonoridad y los m\xc3\xa1ximos "
+                                       "(y el true peak retenido)."));
     EXPECT_EQ (settings()->getIntValue ("lang", 7), 0);
 
     VelmoraEditor second (processor);
@@ -39,6 +40,28 @@ TEST_F (EditorTexts, EveryControlHasABilingualTooltip)
         EXPECT_TRUE (tipText.containsChar (0x1f)) << child->getName() << " " << tipText;
         EXPECT_NE (ui::tipInLanguage (tipText, true), ui::tipInLanguage (tipText, false));
     }
+}
+
+TEST_F (EditorTexts, EachLoudnessReadingHasItsOwnBilingualTooltip)
+{
+    set ("meter", 2);
+    open();
+    const auto& dial = editor->dials[0];
+    const auto stripY = dial.getHeight() - 10;
+    const auto columns = (int) dial.readouts.size();
+    ASSERT_EQ (columns, 5);
+
+    juce::StringArray seen;
+    for (int i = 0; i < columns; ++i)
+    {
+        const auto x = (2 * i + 1) * dial.getWidth() / (2 * columns);  // the middle of column i
+        const auto tipText = dial.tooltipAt ({ x, stripY });
+        EXPECT_TRUE (tipText.containsChar (0x1f)) << i;
+        EXPECT_NE (ui::tipInLanguage (tipText, true), ui::tipInLanguage (tipText, false)) << i;
+        EXPECT_FALSE (seen.contains (tipText)) << i;
+        seen.add (tipText);
+    }
+    EXPECT_EQ (dial.tooltipAt ({ dial.getWidth() / 2, 20 }), "") << "above the strip";
 }
 
 TEST (BilingualText, SplitsAtTheSeparator)

@@ -118,7 +118,7 @@ struct HostParameter
     const char* label;
 };
 
-TEST (Bundle, HostSeesTheTwelveParametersThenTheWrappersBypass)
+TEST (Bundle, HostSeesTheThirteenParametersThenTheWrappersBypass)
 {
     const HostParameter expected[] {
         { "Meter", 0.0f, 3, "VU", "" },
@@ -133,14 +133,15 @@ TEST (Bundle, HostSeesTheTwelveParametersThenTheWrappersBypass)
         { "LUFS Momentary", 0.0f, 2, "Off", "" },
         { "LUFS Short-Term", 1.0f, 2, "On", "" },
         { "LUFS Integrated", 0.0f, 2, "Off", "" },
+        { "LUFS Reset On Play", 0.0f, 2, "OFF", "" },
     };
 
     const auto instance = loadVelmora();
     ASSERT_NE (instance, nullptr);
     const auto& params = instance->getParameters();
-    ASSERT_EQ (params.size(), 13);
+    ASSERT_EQ (params.size(), 14);
 
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 13; ++i)
     {
         SCOPED_TRACE (expected[i].name);
         auto* p = params[i];
@@ -152,7 +153,7 @@ TEST (Bundle, HostSeesTheTwelveParametersThenTheWrappersBypass)
         EXPECT_EQ (p->getLabel(), expected[i].label);
     }
 
-    EXPECT_EQ (params[12]->getName (100), "Bypass");
+    EXPECT_EQ (params[13]->getName (100), "Bypass");
 
     auto* calibration = params[1];
     calibration->setValueNotifyingHost (0.5f / 18.0f + 0.01f);
@@ -263,7 +264,7 @@ TEST (Bundle, StateSavedFromOneInstanceRestoresIntoAnother)
     first->getStateInformation (state);
     second->setStateInformation (state.getData(), (int) state.getSize());
 
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 13; ++i)
         EXPECT_FLOAT_EQ (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue()) << i;
 }
 }  // namespace

@@ -33,15 +33,16 @@ const ParameterRow kLayout[] {
     { "lufs_m", "LUFS Momentary", 0.0f, "Off", "", 2, {} },
     { "lufs_s", "LUFS Short-Term", 1.0f, "On", "", 2, {} },
     { "lufs_i", "LUFS Integrated", 0.0f, "Off", "", 2, {} },
+    { "lufs_autoreset", "LUFS Reset On Play", 0.0f, "OFF", "", 2, { "OFF", "ON" } },
 };
 
-TEST (ParameterLayout, TwelveParametersInOrderWithTheirDefaultsAndTexts)
+TEST (ParameterLayout, ThirteenParametersInOrderWithTheirDefaultsAndTexts)
 {
     VelmoraAudioProcessor processor;
     const auto& params = processor.getParameters();
-    ASSERT_EQ (params.size(), 12);
+    ASSERT_EQ (params.size(), (int) std::size (kLayout));
 
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < params.size(); ++i)
     {
         const auto& row = kLayout[i];
         SCOPED_TRACE (row.id);

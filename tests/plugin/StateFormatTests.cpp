@@ -57,13 +57,14 @@ void changeEveryParameter (VelmoraAudioProcessor& processor)
         { "lufs_m", 1 },
         { "lufs_s", 0 },
         { "lufs_i", 1 },
+        { "lufs_autoreset", 1 },
     };
 
     for (auto [id, value] : changes)
         setPlain (processor.parameters, id, value);
 }
 
-TEST (StateFormat, SavedBlockIsFramedXmlOfTheTwelveParameters)
+TEST (StateFormat, SavedBlockIsFramedXmlOfTheThirteenParameters)
 {
     VelmoraAudioProcessor processor;
     juce::MemoryBlock block;
@@ -84,7 +85,7 @@ TEST (StateFormat, SavedBlockIsFramedXmlOfTheTwelveParameters)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "STATE");
     EXPECT_EQ (xml->getNumAttributes(), 0);
-    EXPECT_EQ (xml->getNumChildElements(), 12);
+    EXPECT_EQ (xml->getNumChildElements(), 13);
 
     std::set<juce::String> ids;
     for (auto* child : xml->getChildIterator())
@@ -95,7 +96,7 @@ TEST (StateFormat, SavedBlockIsFramedXmlOfTheTwelveParameters)
         EXPECT_EQ (child->getAttributeName (1), "value");
         ids.insert (child->getStringAttribute ("id"));
     }
-    EXPECT_EQ (ids.size(), 12u);
+    EXPECT_EQ (ids.size(), 13u);
     EXPECT_TRUE (text.contains ("<PARAM id=\"cal\" value=\"-18.0\"/>")) << text;
 }
 
@@ -110,6 +111,35 @@ TEST (StateFormat, RestoresEveryParameterIntoAnotherInstance)
     changeEveryParameter (freshTarget);
     restore (freshTarget, save (fresh));
     EXPECT_EQ (plainValues (freshTarget.parameters), plainValues (fresh.parameters));
+}
+
+// States saved before the reset-on-play switch existed hold twelve children:
+// a fresh instance reads the switch off, one whose switch is on keeps it on,
+// and every other value is restored.
+TEST (StateFormat, TwelveParameterStateLeavesTheResetSwitchAsItWas)
+{
+    VelmoraAudioProcessor source;
+    changeEveryParameter (source);
+    const auto sourceValues = plainValues (source.parameters);
+
+    juce::String children;
+    for (const auto* id : kParameterIds)
+        if (juce::String (id) != "lufs_autoreset")
+            children += param (id, juce::String (sourceValues.at (id)));
+
+    const auto oldState = stateBlock (stateXml ("STATE", children));
+
+    for (const auto switchBefore : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (switchBefore);
+        VelmoraAudioProcessor target;
+        setPlain (target.parameters, "lufs_autoreset", switchBefore);
+        restore (target, oldState);
+
+        auto expected = sourceValues;
+        expected["lufs_autoreset"] = switchBefore;
+        EXPECT_EQ (plainValues (target.parameters), expected);
+    }
 }
 
 TEST (StateFormat, ReadsValuesLimitedAndSnappedAndMatchesChildrenById)
@@ -153,7 +183,7 @@ TEST (StateFormat, KeepsUnknownChildrenAndAddsMissingOnes)
     const auto block = save (processor);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumChildElements(), 13);
+    EXPECT_EQ (xml->getNumChildElements(), 14);
     EXPECT_NE (xml->getChildByAttribute ("id", "gain"), nullptr);
     EXPECT_NE (xml->getChildByAttribute ("id", "ppm_cal"), nullptr);
 }

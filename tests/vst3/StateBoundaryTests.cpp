@@ -46,13 +46,14 @@ constexpr ParameterRange kParameters[] {
     { "lufs_m", "LUFS Momentary", 0, 1 },
     { "lufs_s", "LUFS Short-Term", 0, 1 },
     { "lufs_i", "LUFS Integrated", 0, 1 },
+    { "lufs_autoreset", "LUFS Reset On Play", 0, 1 },
 };
 
 using Values = std::map<std::string, int>;
 using Bytes = std::vector<std::uint8_t>;
 
 // Every parameter away from its default, so that a restore shows.
-const Values kOtherValues { { "meter", 2 }, { "cal", -10 }, { "hold", 3 }, { "mode", 1 }, { "ppm_type", 2 }, { "ppm_cal", -12 }, { "ppm_hold", 0 }, { "ppm_mode", 1 }, { "lufs_hold", 2 }, { "lufs_m", 1 }, { "lufs_s", 0 }, { "lufs_i", 1 } };
+const Values kOtherValues { { "meter", 2 }, { "cal", -10 }, { "hold", 3 }, { "mode", 1 }, { "ppm_type", 2 }, { "ppm_cal", -12 }, { "ppm_hold", 0 }, { "ppm_mode", 1 }, { "lufs_hold", 2 }, { "lufs_m", 1 }, { "lufs_s", 0 }, { "lufs_i", 1 }, { "lufs_autoreset", 1 } };
 
 //==============================================================================
 std::string paramXml (const std::string& id, const std::string& value)
@@ -577,6 +578,15 @@ TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
               return nested;
           }()),
           kOtherValues },
+        // Every state saved before the reset-on-play switch existed: the
+        // switch, on in the instance, stays on.
+        { "a state of the twelve parameters before the reset switch", stateXml (childrenFor ([] {
+              auto values = kOtherValues;
+              values.erase ("lufs_autoreset");
+              values["cal"] = -20;
+              return values;
+          }())),
+          changedFromOther ({ { "cal", -20 } }) },
         { "a child without id or value", stateXml ("<PARAM/><PARAM id=\"meter\"/><PARAM value=\"3\"/>" + paramXml ("ppm_mode", "0")), std::nullopt },
     };
 

@@ -361,6 +361,29 @@ TEST_F (PluginWindow, ClickingPpmSwitchesTheMeterAndShowsThePpmBar)
     windowPicture ("window-lufs-dark", kDarkColours, "EN");
 }
 
+TEST_F (PluginWindow, LufsBarSwitchesResetOnPlayAndTheStripHoldsASecondLine)
+{
+    constexpr int kResetOnPlay = 12;  // "lufs_autoreset", the last of the plug-in's own parameters
+    click (370, 20);                  // "LUFS"
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (0) == 1.0f; }));
+    const auto off = windowPicture ("window-lufs-on-play-off-dark", kDarkColours, "EN");
+
+    // The dial's readout strip is 60 px tall: it starts 176 px into the 236 px dial at y = 46.
+    const auto strip = juce::Colour (0xff16191d);
+    EXPECT_TRUE (probe::near (off.getPixelAt (14, 223), strip, 2)) << off.getPixelAt (14, 223).toDisplayString (true);
+    EXPECT_FALSE (probe::near (off.getPixelAt (14, 220), strip, 2)) << off.getPixelAt (14, 220).toDisplayString (true);
+
+    const auto onPlay = juce::Point<int> (378, 330);
+    EXPECT_LT (off.getPixelAt (onPlay.x, 320).getBrightness(), 0.5f);
+    click (onPlay.x, onPlay.y);  // "ON PLAY"
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (kResetOnPlay) == 1.0f; }));
+
+    // Toggled on: a light body in the dark theme.
+    const auto on = pictureOnceItShows ([this] { return screenshot ("window-lufs-on-play-on-dark"); },
+                                        [&] (const juce::Image& p) { return p.getPixelAt (onPlay.x, 320).getBrightness() > 0.8f; });
+    EXPECT_GT (on.getPixelAt (onPlay.x, 320).getBrightness(), 0.8f);
+}
+
 // The About box is a window of its own, titled "Velmora"; returns its
 // screen area, or an empty one when it is not shown.
 juce::Rectangle<int> aboutBoxArea()
