@@ -127,7 +127,7 @@ Stereo programme (double fs, double seconds, unsigned seed)
     {
         if (i % phrase == 0)
         {
-            gain = signals::fromDb (-26.0 + 12.0 * levels.next());
+            gain = signals::fromDb (-34.0 + 12.0 * levels.next());
             rate = 3.0 + 2.0 * std::abs (levels.next());
         }
 
@@ -275,8 +275,7 @@ struct EbuReadings
 
 EbuReadings readingsOf (VelmoraAudioProcessor& p)
 {
-    return { p.momentaryMax.load(), p.shortTermMax.load(), p.loudnessRange.load(), p.integrated.load(),
-             { p.channels[0].truePeakMax.load(), p.channels[1].truePeakMax.load(), p.channels[2].truePeakMax.load() } };
+    return { p.momentaryMax.load(), p.shortTermMax.load(), p.loudnessRange.load(), p.integrated.load(), { p.channels[0].truePeakMax.load(), p.channels[1].truePeakMax.load(), p.channels[2].truePeakMax.load() } };
 }
 
 // The readings match those of an instance that heard the quiet part alone;
