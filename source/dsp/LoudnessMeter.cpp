@@ -78,6 +78,7 @@ void LoudnessMeter::clear() noexcept
     blockPower.fill (0.0);
     gateHistogram.fill (0);
     blockWrite = blockCount = blockFill = 0;
+    blocksMeasured = 0;
     blockEnergy = 0.0;
     lufsMomentary = lufsShortTerm = lufsIntegrated = kNoValue;
     subBlockIndex = subBlockFill = 0;
@@ -117,6 +118,7 @@ void LoudnessMeter::completeBlock() noexcept
     blockPower[(size_t) blockWrite] = blockEnergy / blockLength;
     blockWrite = (blockWrite + 1) % kRingBlocks;
     blockCount = blockCount < kRingBlocks ? blockCount + 1 : kRingBlocks;
+    ++blocksMeasured;
     blockEnergy = 0.0;
     blockFill = 0;
 

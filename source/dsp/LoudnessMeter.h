@@ -54,16 +54,19 @@ public:
     // before reading them, so that they lag no audio already measured.
     void includeWindowsEndingNow() noexcept { maxima.addWindowsEndingWithin (subBlockEnergy, subBlockFill, subBlockLength); }
 
-    // Every value, in LUFS (the range in LU).
+    // Every value, in LUFS (the range in LU), and the audio measured since
+    // the last clear in seconds (whole 100 ms blocks).
     struct Readings
     {
         double momentary = kNoValue, shortTerm = kNoValue, integrated = kNoValue;
         double range = kNoValue, momentaryMax = kNoValue, shortTermMax = kNoValue;
+        double seconds = 0.0;
     };
 
     Readings readings() const noexcept
     {
-        return { lufsMomentary, lufsShortTerm, lufsIntegrated, range.lu, maxima.momentaryMaxLufs(), maxima.shortTermMaxLufs() };
+        return { lufsMomentary, lufsShortTerm, lufsIntegrated, range.lu, maxima.momentaryMaxLufs(), maxima.shortTermMaxLufs(),
+                 0.1 * (double) blocksMeasured };
     }
 
     double lufsMomentary = kNoValue;
@@ -73,6 +76,7 @@ public:
     std::array<double, 8> kState {};  // z1, z2 of L stage 1, L stage 2, R stage 1, R stage 2
     std::array<double, kRingBlocks> blockPower {};
     std::array<std::int64_t, kHistogramBins> gateHistogram {};
+    std::int64_t blocksMeasured = 0;
     int blockLength = 4800;
     int blockWrite = 0;
     int blockCount = 0;

@@ -229,6 +229,7 @@ void VelmoraAudioProcessor::publish() noexcept
     loudnessRange = toPublished (lufsStaging.range, kNoLoudness);
     momentaryMax = toPublished (lufsStaging.momentaryMax, kNoLoudness);
     shortTermMax = toPublished (lufsStaging.shortTermMax, kNoLoudness);
+    measuredSeconds = toPublished (lufsStaging.seconds);
 
     for (auto& s : blockStats)
         s.restartMaxima();
@@ -259,4 +260,5 @@ void VelmoraAudioProcessor::clearPublished() noexcept
     loudnessRange = kNoLoudness;
     momentaryMax = kNoLoudness;
     shortTermMax = kNoLoudness;
+    measuredSeconds = 0.0f;
 }

@@ -58,6 +58,9 @@ public:
     std::atomic<float> loudnessRange { kNoLoudness };
     std::atomic<float> momentaryMax { kNoLoudness };
     std::atomic<float> shortTermMax { kNoLoudness };
+    // Seconds of audio measured since the restart (in 100 ms steps): the
+    // loudness range settles over the first minute.
+    std::atomic<float> measuredSeconds { 0.0f };
 
     // The miniature meter inside REAPER's panels keeps its state here: a
     // paint request has no object of its own. Touched only by REAPER's UI thread.

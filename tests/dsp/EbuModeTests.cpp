@@ -127,7 +127,7 @@ Stereo programme (double fs, double seconds, unsigned seed)
     {
         if (i % phrase == 0)
         {
-            gain = signals::fromDb (-26.0 + 12.0 * levels.next());
+            gain = signals::fromDb (-34.0 + 12.0 * levels.next());
             rate = 3.0 + 2.0 * std::abs (levels.next());
         }
 
@@ -270,13 +270,12 @@ Stereo quietTone (double fs, double seconds)
 
 struct EbuReadings
 {
-    float momentaryMax, shortTermMax, range, integrated, truePeakMax[3];
+    float momentaryMax, shortTermMax, range, integrated, seconds, truePeakMax[3];
 };
 
 EbuReadings readingsOf (VelmoraAudioProcessor& p)
 {
-    return { p.momentaryMax.load(), p.shortTermMax.load(), p.loudnessRange.load(), p.integrated.load(),
-             { p.channels[0].truePeakMax.load(), p.channels[1].truePeakMax.load(), p.channels[2].truePeakMax.load() } };
+    return { p.momentaryMax.load(), p.shortTermMax.load(), p.loudnessRange.load(), p.integrated.load(), p.measuredSeconds.load(), { p.channels[0].truePeakMax.load(), p.channels[1].truePeakMax.load(), p.channels[2].truePeakMax.load() } };
 }
 
 // The readings match those of an instance that heard the quiet part alone;
@@ -288,6 +287,7 @@ void expectQuietPartOnly (VelmoraAudioProcessor& p, const EbuReadings& alone)
     EXPECT_FLOAT_EQ (seen.shortTermMax, alone.shortTermMax);
     EXPECT_FLOAT_EQ (seen.range, alone.range);
     EXPECT_FLOAT_EQ (seen.integrated, alone.integrated);
+    EXPECT_FLOAT_EQ (seen.seconds, alone.seconds);
 
     for (size_t c = 0; c < 3; ++c)
         EXPECT_NEAR (signals::toDb (seen.truePeakMax[c]), signals::toDb (alone.truePeakMax[c]), 0.01) << c;
@@ -295,7 +295,8 @@ void expectQuietPartOnly (VelmoraAudioProcessor& p, const EbuReadings& alone)
 
 // Loud programme with a loudness range, then RESET while it plays on into a
 // quiet tone: the maxima, the range and the integrated loudness describe the
-// quiet part only, the loud audio still in the true-peak filters included.
+// quiet part only, the loud audio still in the true-peak filters included,
+// and the time measured restarts.
 TEST (EbuMode, ResetLeavesOnlyWhatFollows)
 {
     constexpr double fs = 48000.0;
@@ -309,6 +310,7 @@ TEST (EbuMode, ResetLeavesOnlyWhatFollows)
     ASSERT_NEAR (quietReadings.momentaryMax, -32.03, 0.1);  // -33.01 and -39.01 LUFS of power
     ASSERT_NEAR (quietReadings.range, 0.0, 0.01);
     ASSERT_NEAR (quietReadings.truePeakMax[2], signals::fromDb (-30.0), 0.001);
+    ASSERT_FLOAT_EQ (quietReadings.seconds, 4.0f);
 
     VelmoraAudioProcessor p;
     harness::prepare (p, 2, fs, blockSize);
