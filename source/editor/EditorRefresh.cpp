@@ -55,8 +55,6 @@ void VelmoraEditor::refresh (double now)
         applyTheme();
 
     const auto key = currentViewKey (proc.parameters, proc.channelCount.load());
-    // In every mode: the range's first minute runs while other modes are shown.
-    rangeSettling.update (proc.momentaryMax.load(), now);
 
     if (! (key == lastKey))
         refreshControls (key);
@@ -141,7 +139,7 @@ void VelmoraEditor::refreshChannel (int channel, const ViewKey& key, double now,
 
     if (meter == kLufsMode)
     {
-        showLoudness (dial, shortTerm, readings, now, truePeakReadout);
+        showLoudness (dial, shortTerm, readings, truePeakReadout);
         return;
     }
 
@@ -162,7 +160,7 @@ void VelmoraEditor::showScale (Dial& dial, int scale)
     }
 }
 
-void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelReadings& readings, double now,
+void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelReadings& readings,
                                   const Dial::Readout& truePeakReadout)
 {
     const double momentaryLoudness = proc.momentary.load(), integratedLoudness = proc.integrated.load();
@@ -189,7 +187,7 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
     const double shortTermMax = proc.shortTermMax.load(), momentaryMax = proc.momentaryMax.load();
     const double range = proc.loudnessRange.load(), truePeakMax = readings.truePeakMax.load();
     // The number is shown from the first value on, dimmed and marked while it settles.
-    const auto provisional = range > kLoudnessShownAbove && rangeSettling.provisional (now);
+    const auto provisional = range > kLoudnessShownAbove && proc.measuredSeconds.load() < kRangeSettlingSecs;
     const auto momentaryColour = p.ghost.withAlpha (1.0f);
 
     dial.setReadouts (

@@ -263,7 +263,6 @@ void VelmoraEditor::applyTheme()
 void VelmoraEditor::requestReset()
 {
     proc.resetRequested.exchange (true);
-    rangeSettling.restart();
 
     for (auto& hold : truePeakHolds)
         hold = {};

@@ -2,7 +2,6 @@
 
 #include "BarLabel.h"
 #include "LangTooltipWindow.h"
-#include "LoudnessRangeSettling.h"
 #include "display/Dial.h"
 #include "dsp/MeterReadings.h"
 #include "look/TitleButton.h"
@@ -69,7 +68,6 @@ public:
     double lastTick = -1;
     bool shownLightTheme;
     ViewKey lastKey;
-    LoudnessRangeSettling rangeSettling;
 
     std::array<juce::TextButton, 3> modeButtons;
     juce::TextButton languageButton;
@@ -111,7 +109,7 @@ private:
     void refreshControls (const ViewKey& key);
     void refreshChannel (int channel, const ViewKey& key, double now, double dt);
     void showScale (Dial&, int scale);
-    void showLoudness (Dial&, double shortTerm, const ChannelReadings&, double now, const Dial::Readout& truePeakReadout);
+    void showLoudness (Dial&, double shortTerm, const ChannelReadings&, const Dial::Readout& truePeakReadout);
     void showLevelNeedles (Dial&, double needle, double ghostPeak, bool showGhost);
     void showStripLabels (Dial&, int channel, const ViewKey& key);
     void showLevelReadouts (Dial&, int channel, const ViewKey& key, const ChannelLevels& levels,

@@ -74,6 +74,10 @@ inline constexpr double kSilentLevel = 1.0e-10;
 /** Seconds the true peak is held even with hold "OFF". */
 inline constexpr double kTruePeakMinHold = 0.3;
 
+/** Seconds of measurement over which the loudness range settles: shorter,
+    it rests on too little programme to be relied on, and is shown as such. */
+inline constexpr double kRangeSettlingSecs = 60.0;
+
 /** Loudness readings are shown above this, in LUFS: the published "no
     value" (kNoLoudness, −100) and anything near it is shown as none. */
 inline constexpr double kLoudnessShownAbove = -99.0;

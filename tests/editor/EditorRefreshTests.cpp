@@ -302,67 +302,37 @@ TEST_F (EditorRefresh, LoudnessRangeIsProvisionalForTheFirstMinuteOfEachMeasurem
 {
     set ("meter", 2);
     open();
-    processor.loudnessRange = 6.0f;
-    processor.momentaryMax = kNoLoudness;  // no measurement yet
-    tick();
 
-    const auto provisional = [this] {
-        const auto& r = readout (3);
-        EXPECT_EQ (r.value, "6.0");  // the number is shown all along
-        const auto marked = r.detailCaption == "PROVISIONAL";
-        EXPECT_EQ (r.colour, marked ? ui::palette().dimText : ui::palette().text);
-        return marked;
-    };
-
-    struct Step
+    struct Case
     {
-        const char* what;
-        float momentaryMax;
-        double seconds;  // on the clock before this refresh
+        float range;
+        float measuredSeconds;
+        const char* value;
         bool provisional;
     };
-    const Step steps[] {
-        { "no measurement yet", kNoLoudness, 30.0, true },
-        { "the first momentary value starts the minute", -30.0f, 1.0, true },
-        { "just before its end", -25.0f, 59.9, true },
-        { "a minute on", -25.0f, 0.2, false },
-        { "the maximum stays", -25.0f, 600.0, false },
-        { "a fall: a restart the window did not ask for", -40.0f, 0.1, true },
-        { "a minute after the fall", -40.0f, 60.1, false },
-        { "a restart seen as no value", kNoLoudness, 0.1, true },
-        { "values again", -35.0f, 0.1, true },
-        { "a minute on", -35.0f, 60.1, false },
+    const Case cases[] {
+        { 6.0f, 0.0f, "6.0", true },  // the number is shown all along
+        { 6.0f, 59.9f, "6.0", true },
+        { 6.0f, 60.0f, "6.0", false },
+        { 6.0f, 86400.0f, "6.0", false },
+        { kNoLoudness, 10.0f, nullptr, false },  // no value: nothing to mark
     };
 
-    for (const auto& s : steps)
+    for (const auto& c : cases)
     {
-        processor.momentaryMax = s.momentaryMax;
-        tick (s.seconds);
-        EXPECT_EQ (provisional(), s.provisional) << s.what;
+        processor.loudnessRange = c.range;
+        processor.measuredSeconds = c.measuredSeconds;
+        tick();
+
+        const auto& r = readout (3);
+        EXPECT_EQ (r.value, c.value != nullptr ? juce::String (c.value) : emDash()) << c.measuredSeconds;
+        EXPECT_EQ (r.detailCaption, c.provisional ? "PROVISIONAL" : "") << c.measuredSeconds;
+
+        if (c.value != nullptr)
+        {
+            EXPECT_EQ (r.colour, c.provisional ? ui::palette().dimText : ui::palette().text) << c.measuredSeconds;
+        }
     }
-
-    editor->resetButton.onClick();
-    tick();
-    EXPECT_TRUE (provisional()) << "RESET";
-    tick (60.1);
-    EXPECT_FALSE (provisional()) << "a minute after RESET";
-
-    processor.loudnessRange = kNoLoudness;
-    tick();
-    EXPECT_EQ (readout (3).value, emDash());
-    EXPECT_EQ (readout (3).detailCaption, "") << "no value: nothing to mark";
-
-    // The minute runs on while another mode is shown.
-    processor.loudnessRange = 6.0f;
-    processor.momentaryMax = kNoLoudness;
-    tick();
-    processor.momentaryMax = -30.0f;
-    set ("meter", 0);
-    tick();
-    tick (60.1);
-    set ("meter", 2);
-    tick();
-    EXPECT_FALSE (provisional()) << "a minute spent in VU mode";
 }
 
 TEST_F (EditorRefresh, BothTruePeakNumbersOfLoudnessModeTakeTheOverloadColourAboveFullScale)
