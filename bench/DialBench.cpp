@@ -1,5 +1,6 @@
 // Cost of painting the dial faces with the software renderer, in the sizes
-// the editor and the host's miniature use. The peer is a plain gradient fill
+// the editor and the host's miniature use; the full faces with their still
+// parts kept in images and, beside them, drawn directly. The peer is a plain gradient fill
 // of the same image: the floor that any face paint pays.
 #include "display/Dial.h"
 #include "display/SignedText.h"
@@ -43,9 +44,10 @@ void paintLoop (benchmark::State& state, Dial& dial)
     }
 }
 
-void BM_FullFace616x236FourReadouts (benchmark::State& state)
+void fullFace616x236FourReadouts (benchmark::State& state, bool keep)
 {
     Dial dial;
+    dial.keepStillParts = keep;
     dial.setSize (616, 236);
     dial.scale = 4;
     dial.showGhost = dial.showMomentary = dial.showIntegrated = true;
@@ -53,9 +55,10 @@ void BM_FullFace616x236FourReadouts (benchmark::State& state)
     paintLoop (state, dial);
 }
 
-void BM_FullFace300x200Labels (benchmark::State& state)
+void fullFace300x200Labels (benchmark::State& state, bool keep)
 {
     Dial dial;
+    dial.keepStillParts = keep;
     dial.setSize (300, 200);
     dial.scale = 1;
     dial.showGhost = true;
@@ -63,6 +66,11 @@ void BM_FullFace300x200Labels (benchmark::State& state)
     dial.scaleLabel = "EBU";
     paintLoop (state, dial);
 }
+
+void BM_FullFace616x236FourReadouts (benchmark::State& state) { fullFace616x236FourReadouts (state, true); }
+void BM_FullFace616x236FourReadoutsDirect (benchmark::State& state) { fullFace616x236FourReadouts (state, false); }
+void BM_FullFace300x200Labels (benchmark::State& state) { fullFace300x200Labels (state, true); }
+void BM_FullFace300x200LabelsDirect (benchmark::State& state) { fullFace300x200Labels (state, false); }
 
 void BM_MiniFace200x80 (benchmark::State& state)
 {
@@ -87,7 +95,9 @@ void BM_PeerGradientFill616x236 (benchmark::State& state)
 }
 
 BENCHMARK (BM_FullFace616x236FourReadouts)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FullFace616x236FourReadoutsDirect)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullFace300x200Labels)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FullFace300x200LabelsDirect)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_MiniFace200x80)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PeerGradientFill616x236)->Unit (benchmark::kMicrosecond);
 

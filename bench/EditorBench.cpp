@@ -54,9 +54,13 @@ struct OpenEditor
 
 // A frame as the window shows it: the refresh, then what moves is painted
 // again (the dials and, in the stereo view, the true-peak boxes).
-void frameLoop (benchmark::State& state, int meter, bool mono)
+// Direct: every part of the dials drawn at each frame, as before the still
+// parts were kept in images.
+void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = false)
 {
     OpenEditor open;
+    for (auto& dial : open.editor->dials)
+        dial.keepStillParts = ! direct;
 
     {
         auto& params = open.processor.parameters;
@@ -97,6 +101,9 @@ void frameLoop (benchmark::State& state, int meter, bool mono)
 void BM_FrameVuStereo (benchmark::State& state) { frameLoop (state, 0, false); }
 void BM_FramePpmStereo (benchmark::State& state) { frameLoop (state, 1, false); }
 void BM_FrameLufs (benchmark::State& state) { frameLoop (state, 2, true); }
+void BM_FrameVuStereoDirect (benchmark::State& state) { frameLoop (state, 0, false, true); }
+void BM_FramePpmStereoDirect (benchmark::State& state) { frameLoop (state, 1, false, true); }
+void BM_FrameLufsDirect (benchmark::State& state) { frameLoop (state, 2, true, true); }
 
 void BM_RefreshOnly (benchmark::State& state)
 {
@@ -120,8 +127,11 @@ void BM_FullWindowRepaint (benchmark::State& state)
 }  // namespace
 
 BENCHMARK (BM_FrameVuStereo)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FrameVuStereoDirect)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FramePpmStereo)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FramePpmStereoDirect)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FrameLufs)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FrameLufsDirect)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RefreshOnly)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullWindowRepaint)->Unit (benchmark::kMicrosecond);
 

@@ -9,9 +9,14 @@
 #include "look/Palette.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
+constexpr float kMiniCorner = 3.0f;  // corner size of the miniature face
+constexpr float kFullCorner = 6.0f;
+constexpr float kMaxPixelScale = 4.0f;  // beyond it the full face is drawn directly
+
 /** Scales outside 0…4 are drawn as VU. */
 int validScale (int scale) { return scale >= vm::kScaleVu && scale <= vm::kScaleLufs ? scale : vm::kScaleVu; }
 
@@ -33,6 +38,13 @@ double fractionOf (int scale, double value)
     return vm::ppmPos (value, static_cast<vm::PpmType> (scale - vm::kScalePpmEbu));
 }
 
+juce::Path facePath (float w, float h, float cornerSize)
+{
+    juce::Path face;
+    face.addRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
+    return face;
+}
+
 /** Fills the rounded face with its vertical gradient (lighter at the
         bottom) and clips everything after it to the face. */
 void fillFace (juce::Graphics& g, const ui::Palette& p, float w, float h, float cornerSize)
@@ -41,8 +53,7 @@ void fillFace (juce::Graphics& g, const ui::Palette& p, float w, float h, float 
     const auto bottom = light ? p.face : p.face.brighter (0.35f);
     const auto top = light ? ui::scaledRgb (p.face, 0.952381) : ui::scaledRgb (p.face, 0.8);
 
-    juce::Path face;
-    face.addRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
+    const auto face = facePath (w, h, cornerSize);
     g.setGradientFill (juce::ColourGradient (bottom, 0.0f, h, top, 0.0f, 0.0f, false));
     g.fillPath (face);
     g.reduceClipRegion (face);
@@ -103,32 +114,113 @@ void Dial::paintWith (juce::Graphics& g, const ui::Palette& p)
     const juce::Graphics::ScopedSaveState saved (g);
 
     if (mini)
-        paintMiniFace (g, p);
+    {
+        paintMiniStill (g, p);
+        paintMiniNeedles (g, p);
+    }
     else
         paintFullFace (g, p);
 }
 
 void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
 {
-    const auto shown = validScale (scale);
+    // Kept images only where they can be drawn 1:1 on device pixels and stay small.
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto usable = pixelScale > 0.0f && pixelScale <= kMaxPixelScale && getWidth() > 0 && getHeight() > 0;
+
+    if (keepStillParts && usable)
+        paintFullFaceFromStillParts (g, p, pixelScale);
+    else
+        paintFullFaceDirectly (g, p);
+}
+
+void Dial::paintFullFaceDirectly (juce::Graphics& g, const ui::Palette& p)
+{
     const auto l = ui::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
                                        ! readouts.empty(), readoutsHaveDetails());
-    const auto w = l.width, h = l.height, R = l.radius, cx = l.cx, cy = l.cy;
 
-    fillFace (g, p, w, h, 6.0f);
-    paintFullScale (g, p, l, shown);
+    fillFace (g, p, l.width, l.height, kFullCorner);
+    paintFullScale (g, p, l, validScale (scale));
+    paintFullNeedles (g, p, l);
+    paintStrip (g, p, l);
 
+    if (l.hasReadouts)
+        paintReadoutValues (g, p, l);
+}
+
+void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const ui::Palette& p, float pixelScale)
+{
+    const auto l = ui::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
+                                       ! readouts.empty(), readoutsHaveDetails());
+
+    StillKey key { getWidth(), getHeight(), pixelScale, &p, validScale (scale), channelLabel, scaleLabel, {}, l.hasReadouts, l.hasDetails };
+    for (const auto& readout : readouts)
+        key.captions.add (readout.caption);
+
+    if (! (key == stillKey) || stillFace.isNull())
+        drawStillParts (key, p, l);
+
+    const auto toComponent = juce::AffineTransform::scale (1.0f / pixelScale);
+    g.drawImageTransformed (stillFace, toComponent);
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (facePath (l.width, l.height, kFullCorner));
+        paintFullNeedles (g, p, l);
+    }
+
+    g.drawImageTransformed (stillStrip, toComponent);
+
+    if (l.hasReadouts)
+    {
+        g.reduceClipRegion (facePath (l.width, l.height, kFullCorner));
+        paintReadoutValues (g, p, l);
+    }
+}
+
+void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::DialLayout& l)
+{
+    const auto w = juce::roundToInt (std::ceil (static_cast<float> (key.width) * key.pixelScale));
+    const auto h = juce::roundToInt (std::ceil (static_cast<float> (key.height) * key.pixelScale));
+    const auto toDevice = juce::AffineTransform::scale (key.pixelScale);
+
+    stillFace = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (stillFace);
+        g.addTransform (toDevice);
+        fillFace (g, p, l.width, l.height, kFullCorner);
+        paintFullScale (g, p, l, key.scale);
+    }
+
+    stillStrip = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (stillStrip);
+        g.addTransform (toDevice);
+        g.reduceClipRegion (facePath (l.width, l.height, kFullCorner));
+        paintStrip (g, p, l);
+    }
+
+    stillKey = key;
+    ++stillDraws;
+}
+
+void Dial::paintFullNeedles (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
+{
     const auto needleThickness = l.hasReadouts ? 2.4f : 2.0f;
     drawNeedles (*this, p, [&] (double value, juce::Colour colour) {
         g.setColour (colour);
-        drawRadial (g, cx, cy, value, 0.28f * R, R + 12.0f, needleThickness);
+        drawRadial (g, l.cx, l.cy, value, 0.28f * l.radius, l.radius + 12.0f, needleThickness);
     });
+}
 
+/** The strip's background and its fixed texts: drawn over the needles' lower ends. */
+void Dial::paintStrip (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
+{
     g.setColour (p.strip);
-    g.fillRect (juce::Rectangle<float> (0.0f, l.stripTop, w, l.stripHeight));
+    g.fillRect (juce::Rectangle<float> (0.0f, l.stripTop, l.width, l.stripHeight));
 
     if (l.hasReadouts)
-        paintReadouts (g, p, l);
+        paintReadoutCaptions (g, p, l);
     else
         paintStripLabels (g, p, l);
 }
@@ -207,9 +299,31 @@ void Dial::paintStripLabels (juce::Graphics& g, const ui::Palette& p, const ui::
     g.drawText (scaleLabel, row, juce::Justification::centredRight, true);
 }
 
-void Dial::paintReadouts (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
+void Dial::paintReadoutCaptions (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
 {
-    const auto h = l.height;
+    const auto count = static_cast<int> (readouts.size());
+    const auto c = ui::readoutColumns (l, count);
+    g.setFont (bold (10.0f));
+
+    for (int j = 0; j < count; ++j)
+    {
+        const auto x0 = static_cast<float> (j) * c.columnWidth;
+
+        if (j > 0)
+        {
+            g.setColour (p.dimText.withAlpha (0.35f));
+            g.drawVerticalLine (static_cast<int> (x0), l.stripTop + 8.0f, l.height - 8.0f);
+        }
+
+        g.setColour (p.dimText);
+        g.drawText (readouts[static_cast<size_t> (j)].caption,
+                    juce::Rectangle<float> (x0 + 14.0f, c.rowTop, c.textWidth, c.captionHeight),
+                    juce::Justification::centredLeft, true);
+    }
+}
+
+void Dial::paintReadoutValues (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
+{
     const auto count = static_cast<int> (readouts.size());
     const auto c = ui::readoutColumns (l, count);
     const auto valueFont = juce::Font (juce::FontOptions (19.0f).withStyle ("Bold"));
@@ -217,19 +331,7 @@ void Dial::paintReadouts (juce::Graphics& g, const ui::Palette& p, const ui::Dia
     for (int j = 0; j < count; ++j)
     {
         const auto& readout = readouts[static_cast<size_t> (j)];
-        const auto x0 = static_cast<float> (j) * c.columnWidth;
-        const auto tx = x0 + 14.0f;
-
-        if (j > 0)
-        {
-            g.setColour (p.dimText.withAlpha (0.35f));
-            g.drawVerticalLine (static_cast<int> (x0), l.stripTop + 8.0f, h - 8.0f);
-        }
-
-        g.setColour (p.dimText);
-        g.setFont (bold (10.0f));
-        g.drawText (readout.caption, juce::Rectangle<float> (tx, c.rowTop, c.textWidth, c.captionHeight),
-                    juce::Justification::centredLeft, true);
+        const auto tx = static_cast<float> (j) * c.columnWidth + 14.0f;
 
         const auto valueWidth = juce::GlyphArrangement::getStringBounds (valueFont, readout.value).getWidth();
         const auto valueTop = c.rowTop + c.captionHeight;
@@ -291,13 +393,14 @@ juce::String Dial::tooltipAt (juce::Point<int> point) const
     return readouts[static_cast<size_t> (column)].tooltip;
 }
 
-void Dial::paintMiniFace (juce::Graphics& g, const ui::Palette& p)
+void Dial::paintMiniStill (juce::Graphics& g, const ui::Palette& p) const
 {
+    const juce::Graphics::ScopedSaveState saved (g);
     const auto shown = validScale (scale);
     const auto l = ui::miniDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
     const auto R = l.radius, cx = l.cx, cy = l.cy, s = l.s;
 
-    fillFace (g, p, l.width, l.height, 3.0f);
+    fillFace (g, p, l.width, l.height, kMiniCorner);
 
     if (shown != vm::kScaleLufs)
     {
@@ -324,7 +427,15 @@ void Dial::paintMiniFace (juce::Graphics& g, const ui::Palette& p)
     g.fillPath (ticks[0]);
     g.setColour (p.overload);
     g.fillPath (ticks[1]);
+}
 
+void Dial::paintMiniNeedles (juce::Graphics& g, const ui::Palette& p) const
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    const auto l = ui::miniDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+    const auto R = l.radius, cx = l.cx, cy = l.cy, s = l.s;
+
+    g.reduceClipRegion (facePath (l.width, l.height, kMiniCorner));
     drawNeedles (*this, p, [&] (double value, juce::Colour colour) {
         g.setColour (colour);
         drawRadial (g, cx, cy, value, 0.35f * R, R + 4.0f * s, 1.4f * s);

@@ -65,6 +65,14 @@ public:
         more than the dial around it reads the palette once for all of it. */
     void paintWith (juce::Graphics&, const ui::Palette&);
 
+    /** The miniature face without its needles: the part that stays still
+        between paints, for a caller that keeps it in an image. Together
+        with paintMiniNeedles it draws what paintWith draws with mini set. */
+    void paintMiniStill (juce::Graphics&, const ui::Palette&) const;
+
+    /** The miniature's needles alone, clipped to the face as paintWith clips them. */
+    void paintMiniNeedles (juce::Graphics&, const ui::Palette&) const;
+
     int scale = vm::kScaleVu;  // a vm::DialScale
     double needle = 0;         // primary needle (LUFS: short-term)
     double ghost = 0;          // hold needle
@@ -79,12 +87,45 @@ public:
     std::vector<Readout> readouts;  // empty: the strip shows the two labels
     bool mini = false;              // draw the miniature face
 
+    /** Keep the still parts of the full face (face, scale, strip and its
+        fixed texts) in images at the device pixel size and draw only the
+        needles and the changing texts at each paint. Off: everything is
+        drawn directly, the picture the kept images must match. */
+    bool keepStillParts = true;
+
+    /** How many times the kept images were drawn: a repaint that reuses them leaves it. */
+    int stillDrawCount() const { return stillDraws; }
+
 private:
+    /** Everything the kept images of the full face show. */
+    struct StillKey
+    {
+        int width = 0, height = 0;
+        float pixelScale = 0;  // device pixels per component pixel
+        const ui::Palette* palette = nullptr;
+        int scale = -1;
+        juce::String channelLabel, scaleLabel;
+        juce::StringArray captions;
+        bool hasReadouts = false, hasDetails = false;
+
+        bool operator== (const StillKey&) const = default;
+    };
+
     void paintFullFace (juce::Graphics&, const ui::Palette&);
+    void paintFullFaceDirectly (juce::Graphics&, const ui::Palette&);
+    void paintFullFaceFromStillParts (juce::Graphics&, const ui::Palette&, float pixelScale);
+    void drawStillParts (const StillKey&, const ui::Palette&, const ui::DialLayout&);
+    void paintFullNeedles (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
+    void paintStrip (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
+    void paintReadoutCaptions (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
+    void paintReadoutValues (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     void paintFullScale (juce::Graphics&, const ui::Palette&, const ui::DialLayout&, int shown) const;
     void paintStripLabels (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
-    void paintReadouts (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     static void paintDetail (juce::Graphics&, const ui::Palette&, const Readout&, juce::Rectangle<float> line);
-    void paintMiniFace (juce::Graphics&, const ui::Palette&);
     bool readoutsHaveDetails() const;
+
+    StillKey stillKey;
+    juce::Image stillFace;   // under the needles
+    juce::Image stillStrip;  // over the needles' lower ends, transparent elsewhere
+    int stillDraws = 0;
 };

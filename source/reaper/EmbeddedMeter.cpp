@@ -1,6 +1,7 @@
-// The miniature meter that REAPER shows in its track and mixer panels. Each
-// paint request is drawn from scratch with the software renderer; only the
-// ghosts, holds and change key survive between requests (embeddedView).
+// The miniature meter that REAPER shows in its track and mixer panels, drawn
+// with the software renderer. Between requests embeddedView keeps the
+// ghosts, holds and change key, and the still picture of each size in use:
+// a request copies it and draws only the needles and the readout over it.
 
 #include "EmbeddedMeter.h"
 
@@ -40,6 +41,15 @@ void drawReadout (juce::Graphics& g, juce::Rectangle<int> area, const EmbeddedPi
     g.drawFittedText (readout.value,
                       juce::Rectangle<int> (juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (tw), juce::roundToInt (th)),
                       juce::Justification::centred, 1, 0.7f);
+}
+
+/** One image's pixels into another of the same size and format. */
+void copyPixels (const juce::Image& from, const juce::Image& to)
+{
+    const juce::Image::BitmapData source (from, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData target (to, juce::Image::BitmapData::writeOnly);
+    for (int r = 0; r < from.getHeight(); ++r)
+        std::memcpy (target.getLinePointer (r), source.getLinePointer (r), (size_t) from.getWidth() * 4);
 }
 
 /** The image's rows into the bitmap, bottom-up when the bitmap is flipped. */
@@ -170,22 +180,43 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::RE
     const auto& p = ui::palette();
     const auto picture = advanceEmbeddedView (processor, now, p);
 
-    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    const auto layout = embeddedLayout (juce::roundToInt ((float) w / scale), juce::roundToInt ((float) h / scale));
+    auto& view = processor.embeddedView;
+    if (view.dial == nullptr)
+    {
+        view.dial = std::make_shared<Dial>();
+        view.dial->mini = true;
+    }
+
+    auto& dial = *view.dial;
+    dial.scale = picture.scale;
+    dial.setSize (layout.dial.getWidth(), layout.dial.getHeight());
+
+    // Everything in device pixels first, then in logical pixels: a scale that
+    // does not divide the size would otherwise leave the last row or column
+    // of the bitmap transparent.
+    const auto toLogical = [&] (juce::Graphics& g) {
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setOrigin (layout.dial.getPosition());
+        g.reduceClipRegion (dial.getLocalBounds());
+    };
+
+    const auto& face = view.faces.faceFor ({ w, h, scale, &p, picture.scale }, [&] (juce::Graphics& g) {
+        g.fillAll (p.background);
+        if (! layout.dial.isEmpty())
+        {
+            toLogical (g);
+            dial.paintMiniStill (g, p);
+        }
+    });
+
+    const auto& image = face.canvas;
+    copyPixels (face.still, image);
     {
         juce::Graphics g (image);
 
-        // The whole bitmap, in device pixels: a scale that does not divide
-        // the size would otherwise leave its last row or column transparent.
-        g.fillAll (p.background);
-        g.addTransform (juce::AffineTransform::scale (scale));
-
-        const auto layout = embeddedLayout (juce::roundToInt ((float) w / scale), juce::roundToInt ((float) h / scale));
-
         if (! layout.dial.isEmpty())
         {
-            Dial dial;
-            dial.mini = true;
-            dial.scale = picture.scale;
             dial.needle = picture.needle;
             dial.ghost = picture.ghost;
             dial.showGhost = picture.showGhost;
@@ -194,13 +225,12 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::RE
             dial.showMomentary = picture.showMomentary;
             dial.integrated = picture.integrated;
             dial.showIntegrated = picture.showIntegrated;
-            dial.setSize (layout.dial.getWidth(), layout.dial.getHeight());
             const juce::Graphics::ScopedSaveState saved (g);
-            g.setOrigin (layout.dial.getPosition());
-            g.reduceClipRegion (dial.getLocalBounds());
-            dial.paintWith (g, p);
+            toLogical (g);
+            dial.paintMiniNeedles (g, p);
         }
 
+        g.addTransform (juce::AffineTransform::scale (scale));
         drawReadout (g, layout.text, picture, p);
     }
 

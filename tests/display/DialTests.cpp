@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -515,3 +519,177 @@ TEST (SignedText, Formats)
 }
 
 }  // namespace
+
+//==============================================================================
+/** The largest difference of any channel of any pixel between two images of one size. */
+int largestChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto ca = pa.getPixelColour (x, y), cb = pb.getPixelColour (x, y);
+            for (const auto d : { ca.getRed() - cb.getRed(), ca.getGreen() - cb.getGreen(),
+                                  ca.getBlue() - cb.getBlue(), ca.getAlpha() - cb.getAlpha() })
+                largest = std::max (largest, std::abs (d));
+        }
+    return largest;
+}
+
+// The host's miniature keeps the face without needles in an image and draws
+// the needles over a copy of it: the picture must be the one drawn at once.
+TEST (DialMiniature, StillFaceAndNeedlesDrawnApartMatchTheFaceDrawnAtOnce)
+{
+    for (const auto* palette : { &kLight, &kDark })
+        for (int scale = vm::kScaleVu; scale <= vm::kScaleLufs; ++scale)
+            for (const auto pixelScale : { 1.0f, 2.0f, 1.5f })
+            {
+                Dial dial;
+                dial.mini = true;
+                dial.scale = scale;
+                dial.setSize (120, 75);
+                dial.needle = 0.62;
+                dial.ghost = 0.9;
+                dial.showGhost = true;
+                dial.momentary = 0.3;
+                dial.showMomentary = scale == vm::kScaleLufs;
+                dial.integrated = 0.45;
+                dial.showIntegrated = scale == vm::kScaleLufs;
+
+                const auto w = (int) std::ceil (120 * pixelScale), h = (int) std::ceil (75 * pixelScale);
+                juce::Image direct (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+                {
+                    juce::Graphics g (direct);
+                    g.fillAll (palette->background);
+                    g.addTransform (juce::AffineTransform::scale (pixelScale));
+                    dial.paintWith (g, *palette);
+                }
+
+                juce::Image still (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+                {
+                    juce::Graphics g (still);
+                    g.fillAll (palette->background);
+                    g.addTransform (juce::AffineTransform::scale (pixelScale));
+                    dial.paintMiniStill (g, *palette);
+                }
+                auto cached = still.createCopy();
+                {
+                    juce::Graphics g (cached);
+                    g.addTransform (juce::AffineTransform::scale (pixelScale));
+                    dial.paintMiniNeedles (g, *palette);
+                }
+
+                const auto where = "scale " + std::to_string (scale) + " at " + std::to_string (pixelScale)
+                    + (palette == &kLight ? " light" : " dark");
+                EXPECT_LE (largestChannelDifference (direct, cached), 1) << where;
+                // The still face really lacks the needles: otherwise this compares nothing.
+                EXPECT_GT (largestChannelDifference (still, cached), 40) << where;
+            }
+}
+
+/** The dial painted as the window paints it, at `pixelScale` device pixels per component pixel. */
+juce::Image paintAtScale (Dial& dial, const ui::Palette& palette, float pixelScale)
+{
+    juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) dial.getWidth() * pixelScale),
+                       (int) std::ceil ((float) dial.getHeight() * pixelScale), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (palette.background);
+    g.addTransform (juce::AffineTransform::scale (pixelScale));
+    dial.paintWith (g, palette);
+    return image;
+}
+
+void moveNeedles (Dial& dial, double at)
+{
+    dial.needle = at;
+    dial.ghost = at + 0.2;
+    dial.momentary = 1.0 - at;
+    dial.integrated = 0.5 * at;
+}
+
+// The window keeps the face and the strip in images and draws the needles and
+// numbers between and over them: the picture must be the one drawn at once,
+// with the strip still covering the needles' lower ends.
+TEST (DialStillParts, PaintTheSamePictureAsDrawingEverything)
+{
+    const auto& p0 = kLight;
+    const std::vector<Dial::Readout> withDetail {
+        { "SHORT-TERM", signedText (-14.2, false), "LUFS", p0.needle, "MAX", signedText (-9.1, false), p0.text },
+        { "TRUE PEAK", signedText (-0.4, false), "dBTP", p0.overload },
+    };
+    const std::vector<Dial::Readout> plain { { "TRUE PEAK", signedText (-3.4, false), "dBTP", p0.text } };
+
+    for (const auto* palette : { &kLight, &kDark })
+        for (int scale = vm::kScaleVu; scale <= vm::kScaleLufs; ++scale)
+            for (const auto* strip : { (const std::vector<Dial::Readout>*) nullptr, &plain, &withDetail })
+                for (const auto pixelScale : { 1.0f, 2.0f })
+                {
+                    Dial kept, direct;
+                    direct.keepStillParts = false;
+                    for (auto* d : { &kept, &direct })
+                    {
+                        d->setSize (strip == nullptr ? 300 : 616, strip == nullptr ? 200 : 236);
+                        d->scale = scale;
+                        d->showGhost = d->showMomentary = d->showIntegrated = true;
+                        d->channelLabel = "L";
+                        d->scaleLabel = "EBU";
+                        if (strip != nullptr)
+                            d->readouts = *strip;
+                    }
+
+                    const auto where = "scale " + std::to_string (scale) + " at " + std::to_string (pixelScale)
+                        + (palette == &kLight ? " light " : " dark ") + std::to_string (strip == nullptr ? 0 : strip->size());
+                    for (const auto at : { 0.1, 0.55, 1.2 })  // the second and third paints reuse the kept images
+                    {
+                        moveNeedles (kept, at);
+                        moveNeedles (direct, at);
+                        EXPECT_LE (largestChannelDifference (paintAtScale (kept, *palette, pixelScale),
+                                                             paintAtScale (direct, *palette, pixelScale)),
+                                   1)
+                            << where << " needle " << at;
+                    }
+                    EXPECT_EQ (kept.stillDrawCount(), 1) << where;
+                }
+}
+
+TEST (DialStillParts, AreDrawnAgainOnlyWhenWhatTheyShowChanges)
+{
+    Dial dial;
+    dial.setSize (300, 200);
+    dial.scaleLabel = "VU";
+    const auto paint = [&dial] (const ui::Palette& palette, float pixelScale) {
+        paintAtScale (dial, palette, pixelScale);
+        return dial.stillDrawCount();
+    };
+
+    EXPECT_EQ (paint (kLight, 1.0f), 1);
+    moveNeedles (dial, 0.7);
+    dial.setReadouts ({});
+    EXPECT_EQ (paint (kLight, 1.0f), 1);  // needles move over the kept images
+
+    const std::vector<std::pair<std::function<void()>, const char*>> changes {
+        { [&] { dial.scale = vm::kScalePpmBbc; }, "scale" },
+        { [&] { dial.scaleLabel = "BBC"; }, "label" },
+        { [&] { dial.setSize (320, 200); }, "size" },
+        { [&] { dial.setReadouts ({ { "TRUE PEAK", "1.0", "dBTP", kLight.text } }); }, "readouts" },
+        { [&] { dial.setReadouts ({ { "PEAK", "1.0", "dBTP", kLight.text } }); }, "caption" },
+    };
+    auto expected = 1;
+    for (const auto& [change, what] : changes)
+    {
+        change();
+        EXPECT_EQ (paint (kLight, 1.0f), ++expected) << what;
+    }
+
+    // A new number in the same column is drawn over the kept strip.
+    dial.setReadouts ({ { "PEAK", "-3.0", "dBTP", kLight.overload } });
+    EXPECT_EQ (paint (kLight, 1.0f), expected);
+
+    EXPECT_EQ (paint (kDark, 1.0f), ++expected);  // theme
+    EXPECT_EQ (paint (kDark, 2.0f), ++expected);  // scale factor
+    EXPECT_EQ (paint (kDark, 2.0f), expected);
+
+    // Scale factors it cannot keep images for are drawn directly.
+    EXPECT_EQ (paint (kDark, 8.0f), expected);
+}

@@ -531,3 +531,66 @@ TEST (ReaperEmbedObject, IsTheProcessorsExtensionForItsWholeLife)
     EXPECT_EQ (processor.getVST3ClientExtensions(), extensions);
 }
 }  // namespace
+
+//==============================================================================
+// The still part of the face is kept between paints. In silence every needle
+// rests at the left end, so a fresh processor paints the same picture: a
+// kept face that no longer fits what is shown would differ from it.
+struct EmbeddedFaces : EmbeddedView
+{
+    void paintAndCompareWithAFreshView (int w, int h, int scale256)
+    {
+        FakeBitmap kept (w, h, scale256), fresh (w, h, scale256);
+        ASSERT_EQ (paintEmbeddedMeter (processor, kept, now += 0.03), 1u);
+
+        VelmoraAudioProcessor other;
+        other.prepareToPlay (48000.0, 512);
+        for (const auto* id : { "meter", "ppm_type" })
+            other.parameters.getParameter (id)->setValueNotifyingHost (processor.parameters.getParameter (id)->getValue());
+        ASSERT_EQ (paintEmbeddedMeter (other, fresh, now), 1u);
+        EXPECT_EQ (kept.pixels, fresh.pixels) << w << " x " << h << " at " << scale256;
+    }
+
+    int stillDraws() const { return processor.embeddedView.faces.stillDrawCount(); }
+};
+
+TEST_F (EmbeddedFaces, AreDrawnOnceAndAgainOnlyWhenWhatTheyShowChanges)
+{
+    paintAndCompareWithAFreshView (200, 80, 0);
+    paintAndCompareWithAFreshView (200, 80, 0);
+    EXPECT_EQ (stillDraws(), 1);
+
+    ui::setLightTheme (false);
+    paintAndCompareWithAFreshView (200, 80, 0);
+    EXPECT_EQ (stillDraws(), 2);
+
+    set ("meter", 1);  // PPM: another scale
+    paintAndCompareWithAFreshView (200, 80, 0);
+    EXPECT_EQ (stillDraws(), 3);
+
+    paintAndCompareWithAFreshView (201, 80, 0);
+    EXPECT_EQ (stillDraws(), 4);
+
+    paintAndCompareWithAFreshView (201, 80, 512);
+    EXPECT_EQ (stillDraws(), 5);
+    paintAndCompareWithAFreshView (201, 80, 512);
+    EXPECT_EQ (stillDraws(), 5);
+
+    ui::setLightTheme (true);
+}
+
+TEST_F (EmbeddedFaces, SizesChangingAtEveryPaintKeepAtMostThreeFaces)
+{
+    for (int i = 0; i < 12; ++i)
+    {
+        paintAndCompareWithAFreshView (100 + 7 * i, 40 + i, i % 3 == 0 ? 0 : 256 + 64 * i);
+        EXPECT_LE (processor.embeddedView.faces.faceCount(), EmbeddedFaceCache::kMaxFaces);
+    }
+
+    // Bad sizes and scales draw nothing or the same as a fresh view.
+    paintAndCompareWithAFreshView (61, 37, 1024);
+    paintAndCompareWithAFreshView (1, 1, 1);
+    FakeBitmap empty (0, 10);
+    EXPECT_EQ (paintEmbeddedMeter (processor, empty, now), 0u);
+    EXPECT_EQ (processor.embeddedView.faces.faceCount(), EmbeddedFaceCache::kMaxFaces);
+}
