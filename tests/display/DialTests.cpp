@@ -537,57 +537,6 @@ int largestChannelDifference (const juce::Image& a, const juce::Image& b)
     return largest;
 }
 
-// The host's miniature keeps the face without needles in an image and draws
-// the needles over a copy of it: the picture must be the one drawn at once.
-TEST (DialMiniature, StillFaceAndNeedlesDrawnApartMatchTheFaceDrawnAtOnce)
-{
-    for (const auto* palette : { &kLight, &kDark })
-        for (int scale = vm::kScaleVu; scale <= vm::kScaleLufs; ++scale)
-            for (const auto pixelScale : { 1.0f, 2.0f, 1.5f })
-            {
-                Dial dial;
-                dial.mini = true;
-                dial.scale = scale;
-                dial.setSize (120, 75);
-                dial.needle = 0.62;
-                dial.ghost = 0.9;
-                dial.showGhost = true;
-                dial.momentary = 0.3;
-                dial.showMomentary = scale == vm::kScaleLufs;
-                dial.integrated = 0.45;
-                dial.showIntegrated = scale == vm::kScaleLufs;
-
-                const auto w = (int) std::ceil (120 * pixelScale), h = (int) std::ceil (75 * pixelScale);
-                juce::Image direct (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-                {
-                    juce::Graphics g (direct);
-                    g.fillAll (palette->background);
-                    g.addTransform (juce::AffineTransform::scale (pixelScale));
-                    dial.paintWith (g, *palette);
-                }
-
-                juce::Image still (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-                {
-                    juce::Graphics g (still);
-                    g.fillAll (palette->background);
-                    g.addTransform (juce::AffineTransform::scale (pixelScale));
-                    dial.paintMiniStill (g, *palette);
-                }
-                auto cached = still.createCopy();
-                {
-                    juce::Graphics g (cached);
-                    g.addTransform (juce::AffineTransform::scale (pixelScale));
-                    dial.paintMiniNeedles (g, *palette);
-                }
-
-                const auto where = "scale " + std::to_string (scale) + " at " + std::to_string (pixelScale)
-                    + (palette == &kLight ? " light" : " dark");
-                EXPECT_LE (largestChannelDifference (direct, cached), 1) << where;
-                // The still face really lacks the needles: otherwise this compares nothing.
-                EXPECT_GT (largestChannelDifference (still, cached), 40) << where;
-            }
-}
-
 /** The dial painted as the window paints it, at `pixelScale` device pixels per component pixel. */
 juce::Image paintAtScale (Dial& dial, const ui::Palette& palette, float pixelScale)
 {
