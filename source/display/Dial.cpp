@@ -163,19 +163,19 @@ void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const ui::Palette& p,
     const auto toComponent = juce::AffineTransform::scale (1.0f / pixelScale);
     g.drawImageTransformed (stillFace, toComponent);
 
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (facePath (l.width, l.height, kFullCorner));
-        paintFullNeedles (g, p, l);
-    }
+    // A rectangle clips what moves as the rounded face would: needles and
+    // numbers keep well clear of the corners, and a rectangle clips faster.
+    g.reduceClipRegion (getLocalBounds());
+    paintFullNeedles (g, p, l);
 
-    g.drawImageTransformed (stillStrip, toComponent);
+    // Only the strip's rows of its image: the rest is transparent.
+    const auto stripTop = juce::jlimit (0, stillStrip.getHeight(), (int) std::floor (l.stripTop * pixelScale));
+    if (stripTop < stillStrip.getHeight())
+        g.drawImageTransformed (stillStrip.getClippedImage ({ 0, stripTop, stillStrip.getWidth(), stillStrip.getHeight() - stripTop }),
+                                juce::AffineTransform::translation (0.0f, (float) stripTop).scaled (1.0f / pixelScale));
 
     if (l.hasReadouts)
-    {
-        g.reduceClipRegion (facePath (l.width, l.height, kFullCorner));
         paintReadoutValues (g, p, l);
-    }
 }
 
 void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::DialLayout& l)
