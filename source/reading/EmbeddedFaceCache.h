@@ -10,8 +10,8 @@ namespace ui
 struct Palette;
 }
 
-/** The miniature meter's still picture (background and dial face without
-    needles, in device pixels) for the few bitmap sizes in use, each with a
+/** The miniature meter's still picture (background, dial face without
+    needles and the readout's caption, in device pixels) for the few bitmap sizes in use, each with a
     canvas of its size that paints reuse. The least recently used face is
     replaced when a fourth size comes, so sizes that change at every paint
     keep memory bounded. Touched only by REAPER's user-interface thread. */
@@ -26,6 +26,7 @@ public:
         float scale = 1;            // device pixels per logical pixel
         const ui::Palette* palette = nullptr;
         int dialScale = 0;
+        juce::String caption;  // of the readout
 
         bool operator== (const Key&) const = default;
     };

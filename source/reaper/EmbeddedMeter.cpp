@@ -21,21 +21,44 @@ namespace
 constexpr double kFirstStep = 1.0 / 30.0;  // seconds, before any earlier paint
 constexpr double kMaxStep = 0.2;           // seconds; a paused panel moves the spring by one step at most
 
-void drawReadout (juce::Graphics& g, juce::Rectangle<int> area, const EmbeddedPicture& readout, const ui::Palette& p)
+/** The readout's text area split into its caption, at the top when the
+    area is tall enough for one (else empty), and the rest for the value. */
+struct ReadoutAreas
+{
+    juce::Rectangle<float> caption, value;
+};
+
+ReadoutAreas readoutAreas (juce::Rectangle<int> area)
 {
     auto x = (float) area.getX(), y = (float) area.getY();
     auto tw = (float) area.getWidth(), th = (float) area.getHeight();
+    juce::Rectangle<float> caption;
 
     if (th >= 26.0f)
     {
         const auto captionHeight = juce::jmin (th, juce::jlimit (10.0f, 16.0f, 0.32f * th));
-        g.setColour (p.dimText);
-        g.setFont (bold (juce::jlimit (9.0f, 14.0f, 0.26f * th)));
-        g.drawText (readout.caption, juce::Rectangle<float> (x, y, tw, captionHeight), juce::Justification::centred, true);
+        caption = { x, y, tw, captionHeight };
         y += captionHeight;
         th -= captionHeight;
     }
 
+    return { caption, { x, y, tw, th } };
+}
+
+void drawReadoutCaption (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& caption, const ui::Palette& p)
+{
+    const auto captionArea = readoutAreas (area).caption;
+    if (captionArea.isEmpty())
+        return;
+
+    g.setColour (p.dimText);
+    g.setFont (bold (juce::jlimit (9.0f, 14.0f, 0.26f * (float) area.getHeight())));
+    g.drawText (caption, captionArea, juce::Justification::centred, true);
+}
+
+void drawReadoutValue (juce::Graphics& g, juce::Rectangle<float> area, const EmbeddedPicture& readout)
+{
+    const auto x = area.getX(), y = area.getY(), tw = area.getWidth(), th = area.getHeight();
     g.setColour (readout.colour);
     g.setFont (bold (juce::jlimit (9.0f, 30.0f, juce::jmin (0.32f * tw, 0.8f * th))));
     g.drawFittedText (readout.value,
@@ -201,13 +224,17 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::RE
         g.reduceClipRegion (dial.getLocalBounds());
     };
 
-    const auto& face = view.faces.faceFor ({ w, h, scale, &p, picture.scale }, [&] (juce::Graphics& g) {
+    const auto& face = view.faces.faceFor ({ w, h, scale, &p, picture.scale, picture.caption }, [&] (juce::Graphics& g) {
         g.fillAll (p.background);
         if (! layout.dial.isEmpty())
         {
+            const juce::Graphics::ScopedSaveState saved (g);
             toLogical (g);
             dial.paintMiniStill (g, p);
         }
+
+        g.addTransform (juce::AffineTransform::scale (scale));
+        drawReadoutCaption (g, layout.text, picture.caption, p);
     });
 
     const auto& image = face.canvas;
@@ -231,7 +258,7 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::RE
         }
 
         g.addTransform (juce::AffineTransform::scale (scale));
-        drawReadout (g, layout.text, picture, p);
+        drawReadoutValue (g, readoutAreas (layout.text).value, picture);  // the caption is in the still picture
     }
 
     copyRows (image, bitmap, bits, rowSpan);

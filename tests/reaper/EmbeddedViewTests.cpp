@@ -545,7 +545,7 @@ struct EmbeddedFaces : EmbeddedView
 
         VelmoraAudioProcessor other;
         other.prepareToPlay (48000.0, 512);
-        for (const auto* id : { "meter", "ppm_type" })
+        for (const auto* id : { "meter", "ppm_type", "lufs_s" })
             other.parameters.getParameter (id)->setValueNotifyingHost (processor.parameters.getParameter (id)->getValue());
         ASSERT_EQ (paintEmbeddedMeter (other, fresh, now), 1u);
         EXPECT_EQ (kept.pixels, fresh.pixels) << w << " x " << h << " at " << scale256;
@@ -571,10 +571,19 @@ TEST_F (EmbeddedFaces, AreDrawnOnceAndAgainOnlyWhenWhatTheyShowChanges)
     paintAndCompareWithAFreshView (201, 80, 0);
     EXPECT_EQ (stillDraws(), 4);
 
+    set ("meter", 2);  // LUFS: the caption "S" ...
+    paintAndCompareWithAFreshView (201, 80, 0);
+    set ("lufs_s", 0);  // ... becomes "I"
+    paintAndCompareWithAFreshView (201, 80, 0);
+    EXPECT_EQ (stillDraws(), 6);
+    set ("meter", 1);
+    paintAndCompareWithAFreshView (201, 80, 0);  // kept before the LUFS faces came
+    EXPECT_EQ (stillDraws(), 6);
+
     paintAndCompareWithAFreshView (201, 80, 512);
-    EXPECT_EQ (stillDraws(), 5);
+    EXPECT_EQ (stillDraws(), 7);
     paintAndCompareWithAFreshView (201, 80, 512);
-    EXPECT_EQ (stillDraws(), 5);
+    EXPECT_EQ (stillDraws(), 7);
 
     ui::setLightTheme (true);
 }
