@@ -15,7 +15,8 @@ namespace
 {
 constexpr float kMiniCorner = 3.0f;  // corner size of the miniature face
 constexpr float kFullCorner = 6.0f;
-constexpr float kMaxPixelScale = 4.0f;  // beyond it the full face is drawn directly
+constexpr float kMaxPixelScale = 4.0f;     // beyond it the full face is drawn directly
+constexpr double kMaxStillPixels = 8.0e6;  // per kept image (32 MB); larger faces are drawn directly
 
 /** Scales outside 0…4 are drawn as VU. */
 int validScale (int scale) { return scale >= vm::kScaleVu && scale <= vm::kScaleLufs ? scale : vm::kScaleVu; }
@@ -126,7 +127,9 @@ void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
 {
     // Kept images only where they can be drawn 1:1 on device pixels and stay small.
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto usable = pixelScale > 0.0f && pixelScale <= kMaxPixelScale && getWidth() > 0 && getHeight() > 0;
+    const auto devicePixels = (double) getWidth() * getHeight() * pixelScale * pixelScale;
+    const auto usable = pixelScale > 0.0f && pixelScale <= kMaxPixelScale && getWidth() > 0 && getHeight() > 0
+        && devicePixels <= kMaxStillPixels;
 
     if (keepStillParts && usable)
         paintFullFaceFromStillParts (g, p, pixelScale);
