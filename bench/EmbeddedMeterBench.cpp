@@ -1,13 +1,11 @@
 // One paint request of the miniature meter that REAPER shows in its panels,
 // from the bitmap's size query to the copy into its pixels. Beside it: the
-// same picture drawn directly, as every request did before the still face
-// was kept (a fresh image and dial, the whole face drawn); the first request
+// same picture drawn directly in one pass, as every request did before the
+// still face was kept (a fresh image and dial, the whole face drawn); the first request
 // after a change, which draws the still face; the dial face alone at the
 // size the layout gives it; and the peer, a fresh image of the bitmap's size
 // filled and copied out.
 #include "display/Dial.h"
-#include "look/InterfaceText.h"
-#include "look/Palette.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reaper/EmbeddedMeter.h"
 
@@ -44,50 +42,6 @@ enum class Painting
     direct             // everything drawn into a fresh image at each request
 };
 
-/** The whole picture drawn at once into a fresh image, then copied out. */
-void paintDirectly (VelmoraAudioProcessor& processor, Bitmap& bitmap, double now)
-{
-    const auto w = bitmap.getWidth(), h = bitmap.getHeight();
-    const auto scale = bitmap.scale > 0 ? (float) bitmap.scale / 256.0f : 1.0f;
-    const auto& p = ui::palette();
-    const auto picture = advanceEmbeddedView (processor, now, p);
-
-    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (image);
-        g.fillAll (p.background);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        const auto layout = embeddedLayout (juce::roundToInt ((float) w / scale), juce::roundToInt ((float) h / scale));
-
-        Dial dial;
-        dial.mini = true;
-        dial.scale = picture.scale;
-        dial.needle = picture.needle;
-        dial.ghost = picture.ghost;
-        dial.showGhost = picture.showGhost;
-        dial.setSize (layout.dial.getWidth(), layout.dial.getHeight());
-        {
-            const juce::Graphics::ScopedSaveState saved (g);
-            g.setOrigin (layout.dial.getPosition());
-            g.reduceClipRegion (dial.getLocalBounds());
-            dial.paintWith (g, p);
-        }
-
-        auto text = layout.text.toFloat();
-        const auto captionHeight = juce::jmin (text.getHeight(), juce::jlimit (10.0f, 16.0f, 0.32f * text.getHeight()));
-        g.setColour (p.dimText);
-        g.setFont (bold (juce::jlimit (9.0f, 14.0f, 0.26f * text.getHeight())));
-        g.drawText (picture.caption, text.removeFromTop (captionHeight), juce::Justification::centred, true);
-        g.setColour (picture.colour);
-        g.setFont (bold (juce::jlimit (9.0f, 30.0f, juce::jmin (0.32f * text.getWidth(), 0.8f * text.getHeight()))));
-        g.drawFittedText (picture.value, text.toNearestInt(), juce::Justification::centred, 1, 0.7f);
-    }
-
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-    for (int r = 0; r < h; ++r)
-        std::memcpy (bitmap.getBits() + r * w, pixels.getLinePointer (r), (size_t) w * 4);
-}
-
 /** A stereo VU view with moving levels, as a playing track shows it. */
 void paintRequests (benchmark::State& state, int w, int h, reaper::INT_PTR scale, Painting painting = Painting::kept)
 {
@@ -105,8 +59,7 @@ void paintRequests (benchmark::State& state, int w, int h, reaper::INT_PTR scale
         now += 1.0 / 30.0;
         if (painting == Painting::direct)
         {
-            paintDirectly (processor, bitmap, now);
-            benchmark::DoNotOptimize (bitmap.pixels.data());
+            benchmark::DoNotOptimize (paintEmbeddedMeterDirectly (processor, bitmap, now));
             continue;
         }
 

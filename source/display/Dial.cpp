@@ -116,7 +116,8 @@ void Dial::paintWith (juce::Graphics& g, const ui::Palette& p)
 
     if (mini)
     {
-        paintMiniStill (g, p);
+        // One pass, the face's clip kept for the needles.
+        drawMiniStill (g, p);
         paintMiniNeedles (g, p);
     }
     else
@@ -399,6 +400,11 @@ juce::String Dial::tooltipAt (juce::Point<int> point) const
 void Dial::paintMiniStill (juce::Graphics& g, const ui::Palette& p) const
 {
     const juce::Graphics::ScopedSaveState saved (g);
+    drawMiniStill (g, p);
+}
+
+void Dial::drawMiniStill (juce::Graphics& g, const ui::Palette& p) const
+{
     const auto shown = validScale (scale);
     const auto l = ui::miniDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
     const auto R = l.radius, cx = l.cx, cy = l.cy, s = l.s;
@@ -434,11 +440,9 @@ void Dial::paintMiniStill (juce::Graphics& g, const ui::Palette& p) const
 
 void Dial::paintMiniNeedles (juce::Graphics& g, const ui::Palette& p) const
 {
-    const juce::Graphics::ScopedSaveState saved (g);
     const auto l = ui::miniDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
     const auto R = l.radius, cx = l.cx, cy = l.cy, s = l.s;
 
-    g.reduceClipRegion (facePath (l.width, l.height, kMiniCorner));
     drawNeedles (*this, p, [&] (double value, juce::Colour colour) {
         g.setColour (colour);
         drawRadial (g, cx, cy, value, 0.35f * R, R + 4.0f * s, 1.4f * s);

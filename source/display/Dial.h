@@ -70,7 +70,9 @@ public:
         with paintMiniNeedles it draws what paintWith draws with mini set. */
     void paintMiniStill (juce::Graphics&, const ui::Palette&) const;
 
-    /** The miniature's needles alone, clipped to the face as paintWith clips them. */
+    /** The miniature's needles alone. They cross the face's edges only away
+        from its rounded corners, so a clip to the component's bounds cuts
+        them as the face's outline does; the caller sets that clip. */
     void paintMiniNeedles (juce::Graphics&, const ui::Palette&) const;
 
     int scale = vm::kScaleVu;  // a vm::DialScale
@@ -123,6 +125,7 @@ private:
     void paintStripLabels (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     static void paintDetail (juce::Graphics&, const ui::Palette&, const Readout&, juce::Rectangle<float> line);
     bool readoutsHaveDetails() const;
+    void drawMiniStill (juce::Graphics&, const ui::Palette&) const;  // leaves the clip at the face
 
     StillKey stillKey;
     juce::Image stillFace;   // under the needles

@@ -41,7 +41,7 @@ public:
 
     static constexpr size_t kMaxFaces = 3;
 
-    /** The face for `key`; `drawStill` paints a new one into its cleared image. */
+    /** The face for `key`; `drawStill` paints a new one, covering every pixel of its image. */
     template <typename DrawStill>
     Face& faceFor (const Key& key, DrawStill&& drawStill)
     {
@@ -56,8 +56,14 @@ public:
         auto& face = slotForNewFace();
         face.key = key;
         face.lastUse = clock;
-        face.still = juce::Image (juce::Image::ARGB, key.width, key.height, true, juce::SoftwareImageType());
-        face.canvas = juce::Image (juce::Image::ARGB, key.width, key.height, false, juce::SoftwareImageType());
+        // A face replaced at the same size (a theme or scale change) keeps
+        // its memory: drawStill paints every pixel of the still picture.
+        if (face.still.isNull() || face.still.getWidth() != key.width || face.still.getHeight() != key.height)
+        {
+            face.still = juce::Image (juce::Image::ARGB, key.width, key.height, true, juce::SoftwareImageType());
+            face.canvas = juce::Image (juce::Image::ARGB, key.width, key.height, false, juce::SoftwareImageType());
+        }
+
         {
             juce::Graphics g (face.still);
             drawStill (g);

@@ -184,19 +184,91 @@ EmbeddedLayout embeddedLayout (int width, int height)
     return { { 2, 2, w, dh }, { 2, 2 + dh + gap, w, h - dh - gap } };
 }
 
-reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
+namespace
 {
-    const auto w = bitmap.getWidth(), h = bitmap.getHeight();
-    auto* bits = bitmap.getBits();
-    const auto rowSpan = bitmap.getRowSpan();
+/** The bitmap's pixels and its advisory scale (device pixels per logical pixel). */
+struct BitmapTarget
+{
+    int w = 0, h = 0;
+    unsigned int* bits = nullptr;
+    int rowSpan = 0;
+    float scale = 1.0f;
+};
+
+/** The bitmap's target, or none (w == 0) when it cannot be drawn into. */
+BitmapTarget targetOf (reaper::REAPER_FXEMBED_IBitmap& bitmap)
+{
+    BitmapTarget t { bitmap.getWidth(), bitmap.getHeight(), bitmap.getBits(), bitmap.getRowSpan() };
 
     // Rows closer together than the width would overlap, and the last one
     // would run past the bitmap's end.
-    if (w <= 0 || h <= 0 || bits == nullptr || rowSpan < w)
-        return 0;
+    if (t.w <= 0 || t.h <= 0 || t.bits == nullptr || t.rowSpan < t.w)
+        return {};
 
     const auto q = bitmap.Extended (reaper::REAPER_FXEMBED_EXT_GET_ADVISORY_SCALING, nullptr);
-    const auto scale = q > 0 ? (float) q / 256.0f : 1.0f;
+    t.scale = q > 0 ? (float) q / 256.0f : 1.0f;
+    return t;
+}
+
+void showPictureOn (Dial& dial, const EmbeddedPicture& picture)
+{
+    dial.scale = picture.scale;
+    dial.needle = picture.needle;
+    dial.ghost = picture.ghost;
+    dial.showGhost = picture.showGhost;
+    dial.showNeedle = picture.showNeedle;
+    dial.momentary = picture.momentary;
+    dial.showMomentary = picture.showMomentary;
+    dial.integrated = picture.integrated;
+    dial.showIntegrated = picture.showIntegrated;
+}
+}  // namespace
+
+reaper::TPtrInt paintEmbeddedMeterDirectly (VelmoraAudioProcessor& processor, reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
+{
+    const auto t = targetOf (bitmap);
+    if (t.w == 0)
+        return 0;
+
+    const auto& p = ui::palette();
+    const auto picture = advanceEmbeddedView (processor, now, p);
+
+    juce::Image image (juce::Image::ARGB, t.w, t.h, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.fillAll (p.background);
+        g.addTransform (juce::AffineTransform::scale (t.scale));
+
+        const auto layout = embeddedLayout (juce::roundToInt ((float) t.w / t.scale), juce::roundToInt ((float) t.h / t.scale));
+        if (! layout.dial.isEmpty())
+        {
+            Dial dial;
+            dial.mini = true;
+            showPictureOn (dial, picture);
+            dial.setSize (layout.dial.getWidth(), layout.dial.getHeight());
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (layout.dial.getPosition());
+            g.reduceClipRegion (dial.getLocalBounds());
+            dial.paintWith (g, p);
+        }
+
+        drawReadoutCaption (g, layout.text, picture.caption, p);
+        drawReadoutValue (g, readoutAreas (layout.text).value, picture);
+    }
+
+    copyRows (image, bitmap, t.bits, t.rowSpan);
+    return 1;
+}
+
+reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
+{
+    const auto t = targetOf (bitmap);
+    if (t.w == 0)
+        return 0;
+
+    const auto w = t.w, h = t.h, rowSpan = t.rowSpan;
+    auto* bits = t.bits;
+    const auto scale = t.scale;
 
     // One palette for the background, the dial and the readout, even if the
     // theme is switched while REAPER paints.
@@ -244,14 +316,7 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::RE
 
         if (! layout.dial.isEmpty())
         {
-            dial.needle = picture.needle;
-            dial.ghost = picture.ghost;
-            dial.showGhost = picture.showGhost;
-            dial.showNeedle = picture.showNeedle;
-            dial.momentary = picture.momentary;
-            dial.showMomentary = picture.showMomentary;
-            dial.integrated = picture.integrated;
-            dial.showIntegrated = picture.showIntegrated;
+            showPictureOn (dial, picture);
             const juce::Graphics::ScopedSaveState saved (g);
             toLogical (g);
             dial.paintMiniNeedles (g, p);

@@ -47,3 +47,7 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double no
     (seconds) and draws the whole miniature into the bitmap. 1 when drawn, 0 when the
     bitmap is unusable. */
 reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::REAPER_FXEMBED_IBitmap& bitmap, double now);
+
+/** The same picture drawn at once into a fresh image, nothing kept between
+    requests: the reference that the kept faces are compared and timed against. */
+reaper::TPtrInt paintEmbeddedMeterDirectly (VelmoraAudioProcessor& processor, reaper::REAPER_FXEMBED_IBitmap& bitmap, double now);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -533,56 +534,116 @@ TEST (ReaperEmbedObject, IsTheProcessorsExtensionForItsWholeLife)
 }  // namespace
 
 //==============================================================================
-// The still part of the face is kept between paints. In silence every needle
-// rests at the left end, so a fresh processor paints the same picture: a
-// kept face that no longer fits what is shown would differ from it.
+// The still part of the face is kept between paints and only the needles and
+// the number are drawn over it. A twin processor with the same settings and
+// readings paints the same moment in one pass, as every request did before:
+// a kept face that no longer fits what is shown, or needles and numbers
+// drawn differently over it, differ from that picture.
 struct EmbeddedFaces : EmbeddedView
 {
-    void paintAndCompareWithAFreshView (int w, int h, int scale256)
+    void SetUp() override
     {
-        FakeBitmap kept (w, h, scale256), fresh (w, h, scale256);
-        ASSERT_EQ (paintEmbeddedMeter (processor, kept, now += 0.03), 1u);
+        EmbeddedView::SetUp();
+        twin.prepareToPlay (48000.0, 512);
+    }
 
-        VelmoraAudioProcessor other;
-        other.prepareToPlay (48000.0, 512);
-        for (const auto* id : { "meter", "ppm_type", "lufs_s" })
-            other.parameters.getParameter (id)->setValueNotifyingHost (processor.parameters.getParameter (id)->getValue());
-        ASSERT_EQ (paintEmbeddedMeter (other, fresh, now), 1u);
-        EXPECT_EQ (kept.pixels, fresh.pixels) << w << " x " << h << " at " << scale256;
+    /** Readings that move at every paint, the same for both processors. */
+    void feedMovingLevels()
+    {
+        const auto phase = (float) (++paints % 17) / 17.0f;
+        for (auto* proc : { &processor, &twin })
+        {
+            for (size_t c = 0; c < 3; ++c)
+            {
+                auto& readings = proc->channels[c];
+                readings.vu = 0.02f + 0.12f * phase * (float) (c + 1);
+                readings.ppmTypeI = readings.ppmTypeII = 0.03f + 0.2f * phase;
+                readings.vuPeak[readerEmbedded] = 0.15f * phase;
+                readings.truePeak[readerEmbedded] = 1.3f * phase;
+            }
+            proc->shortTerm = -30.0f + 25.0f * phase;
+            proc->momentary = -20.0f + 10.0f * phase;
+            proc->integrated = -23.0f;
+        }
+    }
+
+    void paintAndCompareWithDirectPainting (int w, int h, int scale256)
+    {
+        const auto& params = processor.getParameters();
+        for (int i = 0; i < params.size(); ++i)
+            twin.getParameters()[i]->setValueNotifyingHost (params[i]->getValue());
+        feedMovingLevels();
+
+        FakeBitmap kept (w, h, scale256), direct (w, h, scale256);
+        now += 0.03;
+        ASSERT_EQ (paintEmbeddedMeter (processor, kept, now), 1u);
+        ASSERT_EQ (paintEmbeddedMeterDirectly (twin, direct, now), 1u);
+        EXPECT_LE (largestChannelDifference (kept.pixels, direct.pixels), 1) << w << " x " << h << " at " << scale256;
+    }
+
+    static int largestChannelDifference (const std::vector<unsigned int>& a, const std::vector<unsigned int>& b)
+    {
+        int largest = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                largest = std::max (largest, std::abs ((int) ((a[i] >> shift) & 0xff) - (int) ((b[i] >> shift) & 0xff)));
+        return largest;
     }
 
     int stillDraws() const { return processor.embeddedView.faces.stillDrawCount(); }
+
+    VelmoraAudioProcessor twin;
+    int paints = 0;
 };
+
+TEST_F (EmbeddedFaces, PaintTheDirectPictureInEveryMeterThemeAndScale)
+{
+    for (const auto light : { true, false })
+        for (const auto& [meter, ppmType, lufsS] : { std::tuple (0, 0, 1), std::tuple (1, 0, 1), std::tuple (1, 1, 1),
+                                                      std::tuple (1, 2, 1), std::tuple (2, 0, 1), std::tuple (2, 0, 0) })
+        {
+            ui::setLightTheme (light);
+            set ("meter", (float) meter);
+            set ("ppm_type", (float) ppmType);
+            set ("lufs_s", (float) lufsS);
+            for (const auto& [w, h, scale256] : { std::tuple (200, 80, 0), std::tuple (400, 160, 512), std::tuple (300, 120, 384),
+                                                   std::tuple (70, 100, 256) })
+                for (int paint = 0; paint < 3; ++paint)  // later paints reuse the kept face
+                    paintAndCompareWithDirectPainting (w, h, scale256);
+        }
+
+    ui::setLightTheme (true);
+}
 
 TEST_F (EmbeddedFaces, AreDrawnOnceAndAgainOnlyWhenWhatTheyShowChanges)
 {
-    paintAndCompareWithAFreshView (200, 80, 0);
-    paintAndCompareWithAFreshView (200, 80, 0);
+    paintAndCompareWithDirectPainting (200, 80, 0);
+    paintAndCompareWithDirectPainting (200, 80, 0);
     EXPECT_EQ (stillDraws(), 1);
 
     ui::setLightTheme (false);
-    paintAndCompareWithAFreshView (200, 80, 0);
+    paintAndCompareWithDirectPainting (200, 80, 0);
     EXPECT_EQ (stillDraws(), 2);
 
     set ("meter", 1);  // PPM: another scale
-    paintAndCompareWithAFreshView (200, 80, 0);
+    paintAndCompareWithDirectPainting (200, 80, 0);
     EXPECT_EQ (stillDraws(), 3);
 
-    paintAndCompareWithAFreshView (201, 80, 0);
+    paintAndCompareWithDirectPainting (201, 80, 0);
     EXPECT_EQ (stillDraws(), 4);
 
     set ("meter", 2);  // LUFS: the caption "S" ...
-    paintAndCompareWithAFreshView (201, 80, 0);
+    paintAndCompareWithDirectPainting (201, 80, 0);
     set ("lufs_s", 0);  // ... becomes "I"
-    paintAndCompareWithAFreshView (201, 80, 0);
+    paintAndCompareWithDirectPainting (201, 80, 0);
     EXPECT_EQ (stillDraws(), 6);
     set ("meter", 1);
-    paintAndCompareWithAFreshView (201, 80, 0);  // kept before the LUFS faces came
+    paintAndCompareWithDirectPainting (201, 80, 0);  // kept before the LUFS faces came
     EXPECT_EQ (stillDraws(), 6);
 
-    paintAndCompareWithAFreshView (201, 80, 512);
+    paintAndCompareWithDirectPainting (201, 80, 512);
     EXPECT_EQ (stillDraws(), 7);
-    paintAndCompareWithAFreshView (201, 80, 512);
+    paintAndCompareWithDirectPainting (201, 80, 512);
     EXPECT_EQ (stillDraws(), 7);
 
     ui::setLightTheme (true);
@@ -592,13 +653,13 @@ TEST_F (EmbeddedFaces, SizesChangingAtEveryPaintKeepAtMostThreeFaces)
 {
     for (int i = 0; i < 12; ++i)
     {
-        paintAndCompareWithAFreshView (100 + 7 * i, 40 + i, i % 3 == 0 ? 0 : 256 + 64 * i);
+        paintAndCompareWithDirectPainting (100 + 7 * i, 40 + i, i % 3 == 0 ? 0 : 256 + 64 * i);
         EXPECT_LE (processor.embeddedView.faces.faceCount(), EmbeddedFaceCache::kMaxFaces);
     }
 
     // Bad sizes and scales draw nothing or the same as a fresh view.
-    paintAndCompareWithAFreshView (61, 37, 1024);
-    paintAndCompareWithAFreshView (1, 1, 1);
+    paintAndCompareWithDirectPainting (61, 37, 1024);
+    paintAndCompareWithDirectPainting (1, 1, 1);
     FakeBitmap empty (0, 10);
     EXPECT_EQ (paintEmbeddedMeter (processor, empty, now), 0u);
     EXPECT_EQ (processor.embeddedView.faces.faceCount(), EmbeddedFaceCache::kMaxFaces);
