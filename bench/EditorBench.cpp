@@ -52,15 +52,37 @@ struct OpenEditor
     int frame = 0;
 };
 
-// A frame as the window shows it: the refresh, then what moves is painted
-// again (the dials and, in the stereo view, the true-peak boxes).
-// Direct: every part of the dials drawn at each frame, as before the still
-// parts were kept in images.
+/** Collects what the editor's children ask to repaint, in the editor's
+    coordinates, where a window would collect it for its next paint. */
+struct RepaintedArea final : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate (all); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        region.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::Rectangle<int> all;
+    juce::RectangleList<int> region;
+};
+
+// A frame as the window shows it: the refresh, then what it asked to repaint
+// is painted again (parts of the dials and, in the stereo view, the
+// true-peak boxes). Direct: the dials drawn whole at each frame, as before
+// their still parts were kept in images.
 void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = false)
 {
     OpenEditor open;
     for (auto& dial : open.editor->dials)
         dial.keepStillParts = ! direct;
+
+    auto* repainted = new RepaintedArea();
+    repainted->all = open.editor->getLocalBounds();
+    open.editor->setCachedComponentImage (repainted);  // the editor owns it
+    open.editor->setVisible (true);
 
     {
         auto& params = open.processor.parameters;
@@ -74,15 +96,18 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
 
     for (auto _ : state)
     {
+        repainted->region.clear();
         open.advance();
 
         juce::Graphics g (image);
+        g.reduceClipRegion (repainted->region);
         for (auto& dial : open.editor->dials)
         {
-            if (! dial.isVisible())
+            if (! dial.isVisible() || ! g.clipRegionIntersects (dial.getBounds()))
                 continue;
             juce::Graphics::ScopedSaveState saved (g);
             g.setOrigin (dial.getPosition());
+            g.reduceClipRegion (dial.getLocalBounds());
             dial.paintEntireComponent (g, true);
         }
         if (! mono)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -17,6 +18,11 @@ constexpr float kMiniCorner = 3.0f;  // corner size of the miniature face
 constexpr float kFullCorner = 6.0f;
 constexpr float kMaxPixelScale = 4.0f;     // beyond it the full face is drawn directly
 constexpr double kMaxStillPixels = 8.0e6;  // per kept image (32 MB); larger faces are drawn directly
+
+// The full face's needles run from near the pivot to beyond the scale.
+float needleInner (const ui::DialLayout& l) { return 0.28f * l.radius; }
+float needleOuter (const ui::DialLayout& l) { return l.radius + 12.0f; }
+float needleThickness (const ui::DialLayout& l) { return l.hasReadouts ? 2.4f : 2.0f; }
 
 /** Scales outside 0…4 are drawn as VU. */
 int validScale (int scale) { return scale >= vm::kScaleVu && scale <= vm::kScaleLufs ? scale : vm::kScaleVu; }
@@ -99,8 +105,71 @@ void Dial::setReadouts (std::vector<Readout> newReadouts)
     if (newReadouts == readouts)
         return;
 
-    readouts = std::move (newReadouts);
-    repaint();
+    const auto old = std::exchange (readouts, std::move (newReadouts));
+    if (old.size() != readouts.size() || ! keptStillPartsFit())
+    {
+        repaint();
+        return;
+    }
+
+    // Only numbers changed: each stays within its column, below the caption.
+    const auto l = fullLayout();
+    const auto c = ui::readoutColumns (l, static_cast<int> (readouts.size()));
+    const auto numbersTop = c.rowTop + c.captionHeight;
+    for (size_t j = 0; j < readouts.size(); ++j)
+        if (! (old[j] == readouts[j]))
+            repaint (juce::Rectangle<float> (static_cast<float> (j) * c.columnWidth, numbersTop, c.columnWidth, l.height - numbersTop)
+                         .getSmallestIntegerContainer());
+}
+
+void Dial::repaintMoved()
+{
+    if (! keptStillPartsFit())
+    {
+        repaint();
+        return;
+    }
+
+    for (const auto& area : paintedNeedles)
+        repaint (area);
+    for (const auto& area : needleAreas (fullLayout()))
+        repaint (area);
+}
+
+ui::DialLayout Dial::fullLayout() const
+{
+    return ui::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
+                               ! readouts.empty(), readoutsHaveDetails());
+}
+
+Dial::StillKey Dial::stillKeyFor (const ui::Palette& p, float pixelScale, const ui::DialLayout& l) const
+{
+    StillKey key { getWidth(), getHeight(), pixelScale, &p, validScale (scale), channelLabel, scaleLabel, {}, l.hasReadouts, l.hasDetails };
+    for (const auto& readout : readouts)
+        key.captions.add (readout.caption);
+    return key;
+}
+
+/** Whether the next paint can reuse the kept images: a part of the dial repainted
+    over them matches the rest. The scale factor is the last paint's: a new one
+    repaints the whole window anyway. */
+bool Dial::keptStillPartsFit() const
+{
+    return keepStillParts && ! mini && stillFace.isValid()
+        && stillKeyFor (ui::palette(), stillKey.pixelScale, fullLayout()) == stillKey;
+}
+
+/** Each shown needle's bounds, with a pixel for the edge's smoothing, in the component. */
+juce::RectangleList<int> Dial::needleAreas (const ui::DialLayout& l) const
+{
+    juce::RectangleList<int> areas;
+    const auto margin = 0.5f * needleThickness (l) + 1.0f;
+    drawNeedles (*this, ui::palette(), [&] (double value, juce::Colour) {
+        const juce::Rectangle<float> line (vm::scalePoint (l.cx, l.cy, needleInner (l), value),
+                                           vm::scalePoint (l.cx, l.cy, needleOuter (l), value));
+        areas.addWithoutMerging (line.expanded (margin).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    });
+    return areas;
 }
 
 void Dial::paint (juce::Graphics& g)
@@ -126,6 +195,8 @@ void Dial::paintWith (juce::Graphics& g, const ui::Palette& p)
 
 void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
 {
+    paintedNeedles = needleAreas (fullLayout());
+
     // Kept images only where they can be drawn 1:1 on device pixels and stay small.
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto devicePixels = (double) getWidth() * getHeight() * pixelScale * pixelScale;
@@ -154,12 +225,8 @@ void Dial::paintFullFaceDirectly (juce::Graphics& g, const ui::Palette& p)
 
 void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const ui::Palette& p, float pixelScale)
 {
-    const auto l = ui::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
-                                       ! readouts.empty(), readoutsHaveDetails());
-
-    StillKey key { getWidth(), getHeight(), pixelScale, &p, validScale (scale), channelLabel, scaleLabel, {}, l.hasReadouts, l.hasDetails };
-    for (const auto& readout : readouts)
-        key.captions.add (readout.caption);
+    const auto l = fullLayout();
+    const auto key = stillKeyFor (p, pixelScale, l);
 
     if (! (key == stillKey) || stillFace.isNull())
         drawStillParts (key, p, l);
@@ -210,10 +277,9 @@ void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::
 
 void Dial::paintFullNeedles (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
 {
-    const auto needleThickness = l.hasReadouts ? 2.4f : 2.0f;
     drawNeedles (*this, p, [&] (double value, juce::Colour colour) {
         g.setColour (colour);
-        drawRadial (g, l.cx, l.cy, value, 0.28f * l.radius, l.radius + 12.0f, needleThickness);
+        drawRadial (g, l.cx, l.cy, value, needleInner (l), needleOuter (l), needleThickness (l));
     });
 }
 

@@ -49,8 +49,15 @@ public:
 
     ~Dial() override;
 
-    /** Replaces the readouts and repaints, unless the list equals the current one. */
+    /** Replaces the readouts and repaints, unless the list equals the current
+        one. Over kept still parts that still fit, only the columns whose
+        numbers changed are repainted. */
     void setReadouts (std::vector<Readout> newReadouts);
+
+    /** For an owner that moved the needles: repaints each shown needle where
+        it was last painted and where it is now. The whole dial when the
+        kept still parts are not in use or no longer fit what it shows. */
+    void repaintMoved();
 
     void paint (juce::Graphics&) override;
 
@@ -92,7 +99,8 @@ public:
     /** Keep the still parts of the full face (face, scale, strip and its
         fixed texts) in images at the device pixel size and draw only the
         needles and the changing texts at each paint. Off: everything is
-        drawn directly, the picture the kept images must match. */
+        drawn directly and repainted whole, as before the images were kept:
+        the picture and the cost they are compared with. */
     bool keepStillParts = true;
 
     /** How many times the kept images were drawn: a repaint that reuses them leaves it. */
@@ -113,6 +121,10 @@ private:
         bool operator== (const StillKey&) const = default;
     };
 
+    StillKey stillKeyFor (const ui::Palette&, float pixelScale, const ui::DialLayout&) const;
+    bool keptStillPartsFit() const;
+    ui::DialLayout fullLayout() const;
+    juce::RectangleList<int> needleAreas (const ui::DialLayout&) const;
     void paintFullFace (juce::Graphics&, const ui::Palette&);
     void paintFullFaceDirectly (juce::Graphics&, const ui::Palette&);
     void paintFullFaceFromStillParts (juce::Graphics&, const ui::Palette&, float pixelScale);
@@ -131,4 +143,5 @@ private:
     juce::Image stillFace;   // under the needles
     juce::Image stillStrip;  // over the needles' lower ends, transparent elsewhere
     int stillDraws = 0;
+    juce::RectangleList<int> paintedNeedles;  // where the last paint drew the needles
 };

@@ -181,7 +181,7 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
         dial.integrated = iPos;
         dial.showIntegrated = showI;
         dial.showGhost = false;
-        dial.repaint();
+        dial.repaintMoved();
     }
 
     const double shortTermMax = proc.shortTermMax.load(), momentaryMax = proc.momentaryMax.load();
@@ -226,7 +226,7 @@ void VelmoraEditor::showLevelNeedles (Dial& dial, double needle, double ghostPea
         dial.showMomentary = false;
         dial.showNeedle = true;
         dial.showIntegrated = false;
-        dial.repaint();
+        dial.repaintMoved();
     }
 }
 

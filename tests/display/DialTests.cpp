@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -641,4 +642,112 @@ TEST (DialStillParts, AreDrawnAgainOnlyWhenWhatTheyShowChanges)
 
     // Scale factors it cannot keep images for are drawn directly.
     EXPECT_EQ (paint (kDark, 8.0f), expected);
+}
+
+/** What a component asks to repaint, where a window would collect it. */
+struct RepaintedArea final : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate (all); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        region.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::Rectangle<int> all;
+    juce::RectangleList<int> region;
+};
+
+// The window repaints only what the dial asks for after a change: painted over
+// the previous frame, that part must complete the picture drawn whole, and a
+// needle's move must not ask for the whole dial.
+TEST (DialStillParts, RepaintOnlyWhatMovedAndCompleteThePicture)
+{
+    const auto column = [] (const char* caption, double value, double detail) {
+        return Dial::Readout { caption, signedText (value, false), "LUFS", kLight.needle, "MAX", signedText (detail, false), kLight.text };
+    };
+
+    for (const auto light : { true, false })
+        for (const auto pixelScale : { 1.0f, 2.0f })
+            for (const auto withReadouts : { false, true })
+            {
+                ui::setLightThemeForThisProcess (light);
+                const auto& palette = ui::palette();
+                Dial dial;
+                dial.setSize (withReadouts ? 616 : 300, withReadouts ? 236 : 200);
+                dial.setVisible (true);
+                dial.scale = withReadouts ? vm::kScaleLufs : vm::kScaleVu;
+                dial.showGhost = dial.showMomentary = dial.showIntegrated = true;
+                dial.channelLabel = "L";
+                dial.scaleLabel = "VU";
+                if (withReadouts)
+                    dial.setReadouts ({ column ("SHORT-TERM", -14.2, -9.1), column ("INTEGRATED", -23.0, -20.0) });
+                moveNeedles (dial, 0.3);
+
+                auto* repainted = new RepaintedArea();
+                repainted->all = dial.getLocalBounds();
+                dial.setCachedComponentImage (repainted);  // the dial owns it
+                auto frame = paintAtScale (dial, palette, pixelScale);
+
+                // Each change with whether it may leave most of the dial alone.
+                std::vector<std::tuple<const char*, std::function<void()>, bool>> steps {
+                    { "needles move", [&] { moveNeedles (dial, 0.34); dial.repaintMoved(); }, true },
+                    { "ghost hides", [&] { dial.showGhost = false; dial.repaintMoved(); }, true },
+                };
+                if (withReadouts)
+                {
+                    steps.push_back ({ "numbers change", [&] { dial.setReadouts ({ column ("SHORT-TERM", -13.0, -9.1), column ("INTEGRATED", -23.0, -19.5) }); }, true });
+                    steps.push_back ({ "caption changes", [&] { dial.setReadouts ({ column ("MOMENTARY", -13.0, -9.1), column ("INTEGRATED", -23.0, -19.5) }); }, false });
+                }
+                else
+                    steps.push_back ({ "label changes", [&] { dial.channelLabel = "R"; dial.repaintMoved(); }, false });
+
+                for (const auto& [what, change, partly] : steps)
+                {
+                    const auto where = std::string (what) + (light ? " light" : " dark") + " at " + std::to_string (pixelScale)
+                        + (withReadouts ? " with readouts" : "");
+                    repainted->region.clear();
+                    change();
+
+                    {
+                        // As a window clips: the asked-for area in whole device pixels.
+                        juce::RectangleList<int> devicePixels;
+                        for (const auto& r : repainted->region)
+                            devicePixels.add ((r.toFloat() * pixelScale).getSmallestIntegerContainer());
+                        juce::Graphics g (frame);
+                        g.reduceClipRegion (devicePixels);
+                        g.addTransform (juce::AffineTransform::scale (pixelScale));
+                        g.fillAll (palette.background);  // the window's paint under the dial
+                        dial.paintWith (g, palette);
+                    }
+
+                    Dial whole;
+                    whole.keepStillParts = false;
+                    whole.setSize (dial.getWidth(), dial.getHeight());
+                    whole.scale = dial.scale;
+                    whole.needle = dial.needle;
+                    whole.ghost = dial.ghost;
+                    whole.momentary = dial.momentary;
+                    whole.integrated = dial.integrated;
+                    whole.showGhost = dial.showGhost;
+                    whole.showMomentary = dial.showMomentary;
+                    whole.showIntegrated = dial.showIntegrated;
+                    whole.channelLabel = dial.channelLabel;
+                    whole.scaleLabel = dial.scaleLabel;
+                    whole.readouts = dial.readouts;
+                    EXPECT_LE (largestChannelDifference (frame, paintAtScale (whole, palette, pixelScale)), 1) << where;
+
+                    auto area = 0;
+                    for (const auto& r : repainted->region)
+                        area += r.getWidth() * r.getHeight();
+                    if (partly)
+                    {
+                        EXPECT_LT (area, dial.getWidth() * dial.getHeight() / 3) << where;
+                    }
+                }
+            }
+
+    ui::setLightThemeForThisProcess (true);
 }
