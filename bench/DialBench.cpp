@@ -24,14 +24,19 @@ std::vector<Dial::Readout> fourReadouts()
              { "TRUE PEAK", signedText (-0.4, false), "dBTP", p.overload } };
 }
 
-/** Paints the dial into one image again and again with moving needles. */
-void paintLoop (benchmark::State& state, Dial& dial)
+/** Paints the dial into one image again and again with moving needles; with
+    `changeCaption`, the first readout's caption changes before each paint,
+    so that every paint is the first after a change of the still parts. */
+void paintLoop (benchmark::State& state, Dial& dial, bool changeCaption = false)
 {
     juce::Image image (juce::Image::ARGB, dial.getWidth(), dial.getHeight(), true, juce::SoftwareImageType());
     double phase = 0;
 
     for (auto _ : state)
     {
+        if (changeCaption)
+            dial.readouts[0].caption = dial.readouts[0].caption == "SHORT-TERM" ? "SHORT TERM" : "SHORT-TERM";
+
         phase = phase > 0.9 ? 0.0 : phase + 0.013;
         dial.needle = phase;
         dial.ghost = 0.95 - phase * 0.5;
@@ -44,7 +49,7 @@ void paintLoop (benchmark::State& state, Dial& dial)
     }
 }
 
-void fullFace616x236FourReadouts (benchmark::State& state, bool keep)
+void fullFace616x236FourReadouts (benchmark::State& state, bool keep, bool changeCaption = false)
 {
     Dial dial;
     dial.keepStillParts = keep;
@@ -52,7 +57,7 @@ void fullFace616x236FourReadouts (benchmark::State& state, bool keep)
     dial.scale = 4;
     dial.showGhost = dial.showMomentary = dial.showIntegrated = true;
     dial.readouts = fourReadouts();
-    paintLoop (state, dial);
+    paintLoop (state, dial, changeCaption);
 }
 
 void fullFace300x200Labels (benchmark::State& state, bool keep)
@@ -69,6 +74,7 @@ void fullFace300x200Labels (benchmark::State& state, bool keep)
 
 void BM_FullFace616x236FourReadouts (benchmark::State& state) { fullFace616x236FourReadouts (state, true); }
 void BM_FullFace616x236FourReadoutsDirect (benchmark::State& state) { fullFace616x236FourReadouts (state, false); }
+void BM_FullFace616x236FourReadoutsFirstPaintAfterChange (benchmark::State& state) { fullFace616x236FourReadouts (state, true, true); }
 void BM_FullFace300x200Labels (benchmark::State& state) { fullFace300x200Labels (state, true); }
 void BM_FullFace300x200LabelsDirect (benchmark::State& state) { fullFace300x200Labels (state, false); }
 
@@ -96,6 +102,7 @@ void BM_PeerGradientFill616x236 (benchmark::State& state)
 
 BENCHMARK (BM_FullFace616x236FourReadouts)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullFace616x236FourReadoutsDirect)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FullFace616x236FourReadoutsFirstPaintAfterChange)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullFace300x200Labels)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullFace300x200LabelsDirect)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_MiniFace200x80)->Unit (benchmark::kMicrosecond);

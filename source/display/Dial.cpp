@@ -24,6 +24,19 @@ float needleInner (const ui::DialLayout& l) { return 0.28f * l.radius; }
 float needleOuter (const ui::DialLayout& l) { return l.radius + 12.0f; }
 float needleThickness (const ui::DialLayout& l) { return l.hasReadouts ? 2.4f : 2.0f; }
 
+/** A cleared image of the size: the old one's memory when it has that size,
+    as when the theme or a label changes. */
+juce::Image clearedImage (juce::Image old, int w, int h)
+{
+    if (old.isValid() && old.getWidth() == w && old.getHeight() == h)
+    {
+        old.clear (old.getBounds());
+        return old;
+    }
+
+    return juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+}
+
 /** Scales outside 0…4 are drawn as VU. */
 int validScale (int scale) { return scale >= vm::kScaleVu && scale <= vm::kScaleLufs ? scale : vm::kScaleVu; }
 
@@ -239,11 +252,8 @@ void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const ui::Palette& p,
     g.reduceClipRegion (getLocalBounds());
     paintFullNeedles (g, p, l);
 
-    // Only the strip's rows of its image: the rest is transparent.
-    const auto stripTop = juce::jlimit (0, stillStrip.getHeight(), (int) std::floor (l.stripTop * pixelScale));
-    if (stripTop < stillStrip.getHeight())
-        g.drawImageTransformed (stillStrip.getClippedImage ({ 0, stripTop, stillStrip.getWidth(), stillStrip.getHeight() - stripTop }),
-                                juce::AffineTransform::translation (0.0f, (float) stripTop).scaled (1.0f / pixelScale));
+    if (stillStrip.isValid())
+        g.drawImageTransformed (stillStrip, juce::AffineTransform::translation (0.0f, (float) stillStripTop).scaled (1.0f / pixelScale));
 
     if (l.hasReadouts)
         paintReadoutValues (g, p, l);
@@ -255,7 +265,7 @@ void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::
     const auto h = juce::roundToInt (std::ceil (static_cast<float> (key.height) * key.pixelScale));
     const auto toDevice = juce::AffineTransform::scale (key.pixelScale);
 
-    stillFace = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    stillFace = clearedImage (stillFace, w, h);
     {
         juce::Graphics g (stillFace);
         g.addTransform (toDevice);
@@ -263,10 +273,13 @@ void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::
         paintFullScale (g, p, l, key.scale);
     }
 
-    stillStrip = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    // Only the strip's rows, from the device row its top edge lies in.
+    stillStripTop = juce::jlimit (0, h, (int) std::floor (l.stripTop * key.pixelScale));
+    stillStrip = h > stillStripTop ? clearedImage (stillStrip, w, h - stillStripTop) : juce::Image();
+    if (stillStrip.isValid())
     {
         juce::Graphics g (stillStrip);
-        g.addTransform (toDevice);
+        g.addTransform (toDevice.translated (0.0f, (float) -stillStripTop));
         g.reduceClipRegion (facePath (l.width, l.height, kFullCorner));
         paintStrip (g, p, l);
     }
@@ -403,7 +416,7 @@ void Dial::paintReadoutValues (juce::Graphics& g, const ui::Palette& p, const ui
         const auto& readout = readouts[static_cast<size_t> (j)];
         const auto tx = static_cast<float> (j) * c.columnWidth + 14.0f;
 
-        const auto valueWidth = juce::GlyphArrangement::getStringBounds (valueFont, readout.value).getWidth();
+        const auto valueWidth = valueWidths.of (readout.value);
         const auto valueTop = c.rowTop + c.captionHeight;
         const auto valueHeight = c.rowHeight - c.captionHeight - c.detailHeight;
         g.setColour (readout.colour);
@@ -422,10 +435,10 @@ void Dial::paintReadoutValues (juce::Graphics& g, const ui::Palette& p, const ui
     }
 }
 
-void Dial::paintDetail (juce::Graphics& g, const ui::Palette& p, const Readout& readout, juce::Rectangle<float> line)
+void Dial::paintDetail (juce::Graphics& g, const ui::Palette& p, const Readout& readout, juce::Rectangle<float> line) const
 {
     const auto captionFont = bold (10.0f);
-    const auto captionWidth = juce::GlyphArrangement::getStringBounds (captionFont, readout.detailCaption).getWidth();
+    const auto captionWidth = detailCaptionWidths.of (readout.detailCaption);
     g.setColour (p.dimText);
     g.setFont (captionFont);
     g.drawText (readout.detailCaption, line.withWidth (juce::jmin (captionWidth + 2.0f, line.getWidth())),

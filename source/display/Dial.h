@@ -1,6 +1,8 @@
 #pragma once
 
 #include "MeterScales.h"
+#include "TextWidths.h"
+#include "look/InterfaceText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -135,13 +137,18 @@ private:
     void paintReadoutValues (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     void paintFullScale (juce::Graphics&, const ui::Palette&, const ui::DialLayout&, int shown) const;
     void paintStripLabels (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
-    static void paintDetail (juce::Graphics&, const ui::Palette&, const Readout&, juce::Rectangle<float> line);
+    void paintDetail (juce::Graphics&, const ui::Palette&, const Readout&, juce::Rectangle<float> line) const;
     bool readoutsHaveDetails() const;
     void drawMiniStill (juce::Graphics&, const ui::Palette&) const;  // leaves the clip at the face
 
     StillKey stillKey;
     juce::Image stillFace;   // under the needles
-    juce::Image stillStrip;  // over the needles' lower ends, transparent elsewhere
+    juce::Image stillStrip;  // the strip's rows, over the needles' lower ends
+    int stillStripTop = 0;   // the device row where stillStrip begins
     int stillDraws = 0;
     juce::RectangleList<int> paintedNeedles;  // where the last paint drew the needles
+
+    // Measured once per text: painting measures the numbers to put their units after them.
+    mutable TextWidths valueWidths { juce::Font (juce::FontOptions (19.0f).withStyle ("Bold")) };
+    mutable TextWidths detailCaptionWidths { bold (10.0f) };
 };
