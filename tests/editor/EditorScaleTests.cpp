@@ -1,0 +1,164 @@
+// The window at other sizes than 640 x 360: the whole layout scales, the
+// shape stays 16:9, and sizes the user or the host gives are remembered.
+#include "EditorTestFixture.h"
+#include "editor/WindowScale.h"
+#include "shared/Settings.h"
+#include "support/PixelProbe.h"
+
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+using Rect = juce::Rectangle<int>;
+
+struct EditorScale : EditorFixture
+{
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        ui::setWindowScalePercentForThisProcess (100);
+    }
+
+    juce::Point<int> size() const { return { editor->getWidth(), editor->getHeight() }; }
+
+    // The centre of a control, in the editor's (shown) pixels.
+    juce::Point<int> shownCentre (juce::Component& c) const
+    {
+        return editor->getLocalPoint (&c, c.getLocalBounds().getCentre().toFloat()).roundToInt();
+    }
+};
+
+TEST_F (EditorScale, OpensAtTheRememberedSizeHeldInTheLimits)
+{
+    struct Case
+    {
+        int remembered;
+        juce::Point<int> size;
+    };
+    // Percentages outside 75..300 cannot be stored; 300 % is 1920 x 1080.
+    for (const auto& c : { Case { 100, { 640, 360 } }, Case { 150, { 960, 540 } }, Case { 75, { 480, 270 } } })
+    {
+        ui::setWindowScalePercentForThisProcess (c.remembered);
+        open();
+        EXPECT_EQ (size(), c.size) << c.remembered;
+        EXPECT_EQ (editor->scalePercent(), c.remembered);
+    }
+
+    editor->showAtScale (50);
+    EXPECT_EQ (size(), juce::Point<int> (480, 270));
+    editor->showAtScale (1000);
+    const auto largest = size();
+    editor->showAtScale (300);
+    EXPECT_EQ (size(), largest);
+    EXPECT_LE (largest.x, 1920);
+}
+
+TEST_F (EditorScale, HostsResizeWithinTheLimitsInTheSixteenByNineShape)
+{
+    open();
+    ASSERT_TRUE (editor->isResizable());
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+
+    // As the VST3 wrapper checks a size a host proposes.
+    struct Case
+    {
+        Rect proposed, expected;
+    };
+    for (const auto& c : { Case { { 0, 0, 1280, 720 }, { 0, 0, 1280, 720 } }, Case { { 0, 0, 100, 50 }, { 0, 0, 480, 270 } },
+                           Case { { 0, 0, 4000, 2250 }, { 0, 0, 1920, 1080 } } })
+    {
+        auto bounds = c.proposed;
+        constrainer->checkBounds (bounds, editor->getBounds(), {}, false, false, true, true);
+        EXPECT_EQ (bounds, c.expected) << c.proposed.toString();
+    }
+
+    auto tall = Rect (0, 0, 800, 800);
+    constrainer->checkBounds (tall, editor->getBounds(), {}, false, false, true, true);
+    EXPECT_LE (std::abs (tall.getWidth() * 9 - tall.getHeight() * 16), 16) << tall.toString();  // within a pixel
+}
+
+TEST_F (EditorScale, ControlsKeepTheirLayoutAndMouseHitsFollowTheScale)
+{
+    open();
+    const auto ppmAtFull = shownCentre (editor->modeButtons[1]);
+    const auto monoAtFull = shownCentre (editor->vuModeButtons[1]);
+
+    editor->showAtScale (150);
+    ASSERT_EQ (size(), juce::Point<int> (960, 540));
+    editor->setVisible (true);  // hit tests find visible components only
+
+    // Laid out in design pixels as at 100 %, shown half as large again.
+    EXPECT_EQ (editor->modeButtons[1].getBounds(), Rect (294, 9, 52, 22));
+    EXPECT_EQ (editor->dials[1].getBounds(), Rect (328, 52, 300, 200));
+    for (auto* control : { (juce::Component*) &editor->modeButtons[1], (juce::Component*) &editor->vuModeButtons[1],
+                           (juce::Component*) &editor->calKnob, (juce::Component*) &editor->dials[1] })
+    {
+        const auto centre = shownCentre (*control);
+        EXPECT_EQ (editor->getComponentAt (centre), control) << centre.toString();
+    }
+    EXPECT_EQ (shownCentre (editor->modeButtons[1]), ppmAtFull * 3 / 2);
+    EXPECT_EQ (shownCentre (editor->vuModeButtons[1]), monoAtFull * 3 / 2);
+    EXPECT_NE (editor->getComponentAt (ppmAtFull), &editor->modeButtons[1]);
+
+    // Tooltips are laid out and drawn inside the scaled content; the corner grows with it.
+    EXPECT_EQ (editor->tooltipWindow->getParentComponent(), &editor->content);
+    EXPECT_EQ (editor->resizeCorner->getBounds(), Rect (960 - 27, 540 - 27, 27, 27));
+}
+
+// The window's own painting (background, bar, true-peak boxes) scales with
+// the controls; a shape a host forces is filled, the content centred in it.
+TEST_F (EditorScale, WindowPaintingFollowsTheScaleAndFillsAForcedShape)
+{
+    open();
+    const auto& p = ui::palette();
+
+    editor->showAtScale (200);
+    auto picture = probe::render (1280, 720, [this] (juce::Graphics& g) { editor->paintEntireComponent (g, true); });
+    EXPECT_TRUE (probe::near (picture.getPixelAt (10, 596), p.background, 2));  // the bar starts at 300 design pixels
+    EXPECT_TRUE (probe::near (picture.getPixelAt (10, 604), p.panel, 2));
+    EXPECT_TRUE (probe::near (picture.getPixelAt (30, 520), p.panel, 2));  // the left true-peak box, 256..282
+    EXPECT_TRUE (probe::near (picture.getPixelAt (30, 508), p.background, 2));
+
+    editor->setSize (1000, 400);  // as a host that ignores the shape would
+    const auto scale = 400.0f / 360.0f, left = (1000.0f - 640.0f * scale) / 2.0f;
+    for (const auto& [design, shown] : { std::pair { juce::Point<float> (0, 0), juce::Point<float> (left, 0) },
+                                         std::pair { juce::Point<float> (640, 360), juce::Point<float> (1000 - left, 400) } })
+    {
+        const auto mapped = design.transformedBy (editor->content.getTransform());
+        EXPECT_NEAR (mapped.x, shown.x, 0.01f);
+        EXPECT_NEAR (mapped.y, shown.y, 0.01f);
+    }
+    picture = probe::render (1000, 400, [this] (juce::Graphics& g) { editor->paintEntireComponent (g, true); });
+    EXPECT_TRUE (probe::near (picture.getPixelAt (5, 395), p.background, 2)) << "the margin left of the bar";
+    EXPECT_TRUE (probe::near (picture.getPixelAt ((int) left + 5, 395), p.panel, 2));
+}
+
+// Only sizes the user or the host gives are stored, once they stop changing;
+// the sizes the editor gives itself (opening, fitting the screen) are not.
+TEST_F (EditorScale, SizesFromOutsideAreRememberedOnceTheySettle)
+{
+    const auto stored = [] { return settings()->getIntValue ("scale", -1); };
+    const auto waitFor = [] (auto condition, int milliseconds = 2000) {
+        for (int waited = 0; waited < milliseconds && ! condition(); waited += 10)
+        {
+            while (juce::detail::dispatchNextMessageOnSystemQueue (true))
+            {
+            }
+            juce::Thread::sleep (10);
+        }
+        return condition();
+    };
+
+    open();
+    editor->showAtScale (200);
+    EXPECT_FALSE (waitFor ([&] { return stored() != -1; }, 800)) << stored();  // longer than a host's resizing takes to settle
+
+    editor->setSize (960, 540);
+    EXPECT_TRUE (waitFor ([&] { return stored() == 150; })) << stored();
+    EXPECT_EQ (ui::windowScalePercent(), 150);
+}
+}  // namespace
