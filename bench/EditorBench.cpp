@@ -1,7 +1,9 @@
 // The editor's cost at 60 frames per second: one refresh of the controls,
 // needles, holds and readouts, and the painting it asks for, with both dials
 // moving. The peer in the same run is a full repaint of the window, the
-// worst case of a frame.
+// worst case of a frame. Each runs with the window at 100 % and at 200 %
+// (the argument), side by side: a frame at 200 % has four times the pixels
+// and must cost no more than four times as much.
 #include "PaintOnlyMain.h"
 
 #include "editor/VelmoraEditor.h"
@@ -13,12 +15,19 @@ namespace
 {
 struct OpenEditor
 {
-    OpenEditor()
+    explicit OpenEditor (int scalePercent)
     {
         processor.prepareToPlay (48000.0, 512);
         editor = std::make_unique<VelmoraEditor> (processor);
         editor->stopTimer();
+        editor->showAtScale (scalePercent);
         editor->refresh (now);
+    }
+
+    // An image the size of the shown window.
+    juce::Image windowImage() const
+    {
+        return juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
     }
 
     // Readings as the audio thread would publish them: a moving programme.
@@ -56,7 +65,8 @@ struct OpenEditor
 // again (the dials and, in the stereo view, the true-peak boxes).
 void frameLoop (benchmark::State& state, int meter, bool mono)
 {
-    OpenEditor open;
+    OpenEditor open ((int) state.range (0));
+    const auto toWindow = open.editor->content.getTransform();
 
     {
         auto& params = open.processor.parameters;
@@ -66,7 +76,7 @@ void frameLoop (benchmark::State& state, int meter, bool mono)
         m->setValueNotifyingHost (mono ? 1.0f : 0.0f);
     }
 
-    juce::Image image (juce::Image::ARGB, 640, 360, true, juce::SoftwareImageType());
+    auto image = open.windowImage();
 
     for (auto _ : state)
     {
@@ -78,12 +88,15 @@ void frameLoop (benchmark::State& state, int meter, bool mono)
             if (! dial.isVisible())
                 continue;
             juce::Graphics::ScopedSaveState saved (g);
+            g.addTransform (toWindow);
             g.setOrigin (dial.getPosition());
             dial.paintEntireComponent (g, true);
         }
         if (! mono)
         {
-            g.reduceClipRegion (open.editor->truePeakBoxes[0].getUnion (open.editor->truePeakBoxes[1]));
+            // The editor paints in design pixels under the window's scale; the clip is in shown pixels.
+            const auto boxes = open.editor->truePeakBoxes[0].getUnion (open.editor->truePeakBoxes[1]);
+            g.reduceClipRegion (boxes.toFloat().transformedBy (toWindow).getSmallestIntegerContainer());
             open.editor->paint (g);
         }
         benchmark::DoNotOptimize (image.getPixelData());
@@ -100,15 +113,15 @@ void BM_FrameLufs (benchmark::State& state) { frameLoop (state, 2, true); }
 
 void BM_RefreshOnly (benchmark::State& state)
 {
-    OpenEditor open;
+    OpenEditor open (100);
     for (auto _ : state)
         open.advance();
 }
 
 void BM_FullWindowRepaint (benchmark::State& state)
 {
-    OpenEditor open;
-    juce::Image image (juce::Image::ARGB, 640, 360, true, juce::SoftwareImageType());
+    OpenEditor open ((int) state.range (0));
+    auto image = open.windowImage();
     for (auto _ : state)
     {
         open.advance();
@@ -119,11 +132,12 @@ void BM_FullWindowRepaint (benchmark::State& state)
 }
 }  // namespace
 
-BENCHMARK (BM_FrameVuStereo)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_FramePpmStereo)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_FrameLufs)->Unit (benchmark::kMicrosecond);
+// The argument is the window's size in percent of 640 x 360.
+BENCHMARK (BM_FrameVuStereo)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FramePpmStereo)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FrameLufs)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RefreshOnly)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_FullWindowRepaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FullWindowRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
