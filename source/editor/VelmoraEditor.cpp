@@ -115,6 +115,7 @@ VelmoraEditor::~VelmoraEditor()
     stopTimer();
     tooltipWindow.reset();
     setLookAndFeel (nullptr);
+    setConstrainer (nullptr);  // a member, gone before the base class
 }
 
 template <size_t N>
@@ -151,13 +152,14 @@ void VelmoraEditor::setUpResizing()
 {
     const juce::ScopedValueSetter<bool> itself (sizingItself, true);
 
-    // The host may resize the window too; the constrainer keeps the shape.
+    // Hosts and the standalone window resize through the same constrainer.
+    shape.setSizeLimits (ui::kDesignWidth * ui::kMinScalePercent / 100, ui::kDesignHeight * ui::kMinScalePercent / 100,
+                         ui::kDesignWidth * ui::kMaxScalePercent / 100, ui::kDesignHeight * ui::kMaxScalePercent / 100);
+    shape.setFixedAspectRatio ((double) ui::kDesignWidth / ui::kDesignHeight);
+    setConstrainer (&shape);
     setResizable (true, false);
-    setResizeLimits (ui::kDesignWidth * ui::kMinScalePercent / 100, ui::kDesignHeight * ui::kMinScalePercent / 100,
-                     ui::kDesignWidth * ui::kMaxScalePercent / 100, ui::kDesignHeight * ui::kMaxScalePercent / 100);
-    getConstrainer()->setFixedAspectRatio ((double) ui::kDesignWidth / ui::kDesignHeight);
 
-    resizeCorner = std::make_unique<ResizeCorner> (this, getConstrainer());
+    resizeCorner = std::make_unique<ResizeCorner> (this, &shape);
     resizeCorner->onDragEnd = [this] {
         sizeSettledTimer.stopTimer();
         rememberShownScale();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BarLabel.h"
+#include "FittingConstrainer.h"
 #include "LangTooltipWindow.h"
 #include "ResizeCorner.h"
 #include "display/Dial.h"
@@ -73,6 +74,7 @@ public:
     std::unique_ptr<LangTooltipWindow> tooltipWindow;
     std::unique_ptr<juce::Drawable> emblem;
     juce::Component content;  // every control, at 640 × 360, scaled to the window
+    FittingConstrainer shape;  // the window's size limits and its 16:9 shape
     std::unique_ptr<ResizeCorner> resizeCorner;
     std::array<Dial, 2> dials;
     std::array<GhostState, 3> ghosts;

@@ -63,22 +63,31 @@ TEST_F (EditorScale, HostsResizeWithinTheLimitsInTheSixteenByNineShape)
     auto* constrainer = editor->getConstrainer();
     ASSERT_NE (constrainer, nullptr);
 
-    // As the VST3 wrapper checks a size a host proposes.
+    // As a window manager's or a host's resize, or a corner drag, proposes a
+    // size: the largest 16:9 size inside it, within 480 x 270 .. 1920 x 1080.
     struct Case
     {
         Rect proposed, expected;
     };
-    for (const auto& c : { Case { { 0, 0, 1280, 720 }, { 0, 0, 1280, 720 } }, Case { { 0, 0, 100, 50 }, { 0, 0, 480, 270 } },
-                           Case { { 0, 0, 4000, 2250 }, { 0, 0, 1920, 1080 } } })
+    const Case cases[] = {
+        { { 0, 0, 1280, 720 }, { 0, 0, 1280, 720 } },   { { 0, 0, 1300, 770 }, { 0, 0, 1300, 731 } },
+        { { 0, 0, 800, 800 }, { 0, 0, 800, 450 } },      { { 0, 0, 100, 50 }, { 0, 0, 480, 270 } },
+        { { 0, 0, 4000, 2250 }, { 0, 0, 1920, 1080 } },
+    };
+    for (const auto& c : cases)
     {
         auto bounds = c.proposed;
         constrainer->checkBounds (bounds, editor->getBounds(), {}, false, false, true, true);
         EXPECT_EQ (bounds, c.expected) << c.proposed.toString();
     }
 
-    auto tall = Rect (0, 0, 800, 800);
-    constrainer->checkBounds (tall, editor->getBounds(), {}, false, false, true, true);
-    EXPECT_LE (std::abs (tall.getWidth() * 9 - tall.getHeight() * 16), 16) << tall.toString();  // within a pixel
+    // Dragging the top-left corner keeps the bottom-right one in place.
+    const Rect before (460, 740, 640, 360);
+    auto fromTopLeft = Rect (100, 100, 1000, 1000);
+    constrainer->checkBounds (fromTopLeft, before, {}, true, true, false, false);
+    EXPECT_EQ (fromTopLeft.getBottomRight(), before.getBottomRight()) << fromTopLeft.toString();
+    EXPECT_NEAR (fromTopLeft.getHeight(), 563, 1) << fromTopLeft.toString();
+    EXPECT_LE (std::abs (fromTopLeft.getWidth() * 9 - fromTopLeft.getHeight() * 16), 16) << fromTopLeft.toString();
 }
 
 TEST_F (EditorScale, ControlsKeepTheirLayoutAndMouseHitsFollowTheScale)

@@ -611,15 +611,20 @@ std::vector<juce::Point<int>> aboutButtonCentres (const juce::Image& screen, juc
 
 struct ScaledWindow : PluginWindow
 {
-    // Drags the window's bottom-right corner by the distance, in steps as a hand does.
+    // Drags the window's bottom-right corner by the distance, in steps as a
+    // hand does, while the window goes on handling events and resizing.
     void dragCorner (int dx, int dy)
     {
         const auto corner = onScreen (shownSize().x - 4, shownSize().y - 4);
-        juce::String command ("xdotool mousemove --sync " + juce::String (corner.x) + " " + juce::String (corner.y)
-                              + " mousedown 1 sleep 0.1");
+        juce::StringArray command { "xdotool", "mousemove", "--sync", juce::String (corner.x), juce::String (corner.y),
+                                    "mousedown", "1", "sleep", "0.2" };
         for (int i = 0; i < 4; ++i)
-            command << " mousemove_relative --sync " << dx / 4 << " " << dy / 4 << " sleep 0.1";
-        run (command + " mouseup 1");
+            command.addArray ({ "mousemove_relative", "--sync", juce::String (dx / 4), juce::String (dy / 4), "sleep", "0.2" });
+        command.addArray ({ "mouseup", "1" });
+
+        juce::ChildProcess xdotool;
+        ASSERT_TRUE (xdotool.start (command, 0));
+        ASSERT_TRUE (pumpUntil ([&] { return ! xdotool.isRunning(); }, 10000));
     }
 
     // Waits until the window has the size (within a pixel).
