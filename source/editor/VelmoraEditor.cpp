@@ -14,8 +14,8 @@ namespace
 {
 constexpr auto kKnobArc = juce::MathConstants<float>::pi * 0.75f;  // ±135°
 constexpr int kDefaultCalibration = -18;
-constexpr int kCornerSize = 18;       // design pixels, scaled with the window
-constexpr int kSettleMs = 500;        // a host's resizing has ended when the size stays this long
+constexpr int kCornerSize = 18;  // design pixels, scaled with the window
+constexpr int kSettleMs = 500;   // a frame drag has ended when the size stays this long
 
 void setUpKnob (juce::Slider& knob)
 {
@@ -204,8 +204,10 @@ void VelmoraEditor::rememberShownScale()
         ui::setWindowScalePercent (percent);
 }
 
-// Sizes the host or the user gave (not the editor itself) are remembered
-// once they stop changing and no mouse button is held.
+// A size that came while a mouse button was held is the user's drag of the
+// host's or the window manager's frame: it is remembered once the button is
+// released and the size stays. Sizes a host sets by itself (restoring a
+// project, or passing ones while it builds its window) are only shown.
 void VelmoraEditor::sizeSettled()
 {
     if (juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
@@ -219,7 +221,7 @@ void VelmoraEditor::resized()
 {
     fitContentToWindow();
 
-    if (! sizingItself)
+    if (! sizingItself && juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
         sizeSettledTimer.startTimer (kSettleMs);
 }
 

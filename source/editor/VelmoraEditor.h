@@ -73,7 +73,7 @@ public:
     VelmoraLookAndFeel lnf;
     std::unique_ptr<LangTooltipWindow> tooltipWindow;
     std::unique_ptr<juce::Drawable> emblem;
-    juce::Component content;  // every control, at 640 × 360, scaled to the window
+    juce::Component content;   // every control, at 640 × 360, scaled to the window
     FittingConstrainer shape;  // the window's size limits and its 16:9 shape
     std::unique_ptr<ResizeCorner> resizeCorner;
     std::array<Dial, 2> dials;

@@ -70,8 +70,10 @@ TEST_F (EditorScale, HostsResizeWithinTheLimitsInTheSixteenByNineShape)
         Rect proposed, expected;
     };
     const Case cases[] = {
-        { { 0, 0, 1280, 720 }, { 0, 0, 1280, 720 } },   { { 0, 0, 1300, 770 }, { 0, 0, 1300, 731 } },
-        { { 0, 0, 800, 800 }, { 0, 0, 800, 450 } },      { { 0, 0, 100, 50 }, { 0, 0, 480, 270 } },
+        { { 0, 0, 1280, 720 }, { 0, 0, 1280, 720 } },
+        { { 0, 0, 1300, 770 }, { 0, 0, 1300, 731 } },
+        { { 0, 0, 800, 800 }, { 0, 0, 800, 450 } },
+        { { 0, 0, 100, 50 }, { 0, 0, 480, 270 } },
         { { 0, 0, 4000, 2250 }, { 0, 0, 1920, 1080 } },
     };
     for (const auto& c : cases)
@@ -146,28 +148,28 @@ TEST_F (EditorScale, WindowPaintingFollowsTheScaleAndFillsAForcedShape)
     EXPECT_TRUE (probe::near (picture.getPixelAt ((int) left + 5, 395), p.panel, 2));
 }
 
-// Only sizes the user or the host gives are stored, once they stop changing;
-// the sizes the editor gives itself (opening, fitting the screen) are not.
-TEST_F (EditorScale, SizesFromOutsideAreRememberedOnceTheySettle)
+// Sizes the editor gives itself (opening, a size picked in code) and sizes a
+// host sets by itself, with no mouse button held, are shown but not stored:
+// only the user's drags are (the window test drags the corner).
+TEST_F (EditorScale, SizesSetWithoutADragAreNotRemembered)
 {
     const auto stored = [] { return settings()->getIntValue ("scale", -1); };
-    const auto waitFor = [] (auto condition, int milliseconds = 2000) {
-        for (int waited = 0; waited < milliseconds && ! condition(); waited += 10)
+    const auto waitLongerThanASettle = [] {
+        for (int waited = 0; waited < 800; waited += 10)
         {
             while (juce::detail::dispatchNextMessageOnSystemQueue (true))
             {
             }
             juce::Thread::sleep (10);
         }
-        return condition();
     };
 
     open();
     editor->showAtScale (200);
-    EXPECT_FALSE (waitFor ([&] { return stored() != -1; }, 800)) << stored();  // longer than a host's resizing takes to settle
-
-    editor->setSize (960, 540);
-    EXPECT_TRUE (waitFor ([&] { return stored() == 150; })) << stored();
-    EXPECT_EQ (ui::windowScalePercent(), 150);
+    editor->setSize (960, 540);  // as a host restoring a project
+    waitLongerThanASettle();
+    EXPECT_EQ (stored(), -1);
+    EXPECT_EQ (ui::windowScalePercent(), 100);
+    EXPECT_EQ (editor->scalePercent(), 150);
 }
 }  // namespace

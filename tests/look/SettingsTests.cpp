@@ -306,11 +306,20 @@ TEST (Settings, ScaleIsHeldInItsLimitsAndMalformedTextGivesTheDefault)
     };
     const Case cases[] = {
         { nullptr, "scale=100" },  // no key
-        { "150", "scale=150" },     { "75", "scale=75" },        { "300", "scale=300" },
-        { "74", "scale=75" },       { "301", "scale=300" },      { "0", "scale=75" },
-        { "-200", "scale=75" },     { "99999999999999999999", "scale=300" },
-        { " 175 ", "scale=175" },   { "", "scale=100" },         { "abc", "scale=100" },
-        { "150abc", "scale=100" },  { "1.5", "scale=100" },      { "--150", "scale=100" },
+        { "150", "scale=150" },
+        { "75", "scale=75" },
+        { "300", "scale=300" },
+        { "74", "scale=75" },
+        { "301", "scale=300" },
+        { "0", "scale=75" },
+        { "-200", "scale=75" },
+        { "99999999999999999999", "scale=300" },
+        { " 175 ", "scale=175" },
+        { "", "scale=100" },
+        { "abc", "scale=100" },
+        { "150abc", "scale=100" },
+        { "1.5", "scale=100" },
+        { "--150", "scale=100" },
         { "-", "scale=100" },
     };
 

@@ -663,7 +663,7 @@ TEST_F (ScaledWindow, CornerDragScalesTheWholeLayoutAndClicksFollow)
     ASSERT_TRUE (pumpUntil ([this] { return parameter (0) == 0.5f; })) << "meter = " << parameter (0);
 }
 
-TEST_F (ScaledWindow, HostResizingKeepsTheShapeAndTextIsDrawnSharpAt200Percent)
+TEST_F (ScaledWindow, HostSizesKeepTheShapeAndTextIsDrawnSharpAt200Percent)
 {
     const auto atFull = windowPicture ("sharp-100", kDarkColours, "EN");
 
@@ -675,8 +675,9 @@ TEST_F (ScaledWindow, HostResizingKeepsTheShapeAndTextIsDrawnSharpAt200Percent)
 
     window->getContentComponent()->setSize (1280, 720);
     ASSERT_TRUE (shownAt ({ 1280, 720 })) << shownSize().toString();
-    // Remembered once the host's resizing has settled.
-    ASSERT_TRUE (pumpUntil ([] { return scaleInSettings() == 200; })) << settingsFile().loadFileAsString();
+    // Set by the host itself, not dragged by the user: shown, not remembered.
+    pump (1000);
+    EXPECT_EQ (scaleInSettings(), -1) << settingsFile().loadFileAsString();
 
     const auto atDouble = pictureOnceItShows ([this] { return screenshot ("window-200-dark"); },
                                               [] (const juce::Image& p) { return p.getWidth() == 1280; });
@@ -728,9 +729,7 @@ struct WindowSavedAtThreeTimes : PluginWindow
 TEST_F (WindowSavedAtThreeTimes, OpensReducedToFitTheScreen)
 {
     EXPECT_EQ (shownSize(), juce::Point<int> (1280, 720));
-    const auto picture = pictureOnceItShows ([this] { return screenshot ("opened-reduced-to-200"); }, [] (const juce::Image& p) {
-        return probe::near (p.getPixelAt (10, 10), kDarkColours.background, 2) && probe::near (p.getPixelAt (10, 710), kDarkColours.panel, 2);
-    });
+    const auto picture = pictureOnceItShows ([this] { return screenshot ("opened-reduced-to-200"); }, [] (const juce::Image& p) { return probe::near (p.getPixelAt (10, 10), kDarkColours.background, 2) && probe::near (p.getPixelAt (10, 710), kDarkColours.panel, 2); });
     EXPECT_TRUE (probe::near (picture.getPixelAt (10, 710), kDarkColours.panel, 2)) << "the bar does not reach the bottom";
     pump (1000);
     EXPECT_EQ (scaleInSettings(), 300);
