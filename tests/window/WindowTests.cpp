@@ -717,6 +717,16 @@ TEST_F (ScaledWindow, AboutBoxChoosesASizeAndReopensAtIt)
     EXPECT_NEAR ((double) larger.getWidth() / box.getWidth(), 1.5, 0.1) << box.toString() << " -> " << larger.toString();
     EXPECT_NEAR ((double) larger.getHeight() / box.getHeight(), 1.5, 0.1) << box.toString() << " -> " << larger.toString();
     aboutPicture ("about-150", larger, onScreen (5, 5), kDarkColours);
+
+    // Behind the box, the whole window shows the meter at its new size.
+    run ("xdotool key Escape");
+    ASSERT_TRUE (pumpUntil ([] { return aboutBoxArea().isEmpty(); }));
+    const auto shows = [] (const juce::Image& p) {
+        return p.getWidth() == 960 && probe::near (p.getPixelAt (8, 8), kDarkColours.background, 2)
+            && probe::near (p.getPixelAt (900, 530), kDarkColours.panel, 2);
+    };
+    const auto afterBox = pictureOnceItShows ([this] { return screenshot ("window-150-after-about"); }, shows);
+    EXPECT_TRUE (shows (afterBox)) << "the window does not show the whole meter at 150 %";
 }
 
 // A size that no longer fits the screen (1280 x 800 here) is reduced until
