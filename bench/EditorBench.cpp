@@ -1,7 +1,10 @@
 // The editor's cost at 60 frames per second: one refresh of the controls,
 // needles, holds and readouts, and the painting it asks for, with both dials
 // moving. The peer in the same run is a full repaint of the window, the
-// worst case of a frame.
+// worst case of a frame. The dials' frames also run drawn whole at each
+// frame ("Direct"), as before their still parts were kept in images. Each runs with the window at 100 % and at 200 %
+// (the argument), side by side: a frame at 200 % has four times the pixels
+// and must cost no more than four times as much.
 #include "PaintOnlyMain.h"
 
 #include "editor/VelmoraEditor.h"
@@ -13,12 +16,19 @@ namespace
 {
 struct OpenEditor
 {
-    OpenEditor()
+    explicit OpenEditor (int scalePercent)
     {
         processor.prepareToPlay (48000.0, 512);
         editor = std::make_unique<VelmoraEditor> (processor);
         editor->stopTimer();
+        editor->showAtScale (scalePercent);
         editor->refresh (now);
+    }
+
+    // An image the size of the shown window.
+    juce::Image windowImage() const
+    {
+        return juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
     }
 
     // Readings as the audio thread would publish them: a moving programme.
@@ -75,7 +85,8 @@ struct RepaintedArea final : juce::CachedComponentImage
 // their still parts were kept in images.
 void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = false)
 {
-    OpenEditor open;
+    OpenEditor open ((int) state.range (0));
+    const auto toWindow = open.editor->content.getTransform();
     for (auto& dial : open.editor->dials)
         dial.keepStillParts = ! direct;
 
@@ -92,7 +103,7 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
         m->setValueNotifyingHost (mono ? 1.0f : 0.0f);
     }
 
-    juce::Image image (juce::Image::ARGB, 640, 360, true, juce::SoftwareImageType());
+    auto image = open.windowImage();
 
     for (auto _ : state)
     {
@@ -103,16 +114,20 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
         g.reduceClipRegion (repainted->region);
         for (auto& dial : open.editor->dials)
         {
-            if (! dial.isVisible() || ! g.clipRegionIntersects (dial.getBounds()))
+            const auto shown = dial.getBounds().toFloat().transformedBy (toWindow).getSmallestIntegerContainer();
+            if (! dial.isVisible() || ! g.clipRegionIntersects (shown))
                 continue;
             juce::Graphics::ScopedSaveState saved (g);
+            g.addTransform (toWindow);
             g.setOrigin (dial.getPosition());
             g.reduceClipRegion (dial.getLocalBounds());
             dial.paintEntireComponent (g, true);
         }
         if (! mono)
         {
-            g.reduceClipRegion (open.editor->truePeakBoxes[0].getUnion (open.editor->truePeakBoxes[1]));
+            // The editor paints in design pixels under the window's scale; the clip is in shown pixels.
+            const auto boxes = open.editor->truePeakBoxes[0].getUnion (open.editor->truePeakBoxes[1]);
+            g.reduceClipRegion (boxes.toFloat().transformedBy (toWindow).getSmallestIntegerContainer());
             open.editor->paint (g);
         }
         benchmark::DoNotOptimize (image.getPixelData());
@@ -132,15 +147,15 @@ void BM_FrameLufsDirect (benchmark::State& state) { frameLoop (state, 2, true, t
 
 void BM_RefreshOnly (benchmark::State& state)
 {
-    OpenEditor open;
+    OpenEditor open (100);
     for (auto _ : state)
         open.advance();
 }
 
 void BM_FullWindowRepaint (benchmark::State& state)
 {
-    OpenEditor open;
-    juce::Image image (juce::Image::ARGB, 640, 360, true, juce::SoftwareImageType());
+    OpenEditor open ((int) state.range (0));
+    auto image = open.windowImage();
     for (auto _ : state)
     {
         open.advance();
@@ -151,14 +166,15 @@ void BM_FullWindowRepaint (benchmark::State& state)
 }
 }  // namespace
 
-BENCHMARK (BM_FrameVuStereo)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_FrameVuStereoDirect)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_FramePpmStereo)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_FramePpmStereoDirect)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_FrameLufs)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_FrameLufsDirect)->Unit (benchmark::kMicrosecond);
+// The argument is the window's size in percent of 640 x 360.
+BENCHMARK (BM_FrameVuStereo)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FrameVuStereoDirect)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FramePpmStereo)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FramePpmStereoDirect)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FrameLufs)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FrameLufsDirect)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RefreshOnly)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_FullWindowRepaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FullWindowRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

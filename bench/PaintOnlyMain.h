@@ -1,18 +1,21 @@
 #pragma once
 
 #include "editor/LanguageChoice.h"
+#include "editor/WindowScale.h"
 #include "look/Palette.h"
 
 #include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
 
-// Runs the registered benchmarks in the dark theme and in English, chosen for
-// the process: the user's settings file is never read or written.
+// Runs the registered benchmarks in the dark theme, in English and with the
+// window at 100 %, chosen for the process: the user's settings file is never
+// read or written.
 inline int runPaintingBenchmarks (int argc, char** argv)
 {
     ui::setLightThemeForThisProcess (false);
     ui::setLangEnForThisProcess (true);
+    ui::setWindowScalePercentForThisProcess (100);
 
     const juce::ScopedJuceInitialiser_GUI juceInit;
     benchmark::Initialize (&argc, argv);

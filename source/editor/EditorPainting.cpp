@@ -3,6 +3,7 @@
 #include "VelmoraEditor.h"
 
 #include "editor/LanguageChoice.h"
+#include "editor/WindowScale.h"
 #include "display/SignedText.h"
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
@@ -10,11 +11,20 @@
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reading/ReaderValues.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr int kThemeResult = 4;
+
+// The About box's quick sizes; each button's result is its percentage.
+constexpr int kQuickScales[] { 100, 150, 200 };
+
+bool isQuickScale (int result)
+{
+    return std::find (std::begin (kQuickScales), std::end (kQuickScales), result) != std::end (kQuickScales);
+}
 
 juce::String truePeakBoxText (double level)
 {
@@ -25,7 +35,10 @@ juce::String truePeakBoxText (double level)
 void VelmoraEditor::paint (juce::Graphics& g)
 {
     const auto& p = ui::palette();
-    g.fillAll (p.background);
+    g.fillAll (p.background);  // also the margins, should a host force another shape
+
+    // Everything below is in design pixels, scaled as the controls are.
+    g.addTransform (content.getTransform());
 
     if (emblem != nullptr)
         emblem->drawWithin (g, juce::Rectangle<int> (titleArea.getX(), titleArea.getY(), 28, titleArea.getHeight()).toFloat(),
@@ -87,30 +100,48 @@ void VelmoraEditor::showAbout()
                                       : "Medidor VU cl\xc3\xa1sico con calibraci\xc3\xb3n, true peak y retenci\xc3\xb3n. No toca el audio.");
 
     aboutWindow.reset();
-    aboutWindow = std::make_unique<juce::AlertWindow> ("Velmora", message, juce::MessageBoxIconType::NoIcon, this);
+    // Associated with the scaled content, so that the box is drawn at the window's scale.
+    aboutWindow = std::make_unique<juce::AlertWindow> ("Velmora", message, juce::MessageBoxIconType::NoIcon, &content);
     aboutWindow->setLookAndFeel (&lnf);
 
     const auto* themeText = ui::lightTheme() ? (english ? "Dark theme: black glass" : "Tema: cristal negro")
                                              : (english ? "Light theme: brushed aluminium" : "Tema: aluminio claro");
     aboutWindow->addButton (themeText, kThemeResult);
+    for (const auto percent : kQuickScales)
+        aboutWindow->addButton (juce::String (percent) + " %", percent);
     aboutWindow->addButton (english ? "Close" : "Cerrar", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     juce::Component::SafePointer<VelmoraEditor> safeThis (this);
     aboutWindow->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis] (int result) {
-                                      if (safeThis == nullptr)
-                                          return;
-
-                                      safeThis->aboutWindow.reset();
-
-                                      if (result != kThemeResult)
-                                          return;
-
-                                      ui::setLightTheme (! ui::lightTheme());
-                                      safeThis->applyTheme();
-                                      juce::MessageManager::callAsync ([safeThis] {
-                                          if (safeThis != nullptr)
-                                              safeThis->showAbout();
-                                      });
+                                      if (safeThis != nullptr)
+                                          safeThis->aboutBoxClosed (result);
                                   }),
                                   false);
+}
+
+// The box is gone before its choice acts. After a theme or a size it opens
+// again, in the new theme or at the new size, for the next choice.
+void VelmoraEditor::aboutBoxClosed (int result)
+{
+    aboutWindow.reset();
+
+    if (result == kThemeResult)
+    {
+        ui::setLightTheme (! ui::lightTheme());
+        applyTheme();
+    }
+    else if (isQuickScale (result))
+    {
+        showAtScale (result);
+        ui::setWindowScalePercent (result);
+    }
+    else
+    {
+        return;
+    }
+
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<VelmoraEditor> (this)] {
+        if (safeThis != nullptr)
+            safeThis->showAbout();
+    });
 }

@@ -63,7 +63,7 @@ void VelmoraEditor::refresh (double now)
         refreshChannel (channel, key, now, dt);
 
     if (key.mono == 0)
-        repaint (truePeakBoxes[0].getUnion (truePeakBoxes[1]));
+        content.repaint (truePeakBoxes[0].getUnion (truePeakBoxes[1]));
 }
 
 void VelmoraEditor::refreshControls (const ViewKey& key)
@@ -94,7 +94,7 @@ void VelmoraEditor::refreshControls (const ViewKey& key)
     lastKey = key;
 
     if (layoutChanged)
-        resized();
+        layOutControls();
 
     repaint();
 }

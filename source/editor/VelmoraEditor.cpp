@@ -1,6 +1,7 @@
 #include "VelmoraEditor.h"
 
 #include "editor/LanguageChoice.h"
+#include "editor/WindowScale.h"
 #include "look/Emblem.h"
 #include "look/Palette.h"
 #include "plugin/ParameterLayout.h"
@@ -13,6 +14,8 @@ namespace
 {
 constexpr auto kKnobArc = juce::MathConstants<float>::pi * 0.75f;  // ±135°
 constexpr int kDefaultCalibration = -18;
+constexpr int kCornerSize = 18;  // design pixels, scaled with the window
+constexpr int kSettleMs = 500;   // a frame drag has ended when the size stays this long
 
 void setUpKnob (juce::Slider& knob)
 {
@@ -46,13 +49,18 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
 
     setLookAndFeel (&lnf);
 
-    tooltipWindow = std::make_unique<LangTooltipWindow> (this, 600);
+    // Clicks between the controls fall through to the editor.
+    content.setInterceptsMouseClicks (false, true);
+    addAndMakeVisible (content);
+
+    // A child of the content, so that tips are laid out and drawn at its scale.
+    tooltipWindow = std::make_unique<LangTooltipWindow> (&content, 600);
     tooltipWindow->setLookAndFeel (&lnf);
 
     emblem = ui::loadEmblem();
 
     for (auto& dial : dials)
-        addAndMakeVisible (dial);
+        content.addAndMakeVisible (dial);
 
     setUpGroup<3> (modeButtons, { "VU", "PPM", "LUFS" }, pid::kMeter);
     for (auto& button : modeButtons)
@@ -67,7 +75,7 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
 
     for (auto* knob : { &calKnob, &alignKnob })
     {
-        addChildComponent (*knob);
+        content.addChildComponent (*knob);
         knob->setRotaryParameters (-kKnobArc, kKnobArc, true);
     }
     calAttachment = std::make_unique<SliderAttachment> (proc.parameters, pid::kCal, calKnob);
@@ -78,7 +86,7 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     for (auto* toggle : { &shortTermButton, &momentaryButton, &integratedButton, &autoResetButton })
     {
         toggle->setClickingTogglesState (true);
-        addChildComponent (*toggle);
+        content.addChildComponent (*toggle);
     }
     shortTermAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsS, shortTermButton);
     momentaryAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsM, momentaryButton);
@@ -86,16 +94,19 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     autoResetAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsAutoReset, autoResetButton);
 
     resetButton.onClick = [this] { requestReset(); };
-    addChildComponent (resetButton);
+    content.addChildComponent (resetButton);
 
     languageButton.onClick = [this] { switchLanguage(); };
-    addAndMakeVisible (languageButton);
+    content.addAndMakeVisible (languageButton);
 
     titleButton.onClick = [this] { showAbout(); };
-    addAndMakeVisible (titleButton);
+    content.addAndMakeVisible (titleButton);
 
     refreshTexts();
-    setSize (640, 360);
+    content.setBounds (0, 0, ui::kDesignWidth, ui::kDesignHeight);
+    layOutControls();
+    setUpResizing();
+    showAtScale (ui::windowScalePercent());
     startTimer (16);
 }
 
@@ -104,6 +115,7 @@ VelmoraEditor::~VelmoraEditor()
     stopTimer();
     tooltipWindow.reset();
     setLookAndFeel (nullptr);
+    setConstrainer (nullptr);  // a member, gone before the base class
 }
 
 template <size_t N>
@@ -114,7 +126,7 @@ void VelmoraEditor::setUpGroup (std::array<juce::TextButton, N>& buttons, const 
     {
         buttons[j].setButtonText (texts[j]);
         buttons[j].onClick = [this, parameterId, j] { writeChoice (parameterId, (int) j); };
-        addChildComponent (buttons[j]);
+        content.addChildComponent (buttons[j]);
     }
 }
 
@@ -136,7 +148,104 @@ bool VelmoraEditor::monoView() const
     return monoViewOf (proc.parameters, proc.channelCount.load());
 }
 
+void VelmoraEditor::setUpResizing()
+{
+    const juce::ScopedValueSetter<bool> itself (sizingItself, true);
+
+    // Hosts and the standalone window resize through the same constrainer.
+    shape.setSizeLimits (ui::kDesignWidth * ui::kMinScalePercent / 100, ui::kDesignHeight * ui::kMinScalePercent / 100,
+                         ui::kDesignWidth * ui::kMaxScalePercent / 100, ui::kDesignHeight * ui::kMaxScalePercent / 100);
+    shape.setFixedAspectRatio ((double) ui::kDesignWidth / ui::kDesignHeight);
+    setConstrainer (&shape);
+    setResizable (true, false);
+
+    resizeCorner = std::make_unique<ResizeCorner> (this, &shape);
+    resizeCorner->onDragEnd = [this] {
+        sizeSettledTimer.stopTimer();
+        rememberShownScale();
+    };
+    resizeCorner->setAlwaysOnTop (true);
+    addAndMakeVisible (*resizeCorner);
+}
+
+int VelmoraEditor::scalePercent() const
+{
+    const auto scale = std::min ((double) getWidth() / ui::kDesignWidth, (double) getHeight() / ui::kDesignHeight);
+    return juce::roundToInt (100.0 * scale);
+}
+
+void VelmoraEditor::showAtScale (int percent)
+{
+    const auto shown = fittedToScreen (ui::clampScalePercent (percent));
+    const juce::ScopedValueSetter<bool> itself (sizingItself, true);
+    setSize (juce::roundToInt (ui::kDesignWidth * shown / 100.0), juce::roundToInt (ui::kDesignHeight * shown / 100.0));
+}
+
+// The largest percentage up to the one asked for at which the window, with
+// the host's or desktop's scale on top, fits the usable area of its screen.
+int VelmoraEditor::fittedToScreen (int percent) const
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+
+    if (display == nullptr || display->userArea.isEmpty())
+        return percent;
+
+    const auto outerScale = (double) juce::Component::getApproximateScaleFactorForComponent (this);
+    const auto area = display->userArea.toDouble() / std::max (outerScale, 0.01);
+    const auto fits = (int) std::floor (100.0 * std::min (area.getWidth() / ui::kDesignWidth, area.getHeight() / ui::kDesignHeight));
+    return std::max (ui::kMinScalePercent, std::min (percent, fits));
+}
+
+void VelmoraEditor::rememberShownScale()
+{
+    const auto percent = ui::clampScalePercent (scalePercent());
+
+    if (percent != ui::windowScalePercent())
+        ui::setWindowScalePercent (percent);
+}
+
+// A size that came while a mouse button was held is the user's drag of the
+// host's or the window manager's frame: it is remembered once the button is
+// released and the size stays. Sizes a host sets by itself (restoring a
+// project, or passing ones while it builds its window) are only shown.
+void VelmoraEditor::sizeSettled()
+{
+    if (juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+        return;
+
+    sizeSettledTimer.stopTimer();
+    rememberShownScale();
+}
+
 void VelmoraEditor::resized()
+{
+    fitContentToWindow();
+
+    if (! sizingItself && juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+        sizeSettledTimer.startTimer (kSettleMs);
+}
+
+// The content keeps its design size and is scaled as a whole, centred when a
+// host forces another shape: JUCE then draws every vector at the shown size
+// and mouse positions follow the transform.
+void VelmoraEditor::fitContentToWindow()
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    const auto scale = std::min ((float) getWidth() / ui::kDesignWidth, (float) getHeight() / ui::kDesignHeight);
+    const auto left = ((float) getWidth() - scale * ui::kDesignWidth) / 2.0f;
+    const auto top = ((float) getHeight() - scale * ui::kDesignHeight) / 2.0f;
+    content.setTransform (juce::AffineTransform::scale (scale).translated (left, top));
+
+    if (resizeCorner != nullptr)
+    {
+        const auto size = juce::roundToInt (kCornerSize * scale);
+        resizeCorner->setBounds (getWidth() - size, getHeight() - size, size, size);
+    }
+}
+
+void VelmoraEditor::layOutControls()
 {
     titleArea = { 14, 6, 150, 28 };
     titleButton.setBounds (titleArea);

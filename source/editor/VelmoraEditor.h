@@ -1,7 +1,9 @@
 #pragma once
 
 #include "BarLabel.h"
+#include "FittingConstrainer.h"
 #include "LangTooltipWindow.h"
+#include "ResizeCorner.h"
 #include "display/Dial.h"
 #include "dsp/MeterReadings.h"
 #include "look/TitleButton.h"
@@ -16,9 +18,10 @@
 
 class VelmoraAudioProcessor;
 
-/** The plug-in window: a fixed 640 × 360 editor with one or two needle
-    dials, the mode buttons and a bottom bar of per-mode controls. A 16 ms
-    timer polls the parameters and the processor's published readings. */
+/** The plug-in window: one or two needle dials, the mode buttons and a
+    bottom bar of per-mode controls, laid out at 640 × 360 in `content` and
+    shown at 75 to 300 % of that size, in the 16:9 shape. A 16 ms timer polls
+    the parameters and the processor's published readings. */
 class VelmoraEditor : public juce::AudioProcessorEditor,
                       public juce::Timer
 {
@@ -40,6 +43,9 @@ public:
     /** True when a single dial is shown. */
     bool monoView() const;
 
+    /** Places the controls in `content` (in 640 × 360 design pixels) for the
+        current mode and view. */
+    void layOutControls();
     void layoutBar();
     void applyTheme();
     void refreshTexts();
@@ -53,10 +59,23 @@ public:
     /** The language button's action. */
     void switchLanguage();
 
+    /** The size the window is shown at, in percent of 640 × 360. */
+    int scalePercent() const;
+
+    /** Resizes the window to the percentage, held in the limits and reduced
+        until it fits the screen's usable area; nothing is stored. */
+    void showAtScale (int percent);
+
+    /** Stores the shown size as the user's choice (the settings key "scale"). */
+    void rememberShownScale();
+
     VelmoraAudioProcessor& proc;
     VelmoraLookAndFeel lnf;
     std::unique_ptr<LangTooltipWindow> tooltipWindow;
     std::unique_ptr<juce::Drawable> emblem;
+    juce::Component content;   // every control, at 640 × 360, scaled to the window
+    FittingConstrainer shape;  // the window's size limits and its 16:9 shape
+    std::unique_ptr<ResizeCorner> resizeCorner;
     std::array<Dial, 2> dials;
     std::array<GhostState, 3> ghosts;
     std::array<HoldState, 3> truePeakHolds;
@@ -95,6 +114,15 @@ public:
     std::unique_ptr<juce::AlertWindow> aboutWindow;
 
 private:
+    void setUpResizing();
+    void fitContentToWindow();
+    int fittedToScreen (int percent) const;
+    void sizeSettled();
+    void aboutBoxClosed (int result);
+
+    bool sizingItself = false;  // true while the editor sets its own size
+    juce::TimedCallback sizeSettledTimer { [this] { sizeSettled(); } };
+
     template <size_t N>
     void setUpGroup (std::array<juce::TextButton, N>& buttons, const std::array<const char*, N>& texts,
                      const char* parameterId);

@@ -114,30 +114,38 @@ std::unique_ptr<juce::PropertiesFile> settings()
 namespace ui
 {
 
-bool CachedSetting::get (int (*defaultValue)())
+int CachedSetting::asSwitch (const juce::String& storedText, int)
+{
+    return storedText.getIntValue() != 0 ? 1 : 0;
+}
+
+int CachedSetting::value (int (*defaultValue)())
 {
     const auto cached = cache.load();
 
     if (cached >= 0)
-        return cached == 1;
+        return cached;
 
-    const auto stored = ! settingsFileReadable() ? defaultValue() : settings()->getIntValue (key, defaultValue());
-    const auto value = stored != 0 ? 1 : 0;
-    cache.exchange (value);
-    return value == 1;
+    auto result = defaultValue();
+
+    if (settingsFileReadable())
+        if (const auto file = settings(); file->containsKey (key))
+            result = interpret (file->getValue (key), result);
+
+    cache.exchange (result);
+    return result;
 }
 
-void CachedSetting::set (bool on)
+void CachedSetting::store (int newValue)
 {
-    const auto value = on ? 1 : 0;
-    cache.exchange (value);
+    cache.exchange (newValue);
 
     auto file = openForWriting();
 
     if (file == nullptr)
         return;
 
-    file->setValue (key, juce::var (value));
+    file->setValue (key, juce::var (newValue));
     file->saveIfNeeded();
 }
 

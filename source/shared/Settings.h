@@ -19,25 +19,42 @@ namespace ui
 
 /** A process-wide integer preference backed by one key of the settings file:
     read from the file once, at the first query, and written through to it on
-    every change. −1 in the cache means not read yet. */
+    every change. −1 in the cache means not read yet, so stored values are
+    never negative. */
 class CachedSetting
 {
 public:
-    constexpr CachedSetting (const char* settingsKey) noexcept : key (settingsKey) {}
+    /** Turns the text stored under the key into the value to use; it is not
+        called when the key is absent (the default is used). */
+    using Interpretation = int (*) (const juce::String& storedText, int defaultValue);
 
-    /** The stored value as 0 or 1 (any non-zero number reads as 1); the file
-        is read, and the default computed, only while the cache is empty. */
-    bool get (int (*defaultValue)());
+    /** Any number but 0 reads as 1; a text that is not a number reads as 0. */
+    static int asSwitch (const juce::String& storedText, int defaultValue);
+
+    constexpr CachedSetting (const char* settingsKey, Interpretation interpretation = asSwitch) noexcept
+        : key (settingsKey), interpret (interpretation)
+    {
+    }
+
+    /** The cached value; the file is read, and the default computed, only
+        while the cache is empty. */
+    int value (int (*defaultValue)());
 
     /** Updates the cache, then stores the value in the file and saves it. */
-    void set (bool on);
+    void store (int newValue);
 
     /** Sets the value for this process only: the file is neither read nor
         written (for programs that paint with a chosen look, never the user's). */
-    void setForThisProcess (bool on) noexcept { cache.exchange (on ? 1 : 0); }
+    void storeForThisProcess (int newValue) noexcept { cache.exchange (newValue); }
+
+    /** The value of an on/off preference (stored as 0 or 1). */
+    bool get (int (*defaultValue)()) { return value (defaultValue) == 1; }
+    void set (bool on) { store (on ? 1 : 0); }
+    void setForThisProcess (bool on) noexcept { storeForThisProcess (on ? 1 : 0); }
 
 private:
     const char* key;
+    Interpretation interpret;
     std::atomic<int> cache { -1 };
 };
 

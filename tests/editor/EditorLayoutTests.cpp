@@ -19,7 +19,7 @@ using Rect = juce::Rectangle<int>;
 std::vector<juce::String> visibleBarTexts (VelmoraEditor& editor)
 {
     std::vector<juce::TextButton*> buttons;
-    for (auto* child : editor.getChildren())
+    for (auto* child : editor.content.getChildren())
         if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && child->isVisible()
             && child->getY() >= 300)
             buttons.push_back (button);

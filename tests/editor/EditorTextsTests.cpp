@@ -30,7 +30,7 @@ TEST_F (EditorTexts, LanguageButtonSwitchesTooltipsAndIsRemembered)
 TEST_F (EditorTexts, EveryControlHasABilingualTooltip)
 {
     open();
-    for (auto* child : editor->getChildren())
+    for (auto* child : editor->content.getChildren())
     {
         auto* client = dynamic_cast<juce::SettableTooltipClient*> (child);
         if (client == nullptr || dynamic_cast<Dial*> (child) != nullptr)

@@ -1,4 +1,5 @@
 #include "editor/LanguageChoice.h"
+#include "editor/WindowScale.h"
 #include "shared/Settings.h"
 #include "look/Palette.h"
 
@@ -294,6 +295,55 @@ TEST (Settings, WritesKeepTheOtherKeyAndReachTheNextProcess)
     EXPECT_EQ (home.run ({ "get" }), "theme=0 lang=1");
 }
 
+// The window's size: a whole percentage of 640 x 360 held in 75..300 %,
+// 100 % when absent or not a whole number; it is kept beside the other keys.
+TEST (Settings, ScaleIsHeldInItsLimitsAndMalformedTextGivesTheDefault)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { nullptr, "scale=100" },  // no key
+        { "150", "scale=150" },
+        { "75", "scale=75" },
+        { "300", "scale=300" },
+        { "74", "scale=75" },
+        { "301", "scale=300" },
+        { "0", "scale=75" },
+        { "-200", "scale=75" },
+        { "99999999999999999999", "scale=300" },
+        { " 175 ", "scale=175" },
+        { "", "scale=100" },
+        { "abc", "scale=100" },
+        { "150abc", "scale=100" },
+        { "1.5", "scale=100" },
+        { "--150", "scale=100" },
+        { "-", "scale=100" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Home home;
+        home.write (file (c.stored == nullptr ? juce::String ("<VALUE name=\"lang\" val=\"0\"/>")
+                                              : "<VALUE name=\"scale\" val=\"" + juce::String (c.stored) + "\"/>"));
+        EXPECT_EQ (home.run ({ "get-scale" }), c.expected) << (c.stored == nullptr ? "absent" : c.stored);
+    }
+}
+
+TEST (Settings, ScaleIsReadOnceWrittenThroughAndReachesTheNextProcess)
+{
+    Home home;
+    home.write (file ("<VALUE name=\"lang\" val=\"0\"/><VALUE name=\"scale\" val=\"125\"/>"));
+
+    // A write goes to the file and the cache; the file is not read again in the process.
+    EXPECT_EQ (home.run ({ "get-scale", "set-scale", "400", "get-scale", "get" }), "scale=125\nscale=300\ntheme=0 lang=0");
+    EXPECT_EQ (home.run ({ "get-scale" }), "scale=300");
+    EXPECT_EQ (home.run ({ "set-scale", "150", "set-theme", "1" }), "");
+    EXPECT_EQ (home.run ({ "get-scale", "get" }), "scale=150\ntheme=1 lang=0");
+}
+
 TEST (Settings, FileOptions)
 {
     const auto s = settings();
@@ -315,6 +365,13 @@ TEST (Settings, CachesAreReadOnceAndWrittenThrough)
     ui::setLightTheme (false);
     EXPECT_EQ (&ui::palette(), &kDark);
     EXPECT_EQ (settings()->getIntValue ("theme", -1), 0);
+
+    const auto scale = ui::windowScalePercent();
+    path.replaceWithText (file (juce::String ("<VALUE name=\"scale\" val=\"") + juce::String (scale == 200 ? 120 : 200) + "\"/>"));
+    EXPECT_EQ (ui::windowScalePercent(), scale);
+    ui::setWindowScalePercent (180);
+    EXPECT_EQ (ui::windowScalePercent(), 180);
+    EXPECT_EQ (settings()->getIntValue ("scale", -1), 180);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # Runs a command on a private X display: Xvfb with the openbox window manager
 # (JUCE windows need a window manager to map cleanly). The display goes away
 # with the command. HOME is a fresh temporary folder, so that the user's own
-# settings are never read or written.
+# settings are never read or written. VELMORA_XVFB_SCREEN sets the screen's
+# size and depth (default 1280x800x24).
 #   with-xvfb.sh command [args...]
 set -euo pipefail
 
@@ -20,7 +21,7 @@ display=
 for n in $(seq 91 160); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     : >"$home/.display"
-    Xvfb ":$n" -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$home/.display" 2>/dev/null &
+    Xvfb ":$n" -displayfd 1 -screen 0 "${VELMORA_XVFB_SCREEN:-1280x800x24}" -nolisten tcp >"$home/.display" 2>/dev/null &
     xvfb=$!
     for _ in $(seq 100); do
         [ -s "$home/.display" ] && break

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -67,9 +68,9 @@ juce::File settingsFile()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Ferrovane/Velmora.settings");
 }
 
-// The plug-in reads language and theme from its settings file the first
-// time it needs them in a process.
-bool writeSettings (bool english, bool light)
+// The plug-in reads language, theme and window size from its settings file
+// the first time it needs them in a process; a scale of 0 writes no size.
+bool writeSettings (bool english, bool light, int scale = 0)
 {
     juce::PropertiesFile::Options options;
     options.applicationName = "Velmora";
@@ -79,6 +80,10 @@ bool writeSettings (bool english, bool light)
     juce::PropertiesFile file (options);
     file.setValue ("lang", english ? 1 : 0);
     file.setValue ("theme", light ? 1 : 0);
+    if (scale != 0)
+        file.setValue ("scale", scale);
+    else
+        file.removeValue ("scale");  // left by an earlier test of the run
     return file.saveIfNeeded() && file.getFile() == settingsFile();
 }
 
@@ -265,7 +270,7 @@ struct PluginWindow : testing::Test
         static bool windowOpenedBefore = false;
         ASSERT_FALSE (std::exchange (windowOpenedBefore, true))
             << "run each window test in a process of its own (tests/support/each-test-alone.sh)";
-        ASSERT_TRUE (writeSettings (true, false));
+        ASSERT_TRUE (writeSettings (true, false, savedScale));
 
         juce::String error;
         instance = pluginHost.load (kBundle, 48000.0, 512, error);
@@ -320,7 +325,7 @@ struct PluginWindow : testing::Test
     {
         pump (300);
         const auto file = picturesFolder().getChildFile (name + ".png");
-        const auto area = juce::Rectangle<int> (onScreen (0, 0).x, onScreen (0, 0).y, 640, 360);
+        const auto area = juce::Rectangle<int> (onScreen (0, 0), onScreen (0, 0) + shownSize());
         run ("import -silent -window root -crop " + juce::String (area.getWidth()) + "x" + juce::String (area.getHeight())
              + "+" + juce::String (area.getX()) + "+" + juce::String (area.getY()) + " +repage " + file.getFullPathName().quoted());
         return juce::ImageFileFormat::loadFrom (file);
@@ -339,6 +344,14 @@ struct PluginWindow : testing::Test
 
     float parameter (int index) const { return instance->getParameters()[index]->getValue(); }
 
+    // The plug-in window's size as the host shows it.
+    juce::Point<int> shownSize() const
+    {
+        const auto* content = window->getContentComponent();
+        return { content->getWidth(), content->getHeight() };
+    }
+
+    int savedScale = 0;  // the window size in the settings file at the start, if not 0
     host::PluginHost pluginHost;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<HostWindow> window;
@@ -491,5 +504,244 @@ TEST_F (PluginWindow, LanguageButtonSwitchesTheTooltips)
     click (608, 20);  // "EN" -> "ES"
     pump (300);
     tipPicture ("tooltip-es", "Spanish", "ES");
+}
+
+//==============================================================================
+// The window at other sizes: dragged by its corner, resized by the host and
+// chosen in the About box; on a screen with room for 200 %
+// (VELMORA_XVFB_SCREEN, see tests/CMakeLists.txt).
+
+// The window size in the settings file, or -1 when it holds none.
+int scaleInSettings()
+{
+    if (const auto xml = juce::parseXML (settingsFile()))
+        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == "scale")
+                return value->getStringAttribute ("val").getIntValue();
+
+    return -1;
+}
+
+bool sixteenByNine (juce::Point<int> size)
+{
+    return std::abs (size.x * 9 - size.y * 16) <= 16;  // within a pixel of either side
+}
+
+// The picture stretched as a bitmap is, with bilinear filtering.
+juce::Image stretched (const juce::Image& picture, int width, int height)
+{
+    return probe::render (width, height, [&] (juce::Graphics& g) {
+        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+        g.drawImage (picture, juce::Rectangle<int> (width, height).toFloat());
+    });
+}
+
+void savePicture (const juce::Image& picture, const juce::String& name)
+{
+    const auto file = picturesFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (picture, out);
+}
+
+// The mean brightness difference, 0 to 1, of two pictures of one size.
+float meanDifference (const juce::Image& a, const juce::Image& b)
+{
+    double sum = 0.0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            sum += std::abs (a.getPixelAt (x, y).getBrightness() - b.getPixelAt (x, y).getBrightness());
+
+    return (float) (sum / (a.getWidth() * a.getHeight()));
+}
+
+// How much the brightness steps between neighbouring pixels of the area:
+// the total of the steps, and the total of their squares. An edge drawn
+// across one pixel has about twice the squares of the same edge blurred
+// across two, with the same total.
+struct Edges
+{
+    double steps = 0.0, squares = 0.0;
+};
+
+Edges edgesIn (const juce::Image& picture, juce::Rectangle<int> area)
+{
+    Edges edges;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto here = picture.getPixelAt (x, y).getBrightness();
+            for (const auto step : { picture.getPixelAt (x + 1, y).getBrightness() - here,
+                                     picture.getPixelAt (x, y + 1).getBrightness() - here })
+            {
+                edges.steps += std::abs (step);
+                edges.squares += step * step;
+            }
+        }
+
+    return edges;
+}
+
+// The centres of the About box's buttons, left to right, found on the row
+// across their middle: runs of pixels off the box's panel colour.
+std::vector<juce::Point<int>> aboutButtonCentres (const juce::Image& screen, juce::Rectangle<int> box, int rowY,
+                                                  const ThemeColours& theme)
+{
+    std::vector<juce::Point<int>> centres;
+    int runStart = -1;
+
+    for (int x = box.getX() + 2; x < box.getRight() - 2; ++x)
+    {
+        const auto onButton = ! probe::near (screen.getPixelAt (x, rowY), theme.panel, 2);
+
+        if (onButton && runStart < 0)
+            runStart = x;
+        if (! onButton && runStart >= 0)
+        {
+            if (x - runStart > 20)  // a button, not a letter's stroke
+                centres.push_back ({ (runStart + x) / 2, rowY });
+            runStart = -1;
+        }
+    }
+
+    return centres;
+}
+
+struct ScaledWindow : PluginWindow
+{
+    // Drags the window's bottom-right corner by the distance, in steps as a
+    // hand does, while the window goes on handling events and resizing.
+    void dragCorner (int dx, int dy)
+    {
+        const auto corner = onScreen (shownSize().x - 4, shownSize().y - 4);
+        juce::StringArray command { "xdotool", "mousemove", "--sync", juce::String (corner.x), juce::String (corner.y),
+                                    "mousedown", "1", "sleep", "0.2" };
+        for (int i = 0; i < 4; ++i)
+            command.addArray ({ "mousemove_relative", "--sync", juce::String (dx / 4), juce::String (dy / 4), "sleep", "0.2" });
+        command.addArray ({ "mouseup", "1" });
+
+        juce::ChildProcess xdotool;
+        ASSERT_TRUE (xdotool.start (command, 0));
+        ASSERT_TRUE (pumpUntil ([&] { return ! xdotool.isRunning(); }, 10000));
+    }
+
+    // Waits until the window has the size (within a pixel).
+    bool shownAt (juce::Point<int> size)
+    {
+        return pumpUntil ([&] {
+            const auto off = shownSize() - size;
+            return std::abs (off.x) <= 1 && std::abs (off.y) <= 1;
+        });
+    }
+};
+
+TEST_F (ScaledWindow, CornerDragScalesTheWholeLayoutAndClicksFollow)
+{
+    const auto atFull = windowPicture ("scaled-100", kDarkColours, "EN");
+
+    dragCorner (320, 180);
+    ASSERT_TRUE (shownAt ({ 960, 540 })) << shownSize().toString();
+    EXPECT_TRUE (sixteenByNine (shownSize())) << shownSize().toString();
+    // Remembered once the drag ends.
+    ASSERT_TRUE (pumpUntil ([] { return scaleInSettings() == 150; })) << settingsFile().loadFileAsString();
+
+    const auto atOneAndAHalf = pictureOnceItShows ([this] { return screenshot ("scaled-150"); },
+                                                   [] (const juce::Image& p) { return p.getWidth() == 960; });
+    ASSERT_EQ (atOneAndAHalf.getWidth(), 960);
+
+    // The same picture, larger: header, dials and bar at the same relative
+    // places (the 100 % window scales down onto the 150 % one nearly exactly).
+    EXPECT_LT (meanDifference (stretched (atOneAndAHalf, 640, 360), atFull), 0.02f);
+    // The toggled "VU" button, its caption between button and dial, the bar.
+    EXPECT_GT (atOneAndAHalf.getPixelAt (246 * 3 / 2, 12 * 3 / 2).getBrightness(), 0.8f);
+    EXPECT_TRUE (probe::near (atOneAndAHalf.getPixelAt (5 * 3 / 2, 40 * 3 / 2), kDarkColours.background, 2));
+    EXPECT_TRUE (probe::near (atOneAndAHalf.getPixelAt (5 * 3 / 2, 355 * 3 / 2), kDarkColours.panel, 2));
+
+    click (320 * 3 / 2, 20 * 3 / 2);  // "PPM", where it is now
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (0) == 0.5f; })) << "meter = " << parameter (0);
+}
+
+TEST_F (ScaledWindow, HostSizesKeepTheShapeAndTextIsDrawnSharpAt200Percent)
+{
+    const auto atFull = windowPicture ("sharp-100", kDarkColours, "EN");
+
+    // A host asking for another shape is given the 16:9 one.
+    window->getContentComponent()->setSize (1300, 600);
+    ASSERT_TRUE (pumpUntil ([this] { return shownSize() != juce::Point<int> (640, 360); }));
+    pump (300);
+    EXPECT_TRUE (sixteenByNine (shownSize())) << shownSize().toString();
+
+    window->getContentComponent()->setSize (1280, 720);
+    ASSERT_TRUE (shownAt ({ 1280, 720 })) << shownSize().toString();
+    // Set by the host itself, not dragged by the user: shown, not remembered.
+    pump (1000);
+    EXPECT_EQ (scaleInSettings(), -1) << settingsFile().loadFileAsString();
+
+    const auto atDouble = pictureOnceItShows ([this] { return screenshot ("window-200-dark"); },
+                                              [] (const juce::Image& p) { return p.getWidth() == 1280; });
+    ASSERT_EQ (atDouble.getWidth(), 1280);
+    const auto stretchedFull = stretched (atFull, 1280, 720);
+    savePicture (stretchedFull, "sharp-100-stretched");
+
+    // The title "VELMORA" is drawn at the shown size: its letters' edges are
+    // as steep as at 100 %, about twice as steep as the 100 % picture stretched.
+    const juce::Rectangle<int> title (100, 12, 228, 56);
+    const auto sharp = edgesIn (atDouble, title), blurred = edgesIn (stretchedFull, title);
+    EXPECT_GT (sharp.steps, 0.7 * blurred.steps) << "the title is not where it should be at 200 %";
+    EXPECT_LT (sharp.steps, 1.4 * blurred.steps) << "the title is not where it should be at 200 %";
+    EXPECT_GT (sharp.squares, 1.5 * blurred.squares) << "sharp " << sharp.squares << ", stretched " << blurred.squares;
+}
+
+TEST_F (ScaledWindow, AboutBoxChoosesASizeAndReopensAtIt)
+{
+    windowPicture ("before-size-choice", kDarkColours, "EN");
+
+    click (89, 20);  // the title
+    ASSERT_TRUE (pumpUntil ([] { return ! aboutBoxArea().isEmpty(); })) << "the About box did not open";
+    const auto box = aboutBoxArea();
+    const auto screen = aboutPicture ("about-sizes", box, onScreen (5, 5), kDarkColours);
+
+    // Theme, 100 %, 150 %, 200 %, Close.
+    const auto buttons = aboutButtonCentres (screen, box, box.getBottom() - 32, kDarkColours);
+    ASSERT_EQ (buttons.size(), 5u);
+    clickOnScreen (buttons[2]);
+
+    ASSERT_TRUE (shownAt ({ 960, 540 })) << shownSize().toString();
+    EXPECT_EQ (scaleInSettings(), 150);
+
+    // Drawn at the window's new scale.
+    ASSERT_TRUE (pumpUntil ([] { return ! aboutBoxArea().isEmpty(); })) << "the About box did not reopen";
+    const auto larger = aboutBoxArea();
+    EXPECT_NEAR ((double) larger.getWidth() / box.getWidth(), 1.5, 0.1) << box.toString() << " -> " << larger.toString();
+    EXPECT_NEAR ((double) larger.getHeight() / box.getHeight(), 1.5, 0.1) << box.toString() << " -> " << larger.toString();
+    aboutPicture ("about-150", larger, onScreen (5, 5), kDarkColours);
+
+    // Behind the box, the whole window shows the meter at its new size.
+    run ("xdotool key Escape");
+    ASSERT_TRUE (pumpUntil ([] { return aboutBoxArea().isEmpty(); }));
+    const auto shows = [] (const juce::Image& p) {
+        return p.getWidth() == 960 && probe::near (p.getPixelAt (8, 8), kDarkColours.background, 2)
+            && probe::near (p.getPixelAt (900, 530), kDarkColours.panel, 2);
+    };
+    const auto afterBox = pictureOnceItShows ([this] { return screenshot ("window-150-after-about"); }, shows);
+    EXPECT_TRUE (shows (afterBox)) << "the window does not show the whole meter at 150 %";
+}
+
+// A size that no longer fits the screen (1280 x 800 here) is reduced until
+// it does; the setting stays for a larger screen.
+struct WindowSavedAtThreeTimes : PluginWindow
+{
+    WindowSavedAtThreeTimes() { savedScale = 300; }
+};
+
+TEST_F (WindowSavedAtThreeTimes, OpensReducedToFitTheScreen)
+{
+    EXPECT_EQ (shownSize(), juce::Point<int> (1280, 720));
+    const auto picture = pictureOnceItShows ([this] { return screenshot ("opened-reduced-to-200"); }, [] (const juce::Image& p) { return probe::near (p.getPixelAt (10, 10), kDarkColours.background, 2) && probe::near (p.getPixelAt (10, 710), kDarkColours.panel, 2); });
+    EXPECT_TRUE (probe::near (picture.getPixelAt (10, 710), kDarkColours.panel, 2)) << "the bar does not reach the bottom";
+    pump (1000);
+    EXPECT_EQ (scaleInSettings(), 300);
 }
 }  // namespace
