@@ -47,6 +47,33 @@ std::string whyNotOpenable (const std::string& path)
     return std::string ("cannot open: ") + std::strerror (errno);
 }
 
+// Files whose header announces more audio than they hold: libsndfile reads
+// what there is and only says so in its log, as "data : 5760000 (should be
+// 1999898)" for WAV (SSND for AIFF). Placeholder lengths of streamed writers
+// (0xFFFFFFFF and near) are not truncation.
+std::string truncationInLog (SNDFILE* file)
+{
+    std::string log (8192, '\0');
+    sf_command (file, SFC_GET_LOG_INFO, log.data(), (int) log.size());
+    log.resize (std::strlen (log.c_str()));
+
+    for (const char* chunk : { "\ndata : ", "\nSSND : ", "\n SSND : " })
+    {
+        const auto at = log.find (chunk);
+
+        if (at == std::string::npos)
+            continue;
+
+        long long announced = 0, held = 0;
+
+        if (std::sscanf (log.c_str() + at + std::strlen (chunk), "%lld (should be %lld)", &announced, &held) == 2 && held < announced
+            && announced < 0xffffff00LL)
+            return "truncated: the header announces " + std::to_string (announced) + " bytes of audio, the file holds " + std::to_string (held);
+    }
+
+    return {};
+}
+
 Measurement failed (Measurement m, std::string why)
 {
     m.error = std::move (why);
@@ -114,6 +141,13 @@ Measurement measureFile (const std::string& path, const MeasureOptions& options)
 
     if (file == nullptr)
         return failed (std::move (m), std::string ("not a readable audio file (") + sf_strerror (nullptr) + ")");
+
+    if (auto why = truncationInLog (file.get()); ! why.empty())
+        return failed (std::move (m), std::move (why));
+
+    // An Ogg stream cut short has no last page to tell its length by.
+    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG && info.frames == SF_COUNT_MAX)
+        return failed (std::move (m), "truncated: the Ogg stream has no end");
 
     m.sampleRate = info.samplerate;
     m.channels = info.channels;

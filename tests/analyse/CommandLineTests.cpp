@@ -1,0 +1,1 @@
+#include "AnalyseHarness.h"
