@@ -283,3 +283,125 @@ TEST (AnalyseCommandLine, ProgressBarOnlyOnATerminal)
     EXPECT_TRUE (contains (seen, "\r\033[K")) << "the bar is taken off its line";
 }
 }  // namespace
+
+namespace
+{
+// 8 s of a steady tone at -30 LUFS, then 8 s of a -8 dBFS tone switched on
+// and off every half second (momentary loudness swinging, short-term steady).
+Planar quietThenPulsing()
+{
+    auto x = signals::sine (fs, 1000.0, signals::fromDb (-30.0), 8.0);
+    auto loud = signals::sine (fs, 1000.0, signals::fromDb (-8.0), 8.0);
+
+    for (size_t i = 0; i < loud.size(); ++i)
+        if ((i / 24000) % 2 == 1)
+            loud[i] = 0.0f;
+
+    x.insert (x.end(), loud.begin(), loud.end());
+    return { x, x };
+}
+
+juce::Image loadPng (const std::string& path)
+{
+    return juce::ImageFileFormat::loadFrom (juce::File (path));
+}
+
+bool nearColour (juce::Colour a, juce::Colour b, int tolerance = 4)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// Pixels near the colour in the rectangle.
+int countNear (const juce::Image& image, int x0, int y0, int x1, int y1, juce::Colour colour)
+{
+    auto n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += nearColour (image.getPixelAt (x, y), colour) ? 1 : 0;
+    return n;
+}
+
+bool nearAround (const juce::Image& image, float x, float y, juce::Colour colour)
+{
+    return countNear (image, (int) x - 1, (int) y - 1, (int) x + 2, (int) y + 2, colour) > 0;
+}
+
+// The plot shows what its legend says, in the light theme's colours: the
+// short-term line at the quiet part's level, the momentary line swinging in
+// the pulsing part, the integrated value, the target band, and true-peak
+// marks only where the pulses go over the ceiling; the dark theme on request.
+TEST (AnalyseCommandLine, PlotShowsLoudnessTargetAndTruePeakOvers)
+{
+    const TempFolder folder;
+    const auto file = folder / "quiet-then-pulsing.wav";
+    writeAudio (file, wav24, fs, quietThenPulsing());
+
+    const auto run = runAnalyse ({ "--json", "--max-true-peak", "-10", "--plot", folder / "plots", file });
+    ASSERT_EQ (run.status, 1) << run.err;
+    const auto measured = jsonFiles (run);
+    ASSERT_EQ (measured.size(), 1);
+    const auto integrated = number (measured[0]["integrated_lufs"]);
+
+    const auto image = loadPng (folder / "plots/quiet-then-pulsing.wav.png");
+    ASSERT_TRUE (image.isValid());
+    ASSERT_EQ (image.getWidth(), analyse::PlotLayout::kWidth);
+
+    const auto l = analyse::PlotLayout::forProgramme (16.0, number (measured[0]["momentary_max_lufs"]), -23.0, 0.5);
+    const auto& p = kLight;
+    using L = analyse::PlotLayout;
+
+    EXPECT_TRUE (nearColour (image.getPixelAt (4, 4), p.background));
+    EXPECT_TRUE (nearColour (image.getPixelAt ((int) l.xFor (5.0), (int) l.yFor (-23.0)), p.face.overlaidWith (p.accent.withAlpha (0.2f))))
+        << "target band";
+    EXPECT_TRUE (nearAround (image, l.xFor (5.0), l.yFor (-30.0), p.needle)) << "short-term";
+    EXPECT_TRUE (nearAround (image, l.xFor (3.0), l.yFor (integrated), p.integrated)) << "integrated";
+
+    const auto ghost = p.face.overlaidWith (p.ghost);
+    EXPECT_GT (countNear (image, (int) l.xFor (10.0), L::kTop + L::kMarkStrip, (int) l.xFor (16.0), L::kBottom, ghost), 50) << "momentary";
+    EXPECT_EQ (countNear (image, (int) l.xFor (4.0), L::kTop, (int) l.xFor (7.5), L::kBottom, ghost), 0) << "momentary under short-term";
+
+    const auto marksInQuietPart = countNear (image, L::kLeft + 1, L::kTop + 1, (int) l.xFor (7.9), L::kTop + L::kMarkStrip, p.overload);
+    const auto marksInPulses = countNear (image, (int) l.xFor (8.1), L::kTop + 1, (int) l.xFor (16.0), L::kTop + L::kMarkStrip, p.overload);
+    EXPECT_EQ (marksInQuietPart, 0);
+    EXPECT_GT (marksInPulses, 200);
+
+    ASSERT_EQ (runAnalyse ({ "--theme", "dark", "--plot", folder / "dark", file }).status, 1);
+    const auto dark = loadPng (folder / "dark/quiet-then-pulsing.wav.png");
+    EXPECT_TRUE (nearColour (dark.getPixelAt (4, 4), kDark.background));
+    EXPECT_TRUE (nearAround (dark, l.xFor (5.0), l.yFor (-30.0), kDark.needle));
+}
+
+// Writes minutes of a quiet tone with a burst every 10 s to a FLAC file in
+// one-second pieces, mono at 8 kHz (quick to write and to measure).
+void writeLongFlac (const std::string& path, int minutes)
+{
+    constexpr double rate = 8000.0;
+    AudioWriter writer (path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, rate, 1);
+    const auto second = signals::sine (rate, 1000.0, signals::fromDb (-30.0), 1.0);
+    const auto loud = signals::sine (rate, 1000.0, signals::fromDb (-12.0), 1.0);
+
+    for (int s = 0; s < minutes * 60; ++s)
+        writer.write ({ s % 10 == 0 ? loud : second });
+}
+
+// Long files are streamed: measuring 16 minutes (and plotting them) takes no
+// more memory than 1 minute, within 4 MB. (The release benchmark script
+// checks a 10-hour file the same way.)
+TEST (AnalyseCommandLine, MemoryDoesNotGrowWithTheLengthOfTheFile)
+{
+    const TempFolder folder;
+    const auto shortFile = folder / "one-minute.flac", longFile = folder / "sixteen-minutes.flac";
+    writeLongFlac (shortFile, 1);
+    writeLongFlac (longFile, 16);
+
+    const auto shortRun = runAnalyse ({ "--plot", folder / "plots", shortFile });
+    const auto longRun = runAnalyse ({ "--plot", folder / "plots", longFile });
+    ASSERT_EQ (shortRun.status, 1) << shortRun.err;
+    ASSERT_EQ (longRun.status, 1) << longRun.err;
+    EXPECT_TRUE (contains (longRun.out, "16:00.0")) << longRun.out;
+    EXPECT_LT (longRun.maxRssKb - shortRun.maxRssKb, 4096) << "peak memory " << shortRun.maxRssKb << " kB for 1 minute, "
+                                                            << longRun.maxRssKb << " kB for 16";
+    std::cout << "peak memory: " << shortRun.maxRssKb << " kB for 1 minute, " << longRun.maxRssKb << " kB for 16 minutes\n";
+}
+}  // namespace
