@@ -401,7 +401,7 @@ TEST (AnalyseCommandLine, MemoryDoesNotGrowWithTheLengthOfTheFile)
     ASSERT_EQ (longRun.status, 1) << longRun.err;
     EXPECT_TRUE (contains (longRun.out, "16:00.0")) << longRun.out;
     EXPECT_LT (longRun.maxRssKb - shortRun.maxRssKb, 4096) << "peak memory " << shortRun.maxRssKb << " kB for 1 minute, "
-                                                            << longRun.maxRssKb << " kB for 16";
+                                                           << longRun.maxRssKb << " kB for 16";
     std::cout << "peak memory: " << shortRun.maxRssKb << " kB for 1 minute, " << longRun.maxRssKb << " kB for 16 minutes\n";
 }
 }  // namespace

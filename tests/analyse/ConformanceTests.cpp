@@ -93,7 +93,8 @@ void expectCases (const std::vector<Case>& cases)
     for (const auto& c : cases)
     {
         const auto wav = (c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
-        const auto ext = wav ? ".wav" : (c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC ? ".flac" : ".aiff";
+        const auto ext = wav ? ".wav" : (c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC ? ".flac"
+                                                                                          : ".aiff";
         args.push_back (folder / (c.name + ext));
         writeAudio (args.back(), c.format, fs, c.audio);
     }

@@ -112,7 +112,7 @@ std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& mete
     // Formats that state their length up front and end early are cut short.
     if (info.frames != SF_COUNT_MAX && info.frames > m.frames)
         return "truncated: ends at " + durationText ((double) m.frames / info.samplerate) + " of "
-             + durationText ((double) info.frames / info.samplerate);
+            + durationText ((double) info.frames / info.samplerate);
 
     return {};
 }

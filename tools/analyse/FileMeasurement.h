@@ -9,7 +9,7 @@ namespace analyse
 {
 struct MeasureOptions
 {
-    bool keepCurve = false;             // fill Measurement::curve for a plot
+    bool keepCurve = false;              // fill Measurement::curve for a plot
     std::atomic<float>* done = nullptr;  // if given, the fraction of the file read so far
 };
 

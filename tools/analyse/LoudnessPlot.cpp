@@ -117,8 +117,8 @@ void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, 
     const auto value = [] (double v, const char* unit) { return v <= kNoValue ? juce::String ("no value") : number (v) + " " + unit; };
     const auto peak = toDecibels (m.largestTruePeak());
     const auto summary = "Integrated " + value (m.integrated, "LUFS") + "    Range " + value (m.range, "LU") + "    Max momentary "
-                       + value (m.momentaryMax, "LUFS") + "    Max short-term " + value (m.shortTermMax, "LUFS") + "    True peak "
-                       + (peak ? number (*peak) + " dBTP" : juce::String ("no value")) + "    " + juce::String (durationText (m.seconds()));
+        + value (m.momentaryMax, "LUFS") + "    Max short-term " + value (m.shortTermMax, "LUFS") + "    True peak "
+        + (peak ? number (*peak) + " dBTP" : juce::String ("no value")) + "    " + juce::String (durationText (m.seconds()));
     g.setColour (p.dimText);
     g.setFont (bold (12.0f));
     g.drawText (summary, PlotLayout::kLeft, 34, PlotLayout::kRight - PlotLayout::kLeft, 18, juce::Justification::centredLeft);

@@ -13,7 +13,7 @@ struct PlotLayout
     static constexpr int kLeft = 64, kRight = kWidth - 24, kTop = 64, kBottom = kHeight - 64;
     static constexpr int kMarkStrip = 8;  // true-peak marks, along the plotting area's top edge
 
-    double seconds = 1.0;          // programme length, at the right edge
+    double seconds = 1.0;                  // programme length, at the right edge
     double lowest = -60.0, highest = 0.0;  // LUFS at the bottom and top edges
 
     // From the values to show: the scale runs in whole 6 LU steps and holds

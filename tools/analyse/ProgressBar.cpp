@@ -34,6 +34,8 @@ std::string ProgressBar::line (double done, int total, int width)
     const auto filled = (int) (fraction * width + 0.5);
     char tail[64];
     std::snprintf (tail, sizeof (tail), "] %3d%%  %d/%d files", (int) (fraction * 100.0), (int) done, total);
-    return "[" + std::string ((size_t) filled, '#') + std::string ((size_t) (width - filled), '-') + tail;
+    std::string bar (1, '[');
+    bar.append ((size_t) filled, '#').append ((size_t) (width - filled), '-').append (tail);
+    return bar;
 }
 }  // namespace analyse

@@ -78,7 +78,11 @@ private:
         for (const auto p : linear)
         {
             const auto db = toDecibels (p);
-            text += (text.empty() ? "" : "/") + (db ? fixed (*db, 1) : std::string ("-inf"));
+
+            if (! text.empty())
+                text += '/';
+
+            text += db ? fixed (*db, 1) : std::string ("-inf");
         }
 
         return padLeft (text, width);

@@ -13,9 +13,9 @@ namespace analyse
 struct Target
 {
     std::string name;
-    double integrated = -23.0;   // LUFS
-    double tolerance = 0.5;      // LU either side
-    double maxTruePeak = -1.0;   // dBTP
+    double integrated = -23.0;  // LUFS
+    double tolerance = 0.5;     // LU either side
+    double maxTruePeak = -1.0;  // dBTP
 };
 
 // "ebu-r128", "atsc-a85" or "streaming"; nothing for any other name.

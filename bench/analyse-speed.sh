@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# velmora-analyse beside ffmpeg's ebur128 filter (peak=true) and libebur128
+# (integrated loudness, loudness range and true peak, decoding with
+# libsndfile), side by side in one run on the same FLAC programme, each
+# pinned to one core; then a batch of files with --jobs 2 against --jobs 1;
+# then the peak memory of a 10-hour FLAC file against a short one.
+#   bench/analyse-speed.sh [MINUTES] [--no-long]
+# MINUTES is the length of the programme (10 by default). The files are
+# written once into ${TMPDIR:-/tmp}/velmora-analyse-bench and kept there.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+minutes=10
+long=yes
+for arg in "$@"; do
+    case "$arg" in
+        --no-long) long=no ;;
+        *) minutes=$arg ;;
+    esac
+done
+
+"$root/tools/build.sh" release --target velmora-analyse velmora_loudness_file_bench >/dev/null
+analyse="$root/build/release/tools/velmora-analyse"
+helper="$root/build/release/bench/velmora_loudness_file_bench"
+work=${TMPDIR:-/tmp}/velmora-analyse-bench
+mkdir -p "$work"
+
+programme="$work/programme-${minutes}min.flac"
+[ -s "$programme" ] || "$helper" programme "$programme" $((minutes * 60))
+
+# Best of three wall-clock times in seconds, one core (core 0).
+best_time() {
+    local best=
+    for _ in 1 2 3; do
+        local t
+        t=$( { /usr/bin/time -f %e taskset -c 0 "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+        if [ -z "$best" ] || awk "BEGIN { exit !($t < $best) }"; then best=$t; fi
+    done
+    echo "$best"
+}
+
+ratio() { awk "BEGIN { printf \"%.1f\", $1 / $2 }"; }
+
+audio_seconds=$((minutes * 60))
+echo "Programme: $minutes minutes of 48 kHz stereo FLAC (24-bit), one core each, best of 3"
+t_velmora=$(best_time "$analyse" --jobs 1 "$programme")
+t_ffmpeg=$(best_time ffmpeg -nostdin -nostats -i "$programme" -filter_complex ebur128=peak=true -f null -)
+t_ebur128=$(best_time "$helper" ebur128 "$programme")
+printf '  velmora-analyse       %6.2f s  (%s x real time)\n' "$t_velmora" "$(ratio $audio_seconds "$t_velmora")"
+printf '  ffmpeg ebur128 peak   %6.2f s  (%s x real time)  velmora-analyse is %s x as fast\n' "$t_ffmpeg" "$(ratio $audio_seconds "$t_ffmpeg")" "$(ratio "$t_ffmpeg" "$t_velmora")"
+printf '  libebur128 + TP       %6.2f s  (%s x real time)  velmora-analyse is %s x as fast\n' "$t_ebur128" "$(ratio $audio_seconds "$t_ebur128")" "$(ratio "$t_ebur128" "$t_velmora")"
+echo "  readings:"
+"$analyse" --jobs 1 "$programme" | tail -n 1 | sed 's/^/    velmora-analyse: /'
+ffmpeg -nostdin -nostats -i "$programme" -filter_complex ebur128=peak=true -f null - 2>&1 |
+    awk '/Summary:/ { s = 1 } s && /I:|LRA:|Peak:/ { printf "%s ", $0 } END { print "" }' | tr -s ' ' | sed 's/^/    ffmpeg: /'
+"$helper" ebur128 "$programme" | sed 's/^/    libebur128: /'
+
+# A batch: four quarters of the programme's length, all cores against one.
+batch=()
+for i in 1 2 3 4; do
+    file="$work/batch-${minutes}min-$i.flac"
+    [ -s "$file" ] || "$helper" programme "$file" $((minutes * 15))
+    batch+=("$file")
+done
+wall() { { /usr/bin/time -f %e "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1; }
+t_one=$(wall "$analyse" --jobs 1 "${batch[@]}")
+t_two=$(wall "$analyse" --jobs 2 "${batch[@]}")
+echo
+echo "Batch of 4 files: --jobs 1 $t_one s, --jobs 2 $t_two s: $(ratio "$t_one" "$t_two") x ($(nproc) cores)"
+
+if [ "$long" = yes ]; then
+    ten="$work/ten-hours.flac"
+    [ -s "$ten" ] || { echo; echo "Writing a 10-hour FLAC file (once)..."; "$helper" long "$ten" 10; }
+    rss() { { /usr/bin/time -f %M "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1; }
+    m_short=$(rss "$analyse" --plot "$work/plots" "$programme")
+    start=$(date +%s.%N)
+    m_long=$(rss "$analyse" --plot "$work/plots" "$ten")
+    end=$(date +%s.%N)
+    echo
+    echo "Peak memory with --plot: $m_short kB for $minutes minutes, $m_long kB for 10 hours ($(ratio "$(awk "BEGIN { print $end - $start }")" 1) s)"
+fi
