@@ -28,12 +28,24 @@ mkdir -p "$work"
 programme="$work/programme-${minutes}min.flac"
 [ -s "$programme" ] || "$helper" programme "$programme" $((minutes * 60))
 
-# Best of three wall-clock times in seconds, one core (core 0).
+# /usr/bin/time's figure (format $1) for a command, its output discarded.
+measured() {
+    local format=$1 report
+    shift
+    report=$(mktemp)
+    /usr/bin/time -f "$format" -o "$report" "$@" >/dev/null 2>&1 || true
+    tail -n 1 "$report"
+    rm -f "$report"
+}
+
+# Best of three processor times (user + system) in seconds, on one core
+# (core 0). Processor time rather than wall-clock time, so that other work on
+# a shared machine does not count against a program.
 best_time() {
     local best=
     for _ in 1 2 3; do
         local t
-        t=$( { /usr/bin/time -f %e taskset -c 0 "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+        t=$(measured "%U %S" taskset -c 0 "$@" | awk '{ print $1 + $2 }')
         if [ -z "$best" ] || awk "BEGIN { exit !($t < $best) }"; then best=$t; fi
     done
     echo "$best"
@@ -42,16 +54,18 @@ best_time() {
 ratio() { awk "BEGIN { printf \"%.1f\", $1 / $2 }"; }
 
 audio_seconds=$((minutes * 60))
-echo "Programme: $minutes minutes of 48 kHz stereo FLAC (24-bit), one core each, best of 3"
+echo "Programme: $minutes minutes of 48 kHz stereo FLAC (24-bit); processor time on one core, best of 3"
 t_velmora=$(best_time "$analyse" --jobs 1 "$programme")
-t_ffmpeg=$(best_time ffmpeg -nostdin -nostats -i "$programme" -filter_complex ebur128=peak=true -f null -)
+# framelog=verbose keeps the filter's ten lines a second off the terminal.
+ffmpeg_ebur128=(ffmpeg -nostdin -nostats -i "$programme" -filter_complex ebur128=peak=true:framelog=verbose -f null -)
+t_ffmpeg=$(best_time "${ffmpeg_ebur128[@]}")
 t_ebur128=$(best_time "$helper" ebur128 "$programme")
 printf '  velmora-analyse       %6.2f s  (%s x real time)\n' "$t_velmora" "$(ratio $audio_seconds "$t_velmora")"
 printf '  ffmpeg ebur128 peak   %6.2f s  (%s x real time)  velmora-analyse is %s x as fast\n' "$t_ffmpeg" "$(ratio $audio_seconds "$t_ffmpeg")" "$(ratio "$t_ffmpeg" "$t_velmora")"
 printf '  libebur128 + TP       %6.2f s  (%s x real time)  velmora-analyse is %s x as fast\n' "$t_ebur128" "$(ratio $audio_seconds "$t_ebur128")" "$(ratio "$t_ebur128" "$t_velmora")"
 echo "  readings:"
-"$analyse" --jobs 1 "$programme" | tail -n 1 | sed 's/^/    velmora-analyse: /'
-ffmpeg -nostdin -nostats -i "$programme" -filter_complex ebur128=peak=true -f null - 2>&1 |
+{ "$analyse" --jobs 1 "$programme" || true; } | tail -n 1 | sed 's/^/    velmora-analyse: /'
+"${ffmpeg_ebur128[@]}" 2>&1 |
     awk '/Summary:/ { s = 1 } s && /I:|LRA:|Peak:/ { printf "%s ", $0 } END { print "" }' | tr -s ' ' | sed 's/^/    ffmpeg: /'
 "$helper" ebur128 "$programme" | sed 's/^/    libebur128: /'
 
@@ -62,20 +76,17 @@ for i in 1 2 3 4; do
     [ -s "$file" ] || "$helper" programme "$file" $((minutes * 15))
     batch+=("$file")
 done
-wall() { { /usr/bin/time -f %e "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1; }
-t_one=$(wall "$analyse" --jobs 1 "${batch[@]}")
-t_two=$(wall "$analyse" --jobs 2 "${batch[@]}")
+t_one=$(measured %e "$analyse" --jobs 1 "${batch[@]}")
+t_two=$(measured %e "$analyse" --jobs 2 "${batch[@]}")
 echo
-echo "Batch of 4 files: --jobs 1 $t_one s, --jobs 2 $t_two s: $(ratio "$t_one" "$t_two") x ($(nproc) cores)"
+echo "Batch of 4 files, wall-clock time: --jobs 1 $t_one s, --jobs 2 $t_two s: $(ratio "$t_one" "$t_two") x ($(nproc) cores;"
+echo "  load average before: $(cut -d ' ' -f 1-3 /proc/loadavg))"
 
 if [ "$long" = yes ]; then
     ten="$work/ten-hours.flac"
     [ -s "$ten" ] || { echo; echo "Writing a 10-hour FLAC file (once)..."; "$helper" long "$ten" 10; }
-    rss() { { /usr/bin/time -f %M "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1; }
-    m_short=$(rss "$analyse" --plot "$work/plots" "$programme")
-    start=$(date +%s.%N)
-    m_long=$(rss "$analyse" --plot "$work/plots" "$ten")
-    end=$(date +%s.%N)
+    m_short=$(measured %M "$analyse" --plot "$work/plots" "$programme")
+    long_run=$(measured "%M %e" "$analyse" --plot "$work/plots" "$ten")
     echo
-    echo "Peak memory with --plot: $m_short kB for $minutes minutes, $m_long kB for 10 hours ($(ratio "$(awk "BEGIN { print $end - $start }")" 1) s)"
+    echo "Peak memory with --plot: $m_short kB for $minutes minutes, ${long_run% *} kB for 10 hours (measured in ${long_run#* } s)"
 fi

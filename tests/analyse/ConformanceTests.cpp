@@ -206,7 +206,7 @@ Reference libebur128 (const Planar& audio, double rate)
 // loudness range and true peak (printed to 0.1).
 Reference ffmpegSummary (const std::string& file)
 {
-    const auto command = "ffmpeg -nostdin -hide_banner -nostats -i '" + file + "' -filter_complex ebur128=peak=true -f null - 2>&1";
+    const auto command = "ffmpeg -nostdin -hide_banner -nostats -i '" + file + "' -filter_complex ebur128=peak=true:framelog=verbose -f null - 2>&1";
     std::string text;
 
     if (auto* pipe = popen (command.c_str(), "r"))
