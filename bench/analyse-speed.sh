@@ -65,8 +65,9 @@ printf '  ffmpeg ebur128 peak   %6.2f s  (%s x real time)  velmora-analyse is %s
 printf '  libebur128 + TP       %6.2f s  (%s x real time)  velmora-analyse is %s x as fast\n' "$t_ebur128" "$(ratio $audio_seconds "$t_ebur128")" "$(ratio "$t_ebur128" "$t_velmora")"
 echo "  readings:"
 { "$analyse" --jobs 1 "$programme" || true; } | tail -n 1 | sed 's/^/    velmora-analyse: /'
+# The last summary: ffmpeg may print an empty one for its first filter graph.
 "${ffmpeg_ebur128[@]}" 2>&1 |
-    awk '/Summary:/ { s = 1 } s && /I:|LRA:|Peak:/ { printf "%s ", $0 } END { print "" }' | tr -s ' ' | sed 's/^/    ffmpeg: /'
+    awk '/Summary:/ { s = 1; line = "" } s && /I:|LRA:|Peak:/ { line = line $0 " " } END { print line }' | tr -s ' ' | sed 's/^/    ffmpeg: /'
 "$helper" ebur128 "$programme" | sed 's/^/    libebur128: /'
 
 # A batch: four quarters of the programme's length, all cores against one.
@@ -83,10 +84,14 @@ echo "Batch of 4 files, wall-clock time: --jobs 1 $t_one s, --jobs 2 $t_two s: $
 echo "  load average before: $(cut -d ' ' -f 1-3 /proc/loadavg))"
 
 if [ "$long" = yes ]; then
-    ten="$work/ten-hours.flac"
+    # The same material for a quarter of an hour and for 10 hours.
+    quarter="$work/quarter-hour.flac" ten="$work/ten-hours.flac"
+    [ -s "$quarter" ] || "$helper" long "$quarter" 0.25
     [ -s "$ten" ] || { echo; echo "Writing a 10-hour FLAC file (once)..."; "$helper" long "$ten" 10; }
-    m_short=$(measured %M "$analyse" --plot "$work/plots" "$programme")
-    long_run=$(measured "%M %e" "$analyse" --plot "$work/plots" "$ten")
+    m_short=$(measured %M "$analyse" --plot "$work/plots" "$quarter")
+    long_run=$(measured "%M %U %S" "$analyse" --plot "$work/plots" "$ten")
+    read -r m_long user system <<<"$long_run"
     echo
-    echo "Peak memory with --plot: $m_short kB for $minutes minutes, ${long_run% *} kB for 10 hours (measured in ${long_run#* } s)"
+    echo "Peak memory with --plot: $m_short kB for a quarter of an hour, $m_long kB for 10 hours"
+    echo "  (the 10 hours took $(awk "BEGIN { print $user + $system }") s of processor time)"
 fi
