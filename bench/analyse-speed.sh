@@ -3,7 +3,8 @@
 # (integrated loudness, loudness range and true peak, decoding with
 # libsndfile), side by side in one run on the same FLAC programme, each
 # pinned to one core; then a batch of files with --jobs 2 against --jobs 1;
-# then the peak memory of a 10-hour FLAC file against a short one.
+# then the peak memory of a 10-hour FLAC file against a short one (without
+# --plot, whose painting costs memory by the picture, not by the length).
 #   bench/analyse-speed.sh [MINUTES] [--no-long]
 # MINUTES is the length of the programme (10 by default). The files are
 # written once into ${TMPDIR:-/tmp}/velmora-analyse-bench and kept there.
@@ -88,10 +89,10 @@ if [ "$long" = yes ]; then
     quarter="$work/quarter-hour.flac" ten="$work/ten-hours.flac"
     [ -s "$quarter" ] || "$helper" long "$quarter" 0.25
     [ -s "$ten" ] || { echo; echo "Writing a 10-hour FLAC file (once)..."; "$helper" long "$ten" 10; }
-    m_short=$(measured %M "$analyse" --plot "$work/plots" "$quarter")
-    long_run=$(measured "%M %U %S" "$analyse" --plot "$work/plots" "$ten")
+    m_short=$(measured %M "$analyse" "$quarter")
+    long_run=$(measured "%M %U %S" "$analyse" "$ten")
     read -r m_long user system <<<"$long_run"
     echo
-    echo "Peak memory with --plot: $m_short kB for a quarter of an hour, $m_long kB for 10 hours"
+    echo "Peak memory: $m_short kB for a quarter of an hour, $m_long kB for 10 hours"
     echo "  (the 10 hours took $(awk "BEGIN { print $user + $system }") s of processor time)"
 fi
