@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: set-up, an optimised build, installation of every format where
 # Linux hosts look for it (VST3 in ~/.vst3, LV2 in ~/.lv2, the standalone
-# program as ~/.local/bin/velmora), and the demo: the installed VST3 loaded by
+# program as ~/.local/bin/velmora, the file analyser beside it as
+# ~/.local/bin/velmora-analyse), and the demo: the installed VST3 loaded by
 # the project's host program, the built-in programme (or the audio file given
 # as argument) played through it, and pictures of its window on a private X
 # display.
@@ -10,7 +11,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-"$root/tools/build.sh" release --target Velmora_VST3 Velmora_LV2 Velmora_Standalone velmora-host
+"$root/tools/build.sh" release --target Velmora_VST3 Velmora_LV2 Velmora_Standalone velmora-host velmora-analyse
 cmake --install "$root/build/release" --prefix "$HOME/.local"
 
 bundle="$HOME/.vst3/Velmora.vst3"
@@ -18,6 +19,7 @@ echo
 echo "Installed: $bundle"
 echo "           $HOME/.lv2/Velmora.lv2"
 echo "           $HOME/.local/bin/velmora"
+echo "           $HOME/.local/bin/velmora-analyse"
 echo
 "$root/build/release/tools/velmora-host" describe "$bundle"
 echo

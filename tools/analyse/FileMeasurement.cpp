@@ -1,0 +1,172 @@
+#include "FileMeasurement.h"
+
+#include "DurationText.h"
+#include "ProgrammeMeter.h"
+
+#include <sndfile.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace analyse
+{
+namespace
+{
+constexpr sf_count_t kReadFrames = 4096;
+
+struct SndfileCloser
+{
+    void operator() (SNDFILE* f) const noexcept { sf_close (f); }
+};
+
+using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+// Why a path cannot be opened at all, before the decoder is asked: names the
+// common cases in words rather than as a decoder's error.
+std::string whyNotOpenable (const std::string& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status (path, ec);
+
+    if (! std::filesystem::exists (status))
+        return "no such file";
+
+    if (std::filesystem::is_directory (status))
+        return "is a folder";
+
+    if (auto* f = std::fopen (path.c_str(), "rb"))
+    {
+        std::fclose (f);
+        return {};
+    }
+
+    return std::string ("cannot open: ") + std::strerror (errno);
+}
+
+// Files whose header announces more audio than they hold: libsndfile reads
+// what there is and only says so in its log, as "data : 5760000 (should be
+// 1999898)" for WAV (SSND for AIFF). Placeholder lengths of streamed writers
+// (0xFFFFFFFF and near) are not truncation.
+std::string truncationInLog (SNDFILE* file)
+{
+    std::string log (8192, '\0');
+    sf_command (file, SFC_GET_LOG_INFO, log.data(), (int) log.size());
+    log.resize (std::strlen (log.c_str()));
+
+    for (const char* chunk : { "\ndata : ", "\nSSND : ", "\n SSND : " })
+    {
+        const auto at = log.find (chunk);
+
+        if (at == std::string::npos)
+            continue;
+
+        long long announced = 0, held = 0;
+
+        if (std::sscanf (log.c_str() + at + std::strlen (chunk), "%lld (should be %lld)", &announced, &held) == 2 && held < announced
+            && announced < 0xffffff00LL)
+            return "truncated: the header announces " + std::to_string (announced) + " bytes of audio, the file holds " + std::to_string (held);
+    }
+
+    return {};
+}
+
+Measurement failed (Measurement m, std::string why)
+{
+    m.error = std::move (why);
+    return m;
+}
+
+// Decodes the whole file into the meter; returns an error text, or nothing.
+std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& meter, Measurement& m, std::atomic<float>* done)
+{
+    std::vector<float> interleaved ((size_t) (kReadFrames * info.channels));
+    std::vector<float> left ((size_t) kReadFrames), right ((size_t) kReadFrames);
+
+    for (;;)
+    {
+        const auto got = sf_readf_float (file, interleaved.data(), kReadFrames);
+
+        if (sf_error (file) != SF_ERR_NO_ERROR)
+            return "corrupt audio data at " + durationText ((double) m.frames / info.samplerate) + ": " + sf_strerror (file);
+
+        if (got <= 0)
+            break;
+
+        for (sf_count_t i = 0; i < got; ++i)
+        {
+            left[(size_t) i] = interleaved[(size_t) (i * info.channels)];
+            right[(size_t) i] = interleaved[(size_t) (i * info.channels + info.channels - 1)];
+        }
+
+        meter.process (left.data(), right.data(), (int) got);
+        m.frames += got;
+
+        if (done != nullptr && info.frames > 0)
+            done->store ((float) std::min (1.0, (double) m.frames / (double) info.frames));
+    }
+
+    // Formats that state their length up front and end early are cut short.
+    if (info.frames != SF_COUNT_MAX && info.frames > m.frames)
+        return "truncated: ends at " + durationText ((double) m.frames / info.samplerate) + " of "
+            + durationText ((double) info.frames / info.samplerate);
+
+    return {};
+}
+}  // namespace
+
+double Measurement::largestTruePeak() const noexcept
+{
+    auto largest = 0.0;
+
+    for (const auto p : truePeak)
+        largest = std::max (largest, p);
+
+    return largest;
+}
+
+Measurement measureFile (const std::string& path, const MeasureOptions& options)
+{
+    Measurement m;
+    m.file = path;
+
+    if (auto why = whyNotOpenable (path); ! why.empty())
+        return failed (std::move (m), std::move (why));
+
+    SF_INFO info {};
+    const SndfileHandle file (sf_open (path.c_str(), SFM_READ, &info));
+
+    if (file == nullptr)
+        return failed (std::move (m), std::string ("not a readable audio file (") + sf_strerror (nullptr) + ")");
+
+    if (auto why = truncationInLog (file.get()); ! why.empty())
+        return failed (std::move (m), std::move (why));
+
+    // An Ogg stream cut short has no last page to tell its length by.
+    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG && info.frames == SF_COUNT_MAX)
+        return failed (std::move (m), "truncated: the Ogg stream has no end");
+
+    m.sampleRate = info.samplerate;
+    m.channels = info.channels;
+
+    if (info.channels > 2)
+        return failed (std::move (m), "has " + std::to_string (info.channels) + " channels; only mono and stereo files can be measured");
+
+    if (info.channels < 1)
+        return failed (std::move (m), "has no audio channels");
+
+    if (info.samplerate < kLowestRate || info.samplerate > kHighestRate)
+        return failed (std::move (m), "sample rate of " + std::to_string (info.samplerate) + " Hz is outside 8000 to 384000 Hz");
+
+    ProgrammeMeter meter (info.samplerate, info.channels, options.keepCurve);
+
+    if (auto why = decodeInto (file.get(), info, meter, m, options.done); ! why.empty())
+        return failed (std::move (m), std::move (why));
+
+    meter.finish (m);
+    return m;
+}
+}  // namespace analyse

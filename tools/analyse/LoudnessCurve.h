@@ -1,0 +1,45 @@
+#pragma once
+
+#include <vector>
+
+namespace analyse
+{
+// The loudness of a programme over time, for its plot, in a fixed amount of
+// memory however long the programme: one point per 100 ms block until the
+// points are full, then neighbouring points are merged in pairs and each
+// point covers twice as many blocks from then on.
+class LoudnessCurve
+{
+public:
+    static constexpr int kMaxPoints = 4096;
+    static constexpr double kBlockSeconds = 0.1;
+
+    struct Point
+    {
+        double momentary = -100.0, shortTerm = -100.0;  // largest over the point, LUFS (-100 no value)
+        double truePeak = 0.0;                          // largest over the point, linear
+    };
+
+    LoudnessCurve() { points.reserve (kMaxPoints); }
+
+    // One 100 ms block's values.
+    void addBlock (double momentary, double shortTerm, double truePeak);
+
+    // Keeps the blocks since the last whole point as a last, shorter point.
+    void finish();
+
+    const std::vector<Point>& getPoints() const noexcept { return points; }
+
+    // Seconds of programme each point covers.
+    double secondsPerPoint() const noexcept { return kBlockSeconds * (double) blocksPerPoint; }
+
+private:
+    static Point merged (const Point& a, const Point& b) noexcept;
+    void halve();
+
+    std::vector<Point> points;
+    Point pending;
+    long blocksPerPoint = 1;
+    long pendingBlocks = 0;
+};
+}  // namespace analyse

@@ -1,0 +1,214 @@
+#include "LoudnessPlot.h"
+
+#include "DurationText.h"
+#include "PlotLayout.h"
+
+#include "display/SignedText.h"
+#include "look/InterfaceText.h"
+#include "look/Palette.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <mutex>
+
+namespace analyse
+{
+namespace
+{
+// A time step between labels that gives about eight of them.
+double timeStep (double seconds)
+{
+    for (const auto step : { 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0, 7200.0 })
+        if (seconds / step <= 10.0)
+            return step;
+
+    return 3600.0 * std::ceil (seconds / 36000.0);
+}
+
+juce::String timeLabel (double t)
+{
+    const auto whole = (long) std::lround (t);
+    return whole >= 3600 ? juce::String (whole / 3600) + ":" + juce::String ((whole / 60) % 60).paddedLeft ('0', 2) + ":" + juce::String (whole % 60).paddedLeft ('0', 2)
+                         : juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2);
+}
+
+juce::String number (double value) { return withMinusSign (juce::String (value, 1)); }
+
+void paintGrid (juce::Graphics& g, const ui::Palette& p, const PlotLayout& l)
+{
+    g.setFont (bold (11.0f));
+
+    for (auto lufs = l.lowest; lufs <= l.highest + 0.01; lufs += 6.0)
+    {
+        const auto y = l.yFor (lufs);
+        g.setColour (p.accent.withAlpha (0.18f));
+        g.drawHorizontalLine ((int) y, (float) PlotLayout::kLeft, (float) PlotLayout::kRight);
+        g.setColour (p.dimText);
+        g.drawText (withMinusSign (juce::String ((int) lufs)), 0, (int) y - 7, PlotLayout::kLeft - 8, 14, juce::Justification::centredRight);
+    }
+
+    const auto step = timeStep (l.seconds);
+
+    for (auto t = 0.0; t <= l.seconds + 1e-9; t += step)
+    {
+        const auto x = l.xFor (t);
+        g.setColour (p.accent.withAlpha (0.18f));
+        g.drawVerticalLine ((int) x, (float) PlotLayout::kTop, (float) PlotLayout::kBottom);
+        g.setColour (p.dimText);
+        g.drawText (timeLabel (t), (int) x - 40, PlotLayout::kBottom + 4, 80, 14, juce::Justification::centredTop);
+    }
+}
+
+// One line through the points' values, broken where there is no value.
+juce::Path curvePath (const Measurement& m, const PlotLayout& l, double LoudnessCurve::Point::*value)
+{
+    juce::Path path;
+    auto drawing = false;
+    const auto& points = m.curve.getPoints();
+    const auto span = m.curve.secondsPerPoint();
+
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const auto v = points[i].*value;
+
+        if (v <= kNoValue)
+        {
+            drawing = false;
+            continue;
+        }
+
+        const auto x = l.xFor ((double) (i + 1) * span);  // a point's values are those at its end
+        const auto y = l.yFor (v);
+
+        if (drawing)
+            path.lineTo (x, y);
+        else
+            path.startNewSubPath (x, y);
+
+        drawing = true;
+    }
+
+    return path;
+}
+
+void paintTruePeakMarks (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target, const PlotLayout& l)
+{
+    const auto ceiling = std::pow (10.0, target.maxTruePeak / 20.0);
+    const auto& points = m.curve.getPoints();
+    const auto span = m.curve.secondsPerPoint();
+    g.setColour (p.overload);
+
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        if (! (points[i].truePeak > ceiling))
+            continue;
+
+        const auto x0 = l.xFor ((double) i * span), x1 = l.xFor ((double) (i + 1) * span);
+        g.fillRect (juce::Rectangle<float> (x0, (float) PlotLayout::kTop, std::max (2.0f, x1 - x0), (float) PlotLayout::kMarkStrip));
+    }
+}
+
+void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target)
+{
+    g.setColour (p.text);
+    g.setFont (bold (15.0f));
+    g.drawText (juce::File (m.file).getFileName(), PlotLayout::kLeft, 12, PlotLayout::kRight - PlotLayout::kLeft, 20, juce::Justification::centredLeft);
+
+    const auto value = [] (double v, const char* unit) { return v <= kNoValue ? juce::String ("no value") : number (v) + " " + unit; };
+    const auto peak = toDecibels (m.largestTruePeak());
+    const auto summary = "Integrated " + value (m.integrated, "LUFS") + "    Range " + value (m.range, "LU") + "    Max momentary "
+        + value (m.momentaryMax, "LUFS") + "    Max short-term " + value (m.shortTermMax, "LUFS") + "    True peak "
+        + (peak ? number (*peak) + " dBTP" : juce::String ("no value")) + "    " + juce::String (durationText (m.seconds()));
+    g.setColour (p.dimText);
+    g.setFont (bold (12.0f));
+    g.drawText (summary, PlotLayout::kLeft, 34, PlotLayout::kRight - PlotLayout::kLeft, 18, juce::Justification::centredLeft);
+
+    struct Key
+    {
+        juce::Colour colour;
+        juce::String text;
+    };
+    const Key keys[] {
+        { p.ghost, "Momentary" },
+        { p.needle, "Short-term" },
+        { p.integrated, "Integrated" },
+        { p.accent.withAlpha (0.2f), "Target " + juce::String (target.name) + " " + number (target.integrated) + " \xc2\xb1 " + juce::String (target.tolerance, 1) },
+        { p.overload, "True peak over " + number (target.maxTruePeak) + " dBTP" },
+    };
+
+    auto x = PlotLayout::kLeft;
+    const auto y = PlotLayout::kHeight - 26;
+    g.setFont (bold (12.0f));
+
+    for (const auto& key : keys)
+    {
+        g.setColour (key.colour);
+        g.fillRect (x, y + 4, 18, 8);
+        g.setColour (p.text);
+        const auto width = (int) std::ceil (juce::GlyphArrangement::getStringWidth (g.getCurrentFont(), key.text));
+        g.drawText (key.text, x + 24, y, width + 4, 16, juce::Justification::centredLeft);
+        x += 24 + width + 28;
+    }
+}
+
+void paintPlot (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target)
+{
+    const auto l = PlotLayout::forProgramme (m.seconds(), m.momentaryMax, target.integrated, target.tolerance);
+    const juce::Rectangle<float> area ((float) PlotLayout::kLeft, (float) PlotLayout::kTop, (float) (PlotLayout::kRight - PlotLayout::kLeft),
+                                       (float) (PlotLayout::kBottom - PlotLayout::kTop));
+
+    g.fillAll (p.background);
+    g.setColour (p.face);
+    g.fillRect (area);
+
+    // The target band first, under everything.
+    const auto bandTop = l.yFor (target.integrated + target.tolerance), bandBottom = l.yFor (target.integrated - target.tolerance);
+    g.setColour (p.accent.withAlpha (0.2f));
+    g.fillRect (area.withTop (bandTop).withBottom (std::max (bandBottom, bandTop + 1.0f)));
+
+    paintGrid (g, p, l);
+
+    g.setColour (p.ghost);
+    g.strokePath (curvePath (m, l, &LoudnessCurve::Point::momentary), juce::PathStrokeType (1.0f));
+    g.setColour (p.needle);
+    g.strokePath (curvePath (m, l, &LoudnessCurve::Point::shortTerm), juce::PathStrokeType (2.0f));
+
+    if (m.integrated > kNoValue)
+    {
+        g.setColour (p.integrated);
+        g.fillRect (area.withTop (l.yFor (m.integrated) - 1.0f).withHeight (2.0f));
+    }
+
+    paintTruePeakMarks (g, p, m, target, l);
+    g.setColour (p.accent);
+    g.drawRect (area, 1.0f);
+    paintTexts (g, p, m, target);
+}
+
+// Typefaces and their glyph caches are shared by the whole process: one
+// picture is painted at a time (painting is quick beside measuring).
+std::mutex paintingLock;
+}  // namespace
+
+std::string writeLoudnessPlot (const Measurement& m, const Target& target, bool dark, const std::string& pngPath)
+{
+    const auto& palette = dark ? kDark : kLight;
+    juce::Image image (juce::Image::ARGB, PlotLayout::kWidth, PlotLayout::kHeight, true, juce::SoftwareImageType());
+
+    {
+        const std::scoped_lock lock (paintingLock);
+        juce::Graphics g (image);
+        paintPlot (g, palette, m, target);
+    }
+
+    const juce::File file (pngPath);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+
+    if (! out.openedOk() || ! png.writeImageToStream (image, out))
+        return "cannot write the plot " + pngPath;
+
+    return {};
+}
+}  // namespace analyse

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "LoudnessCurve.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace analyse
+{
+// Loudness that stands for "no value", as the engine reports it.
+constexpr double kNoValue = -100.0;
+
+// What one file measured, or why it could not be. Loudness in LUFS (the
+// range in LU), kNoValue where there is none; peaks linear (1.0 = 0 dBFS),
+// one per channel.
+struct Measurement
+{
+    std::string file;
+    std::string error;  // empty when the file was measured
+
+    double sampleRate = 0.0;
+    int channels = 0;
+    std::int64_t frames = 0;
+
+    double integrated = kNoValue, range = kNoValue, momentaryMax = kNoValue, shortTermMax = kNoValue;
+    std::vector<double> truePeak, samplePeak;
+
+    LoudnessCurve curve;  // filled only when a plot was asked for
+
+    bool measured() const noexcept { return error.empty(); }
+    double seconds() const noexcept { return sampleRate > 0.0 ? (double) frames / sampleRate : 0.0; }
+    double largestTruePeak() const noexcept;
+};
+}  // namespace analyse

@@ -1,0 +1,244 @@
+#include "ReportWriters.h"
+
+#include "DurationText.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace analyse
+{
+namespace
+{
+std::optional<double> loudnessValue (double lufs)
+{
+    return lufs <= kNoValue ? std::nullopt : std::optional<double> (lufs);
+}
+
+std::string fixed (double value, int decimals)
+{
+    char text[48];
+    std::snprintf (text, sizeof (text), "%.*f", decimals, value == 0.0 ? 0.0 : value);  // no "-0.0"
+    return text;
+}
+
+std::string joinedReasons (const Verdict& v)
+{
+    std::string text;
+
+    for (const auto& r : v.reasons)
+        text += (text.empty() ? "" : "; ") + r;
+
+    return text;
+}
+
+std::string padLeft (const std::string& s, size_t width)
+{
+    return s.size() >= width ? s : std::string (width - s.size(), ' ') + s;
+}
+
+class TableWriter final : public ReportWriter
+{
+public:
+    explicit TableWriter (std::ostream& o) : out (o) {}
+
+    void begin (const Target& t) override
+    {
+        out << "Target " << t.name << ": " << fixed (t.integrated, 1) << " LUFS +- " << fixed (t.tolerance, 1) << " LU, true peak at most "
+            << fixed (t.maxTruePeak, 1) << " dBTP\n\n"
+            << " Duration  Integrated     Range     Max M     Max S      True peak    Sample peak  Result\n"
+            << "                 LUFS        LU      LUFS      LUFS       dBTP L/R       dBFS L/R\n";
+    }
+
+    void add (const Measurement& m, const Verdict& v) override
+    {
+        if (! m.measured())
+            return;
+
+        out << padLeft (durationText (m.seconds()), 9) << cell (loudnessValue (m.integrated), 12) << cell (loudnessValue (m.range), 10)
+            << cell (loudnessValue (m.momentaryMax), 10) << cell (loudnessValue (m.shortTermMax), 10) << peaks (m.truePeak, 15)
+            << peaks (m.samplePeak, 15) << "  " << (v.pass ? "pass  " : "FAIL  ") << m.file;
+
+        if (! v.pass)
+            out << " (" << joinedReasons (v) << ")";
+
+        out << "\n"
+            << std::flush;
+    }
+
+private:
+    static std::string cell (std::optional<double> value, size_t width)
+    {
+        return padLeft (value ? fixed (*value, 1) : "no value", width);
+    }
+
+    static std::string peaks (const std::vector<double>& linear, size_t width)
+    {
+        std::string text;
+
+        for (const auto p : linear)
+        {
+            const auto db = toDecibels (p);
+
+            if (! text.empty())
+                text += '/';
+
+            text += db ? fixed (*db, 1) : std::string ("-inf");
+        }
+
+        return padLeft (text, width);
+    }
+
+    std::ostream& out;
+};
+
+// Strings as JSON text: quotes, backslashes and control characters escaped.
+std::string jsonString (const std::string& s)
+{
+    std::string text = "\"";
+
+    for (const auto c : s)
+    {
+        if (c == '"' || c == '\\')
+            text += std::string ("\\") + c;
+        else if ((unsigned char) c < 0x20)
+        {
+            char escaped[8];
+            std::snprintf (escaped, sizeof (escaped), "\\u%04x", (unsigned) c);
+            text += escaped;
+        }
+        else
+            text += c;
+    }
+
+    return text + "\"";
+}
+
+std::string jsonNumber (std::optional<double> value)
+{
+    return value ? fixed (*value, 2) : "null";
+}
+
+class JsonWriter final : public ReportWriter
+{
+public:
+    explicit JsonWriter (std::ostream& o) : out (o) {}
+
+    void begin (const Target& t) override
+    {
+        out << "{\n  \"target\": {\"name\": " << jsonString (t.name) << ", \"integrated_lufs\": " << fixed (t.integrated, 2)
+            << ", \"tolerance_lu\": " << fixed (t.tolerance, 2) << ", \"max_true_peak_dbtp\": " << fixed (t.maxTruePeak, 2)
+            << "},\n  \"files\": [";
+    }
+
+    void add (const Measurement& m, const Verdict& v) override
+    {
+        out << (first ? "\n" : ",\n") << "    {\"file\": " << jsonString (m.file);
+        first = false;
+
+        if (! m.measured())
+        {
+            out << ", \"error\": " << jsonString (m.error) << "}" << std::flush;
+            return;
+        }
+
+        out << ", \"error\": null"
+            << ", \"duration_s\": " << fixed (m.seconds(), 3) << ", \"sample_rate_hz\": " << fixed (m.sampleRate, 0)
+            << ", \"channels\": " << m.channels << ", \"integrated_lufs\": " << jsonNumber (loudnessValue (m.integrated))
+            << ", \"loudness_range_lu\": " << jsonNumber (loudnessValue (m.range))
+            << ", \"momentary_max_lufs\": " << jsonNumber (loudnessValue (m.momentaryMax))
+            << ", \"short_term_max_lufs\": " << jsonNumber (loudnessValue (m.shortTermMax))
+            << ", \"true_peak_dbtp\": " << peakList (m.truePeak) << ", \"sample_peak_dbfs\": " << peakList (m.samplePeak)
+            << ", \"pass\": " << (v.pass ? "true" : "false") << ", \"reasons\": [";
+
+        for (size_t i = 0; i < v.reasons.size(); ++i)
+            out << (i > 0 ? ", " : "") << jsonString (v.reasons[i]);
+
+        out << "]}" << std::flush;
+    }
+
+    void end() override { out << (first ? "]\n}\n" : "\n  ]\n}\n"); }
+
+private:
+    static std::string peakList (const std::vector<double>& linear)
+    {
+        std::string text = "[";
+
+        for (size_t i = 0; i < linear.size(); ++i)
+            text += (i > 0 ? ", " : "") + jsonNumber (toDecibels (linear[i]));
+
+        return text + "]";
+    }
+
+    std::ostream& out;
+    bool first = true;
+};
+
+std::string csvField (const std::string& s)
+{
+    if (s.find_first_of (",\"\n\r") == std::string::npos)
+        return s;
+
+    std::string text = "\"";
+
+    for (const auto c : s)
+        text += c == '"' ? std::string ("\"\"") : std::string (1, c);
+
+    return text + "\"";
+}
+
+class CsvWriter final : public ReportWriter
+{
+public:
+    explicit CsvWriter (std::ostream& o) : out (o) {}
+
+    void begin (const Target&) override
+    {
+        out << "file,duration_s,sample_rate_hz,channels,integrated_lufs,loudness_range_lu,momentary_max_lufs,short_term_max_lufs,"
+               "true_peak_dbtp_left,true_peak_dbtp_right,sample_peak_dbfs_left,sample_peak_dbfs_right,result,reasons,error\n";
+    }
+
+    void add (const Measurement& m, const Verdict& v) override
+    {
+        out << csvField (m.file);
+
+        if (! m.measured())
+        {
+            out << ",,,,,,,,,,,,error,," << csvField (m.error) << "\n"
+                << std::flush;
+            return;
+        }
+
+        out << "," << fixed (m.seconds(), 3) << "," << fixed (m.sampleRate, 0) << "," << m.channels
+            << "," << number (loudnessValue (m.integrated)) << "," << number (loudnessValue (m.range))
+            << "," << number (loudnessValue (m.momentaryMax)) << "," << number (loudnessValue (m.shortTermMax));
+
+        for (const auto* peaks : { &m.truePeak, &m.samplePeak })
+            for (size_t c = 0; c < 2; ++c)
+                out << "," << (c < peaks->size() ? number (toDecibels ((*peaks)[c])) : std::string());
+
+        out << "," << (v.pass ? "pass" : "fail") << "," << csvField (joinedReasons (v)) << ",\n"
+            << std::flush;
+    }
+
+private:
+    static std::string number (std::optional<double> value) { return value ? fixed (*value, 2) : std::string(); }
+
+    std::ostream& out;
+};
+}  // namespace
+
+std::unique_ptr<ReportWriter> makeReportWriter (OutputFormat format, std::ostream& out)
+{
+    switch (format)
+    {
+        case OutputFormat::json:
+            return std::make_unique<JsonWriter> (out);
+        case OutputFormat::csv:
+            return std::make_unique<CsvWriter> (out);
+        case OutputFormat::table:
+            break;
+    }
+
+    return std::make_unique<TableWriter> (out);
+}
+}  // namespace analyse

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Measurement.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace analyse
+{
+// A delivery specification: the integrated loudness within a tolerance and
+// a ceiling for the true peak.
+struct Target
+{
+    std::string name;
+    double integrated = -23.0;  // LUFS
+    double tolerance = 0.5;     // LU either side
+    double maxTruePeak = -1.0;  // dBTP
+};
+
+// "ebu-r128", "atsc-a85" or "streaming"; nothing for any other name.
+std::optional<Target> namedTarget (const std::string& name);
+
+// The names namedTarget knows, in the order --help lists them.
+std::vector<std::string> targetNames();
+
+// Whether a measured file meets the target, with every reason it does not.
+struct Verdict
+{
+    bool pass = true;
+    std::vector<std::string> reasons;
+};
+
+Verdict judge (const Measurement& m, const Target& target);
+
+// 20 log10 of a linear peak; nothing for silence (no value).
+std::optional<double> toDecibels (double linear);
+}  // namespace analyse
