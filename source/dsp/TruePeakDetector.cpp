@@ -20,6 +20,13 @@ bool cpuHasAvx2AndFma() noexcept
 {
     return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 }
+
+// The features the 16-lane kernel is compiled for (see source/CMakeLists.txt).
+bool cpuHasAvx512() noexcept
+{
+    return cpuHasAvx2AndFma() && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq")
+        && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512bw");
+}
 }  // namespace
 
 void TruePeakDetector::prepare (double sampleRate) noexcept
@@ -62,41 +69,21 @@ void TruePeakDetector::prepare (double sampleRate) noexcept
             phaseCoeffs[k][i] = (float) (c[i] / rowSum);
     }
 
-    designStageMatrix();
     prepared = true;
-    kernel = Kernel::reference;
+    kernel = Kernel::portable;
 
-    if (! useKernel (Kernel::avx2))
-        useKernel (Kernel::portable);
+    if (! useKernel (Kernel::avx512))
+        useKernel (Kernel::avx2);
 
     reset();
 }
 
-void TruePeakDetector::designStageMatrix() noexcept
-{
-    for (auto& row : stageMatrix)
-        std::fill (std::begin (row), std::end (row), 0.0f);
-
-    // Phase 0 of each push is the window's centre value itself.
-    stageMatrix[7][0] = 1.0f;
-    stageMatrix[8][4] = 1.0f;
-
-    for (int k = 1; k < 4; ++k)
-    {
-        for (int i = 0; i < kPhaseTaps; ++i)
-        {
-            stageMatrix[i][k] = phaseCoeffs[k][i];
-            stageMatrix[i + 1][4 + k] = phaseCoeffs[k][i];
-        }
-    }
-}
-
 bool TruePeakDetector::useKernel (Kernel wanted) noexcept
 {
-    if (wanted != Kernel::reference && ! twoStage)
+    if (wanted == Kernel::avx2 && ! cpuHasAvx2AndFma())
         return false;
 
-    if (wanted == Kernel::avx2 && ! cpuHasAvx2AndFma())
+    if (wanted == Kernel::avx512 && ! cpuHasAvx512())
         return false;
 
     kernel = wanted;
@@ -108,15 +95,12 @@ void TruePeakDetector::reset() noexcept
     halfPos = phasePos = 0;
     last = beforeLast = 0.0f;
     std::fill (std::begin (halfHistory), std::end (halfHistory), 0.0f);
-    std::fill (std::begin (halfReversed), std::end (halfReversed), 0.0f);
     std::fill (std::begin (phaseHistory), std::end (phaseHistory), 0.0f);
 }
 
 void TruePeakDetector::writeHalf (float sample) noexcept
 {
-    const auto reversedPos = halfTaps - 1 - halfPos;
     halfHistory[halfPos] = halfHistory[halfPos + halfTaps] = sample;
-    halfReversed[reversedPos] = halfReversed[reversedPos + halfTaps] = sample;
     halfPos = halfPos + 1 == halfTaps ? 0 : halfPos + 1;
 }
 
@@ -180,6 +164,7 @@ float TruePeakDetector::processBlock (const float* samples, int numSamples) noex
 
     switch (kernel)
     {
+        case Kernel::avx512: return maxOfBlockAvx512 (*this, samples, numSamples);
         case Kernel::avx2: return maxOfBlockAvx2 (*this, samples, numSamples);
         case Kernel::portable: return maxOfBlockPortable (*this, samples, numSamples);
         case Kernel::reference: break;
