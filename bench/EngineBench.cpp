@@ -171,7 +171,7 @@ void rates (benchmark::internal::Benchmark* b)
 BENCHMARK (velmoraEngine)->Apply (rates);
 BENCHMARK_CAPTURE (libebur128, fed, false)->Apply (rates);
 BENCHMARK_CAPTURE (libebur128, readEveryBlock, true)->Apply (rates);
-BENCHMARK (truePeakKernel)->ArgName ("kernel")->Arg (0)->Arg (1)->Arg (2);
+BENCHMARK (truePeakKernel)->ArgName ("kernel")->Arg (0)->Arg (1)->Arg (2)->Arg (3);
 
 int main (int argc, char** argv)
 {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 
 namespace kx
 {
@@ -52,7 +53,8 @@ struct Lanes
     }
 
     static void store (float* p, Float v) noexcept { std::memcpy (p, &v, sizeof v); }
-    static Float splat (float s) noexcept { return Float {} + s; }
+    // s - 0 is s exactly (unlike s + 0 for s = -0), so this folds to a broadcast.
+    static Float splat (float s) noexcept { return s - Float {}; }
     static Float magnitude (Float v) noexcept { return (Float) ((Mask) v & 0x7fffffff); }
     static Float keepWhere (Mask m, Float v) noexcept { return (Float) (m & (Mask) v); }
 
@@ -77,6 +79,16 @@ struct Lanes
         return keepWhere (valid, vertex);
     }
 
+    static bool anyLane (Mask m) noexcept
+    {
+        if constexpr (W == 16)
+            return _mm512_movepi32_mask ((__m512i) m) != 0;
+        else if constexpr (W == 8)
+            return _mm256_movemask_ps ((__m256) m) != 0;
+        else
+            return _mm_movemask_ps ((__m128) m) != 0;
+    }
+
     static Mask laneIndices() noexcept
     {
         Mask m {};
@@ -95,25 +107,51 @@ struct Lanes
 };
 
 // Half-sample values for U * W consecutive outputs from n0; input[n + j] is
-// tap j of output n. Two accumulators per vector (even and odd taps) keep the
-// multiply-adds of one vector from waiting on each other.
+// tap j of output n, folded with tap halfTaps - 1 - j. The taps are taken in
+// W strides of W (j = W q + r): output vector u at tap j reads the same input
+// vector as output vector u + 1 at tap j - W, so each stride slides a window
+// of U vectors along the input, one new load per step and side instead of U.
+// Two accumulators per output vector (alternate steps) keep the
+// multiply-adds from waiting on each other.
 template <int W, int U>
 void halfSampleVectors (const float* input, const float* coeffs, int halfTaps, int n0, float* mids) noexcept
 {
     using L = Lanes<W>;
     typename L::Float even[U] {}, odd[U] {};
+    const auto steps = halfTaps / 2 / W;
+    const auto* x = input + n0;
     const auto mirror = halfTaps - 1;
 
-    for (int j = 0; j < halfTaps / 2; j += 2)
+    for (int r = 0; r < W; ++r)
     {
-        const auto c0 = L::splat (coeffs[j]);
-        const auto c1 = L::splat (coeffs[j + 1]);
-
+        // forward[u] = x[j + W u ...], backward[u] = x[mirror - j + W u ...]
+        typename L::Float forward[U], backward[U];
         for (int u = 0; u < U; ++u)
         {
-            const auto* x = input + n0 + u * W;
-            even[u] += c0 * (L::load (x + j) + L::load (x + mirror - j));
-            odd[u] += c1 * (L::load (x + j + 1) + L::load (x + mirror - j - 1));
+            forward[u] = L::load (x + r + W * u);
+            backward[u] = L::load (x + mirror - r + W * u);
+        }
+
+        const auto step = [&] (typename L::Float (&acc)[U], int q) {
+            const auto c = L::splat (coeffs[W * q + r]);
+
+            for (int u = 0; u < U; ++u)
+                acc[u] += c * (forward[u] + backward[u]);
+
+            for (int u = 0; u + 1 < U; ++u)
+                forward[u] = forward[u + 1];
+
+            for (int u = U - 1; u > 0; --u)
+                backward[u] = backward[u - 1];
+
+            forward[U - 1] = L::load (x + r + W * (q + U));
+            backward[0] = L::load (x + mirror - r - W * (q + 1));
+        };
+
+        for (int q = 0; q < steps; q += 2)
+        {
+            step (even, q);
+            step (odd, q + 1);
         }
     }
 
@@ -183,6 +221,17 @@ float peakOfPushes (const float* const (&phase)[F], int count) noexcept
             now[k] = L::load (phase[k] + 1 + m);
 
         const auto lastBefore = L::load (phase[F - 1] + m);
+
+        // A vertex is at most 1.25 times its centre value's magnitude (the
+        // largest of the three): values all below 1 / 1.5 of the best so far
+        // cannot raise it, which is most of them once a block is under way.
+        auto largestCentre = L::magnitude (lastBefore);
+        for (int k = 0; k < F; ++k)
+            largestCentre = L::larger (largestCentre, L::magnitude (now[k]));
+
+        if (! L::anyLane (1.5f * largestCentre > best))
+            continue;
+
         const auto secondLastBefore = L::load (phase[F - 2] + m);
 
         // Around the previous push's last value, then around each of this
@@ -203,30 +252,23 @@ float peakOfPushes (const float* const (&phase)[F], int count) noexcept
     return L::largestLane (best);
 }
 
+// The detector's histories are at the front of its scratch arrays, and stay there.
 template <int W, int F>
 float maxOfBlock (TruePeakDetector& d, const float* samples, int numSamples) noexcept
 {
     constexpr int phaseKeep = TruePeakDetector::kPhaseTaps - 1;
-    constexpr int pushGroup = F == 2 ? 4 * W : 2 * W;
+    // Pushes per phase-stage pass: enough independent sums to cover the
+    // multiply-add latency, as far as the registers allow.
+    constexpr int pushGroup = F == 2 || W == 16 ? 4 * W : 2 * W;
     auto& s = d.scratch;
     const auto keep = d.halfTaps - 1;
     const auto fold = d.halfTaps / 2;
-
-    // Histories in from process()'s rings (oldest first in both).
-    if (d.twoStage)
-        std::memcpy (s.input, d.halfHistory + d.halfPos + 1, (size_t) keep * sizeof (float));
-
-    std::memcpy (s.phaseInput, d.phaseHistory + d.phasePos + TruePeakDetector::kPhaseRing - phaseKeep, phaseKeep * sizeof (float));
 
     // Phase 0 is the phase stage's input itself, 8 pushes late.
     const float* phase[F];
     phase[0] = s.phaseInput + phaseKeep - 9;
     for (int k = 1; k < F; ++k)
         phase[k] = s.phases[k];
-
-    s.phases[F - 1][0] = d.last;
-    if constexpr (F > 2)
-        s.phases[F - 2][0] = d.beforeLast;
 
     auto result = 0.0f;
 
@@ -268,20 +310,6 @@ float maxOfBlock (TruePeakDetector& d, const float* samples, int numSamples) noe
         std::memmove (s.phaseInput, s.phaseInput + count, phaseKeep * sizeof (float));
     }
 
-    // Histories back out, with both rings restarting at position 0.
-    d.last = phase[F - 1][0];
-    d.beforeLast = phase[F - 2][0];
-
-    if (d.twoStage)
-    {
-        d.halfPos = 0;
-        std::memcpy (d.halfHistory + 1, s.input, (size_t) keep * sizeof (float));
-        std::memcpy (d.halfHistory + d.halfTaps + 1, s.input, (size_t) keep * sizeof (float));
-    }
-
-    d.phasePos = 0;
-    std::memcpy (d.phaseHistory + TruePeakDetector::kPhaseRing - phaseKeep, s.phaseInput, phaseKeep * sizeof (float));
-    std::memcpy (d.phaseHistory + 2 * TruePeakDetector::kPhaseRing - phaseKeep, s.phaseInput, phaseKeep * sizeof (float));
     return result;
 }
 

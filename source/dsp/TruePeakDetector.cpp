@@ -96,6 +96,40 @@ void TruePeakDetector::reset() noexcept
     last = beforeLast = 0.0f;
     std::fill (std::begin (halfHistory), std::end (halfHistory), 0.0f);
     std::fill (std::begin (phaseHistory), std::end (phaseHistory), 0.0f);
+    historyInScratch = false;
+}
+
+// Rings, oldest first: the last halfTaps - 1 inputs end at halfPos + halfTaps,
+// the last kPhaseTaps - 1 phase-stage inputs at phasePos + kPhaseRing. In
+// the scratch, phase 0 of the previous push is the phase-stage input 8 before
+// the last one, and phase k of it is scratch.phases[k][0].
+void TruePeakDetector::moveHistoryToScratch() noexcept
+{
+    constexpr int phaseKeep = kPhaseTaps - 1;
+    std::copy_n (halfHistory + halfPos + 1, halfTaps - 1, scratch.input);
+    std::copy_n (phaseHistory + phasePos + kPhaseRing - phaseKeep, phaseKeep, scratch.phaseInput);
+    scratch.phases[factor - 1][0] = last;
+
+    if (factor > 2)
+        scratch.phases[factor - 2][0] = beforeLast;
+
+    historyInScratch = true;
+}
+
+void TruePeakDetector::moveHistoryToRings() noexcept
+{
+    constexpr int phaseKeep = kPhaseTaps - 1;
+    halfPos = phasePos = 0;
+
+    for (auto* ring : { halfHistory + 1, halfHistory + halfTaps + 1 })
+        std::copy_n (scratch.input, halfTaps - 1, ring);
+
+    for (auto* ring : { phaseHistory + kPhaseRing - phaseKeep, phaseHistory + 2 * kPhaseRing - phaseKeep })
+        std::copy_n (scratch.phaseInput, phaseKeep, ring);
+
+    last = scratch.phases[factor - 1][0];
+    beforeLast = factor > 2 ? scratch.phases[factor - 2][0] : scratch.phaseInput[phaseKeep - 9];
+    historyInScratch = false;
 }
 
 void TruePeakDetector::writeHalf (float sample) noexcept
@@ -142,6 +176,9 @@ float TruePeakDetector::process (float sample) noexcept
     if (! prepared)
         return 0.0f;
 
+    if (historyInScratch)
+        moveHistoryToRings();
+
     if (! twoStage)
         return push (sample, true, 0.0f);
 
@@ -161,6 +198,9 @@ float TruePeakDetector::processBlock (const float* samples, int numSamples) noex
 {
     if (! prepared)
         return 0.0f;
+
+    if (kernel != Kernel::reference && numSamples > 0 && ! historyInScratch)
+        moveHistoryToScratch();
 
     switch (kernel)
     {

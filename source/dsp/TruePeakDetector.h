@@ -76,6 +76,14 @@ public:
 
     BlockScratch scratch;
 
+    // The histories (inputs, phase-stage inputs, last two oversampled values)
+    // live either in the rings and last / beforeLast, for process(), or at
+    // the front of the scratch arrays, for the block kernels; whichever runs
+    // next moves them over when they are on the other side.
+    bool historyInScratch = false;
+    void moveHistoryToScratch() noexcept;
+    void moveHistoryToRings() noexcept;
+
     // Ring steps of process(): writeHalf stores one input sample; pushPhase
     // stores one phase-stage input and returns its 16-value window, oldest
     // first.
