@@ -18,21 +18,11 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
     if (! std::isfinite (sampleRate) || sampleRate < 1.0)
         sampleRate = 48000.0;
 
-    invSampleRate = 1.0 / sampleRate;
-
     for (auto& detector : truePeakDetectors)
         detector.prepare (sampleRate);
 
-    for (auto& pair : ppm)
-    {
-        pair[0].prepare (sampleRate, PpmBallistics::Type::typeI);
-        pair[1].prepare (sampleRate, PpmBallistics::Type::typeII);
-    }
-
+    levels.prepare (sampleRate);
     loudness.prepare (sampleRate);
-
-    for (auto& needle : needles)
-        needle = {};
 
     for (auto& detector : truePeakDetectors)
         detector.reset();
@@ -144,31 +134,13 @@ void VelmoraAudioProcessor::measureChunk (const float* left, const float* right,
 
     if (right == nullptr)
     {
-        // A single channel: R and M show exactly what L shows, and the
+        // A single channel: R and M show exactly what L shows (the followers
+        // of R and M take L, and |L + L| / 2 is |L| exactly), and the
         // loudness counts it once.
         blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, leftPeak);
         truePeakMax[1] = truePeakMax[0];
         truePeakSettling -= std::min (truePeakSettling, numSamples);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = (double) l[i];
-            stepLevels (0, std::abs (x));
-            loudness.step (x, 0.0);
-        }
-
-        for (int c = 1; c < 3; ++c)
-        {
-            auto& s = blockStats[(size_t) c];
-            const auto& source = blockStats[0];
-            s.needle = source.needle;
-            s.ppmTypeI = source.ppmTypeI;
-            s.ppmTypeII = source.ppmTypeII;
-            s.needleMax = std::max (s.needleMax, source.needleMax);
-            s.ppmTypeIMax = std::max (s.ppmTypeIMax, source.ppmTypeIMax);
-            s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, source.ppmTypeIIMax);
-        }
-
+        stepLevelsAndLoudness (l, nullptr, numSamples);
         return;
     }
 
@@ -178,28 +150,18 @@ void VelmoraAudioProcessor::measureChunk (const float* left, const float* right,
     const auto rightPeak = detectTruePeak (1, r, numSamples);
     blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, rightPeak);
     truePeakSettling -= std::min (truePeakSettling, numSamples);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto x = (double) l[i];
-        const auto y = (double) r[i];
-        stepLevels (0, std::abs (x));
-        stepLevels (1, std::abs (y));
-        stepLevels (2, std::abs (x + y) * 0.5);
-        loudness.step (x, y);
-    }
+    stepLevelsAndLoudness (l, r, numSamples);
 }
 
-void VelmoraAudioProcessor::stepLevels (int channel, double x) noexcept
+// The level followers ride along in the loudness filters' loop, so that all
+// of their recursions overlap.
+void VelmoraAudioProcessor::stepLevelsAndLoudness (const float* left, const float* right, int numSamples) noexcept
 {
-    const auto c = (size_t) channel;
-    auto& s = blockStats[c];
-    s.needle = needles[c].step (x, invSampleRate);
-    s.ppmTypeI = ppm[c][0].step (x);
-    s.ppmTypeII = ppm[c][1].step (x);
-    s.needleMax = std::max (s.needleMax, s.needle);
-    s.ppmTypeIMax = std::max (s.ppmTypeIMax, s.ppmTypeI);
-    s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, s.ppmTypeII);
+    LevelFollowers::Run run;
+    levels.begin (run, blockStats);
+    const auto* rightOrLeft = right != nullptr ? right : left;
+    loudness.run (left, right, numSamples, [&] (int i) { levels.step (run, (double) left[i], (double) rightOrLeft[i]); });
+    levels.finish (run, blockStats);
 }
 
 void VelmoraAudioProcessor::publish() noexcept
