@@ -154,7 +154,7 @@ TEST (LevelFollowers, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit
                 start += (size_t) n;
 
                 const auto where = std::to_string (fs) + " Hz, " + (stereo ? "stereo" : "mono") + ", at " + std::to_string (start);
-                expectSameStats (together.stats, plain.stats, where.c_str());
+                ASSERT_NO_FATAL_FAILURE (expectSameStats (together.stats, plain.stats, where.c_str()));
                 cameToRest = cameToRest || atRest (plain.stats[0]);
 
                 const auto a = together.loudness.readings();
