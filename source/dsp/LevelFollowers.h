@@ -36,25 +36,29 @@ public:
     // One sample of L and R (finite).
     void step (Run& run, double left, double right) const noexcept
     {
-        const double inputs[3] { std::abs (left), std::abs (right), std::abs (left + right) * 0.5 };
-
-        for (int c = 0; c < 3; ++c)
-        {
-            const auto x = inputs[c];
-            NeedleModel::springStep (run.position[c], run.velocity[c], x, dt);
-            stepPpm (run.ppmTypeI[c], x, typeI);
-            stepPpm (run.ppmTypeII[c], x, typeII);
-            run.needleMax[c] = std::max (run.needleMax[c], run.position[c]);
-            run.ppmTypeIMax[c] = std::max (run.ppmTypeIMax[c], run.ppmTypeI[c]);
-            run.ppmTypeIIMax[c] = std::max (run.ppmTypeIIMax[c], run.ppmTypeII[c]);
-        }
+        stepChannel (run, 0, std::abs (left));
+        stepChannel (run, 1, std::abs (right));
+        stepChannel (run, 2, std::abs (left + right) * 0.5);
     }
+
+    // One sample of a single channel (finite), as L; R and M rest untouched.
+    void stepLeftOnly (Run& run, double left) const noexcept { stepChannel (run, 0, std::abs (left)); }
 
 private:
     struct PpmCoefficients
     {
         double attackCoeff = 0.0, releaseFactor = 1.0, outputScale = 1.0;
     };
+
+    void stepChannel (Run& run, int c, double x) const noexcept
+    {
+        NeedleModel::springStep (run.position[c], run.velocity[c], x, dt);
+        stepPpm (run.ppmTypeI[c], x, typeI);
+        stepPpm (run.ppmTypeII[c], x, typeII);
+        run.needleMax[c] = std::max (run.needleMax[c], run.position[c]);
+        run.ppmTypeIMax[c] = std::max (run.ppmTypeIMax[c], run.ppmTypeI[c]);
+        run.ppmTypeIIMax[c] = std::max (run.ppmTypeIIMax[c], run.ppmTypeII[c]);
+    }
 
     static void stepPpm (double& level, double x, const PpmCoefficients& c) noexcept
     {

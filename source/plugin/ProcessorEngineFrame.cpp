@@ -134,13 +134,25 @@ void VelmoraAudioProcessor::measureChunk (const float* left, const float* right,
 
     if (right == nullptr)
     {
-        // A single channel: R and M show exactly what L shows (the followers
-        // of R and M take L, and |L + L| / 2 is |L| exactly), and the
+        // A single channel: R and M show exactly what L shows, and the
         // loudness counts it once.
         blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, leftPeak);
         truePeakMax[1] = truePeakMax[0];
         truePeakSettling -= std::min (truePeakSettling, numSamples);
         stepLevelsAndLoudness (l, nullptr, numSamples);
+
+        for (int c = 1; c < 3; ++c)
+        {
+            auto& s = blockStats[(size_t) c];
+            const auto& source = blockStats[0];
+            s.needle = source.needle;
+            s.ppmTypeI = source.ppmTypeI;
+            s.ppmTypeII = source.ppmTypeII;
+            s.needleMax = std::max (s.needleMax, source.needleMax);
+            s.ppmTypeIMax = std::max (s.ppmTypeIMax, source.ppmTypeIMax);
+            s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, source.ppmTypeIIMax);
+        }
+
         return;
     }
 
@@ -154,13 +166,17 @@ void VelmoraAudioProcessor::measureChunk (const float* left, const float* right,
 }
 
 // The level followers ride along in the loudness filters' loop, so that all
-// of their recursions overlap.
+// of their recursions overlap. Without a right channel only L's followers step.
 void VelmoraAudioProcessor::stepLevelsAndLoudness (const float* left, const float* right, int numSamples) noexcept
 {
     LevelFollowers::Run run;
     levels.begin (run, blockStats);
-    const auto* rightOrLeft = right != nullptr ? right : left;
-    loudness.run (left, right, numSamples, [&] (int i) { levels.step (run, (double) left[i], (double) rightOrLeft[i]); });
+
+    if (right != nullptr)
+        loudness.run (left, right, numSamples, [&] (int i) { levels.step (run, (double) left[i], (double) right[i]); });
+    else
+        loudness.run (left, nullptr, numSamples, [&] (int i) { levels.stepLeftOnly (run, (double) left[i]); });
+
     levels.finish (run, blockStats);
 }
 

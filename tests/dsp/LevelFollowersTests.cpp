@@ -83,9 +83,16 @@ struct FollowersFrame
     {
         LevelFollowers::Run run;
         levels.begin (run, stats);
-        const auto* rightOrLeft = r != nullptr ? r : l;
-        loudness.run (l, r, n, [&] (int i) { levels.step (run, (double) l[i], (double) rightOrLeft[i]); });
+
+        if (r != nullptr)
+            loudness.run (l, r, n, [&] (int i) { levels.step (run, (double) l[i], (double) r[i]); });
+        else
+            loudness.run (l, nullptr, n, [&] (int i) { levels.stepLeftOnly (run, (double) l[i]); });
+
         levels.finish (run, stats);
+
+        if (r == nullptr)
+            stats[1] = stats[2] = stats[0];
     }
 
     LevelFollowers levels;
