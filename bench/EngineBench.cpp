@@ -1,7 +1,11 @@
 // processBlock of the metering engine (VU, both PPM followers, true peak and
 // loudness for L, R and M) against libebur128 measuring momentary, short-term,
 // integrated loudness and true peak, on the same pink-noise programme in
-// 512-frame blocks. Compare the "per_frame" counters (seconds per frame).
+// 512-frame blocks (the engine in 32-frame blocks too). Compare the
+// "per_frame" counters (seconds per frame). "vs_bound" is the engine's time
+// per frame over its compute bound: the true peak's folded multiply-adds per
+// frame at 16 per cycle (two 8-lane FMA units) at the nominal clock, which
+// the benchmark prints first with where it read it.
 #include "plugin/VelmoraAudioProcessor.h"
 #include "signals/PinkingFilter.h"
 #include "signals/WhiteNoise.h"
@@ -9,6 +13,10 @@
 #include <benchmark/benchmark.h>
 #include <ebur128.h>
 
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
 #include <vector>
 
 namespace
@@ -54,10 +62,60 @@ void reportPerFrame (benchmark::State& state, size_t frames)
     state.counters["per_frame"] = benchmark::Counter ((double) frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The processor's nominal clock in Hz: the "@ 2.60GHz" of /proc/cpuinfo's
+// model name, or else (virtual machines often leave it out) the first "cpu
+// MHz" line, which such machines fill with the host's nominal rate.
+struct NominalClock
+{
+    double hz = 0.0;
+    std::string source = "not found";
+};
+
+NominalClock readNominalClock()
+{
+    std::ifstream cpuinfo ("/proc/cpuinfo");
+    std::string line;
+    NominalClock fromMhz;
+    const std::regex modelGhz (R"(^model name\s*:.*@\s*([0-9.]+)\s*GHz)");
+    const std::regex cpuMhz (R"(^cpu MHz\s*:\s*([0-9.]+))");
+
+    while (std::getline (cpuinfo, line))
+    {
+        std::smatch match;
+
+        if (std::regex_search (line, match, modelGhz))
+            return { std::stod (match[1]) * 1e9, "/proc/cpuinfo model name" };
+
+        if (fromMhz.hz == 0.0 && std::regex_search (line, match, cpuMhz))
+            fromMhz = { std::stod (match[1]) * 1e6, "/proc/cpuinfo cpu MHz (no clock in the model name)" };
+    }
+
+    return fromMhz;
+}
+
+const NominalClock nominalClock = readNominalClock();
+
+// Folded multiply-adds of one channel's true peak per input sample: the
+// half-sample filter's half (up to 100 kHz) and 16 taps per interpolated phase.
+int truePeakMultiplyAdds (double fs)
+{
+    if (fs <= 50000.0)
+        return 128 + 6 * 16;
+
+    return fs <= 100000.0 ? 32 + 6 * 16 : 16;
+}
+
+// Seconds per frame at 16 multiply-adds per cycle.
+double computeBound (double fs, int channels)
+{
+    return channels * truePeakMultiplyAdds (fs) / 16.0 / nominalClock.hz;
+}
+
 void velmoraEngine (benchmark::State& state)
 {
     const auto fs = (double) state.range (0);
     const auto channels = (int) state.range (1);
+    const auto hostBlock = (int) state.range (2);
     const Programme programme (fs, channels);
 
     VelmoraAudioProcessor processor;
@@ -66,7 +124,7 @@ void velmoraEngine (benchmark::State& state)
     layout.inputBuses.add (set);
     layout.outputBuses.add (set);
     processor.setBusesLayout (layout);
-    processor.prepareToPlay (fs, blockSize);
+    processor.prepareToPlay (fs, hostBlock);
 
     // The engine never writes to its input, so the buffer refers to the
     // programme in place instead of copying it.
@@ -78,17 +136,21 @@ void velmoraEngine (benchmark::State& state)
 
     for (auto _ : state)
     {
-        if (position + blockSize > programme.frames())
+        if (position + (size_t) hostBlock > programme.frames())
             position = 0;
 
-        buffer.setDataToReferTo (channelData, channels, (int) position, blockSize);
+        buffer.setDataToReferTo (channelData, channels, (int) position, hostBlock);
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (processor.channels[2].truePeak[readerEditor].exchange (0.0f));
-        position += blockSize;
-        frames += blockSize;
+        position += (size_t) hostBlock;
+        frames += (size_t) hostBlock;
     }
 
     reportPerFrame (state, frames);
+
+    if (nominalClock.hz > 0.0)
+        state.counters["vs_bound"] = benchmark::Counter ((double) frames * computeBound (fs, channels),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // readEveryBlock: the four values are read after every block, as the engine
@@ -162,20 +224,38 @@ void truePeakKernel (benchmark::State& state)
 void rates (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "fs", "channels" });
-    for (int fs : { 44100, 48000, 96000, 192000 })
-        b->Args ({ fs, 2 });
-    b->Args ({ 48000, 1 });
+    for (int channels : { 2, 1 })
+        for (int fs : { 44100, 48000, 96000, 192000 })
+            b->Args ({ fs, channels });
+}
+
+void ratesAndBlocks (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "fs", "channels", "block" });
+    for (int block : { 512, 32 })
+        for (int channels : { 2, 1 })
+            for (int fs : { 44100, 48000, 96000, 192000 })
+                b->Args ({ fs, channels, block });
 }
 }  // namespace
 
-BENCHMARK (velmoraEngine)->Apply (rates);
+BENCHMARK (velmoraEngine)->Apply (ratesAndBlocks);
 BENCHMARK_CAPTURE (libebur128, fed, false)->Apply (rates);
 BENCHMARK_CAPTURE (libebur128, readEveryBlock, true)->Apply (rates);
-BENCHMARK (truePeakKernel)->ArgName ("kernel")->Arg (0)->Arg (1)->Arg (2);
+BENCHMARK (truePeakKernel)->ArgName ("kernel")->Arg (0)->Arg (1)->Arg (2)->Arg (3);
 
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juceInit;
+
+    if (nominalClock.hz > 0.0)
+        std::printf ("Nominal clock %.3f GHz, from %s; compute bound at 48 kHz: %d folded multiply-adds per stereo frame"
+                     " / 16 per cycle = %.1f cycles = %.2f ns per frame\n",
+                     nominalClock.hz * 1e-9, nominalClock.source.c_str(), 2 * truePeakMultiplyAdds (48000), 2 * truePeakMultiplyAdds (48000) / 16.0,
+                     computeBound (48000, 2) * 1e9);
+    else
+        std::printf ("Nominal clock not found in /proc/cpuinfo: no vs_bound figures\n");
+
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

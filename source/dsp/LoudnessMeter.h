@@ -50,6 +50,48 @@ public:
             completeBlock();
     }
 
+    // Steps n samples of both channels (right == nullptr: a silent right
+    // channel), exactly as step() would, and calls alongside (i) for each
+    // sample i in the same loop: between the 2.5 ms boundaries the filter
+    // states stay in registers, and other per-sample recursions overlap the
+    // filters' latency.
+    template <typename Alongside>
+    void run (const float* left, const float* right, int n, Alongside&& alongside) noexcept
+    {
+        for (int i = 0; i < n;)
+        {
+            auto count = n - i;
+            count = subBlockLength - subBlockFill < count ? subBlockLength - subBlockFill : count;
+            count = blockLength - blockFill < count ? blockLength - blockFill : count;
+            count = count < 1 ? 1 : count;  // a sub-block without samples still takes one
+
+            auto z = kState;
+            auto block = blockEnergy, subBlock = subBlockEnergy;
+
+            for (const auto end = i + count; i < end; ++i)
+            {
+                const auto yL = kWeighted (left[i], z, 0);
+                const auto yR = kWeighted (right != nullptr ? (double) right[i] : 0.0, z, 4);
+                const auto energy = yL * yL + yR * yR;
+                block += energy;
+                subBlock += energy;
+                alongside (i);
+            }
+
+            kState = z;
+            blockEnergy = block;
+            subBlockEnergy = subBlock;
+            subBlockFill += count;
+            blockFill += count;
+
+            if (subBlockFill >= subBlockLength)
+                completeSubBlock();
+
+            if (blockFill >= blockLength)
+                completeBlock();
+        }
+    }
+
     // Lets the maxima take the windows ending at the current sample; called
     // before reading them, so that they lag no audio already measured.
     void includeWindowsEndingNow() noexcept { maxima.addWindowsEndingWithin (subBlockEnergy, subBlockFill, subBlockLength); }
@@ -94,10 +136,12 @@ public:
 private:
     // Transposed direct form II, stage 1 then stage 2, for the channel whose
     // states start at kState[first].
-    double filter (double x, int first) noexcept
+    double filter (double x, int first) noexcept { return kWeighted (x, kState, first); }
+
+    double kWeighted (double x, std::array<double, 8>& z, int first) const noexcept
     {
-        const auto s = biquad (shelf, x, kState[(std::size_t) first], kState[(std::size_t) first + 1]);
-        return biquad (highPass, s, kState[(std::size_t) first + 2], kState[(std::size_t) first + 3]);
+        const auto s = biquad (shelf, x, z[(std::size_t) first], z[(std::size_t) first + 1]);
+        return biquad (highPass, s, z[(std::size_t) first + 2], z[(std::size_t) first + 3]);
     }
 
     static double biquad (const Biquad& c, double x, double& z1, double& z2) noexcept

@@ -20,6 +20,13 @@ bool cpuHasAvx2AndFma() noexcept
 {
     return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 }
+
+// The features the 16-lane kernel is compiled for (see source/CMakeLists.txt).
+bool cpuHasAvx512() noexcept
+{
+    return cpuHasAvx2AndFma() && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq")
+        && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512bw");
+}
 }  // namespace
 
 void TruePeakDetector::prepare (double sampleRate) noexcept
@@ -62,41 +69,21 @@ void TruePeakDetector::prepare (double sampleRate) noexcept
             phaseCoeffs[k][i] = (float) (c[i] / rowSum);
     }
 
-    designStageMatrix();
     prepared = true;
-    kernel = Kernel::reference;
+    kernel = Kernel::portable;
 
-    if (! useKernel (Kernel::avx2))
-        useKernel (Kernel::portable);
+    if (! useKernel (Kernel::avx512))
+        useKernel (Kernel::avx2);
 
     reset();
 }
 
-void TruePeakDetector::designStageMatrix() noexcept
-{
-    for (auto& row : stageMatrix)
-        std::fill (std::begin (row), std::end (row), 0.0f);
-
-    // Phase 0 of each push is the window's centre value itself.
-    stageMatrix[7][0] = 1.0f;
-    stageMatrix[8][4] = 1.0f;
-
-    for (int k = 1; k < 4; ++k)
-    {
-        for (int i = 0; i < kPhaseTaps; ++i)
-        {
-            stageMatrix[i][k] = phaseCoeffs[k][i];
-            stageMatrix[i + 1][4 + k] = phaseCoeffs[k][i];
-        }
-    }
-}
-
 bool TruePeakDetector::useKernel (Kernel wanted) noexcept
 {
-    if (wanted != Kernel::reference && ! twoStage)
+    if (wanted == Kernel::avx2 && ! cpuHasAvx2AndFma())
         return false;
 
-    if (wanted == Kernel::avx2 && ! cpuHasAvx2AndFma())
+    if (wanted == Kernel::avx512 && ! cpuHasAvx512())
         return false;
 
     kernel = wanted;
@@ -108,15 +95,46 @@ void TruePeakDetector::reset() noexcept
     halfPos = phasePos = 0;
     last = beforeLast = 0.0f;
     std::fill (std::begin (halfHistory), std::end (halfHistory), 0.0f);
-    std::fill (std::begin (halfReversed), std::end (halfReversed), 0.0f);
     std::fill (std::begin (phaseHistory), std::end (phaseHistory), 0.0f);
+    historyInScratch = false;
+}
+
+// Rings, oldest first: the last halfTaps - 1 inputs end at halfPos + halfTaps,
+// the last kPhaseTaps - 1 phase-stage inputs at phasePos + kPhaseRing. In
+// the scratch, phase 0 of the previous push is the phase-stage input 8 before
+// the last one, and phase k of it is scratch.phases[k][0].
+void TruePeakDetector::moveHistoryToScratch() noexcept
+{
+    constexpr int phaseKeep = kPhaseTaps - 1;
+    std::copy_n (halfHistory + halfPos + 1, halfTaps - 1, scratch.input);
+    std::copy_n (phaseHistory + phasePos + kPhaseRing - phaseKeep, phaseKeep, scratch.phaseInput);
+    scratch.phases[factor - 1][0] = last;
+
+    if (factor > 2)
+        scratch.phases[factor - 2][0] = beforeLast;
+
+    historyInScratch = true;
+}
+
+void TruePeakDetector::moveHistoryToRings() noexcept
+{
+    constexpr int phaseKeep = kPhaseTaps - 1;
+    halfPos = phasePos = 0;
+
+    for (auto* ring : { halfHistory + 1, halfHistory + halfTaps + 1 })
+        std::copy_n (scratch.input, halfTaps - 1, ring);
+
+    for (auto* ring : { phaseHistory + kPhaseRing - phaseKeep, phaseHistory + 2 * kPhaseRing - phaseKeep })
+        std::copy_n (scratch.phaseInput, phaseKeep, ring);
+
+    last = scratch.phases[factor - 1][0];
+    beforeLast = factor > 2 ? scratch.phases[factor - 2][0] : scratch.phaseInput[phaseKeep - 9];
+    historyInScratch = false;
 }
 
 void TruePeakDetector::writeHalf (float sample) noexcept
 {
-    const auto reversedPos = halfTaps - 1 - halfPos;
     halfHistory[halfPos] = halfHistory[halfPos + halfTaps] = sample;
-    halfReversed[reversedPos] = halfReversed[reversedPos + halfTaps] = sample;
     halfPos = halfPos + 1 == halfTaps ? 0 : halfPos + 1;
 }
 
@@ -158,6 +176,9 @@ float TruePeakDetector::process (float sample) noexcept
     if (! prepared)
         return 0.0f;
 
+    if (historyInScratch)
+        moveHistoryToRings();
+
     if (! twoStage)
         return push (sample, true, 0.0f);
 
@@ -178,8 +199,12 @@ float TruePeakDetector::processBlock (const float* samples, int numSamples) noex
     if (! prepared)
         return 0.0f;
 
+    if (kernel != Kernel::reference && numSamples > 0 && ! historyInScratch)
+        moveHistoryToScratch();
+
     switch (kernel)
     {
+        case Kernel::avx512: return maxOfBlockAvx512 (*this, samples, numSamples);
         case Kernel::avx2: return maxOfBlockAvx2 (*this, samples, numSamples);
         case Kernel::portable: return maxOfBlockPortable (*this, samples, numSamples);
         case Kernel::reference: break;

@@ -12,12 +12,13 @@ class TruePeakDetector
 {
 public:
     // Implementations of processBlock. All give the same result within float
-    // rounding; the fast ones only differ in summation order.
+    // rounding; the block ones only differ in summation order.
     enum class Kernel
     {
         reference,  // one sample at a time through process()
-        portable,   // blocked, symmetric fold, any x86-64
-        avx2        // as portable, with AVX2 and FMA
+        portable,   // whole blocks, 4 lanes, any x86-64
+        avx2,       // whole blocks, 8 lanes, AVX2 and FMA
+        avx512      // whole blocks, 16 lanes, AVX-512
     };
 
     // Designs the filters for the rate, picks the fastest kernel the CPU
@@ -35,7 +36,7 @@ public:
     float processBlock (const float* samples, int numSamples) noexcept;
 
     // Chooses the kernel for processBlock (tests and benchmarks). Returns
-    // false, changing nothing, when the CPU or the current rate cannot use it.
+    // false, changing nothing, when the CPU cannot run it.
     bool useKernel (Kernel) noexcept;
     Kernel currentKernel() const noexcept { return kernel; }
 
@@ -46,36 +47,51 @@ public:
 
     static constexpr int kMaxHalfTaps = 256;
     static constexpr int kPhaseTaps = 16;
-    static constexpr int kPhaseRing = 32;  // room for the 17 values a stereo push pair needs
-    static constexpr int kStageOutputs = 8;
+    static constexpr int kPhaseRing = 32;
+    static constexpr int kBlockChunk = 256;  // input samples the block kernels take at a time
 
     bool twoStage = true;
     int factor = 4;
     int halfTaps = kMaxHalfTaps;
     int halfPos = 0;
     int phasePos = 0;
-    alignas (32) float halfCoeffs[kMaxHalfTaps] {};
-    alignas (32) float phaseCoeffs[4][kPhaseTaps] {};
-    alignas (32) float halfHistory[2 * kMaxHalfTaps] {};   // doubled ring, oldest first
-    alignas (32) float halfReversed[2 * kMaxHalfTaps] {};  // the same ring newest first
-    alignas (32) float phaseHistory[2 * kPhaseRing] {};    // doubled ring, oldest first
+    alignas (64) float halfCoeffs[kMaxHalfTaps] {};
+    alignas (64) float phaseCoeffs[4][kPhaseTaps] {};
+    alignas (32) float halfHistory[2 * kMaxHalfTaps] {};  // doubled ring, oldest first
+    alignas (32) float phaseHistory[2 * kPhaseRing] {};   // doubled ring, oldest first
     float last = 0.0f;
     float beforeLast = 0.0f;
 
-    // Both pushes of one input sample as one matrix: row i weights the i-th
-    // of the 17 most recent phase-stage inputs; columns 0..3 give the four
-    // phases after the centre value, columns 4..7 those after the mid value.
-    alignas (32) float stageMatrix[kPhaseTaps + 1][kStageOutputs] {};
+    // Working space of the block kernels, so that they never allocate: the
+    // input with the half-sample stage's history in front, the half-sample
+    // values, the phase stage's input with its history in front, and each
+    // phase's outputs in push order, element 0 holding the previous push's.
+    struct BlockScratch
+    {
+        alignas (64) float input[kMaxHalfTaps - 1 + kBlockChunk] {};
+        alignas (64) float mids[kBlockChunk] {};
+        alignas (64) float phaseInput[kPhaseTaps - 1 + 2 * kBlockChunk] {};
+        alignas (64) float phases[4][1 + 2 * kBlockChunk] {};
+    };
 
-    // Ring steps shared by process() and the kernels: writeHalf stores one
-    // input sample; pushPhase stores one phase-stage input and returns its
-    // 16-value window, oldest first (the value before it is still valid).
+    BlockScratch scratch;
+
+    // The histories (inputs, phase-stage inputs, last two oversampled values)
+    // live either in the rings and last / beforeLast, for process(), or at
+    // the front of the scratch arrays, for the block kernels; whichever runs
+    // next moves them over when they are on the other side.
+    bool historyInScratch = false;
+    void moveHistoryToScratch() noexcept;
+    void moveHistoryToRings() noexcept;
+
+    // Ring steps of process(): writeHalf stores one input sample; pushPhase
+    // stores one phase-stage input and returns its 16-value window, oldest
+    // first.
     void writeHalf (float sample) noexcept;
     const float* pushPhase (float value) noexcept;
 
 private:
     float push (float value, bool first, float runningMax) noexcept;
-    void designStageMatrix() noexcept;
 
     bool prepared = false;
     Kernel kernel = Kernel::reference;
@@ -103,7 +119,9 @@ inline float parabolaPeak (float a, float b, float c) noexcept
     return magnitude < 3.4028234663852886e38f ? magnitude : 0.0f;
 }
 
+// The block kernels, one per instruction set (TruePeakKernels*.cpp).
 float maxOfBlockPortable (TruePeakDetector&, const float*, int) noexcept;
 float maxOfBlockAvx2 (TruePeakDetector&, const float*, int) noexcept;
+float maxOfBlockAvx512 (TruePeakDetector&, const float*, int) noexcept;
 
 }  // namespace kx

@@ -18,21 +18,11 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
     if (! std::isfinite (sampleRate) || sampleRate < 1.0)
         sampleRate = 48000.0;
 
-    invSampleRate = 1.0 / sampleRate;
-
     for (auto& detector : truePeakDetectors)
         detector.prepare (sampleRate);
 
-    for (auto& pair : ppm)
-    {
-        pair[0].prepare (sampleRate, PpmBallistics::Type::typeI);
-        pair[1].prepare (sampleRate, PpmBallistics::Type::typeII);
-    }
-
+    levels.prepare (sampleRate);
     loudness.prepare (sampleRate);
-
-    for (auto& needle : needles)
-        needle = {};
 
     for (auto& detector : truePeakDetectors)
         detector.reset();
@@ -149,13 +139,7 @@ void VelmoraAudioProcessor::measureChunk (const float* left, const float* right,
         blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, leftPeak);
         truePeakMax[1] = truePeakMax[0];
         truePeakSettling -= std::min (truePeakSettling, numSamples);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = (double) l[i];
-            stepLevels (0, std::abs (x));
-            loudness.step (x, 0.0);
-        }
+        stepLevelsAndLoudness (l, nullptr, numSamples);
 
         for (int c = 1; c < 3; ++c)
         {
@@ -178,28 +162,22 @@ void VelmoraAudioProcessor::measureChunk (const float* left, const float* right,
     const auto rightPeak = detectTruePeak (1, r, numSamples);
     blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, rightPeak);
     truePeakSettling -= std::min (truePeakSettling, numSamples);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto x = (double) l[i];
-        const auto y = (double) r[i];
-        stepLevels (0, std::abs (x));
-        stepLevels (1, std::abs (y));
-        stepLevels (2, std::abs (x + y) * 0.5);
-        loudness.step (x, y);
-    }
+    stepLevelsAndLoudness (l, r, numSamples);
 }
 
-void VelmoraAudioProcessor::stepLevels (int channel, double x) noexcept
+// The level followers ride along in the loudness filters' loop, so that all
+// of their recursions overlap. Without a right channel only L's followers step.
+void VelmoraAudioProcessor::stepLevelsAndLoudness (const float* left, const float* right, int numSamples) noexcept
 {
-    const auto c = (size_t) channel;
-    auto& s = blockStats[c];
-    s.needle = needles[c].step (x, invSampleRate);
-    s.ppmTypeI = ppm[c][0].step (x);
-    s.ppmTypeII = ppm[c][1].step (x);
-    s.needleMax = std::max (s.needleMax, s.needle);
-    s.ppmTypeIMax = std::max (s.ppmTypeIMax, s.ppmTypeI);
-    s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, s.ppmTypeII);
+    LevelFollowers::Run run;
+    levels.begin (run, blockStats);
+
+    if (right != nullptr)
+        loudness.run (left, right, numSamples, [&] (int i) { levels.step (run, (double) left[i], (double) right[i]); });
+    else
+        loudness.run (left, nullptr, numSamples, [&] (int i) { levels.stepLeftOnly (run, (double) left[i]); });
+
+    levels.finish (run, blockStats);
 }
 
 void VelmoraAudioProcessor::publish() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ChannelBlockStats.h"
+#include "dsp/LevelFollowers.h"
 #include "dsp/LoudnessMeter.h"
 #include "dsp/MeterReadings.h"
 #include "dsp/NeedleModel.h"
@@ -76,7 +77,7 @@ private:
 
     void measure (const float* left, const float* right, int numSamples) noexcept;
     void measureChunk (const float* left, const float* right, int numSamples) noexcept;
-    void stepLevels (int channel, double x) noexcept;
+    void stepLevelsAndLoudness (const float* left, const float* right, int numSamples) noexcept;
     void publish() noexcept;
     void clearPublished() noexcept;
     bool transportJustStarted() noexcept;
@@ -85,9 +86,7 @@ private:
 
     // Metering engine state, touched only by the audio thread (and by
     // prepareToPlay while processing is stopped).
-    double invSampleRate = 1.0 / 48000.0;
-    std::array<NeedleModel, 3> needles;
-    std::array<std::array<PpmBallistics, 2>, 3> ppm;  // per channel: type I, type II
+    LevelFollowers levels;  // VU needles and PPM followers of L, R and M
     std::array<kx::TruePeakDetector, 2> truePeakDetectors;
     LoudnessMeter loudness;
     std::array<ChannelBlockStats, 3> blockStats;

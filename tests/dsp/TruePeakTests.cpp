@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -106,40 +107,110 @@ TEST (TruePeak, SilenceAndUnpreparedReadZero)
     EXPECT_EQ (blockMax (d, std::vector<float> (10000, 0.0f)), 0.0f);
 }
 
-// Every kernel gives what the one-sample-at-a-time transcription gives, to
-// within float rounding, sample by sample (blocks of one) and over long blocks.
-TEST (TruePeak, FastKernelsMatchTheReference)
+// Every block kernel gives what the one-sample-at-a-time transcription
+// gives, to within float rounding, block by block, in every rate class
+// (half-sample stage of 256 or 64 taps, or the 2x stage alone), at block
+// sizes below and above the kernels' vector widths and internal chunk, and
+// with sizes changing from one block to the next.
+TEST (TruePeak, BlockKernelsMatchTheOneSampleReference)
 {
-    auto x = signals::noise (20000, 7);
-    for (size_t i = 5000; i < 5100; ++i)
-        x[i] = (i % 2 == 0) ? 1.0f : -1.0f;  // a burst at the Nyquist rate
+    using Kernel = TruePeakDetector::Kernel;
 
-    for (double fs : { 48000.0, 96000.0 })
+    // Noise with a Nyquist-rate burst, a quiet stretch and a loud sine.
+    auto x = signals::noise (12000, 7);
+    for (size_t i = 3000; i < 3100; ++i)
+        x[i] = (i % 2 == 0) ? 1.0f : -1.0f;
+    for (size_t i = 5000; i < 7000; ++i)
+        x[i] *= 1e-3f;
+    for (size_t i = 8000; i < 9000; ++i)
+        x[i] = 0.9f * (float) std::sin (0.7 * (double) i + 0.3);
+
+    const std::vector<int> blockSizePatterns[] { { 1 }, { 2 }, { 3 }, { 7 }, { 31 }, { 32 }, { 33 }, { 512 }, { 4096 },
+                                                 { 1, 33, 7, 600, 2, 4096, 31, 3, 32 } };
+
+    for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
-        for (auto kernel : { TruePeakDetector::Kernel::portable, TruePeakDetector::Kernel::avx2 })
+        TruePeakDetector reference;
+        reference.prepare (fs);
+        ASSERT_TRUE (reference.useKernel (Kernel::reference));
+
+        // Rounding goes with the level of the input inside the filters'
+        // reach, which can far exceed an estimate that its taps cancel.
+        std::vector<float> perSample, inputLevel;
+        for (size_t i = 0; i < x.size(); ++i)
         {
-            TruePeakDetector reference, fast;
-            reference.prepare (fs);
-            fast.prepare (fs);
-            ASSERT_TRUE (reference.useKernel (TruePeakDetector::Kernel::reference));
+            perSample.push_back (reference.process (x[i]));
+            const auto reach = std::max (0, (int) i - reference.historySamples());
+            inputLevel.push_back (std::abs (*std::max_element (x.begin() + reach, x.begin() + (long) i + 1,
+                                                               [] (float a, float b) { return std::abs (a) < std::abs (b); })));
+        }
 
-            if (! fast.useKernel (kernel))
-                continue;  // CPU without AVX2
-
-            for (size_t i = 0; i < 3000; ++i)
+        for (auto kernel : { Kernel::portable, Kernel::avx2, Kernel::avx512 })
+        {
+            for (const auto& sizes : blockSizePatterns)
             {
-                const auto expected = reference.process (x[i]);
-                ASSERT_NEAR (fast.processBlock (&x[i], 1), expected, 2e-6f * std::max (1.0f, expected)) << i;
-            }
+                TruePeakDetector fast;
+                fast.prepare (fs);
 
-            for (size_t start = 3000; start < x.size(); start += 512)
-            {
-                const auto n = (int) std::min<size_t> (512, x.size() - start);
-                const auto expected = reference.processBlock (&x[start], n);
-                ASSERT_NEAR (fast.processBlock (&x[start], n), expected, 2e-6f * std::max (1.0f, expected)) << start;
+                if (! fast.useKernel (kernel))
+                    continue;  // not on this CPU
+
+                size_t start = 0;
+
+                for (size_t block = 0; start < x.size(); ++block)
+                {
+                    const auto n = std::min ((size_t) sizes[block % sizes.size()], x.size() - start);
+                    const auto expected = *std::max_element (perSample.begin() + (long) start, perSample.begin() + (long) (start + n));
+                    const auto level = *std::max_element (inputLevel.begin() + (long) start, inputLevel.begin() + (long) (start + n));
+                    ASSERT_NEAR (fast.processBlock (&x[start], (int) n), expected, 2e-6f * std::max (expected, level))
+                        << fs << " Hz, kernel " << (int) kernel << ", block of " << n << " at " << start;
+                    start += n;
+                }
             }
         }
     }
+}
+
+// The block kernels keep their state where process() keeps it: either can
+// take over from the other in the middle of a stream.
+TEST (TruePeak, BlockKernelAndOneSamplePathTakeOverFromEachOther)
+{
+    const auto x = signals::noise (3000, 11);
+
+    for (double fs : { 48000.0, 96000.0, 192000.0 })
+    {
+        TruePeakDetector reference, mixed;
+        reference.prepare (fs);
+        mixed.prepare (fs);
+
+        for (size_t start = 0; start < x.size(); start += 100)
+        {
+            auto expected = 0.0f;
+            for (size_t i = start; i < start + 100; ++i)
+                expected = std::max (expected, reference.process (x[i]));
+
+            auto got = 0.0f;
+            if ((start / 100) % 2 == 0)
+                got = mixed.processBlock (&x[start], 100);
+            else
+                for (size_t i = start; i < start + 100; ++i)
+                    got = std::max (got, mixed.process (x[i]));
+
+            ASSERT_NEAR (got, expected, 2e-6f * std::max (expected, 1.0f)) << fs << " Hz at " << start;
+        }
+    }
+}
+
+// The fastest kernel the machine runs is the one prepare() leaves in use.
+TEST (TruePeak, PrepareChoosesTheWidestKernelTheMachineRuns)
+{
+    using Kernel = TruePeakDetector::Kernel;
+    TruePeakDetector probe, d;
+    probe.prepare (48000);
+    d.prepare (48000);
+
+    const auto widest = probe.useKernel (Kernel::avx512) ? Kernel::avx512 : probe.useKernel (Kernel::avx2) ? Kernel::avx2 : Kernel::portable;
+    EXPECT_EQ (d.currentKernel(), widest);
 }
 
 TEST (TruePeak, HugeFiniteInputStaysFinite)

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ChannelBlockStats.h"
+#include "NeedleModel.h"
+#include "PpmBallistics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+// The VU needle and both PPM followers of L, R and M (the mean of L and R),
+// stepped together over a run of samples with their states in registers, so
+// that the latencies of the three channels' recursions overlap (and overlap
+// whatever else runs in the same loop). Each channel does what
+// NeedleModel::springStep and PpmBallistics::step do, operation for
+// operation, so the results are the same to the bit.
+class LevelFollowers
+{
+public:
+    // Everything carried from one sample to the next, per channel L, R, M;
+    // the PPM maxima are of the levels before their output scale.
+    struct Run
+    {
+        double position[3], velocity[3], ppmTypeI[3], ppmTypeII[3];
+        double needleMax[3], ppmTypeIMax[3], ppmTypeIIMax[3];
+    };
+
+    // Coefficients for the rate; every follower at rest.
+    void prepare (double sampleRate) noexcept;
+
+    // A run continuing from the followers' state and the maxima gathered so
+    // far in the block; finish() stores both back.
+    void begin (Run&, const std::array<ChannelBlockStats, 3>&) const noexcept;
+    void finish (const Run&, std::array<ChannelBlockStats, 3>&) noexcept;
+
+    // One sample of L and R (finite).
+    void step (Run& run, double left, double right) const noexcept
+    {
+        stepChannel (run, 0, std::abs (left));
+        stepChannel (run, 1, std::abs (right));
+        stepChannel (run, 2, std::abs (left + right) * 0.5);
+    }
+
+    // One sample of a single channel (finite), as L; R and M rest untouched.
+    void stepLeftOnly (Run& run, double left) const noexcept { stepChannel (run, 0, std::abs (left)); }
+
+private:
+    struct PpmCoefficients
+    {
+        double attackCoeff = 0.0, releaseFactor = 1.0, outputScale = 1.0;
+    };
+
+    void stepChannel (Run& run, int c, double x) const noexcept
+    {
+        NeedleModel::springStep (run.position[c], run.velocity[c], x, dt);
+        stepPpm (run.ppmTypeI[c], x, typeI);
+        stepPpm (run.ppmTypeII[c], x, typeII);
+        run.needleMax[c] = std::max (run.needleMax[c], run.position[c]);
+        run.ppmTypeIMax[c] = std::max (run.ppmTypeIMax[c], run.ppmTypeI[c]);
+        run.ppmTypeIIMax[c] = std::max (run.ppmTypeIIMax[c], run.ppmTypeII[c]);
+    }
+
+    static void stepPpm (double& level, double x, const PpmCoefficients& c) noexcept
+    {
+        const auto attacked = level + (x - level) * c.attackCoeff;
+        const auto released = level * c.releaseFactor;
+        const auto releasedFloored = released < PpmBallistics::kFloorLevel ? 0.0 : released;
+        level = x > level ? attacked : releasedFloored;
+    }
+
+    double dt = 1.0 / 48000.0;
+    PpmCoefficients typeI, typeII;
+    Run state {};
+};

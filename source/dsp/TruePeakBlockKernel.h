@@ -1,0 +1,325 @@
+#pragma once
+
+// The block form of TruePeakDetector, written once for any vector width and
+// compiled once per instruction set: each TruePeakKernels*.cpp includes it
+// with its own target flags. Each filter output is computed for W consecutive
+// outputs at once (coefficients broadcast, no horizontal sums):
+//   1. the half-sample values of the whole block (symmetric fold);
+//   2. the phase stage's input, centres and half-sample values interleaved;
+//   3. each phase's outputs, one array per phase, in push order;
+//   4. the parabola test around every oversampled value, read from the phase
+//      arrays at the right offsets rather than reordered into time order.
+// Everything here has internal linkage, and nothing from the standard
+// library's templates is used, so that no function built for one
+// instruction set can stand in for another's at link time.
+#include "TruePeakDetector.h"
+
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
+
+namespace kx
+{
+namespace
+{
+// Vectors of W floats, and of W 32-bit masks as their comparisons give them.
+template <int W>
+struct VectorTypes;
+
+#define KX_VECTOR_TYPES(lanes)                                                         \
+    template <>                                                                        \
+    struct VectorTypes<lanes>                                                          \
+    {                                                                                  \
+        typedef float Float __attribute__ ((vector_size (lanes * sizeof (float))));     \
+        typedef std::int32_t Mask __attribute__ ((vector_size (lanes * sizeof (float)))); \
+    };
+
+KX_VECTOR_TYPES (4)
+KX_VECTOR_TYPES (8)
+KX_VECTOR_TYPES (16)
+#undef KX_VECTOR_TYPES
+
+template <int W>
+struct Lanes
+{
+    using Float = typename VectorTypes<W>::Float;
+    using Mask = typename VectorTypes<W>::Mask;
+
+    static Float load (const float* p) noexcept
+    {
+        Float v;
+        std::memcpy (&v, p, sizeof v);
+        return v;
+    }
+
+    static void store (float* p, Float v) noexcept { std::memcpy (p, &v, sizeof v); }
+    // s - 0 is s exactly (unlike s + 0 for s = -0), so this folds to a broadcast.
+    static Float splat (float s) noexcept { return s - Float {}; }
+    static Float magnitude (Float v) noexcept { return (Float) ((Mask) v & 0x7fffffff); }
+    static Float keepWhere (Mask m, Float v) noexcept { return (Float) (m & (Mask) v); }
+
+    // The larger of the two, keeping best where v is not a number, as the
+    // one-sample path's std::max (best, v) does.
+    static Float larger (Float best, Float v) noexcept
+    {
+        const Mask above = v > best;
+        return (Float) ((above & (Mask) v) | (~above & (Mask) best));
+    }
+
+    // The vertex magnitude of parabolaPeak (a, b, c) in every lane, 0 where
+    // b is no local maximum, the parabola is flat or the vertex not finite.
+    static Float parabolaPeaks (Float a, Float b, Float c) noexcept
+    {
+        const auto absB = magnitude (b);
+        const Mask isMaximum = (absB >= magnitude (a)) & (absB >= magnitude (c));
+        const auto curvature = (a - 2.0f * b) + c;
+        const auto t = c - a;
+        const auto vertex = magnitude (b - t * (t / (8.0f * curvature)));
+        const Mask valid = isMaximum & (curvature != 0.0f) & (vertex < 3.4028234663852886e38f);
+        return keepWhere (valid, vertex);
+    }
+
+    static bool anyLane (Mask m) noexcept
+    {
+        if constexpr (W == 16)
+            return _mm512_movepi32_mask ((__m512i) m) != 0;
+        else if constexpr (W == 8)
+            return _mm256_movemask_ps ((__m256) m) != 0;
+        else
+            return _mm_movemask_ps ((__m128) m) != 0;
+    }
+
+    static Mask laneIndices() noexcept
+    {
+        Mask m {};
+        for (int i = 0; i < W; ++i)
+            m[i] = i;
+        return m;
+    }
+
+    static float largestLane (Float v) noexcept
+    {
+        auto result = 0.0f;
+        for (int i = 0; i < W; ++i)
+            result = v[i] > result ? v[i] : result;
+        return result;
+    }
+};
+
+// Half-sample values for U * W consecutive outputs from n0; input[n + j] is
+// tap j of output n, folded with tap halfTaps - 1 - j. The taps are taken in
+// W strides of W (j = W q + r): output vector u at tap j reads the same input
+// vector as output vector u + 1 at tap j - W, so each stride slides a window
+// of U vectors along the input, one new load per step and side instead of U.
+// Two accumulators per output vector (alternate steps) keep the
+// multiply-adds from waiting on each other.
+template <int W, int U>
+void halfSampleVectors (const float* input, const float* coeffs, int halfTaps, int n0, float* mids) noexcept
+{
+    using L = Lanes<W>;
+    typename L::Float even[U] {}, odd[U] {};
+    const auto steps = halfTaps / 2 / W;
+    const auto* x = input + n0;
+    const auto mirror = halfTaps - 1;
+
+    for (int r = 0; r < W; ++r)
+    {
+        // forward[u] = x[j + W u ...], backward[u] = x[mirror - j + W u ...]
+        typename L::Float forward[U], backward[U];
+        for (int u = 0; u < U; ++u)
+        {
+            forward[u] = L::load (x + r + W * u);
+            backward[u] = L::load (x + mirror - r + W * u);
+        }
+
+        const auto step = [&] (typename L::Float (&acc)[U], int q) {
+            const auto c = L::splat (coeffs[W * q + r]);
+
+            for (int u = 0; u < U; ++u)
+                acc[u] += c * (forward[u] + backward[u]);
+
+            for (int u = 0; u + 1 < U; ++u)
+                forward[u] = forward[u + 1];
+
+            for (int u = U - 1; u > 0; --u)
+                backward[u] = backward[u - 1];
+
+            forward[U - 1] = L::load (x + r + W * (q + U));
+            backward[0] = L::load (x + mirror - r - W * (q + 1));
+        };
+
+        for (int q = 0; q < steps; q += 2)
+        {
+            step (even, q);
+            step (odd, q + 1);
+        }
+    }
+
+    for (int u = 0; u < U; ++u)
+        L::store (mids + n0 + u * W, even[u] + odd[u]);
+}
+
+// All half-sample values of n inputs, rounded up to whole vectors (the input
+// and output arrays have room for that).
+template <int W>
+void halfSampleValues (const TruePeakDetector& d, const float* input, float* mids, int n) noexcept
+{
+    int n0 = 0;
+
+    for (; n0 + 4 * W <= n; n0 += 4 * W)
+        halfSampleVectors<W, 4> (input, d.halfCoeffs, d.halfTaps, n0, mids);
+
+    for (; n0 + W < n; n0 += 2 * W)
+        halfSampleVectors<W, 2> (input, d.halfCoeffs, d.halfTaps, n0, mids);
+
+    if (n0 < n)
+        halfSampleVectors<W, 1> (input, d.halfCoeffs, d.halfTaps, n0, mids);
+}
+
+// Phases 1 .. F - 1 of G * W consecutive pushes from m0: phaseInput[m + i] is
+// tap i of push m; outputs go to phases[k][1 + m].
+template <int W, int F, int G>
+void phaseVectors (const TruePeakDetector& d, const float* phaseInput, float (*phases)[1 + 2 * TruePeakDetector::kBlockChunk],
+                   int m0) noexcept
+{
+    using L = Lanes<W>;
+    typename L::Float acc[F - 1][G] {};
+
+    for (int i = 0; i < TruePeakDetector::kPhaseTaps; ++i)
+    {
+        typename L::Float x[G];
+        for (int g = 0; g < G; ++g)
+            x[g] = L::load (phaseInput + m0 + g * W + i);
+
+        for (int k = 1; k < F; ++k)
+        {
+            const auto c = L::splat (d.phaseCoeffs[k][i]);
+            for (int g = 0; g < G; ++g)
+                acc[k - 1][g] += c * x[g];
+        }
+    }
+
+    for (int k = 1; k < F; ++k)
+        for (int g = 0; g < G; ++g)
+            L::store (phases[k] + 1 + m0 + g * W, acc[k - 1][g]);
+}
+
+// The largest magnitude and parabola vertex among the oversampled values of
+// pushes 0 .. m - 1, and the parabola around the previous push's last value.
+// phase[k][1 + m] is phase k of push m, phase[k][0] that of the push before.
+template <int W, int F>
+float peakOfPushes (const float* const (&phase)[F], int count) noexcept
+{
+    using L = Lanes<W>;
+    const auto lanes = L::laneIndices();
+    auto best = L::splat (0.0f);
+
+    for (int m = 0; m < count; m += W)
+    {
+        typename L::Float now[F];
+        for (int k = 0; k < F; ++k)
+            now[k] = L::load (phase[k] + 1 + m);
+
+        const auto lastBefore = L::load (phase[F - 1] + m);
+
+        // A vertex is at most 1.25 times its centre value's magnitude (the
+        // largest of the three): values all below 1 / 1.5 of the best so far
+        // cannot raise it, which is most of them once a block is under way.
+        auto largestCentre = L::magnitude (lastBefore);
+        for (int k = 0; k < F; ++k)
+            largestCentre = L::larger (largestCentre, L::magnitude (now[k]));
+
+        if (! L::anyLane (1.5f * largestCentre > best))
+            continue;
+
+        const auto secondLastBefore = L::load (phase[F - 2] + m);
+
+        // Around the previous push's last value, then around each of this
+        // push's values but its last, which waits for the next push.
+        auto candidate = L::parabolaPeaks (secondLastBefore, lastBefore, now[0]);
+        candidate = L::larger (candidate, L::parabolaPeaks (lastBefore, now[0], now[1]));
+
+        for (int k = 1; k < F - 1; ++k)
+            candidate = L::larger (candidate, L::parabolaPeaks (now[k - 1], now[k], now[k + 1]));
+
+        for (int k = 0; k < F; ++k)
+            candidate = L::larger (candidate, L::magnitude (now[k]));
+
+        const typename L::Mask inBlock = (lanes + m) < count;
+        best = L::larger (best, L::keepWhere (inBlock, candidate));
+    }
+
+    return L::largestLane (best);
+}
+
+// The detector's histories are at the front of its scratch arrays, and stay there.
+template <int W, int F>
+float maxOfBlock (TruePeakDetector& d, const float* samples, int numSamples) noexcept
+{
+    constexpr int phaseKeep = TruePeakDetector::kPhaseTaps - 1;
+    // Pushes per phase-stage pass: enough independent sums to cover the
+    // multiply-add latency, as far as the registers allow.
+    constexpr int pushGroup = F == 2 || W == 16 ? 4 * W : 2 * W;
+    auto& s = d.scratch;
+    const auto keep = d.halfTaps - 1;
+    const auto fold = d.halfTaps / 2;
+
+    // Phase 0 is the phase stage's input itself, 8 pushes late.
+    const float* phase[F];
+    phase[0] = s.phaseInput + phaseKeep - 9;
+    for (int k = 1; k < F; ++k)
+        phase[k] = s.phases[k];
+
+    auto result = 0.0f;
+
+    for (int start = 0; start < numSamples; start += TruePeakDetector::kBlockChunk)
+    {
+        const auto n = numSamples - start < TruePeakDetector::kBlockChunk ? numSamples - start : TruePeakDetector::kBlockChunk;
+        auto* pushes = s.phaseInput + phaseKeep;
+        int count = n;
+
+        if (d.twoStage)
+        {
+            std::memcpy (s.input + keep, samples + start, (size_t) n * sizeof (float));
+            halfSampleValues<W> (d, s.input, s.mids, n);
+
+            // Each input sample pushes the window's centre, then the value half a sample after it.
+            for (int i = 0; i < n; ++i)
+            {
+                pushes[2 * i] = s.input[i + fold - 1];
+                pushes[2 * i + 1] = s.mids[i];
+            }
+
+            count = 2 * n;
+            std::memmove (s.input, s.input + n, (size_t) keep * sizeof (float));
+        }
+        else
+        {
+            std::memcpy (pushes, samples + start, (size_t) n * sizeof (float));
+        }
+
+        for (int m0 = 0; m0 < count; m0 += pushGroup)
+            phaseVectors<W, F, pushGroup / W> (d, s.phaseInput, s.phases, m0);
+
+        const auto peak = peakOfPushes<W, F> (phase, count);
+        result = peak > result ? peak : result;
+
+        for (int k = 1; k < F; ++k)
+            s.phases[k][0] = s.phases[k][count];
+
+        std::memmove (s.phaseInput, s.phaseInput + count, phaseKeep * sizeof (float));
+    }
+
+    return result;
+}
+
+template <int W>
+float maxOfBlockAnyRate (TruePeakDetector& d, const float* samples, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return 0.0f;
+
+    return d.factor == 2 ? maxOfBlock<W, 2> (d, samples, numSamples) : maxOfBlock<W, 4> (d, samples, numSamples);
+}
+}  // namespace
+}  // namespace kx

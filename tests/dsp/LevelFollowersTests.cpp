@@ -1,0 +1,189 @@
+// The per-sample recursions as the engine runs them (the level followers of
+// L, R and M stepped together, riding in the loudness filters' loop) against
+// the plain per-channel steps they replace: the same results to the bit.
+#include "dsp/LevelFollowers.h"
+#include "dsp/LoudnessMeter.h"
+#include "Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// One channel after the other, one sample at a time, each follower an object
+// of its own: the engine's frame as it was written first.
+struct PlainFrame
+{
+    explicit PlainFrame (double fs)
+    {
+        dt = 1.0 / fs;
+        for (auto& pair : ppm)
+        {
+            pair[0].prepare (fs, PpmBallistics::Type::typeI);
+            pair[1].prepare (fs, PpmBallistics::Type::typeII);
+        }
+        loudness.prepare (fs);
+        loudness.clear();
+    }
+
+    void stepLevels (size_t c, double x)
+    {
+        auto& s = stats[c];
+        s.needle = needles[c].step (x, dt);
+        s.ppmTypeI = ppm[c][0].step (x);
+        s.ppmTypeII = ppm[c][1].step (x);
+        s.needleMax = std::max (s.needleMax, s.needle);
+        s.ppmTypeIMax = std::max (s.ppmTypeIMax, s.ppmTypeI);
+        s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, s.ppmTypeII);
+    }
+
+    void run (const float* l, const float* r, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto x = (double) l[i];
+
+            if (r == nullptr)
+            {
+                stepLevels (0, std::abs (x));
+                loudness.step (x, 0.0);
+                stats[1] = stats[2] = stats[0];
+                continue;
+            }
+
+            const auto y = (double) r[i];
+            stepLevels (0, std::abs (x));
+            stepLevels (1, std::abs (y));
+            stepLevels (2, std::abs (x + y) * 0.5);
+            loudness.step (x, y);
+        }
+    }
+
+    double dt = 0.0;
+    std::array<NeedleModel, 3> needles;
+    std::array<std::array<PpmBallistics, 2>, 3> ppm;
+    LoudnessMeter loudness;
+    std::array<ChannelBlockStats, 3> stats;
+};
+
+struct FollowersFrame
+{
+    explicit FollowersFrame (double fs)
+    {
+        levels.prepare (fs);
+        loudness.prepare (fs);
+        loudness.clear();
+    }
+
+    void run (const float* l, const float* r, int n)
+    {
+        LevelFollowers::Run run;
+        levels.begin (run, stats);
+
+        if (r != nullptr)
+            loudness.run (l, r, n, [&] (int i) { levels.step (run, (double) l[i], (double) r[i]); });
+        else
+            loudness.run (l, nullptr, n, [&] (int i) { levels.stepLeftOnly (run, (double) l[i]); });
+
+        levels.finish (run, stats);
+
+        if (r == nullptr)
+            stats[1] = stats[2] = stats[0];
+    }
+
+    LevelFollowers levels;
+    LoudnessMeter loudness;
+    std::array<ChannelBlockStats, 3> stats;
+};
+
+// Loud noise, a burst, silence, and a quiet return. 25 s of silence bring
+// every follower to rest (the needle's flush to 0, both PPM floors); the
+// rest is the same at every rate, so the test waits for it at a low one.
+std::vector<float> programme (double fs, double silentSeconds, unsigned seed)
+{
+    auto x = signals::noise ((size_t) (fs * (silentSeconds + 2.0)), seed);
+    const auto at = [fs] (double seconds) { return (size_t) (fs * seconds); };
+
+    for (size_t i = at (0.5); i < at (0.6); ++i)
+        x[i] = i % 2 == 0 ? 1.0f : -1.0f;
+    for (size_t i = at (1.0); i < at (1.0 + silentSeconds); ++i)
+        x[i] = 0.0f;
+    for (size_t i = at (1.0 + silentSeconds); i < x.size(); ++i)
+        x[i] *= 1e-4f;
+
+    return x;
+}
+
+bool atRest (const ChannelBlockStats& s) { return s.needle == 0.0 && s.ppmTypeI == 0.0 && s.ppmTypeII == 0.0; }
+
+void expectSameStats (const std::array<ChannelBlockStats, 3>& together, const std::array<ChannelBlockStats, 3>& plain, const char* where)
+{
+    for (size_t c = 0; c < 3; ++c)
+    {
+        const auto& a = together[c];
+        const auto& b = plain[c];
+        ASSERT_EQ (a.needle, b.needle) << where << ", channel " << c;
+        ASSERT_EQ (a.needleMax, b.needleMax) << where << ", channel " << c;
+        ASSERT_EQ (a.ppmTypeI, b.ppmTypeI) << where << ", channel " << c;
+        ASSERT_EQ (a.ppmTypeIMax, b.ppmTypeIMax) << where << ", channel " << c;
+        ASSERT_EQ (a.ppmTypeII, b.ppmTypeII) << where << ", channel " << c;
+        ASSERT_EQ (a.ppmTypeIIMax, b.ppmTypeIIMax) << where << ", channel " << c;
+    }
+}
+
+// Chunk sizes change from one chunk to the next, as the engine's do; the
+// maxima restart every few chunks, as at the end of a host block. At 8 kHz
+// the 2.5 ms boundaries fall several times within most chunks.
+TEST (LevelFollowers, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit)
+{
+    const int chunkSizes[] { 1, 256, 7, 33, 256, 2, 100 };
+
+    for (auto [fs, silentSeconds] : { std::pair { 8000.0, 25.0 }, { 48000.0, 2.0 }, { 44100.0, 2.0 }, { 192000.0, 2.0 } })
+    {
+        for (bool stereo : { true, false })
+        {
+            const auto l = programme (fs, silentSeconds, 3);
+            const auto r = programme (fs, silentSeconds, 4);
+            auto cameToRest = false;
+            PlainFrame plain (fs);
+            FollowersFrame together (fs);
+            size_t start = 0;
+
+            for (size_t chunk = 0; start < l.size(); ++chunk)
+            {
+                const auto n = (int) std::min ((size_t) chunkSizes[chunk % std::size (chunkSizes)], l.size() - start);
+                plain.run (&l[start], stereo ? &r[start] : nullptr, n);
+                together.run (&l[start], stereo ? &r[start] : nullptr, n);
+                start += (size_t) n;
+
+                const auto where = std::to_string (fs) + " Hz, " + (stereo ? "stereo" : "mono") + ", at " + std::to_string (start);
+                ASSERT_NO_FATAL_FAILURE (expectSameStats (together.stats, plain.stats, where.c_str()));
+                cameToRest = cameToRest || atRest (plain.stats[0]);
+
+                const auto a = together.loudness.readings();
+                const auto b = plain.loudness.readings();
+                ASSERT_EQ (a.momentary, b.momentary) << where;
+                ASSERT_EQ (a.shortTerm, b.shortTerm) << where;
+                ASSERT_EQ (a.integrated, b.integrated) << where;
+                ASSERT_EQ (a.momentaryMax, b.momentaryMax) << where;
+                ASSERT_EQ (a.shortTermMax, b.shortTermMax) << where;
+                ASSERT_EQ (together.loudness.kState, plain.loudness.kState) << where;
+                ASSERT_EQ (together.loudness.subBlockEnergy, plain.loudness.subBlockEnergy) << where;
+
+                if (chunk % 3 == 2)
+                    for (size_t c = 0; c < 3; ++c)
+                    {
+                        together.stats[c].restartMaxima();
+                        plain.stats[c].restartMaxima();
+                    }
+            }
+
+            EXPECT_EQ (cameToRest, silentSeconds > 20.0) << fs << " Hz";
+        }
+    }
+}
+}  // namespace
