@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the project in build/<flavour>.
-#   tools/build.sh release|asan|tsan|fuzz [cmake --build arguments...]
+#   tools/build.sh release|package|asan|tsan|fuzz [cmake --build arguments...]
 # release: optimised, for installing and benchmarks.
+# package: optimised as release (without link-time optimisation), only what
+#          tools/package.sh puts into the Debian package.
 # asan:    AddressSanitizer + UndefinedBehaviorSanitizer, for the test suite.
 # tsan:    ThreadSanitizer, for the threading tests.
 # fuzz:    clang with libFuzzer coverage + ASan + UBSan, for the fuzz targets
@@ -10,7 +12,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-flavour=${1:?usage: tools/build.sh release|asan|tsan|fuzz [build arguments]}
+flavour=${1:?usage: tools/build.sh release|package|asan|tsan|fuzz [build arguments]}
 shift
 
 juce_dir=$("$root/tools/setup.sh" | tail -n 1)
@@ -20,13 +22,20 @@ quick=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWI
 
 case "$flavour" in
     release) type=Release;        sanitize="";                 extra=(-DVELMORA_BENCH=ON) ;;
+    # Optimised as release but without link-time optimisation, which would
+    # generate JUCE's code once per format (a cold build three times as long);
+    # the linker's read-only relocations are what Debian's programs carry.
+    package) type=Release;        sanitize="";                 extra=(-DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
+             -DVELMORA_LTO=OFF -DVELMORA_HOST_TOOLS=OFF
+             "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now" "-DCMAKE_MODULE_LINKER_FLAGS=-Wl,-z,relro,-z,now"
+             "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,-z,relro,-z,now") ;;
     asan)    type=RelWithDebInfo; sanitize="address,undefined"; extra=("${quick[@]}") ;;
     tsan)    type=RelWithDebInfo; sanitize="thread";            extra=("${quick[@]}") ;;
     # libFuzzer comes with clang only; its coverage instrumentation goes into
     # everything, the fuzzer's own main only into the fuzz targets.
     fuzz)    type=RelWithDebInfo; sanitize="fuzzer-no-link,address,undefined"
              extra=("${quick[@]}" -DVELMORA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
-    *) echo "build: unknown flavour '$flavour' (release, asan, tsan or fuzz)" >&2; exit 2 ;;
+    *) echo "build: unknown flavour '$flavour' (release, package, asan, tsan or fuzz)" >&2; exit 2 ;;
 esac
 
 # ccache lives outside the clone, and paths are made relative to the clone so

@@ -20,6 +20,12 @@ ctest --test-dir "$root/build/asan" --output-on-failure --timeout 900
 pictures=${CI_OUTPUT:-$root/build/asan}/pictures
 "$root/build/asan/tools/velmora-render" --pictures "$pictures/dials"
 
+# The Debian package, made from an optimised build of what it holds, checked
+# without installing it; the sanitised host program above loads its bundles.
+deb=$("$root/tools/package.sh" | tail -n 1)
+version=$(. "$root/build/package/debian/package.env" && echo "$VELMORA_VERSION")
+"$root/tests/package/package-test.sh" "$deb" "$root/build/asan/tools/velmora-host" "$version"
+
 # The threading tests again under ThreadSanitizer, and jalv running the LV2
 # bundle (its 4-byte aligned event buffers stop the sanitised build above):
 # only their own targets are built.

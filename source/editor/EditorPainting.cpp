@@ -94,7 +94,7 @@ void VelmoraEditor::paint (juce::Graphics& g)
 void VelmoraEditor::showAbout()
 {
     const auto english = ui::langEn();
-    const auto message = juce::String ("Velmora ") + "0.1.0" + juce::String::fromUTF8 ("  \xc2\xb7  Ferrovane") + "\n\n"
+    const auto message = juce::String ("Velmora ") + JucePlugin_VersionString + juce::String::fromUTF8 ("  \xc2\xb7  Ferrovane") + "\n\n"
         + juce::String::fromUTF8 (english
                                       ? "Classic VU meter with calibration, true peak and hold. It never touches the audio."
                                       : "Medidor VU cl\xc3\xa1sico con calibraci\xc3\xb3n, true peak y retenci\xc3\xb3n. No toca el audio.");

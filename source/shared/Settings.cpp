@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "SettingsLocation.h"
 #include "XmlChecks.h"
 
 #include <string_view>
@@ -46,7 +47,7 @@ bool holdsUnusableContent (const juce::PropertiesFile& file)
 // not be moved aside): the caller's cache then keeps the choice for this process.
 std::unique_ptr<juce::PropertiesFile> openForWriting()
 {
-    const auto path = settingsOptions().getDefaultFile();
+    const auto path = settingsLocation();
 
     if (path.isDirectory())
         return nullptr;
@@ -75,7 +76,7 @@ std::unique_ptr<juce::PropertiesFile> openForWriting()
 
 bool settingsFileReadable()
 {
-    const auto file = settingsOptions().getDefaultFile();
+    const auto file = settingsLocation();
 
     if (file.getSize() > kMaxSettingsBytes)
         return false;
@@ -108,7 +109,7 @@ bool settingsFileReadable()
 
 std::unique_ptr<juce::PropertiesFile> settings()
 {
-    return std::make_unique<juce::PropertiesFile> (settingsOptions());
+    return std::make_unique<juce::PropertiesFile> (settingsLocation(), settingsOptions());
 }
 
 namespace ui

@@ -5,8 +5,9 @@
 #include <atomic>
 #include <memory>
 
-/** A fresh object for the per-user settings file (~/Ferrovane/Velmora.settings,
-    XML). Each use reads or writes one key and destroys the object at once. */
+/** A fresh object for the per-user settings file (~/.config/Ferrovane/Velmora.settings,
+    XML; see settingsLocation()). Each use reads or writes one key and destroys
+    the object at once. */
 std::unique_ptr<juce::PropertiesFile> settings();
 
 /** False when the settings file is one the framework must not be given to

@@ -42,7 +42,7 @@ TEST (Bundle, DescribesItselfAsAStereoEffectOfTheVendor)
 
     EXPECT_EQ (d.name, "Velmora");
     EXPECT_EQ (d.manufacturerName, "Ferrovane");
-    EXPECT_EQ (d.version, "0.1.0");
+    EXPECT_EQ (d.version, VELMORA_VERSION);
     EXPECT_EQ (d.pluginFormatName, "VST3");
     EXPECT_EQ (d.category, "Fx");
     EXPECT_EQ (d.numInputChannels, 2);
@@ -77,8 +77,8 @@ TEST (Bundle, ModuleInfoListsTheThreeClasses)
 
     const auto factory = json["Factory Info"];
     EXPECT_EQ (factory["Vendor"].toString(), "Ferrovane");
-    EXPECT_EQ (factory["URL"].toString(), "");
-    EXPECT_EQ (factory["E-Mail"].toString(), "");
+    EXPECT_EQ (factory["URL"].toString(), "https://ferrovane.example/velmora");
+    EXPECT_EQ (factory["E-Mail"].toString(), "mailto:velmora@ferrovane.example");
     EXPECT_TRUE ((bool) factory["Flags"]["Unicode"]);
 
     const auto* classes = json["Classes"].getArray();
@@ -91,7 +91,7 @@ TEST (Bundle, ModuleInfoListsTheThreeClasses)
         categories.add (c["Category"].toString());
         EXPECT_EQ (c["Name"].toString(), "Velmora");
         EXPECT_EQ (c["Vendor"].toString(), "Ferrovane");
-        EXPECT_EQ (c["Version"].toString(), "0.1.0");
+        EXPECT_EQ (c["Version"].toString(), VELMORA_VERSION);
         EXPECT_EQ (c["SDKVersion"].toString(), "VST 3.7.12");
         EXPECT_EQ ((int) c["Class Flags"], 0);
         EXPECT_EQ ((int) c["Cardinality"], std::numeric_limits<int>::max());

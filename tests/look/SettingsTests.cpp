@@ -12,13 +12,17 @@
 namespace
 {
 
-/** A home folder of its own for one scenario, with the settings file in it. */
+/** A home folder of its own for one scenario, with the settings file in it
+    (in its .config folder: the probe runs without XDG_CONFIG_HOME unless
+    xdgConfigHome is set). */
 struct Home
 {
     juce::TemporaryFile folder;
     juce::File dir = folder.getFile();
-    juce::File file = dir.getChildFile ("Ferrovane").getChildFile ("Velmora.settings");
-    juce::File homeSeenByProbe = dir;  // HOME as the probe sees it
+    juce::File file = dir.getChildFile (".config/Ferrovane/Velmora.settings");
+    juce::File oldFile = dir.getChildFile ("Ferrovane/Velmora.settings");  // where it lived before
+    juce::File homeSeenByProbe = dir;                                      // HOME as the probe sees it
+    const char* xdgConfigHome = nullptr;                                   // XDG_CONFIG_HOME as the probe sees it; unset when null
 
     Home() { dir.createDirectory(); }
     ~Home() { dir.deleteRecursively(); }
@@ -35,12 +39,15 @@ struct Home
         const juce::String oldHome (std::getenv ("HOME"));
         ::setenv ("HOME", homeSeenByProbe.getFullPathName().toRawUTF8(), 1);
         ::setenv ("LC_ALL", "C.UTF-8", 1);
+        if (xdgConfigHome != nullptr)
+            ::setenv ("XDG_CONFIG_HOME", xdgConfigHome, 1);
 
         juce::StringArray args { VELMORA_SETTINGS_PROBE };
         args.addArray (commands);
         juce::ChildProcess child;
         const auto started = child.start (args, juce::ChildProcess::wantStdOut);
         ::setenv ("HOME", oldHome.toRawUTF8(), 1);
+        ::unsetenv ("XDG_CONFIG_HOME");
 
         if (! started)
             return "did not start";
@@ -295,6 +302,110 @@ TEST (Settings, WritesKeepTheOtherKeyAndReachTheNextProcess)
     EXPECT_EQ (home.run ({ "get" }), "theme=0 lang=1");
 }
 
+// The file used to live in ~/Ferrovane. Wherever the configuration folder is
+// (XDG_CONFIG_HOME, or ~/.config when that is unset, empty or relative), a
+// file found at the old place is moved there once, unchanged, and the old
+// folder goes when nothing else is left in it.
+TEST (Settings, OldFileMovesOnceIntoTheConfigurationFolder)
+{
+    struct Case
+    {
+        const char* what;
+        const char* xdgConfigHome;   // "<home>" stands for the scenario's home folder
+        const char* expectedFolder;  // relative to the home folder
+    };
+    const Case cases[] = {
+        { "unset", nullptr, ".config" },
+        { "empty", "", ".config" },
+        { "relative", "relative-config", ".config" },
+        { "absolute", "<home>/xdg", "xdg" },
+    };
+    const auto oldContent = file ("<VALUE name=\"theme\" val=\"1\"/>");
+
+    for (const auto& c : cases)
+    {
+        Home home;
+        const auto xdg = juce::String (c.xdgConfigHome).replace ("<home>", home.dir.getFullPathName());
+        home.xdgConfigHome = c.xdgConfigHome == nullptr ? nullptr : xdg.toRawUTF8();
+        home.oldFile.getParentDirectory().createDirectory();
+        home.oldFile.replaceWithText (oldContent);
+        const auto oldBytes = contentOf (home.oldFile);
+        const auto moved = home.dir.getChildFile (c.expectedFolder).getChildFile ("Ferrovane/Velmora.settings");
+
+        EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=1") << c.what;
+        EXPECT_TRUE (contentOf (moved) == oldBytes) << c.what;
+        EXPECT_FALSE (home.oldFile.getParentDirectory().exists()) << c.what;
+        EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("relative-config").exists()) << c.what;
+
+        // Later choices go to the moved file.
+        EXPECT_EQ (home.run ({ "set-lang", "0", "get" }), "theme=1 lang=0") << c.what;
+        EXPECT_TRUE (moved.loadFileAsString().contains ("name=\"lang\" val=\"0\"")) << c.what;
+        EXPECT_FALSE (home.oldFile.exists()) << c.what;
+    }
+
+    // Anything else in the old folder (a file moved aside, say) keeps the folder.
+    Home home;
+    home.oldFile.getParentDirectory().createDirectory();
+    home.oldFile.replaceWithText (oldContent);
+    home.oldFile.getSiblingFile ("Velmora.settings.bad").replaceWithText ("kept");
+    EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=1");
+    EXPECT_FALSE (home.oldFile.exists());
+    EXPECT_EQ (home.oldFile.getSiblingFile ("Velmora.settings.bad").loadFileAsString(), "kept");
+}
+
+// Once a file is in the configuration folder, one left at the old place is
+// somebody else's business: the new one is read and written, the old one
+// stays as it is.
+TEST (Settings, WithBothFilesTheNewOneWinsAndTheOldOneIsLeftAlone)
+{
+    Home home;
+    home.write (file ("<VALUE name=\"theme\" val=\"0\"/>"));
+    const auto oldContent = file ("<VALUE name=\"theme\" val=\"1\"/><VALUE name=\"lang\" val=\"0\"/>");
+    home.oldFile.getParentDirectory().createDirectory();
+    home.oldFile.replaceWithText (oldContent);
+    const auto oldBytes = contentOf (home.oldFile);
+
+    EXPECT_EQ (home.run ({ "get", "set-theme", "1" }), "theme=0 lang=1");
+    EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=1");
+    EXPECT_TRUE (contentOf (home.oldFile) == oldBytes);
+}
+
+// A configuration folder that cannot be made: the old file stays where it is
+// and keeps working, for reading and for writing.
+TEST (Settings, UnwritableConfigurationFolderKeepsTheOldFileInUse)
+{
+    for (const auto readOnly : { false, true })
+    {
+        // The superuser writes through permissions; a read-only folder cannot be made for it.
+        if (readOnly && ::geteuid() == 0)
+            continue;
+
+        Home home;
+        home.oldFile.getParentDirectory().createDirectory();
+        home.oldFile.replaceWithText (file ("<VALUE name=\"theme\" val=\"1\"/>"));
+        const auto config = home.dir.getChildFile ("config");
+        const auto configPath = config.getFullPathName();
+        home.xdgConfigHome = configPath.toRawUTF8();
+
+        if (readOnly)
+        {
+            config.createDirectory();
+            config.setReadOnly (true);
+        }
+        else
+        {
+            config.replaceWithText ("a file where the folder would be");
+        }
+
+        EXPECT_EQ (home.run ({ "get", "set-lang", "0" }), "theme=1 lang=1") << readOnly;
+        EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=0") << readOnly;
+        EXPECT_TRUE (home.oldFile.loadFileAsString().contains ("name=\"lang\" val=\"0\"")) << readOnly;
+        EXPECT_FALSE (config.getChildFile ("Ferrovane").exists()) << readOnly;
+
+        config.setReadOnly (false);
+    }
+}
+
 // The window's size: a whole percentage of 640 x 360 held in 75..300 %,
 // 100 % when absent or not a whole number; it is kept beside the other keys.
 TEST (Settings, ScaleIsHeldInItsLimitsAndMalformedTextGivesTheDefault)
@@ -347,13 +458,13 @@ TEST (Settings, ScaleIsReadOnceWrittenThroughAndReachesTheNextProcess)
 TEST (Settings, FileOptions)
 {
     const auto s = settings();
-    EXPECT_EQ (s->getFile(), juce::File ("~/Ferrovane/Velmora.settings"));
+    EXPECT_EQ (s->getFile(), juce::File ("~/.config/Ferrovane/Velmora.settings"));
 }
 
 TEST (Settings, CachesAreReadOnceAndWrittenThrough)
 {
     // This process's HOME is the run's temporary folder.
-    const auto path = juce::File ("~/Ferrovane/Velmora.settings");
+    const auto path = juce::File ("~/.config/Ferrovane/Velmora.settings");
     const auto before = ui::lightTheme();
     path.getParentDirectory().createDirectory();
     path.replaceWithText (file (juce::String ("<VALUE name=\"theme\" val=\"") + (before ? "0" : "1") + "\"/>"));

@@ -41,12 +41,32 @@ TEST (Lv2Bundle, Lv2infoDescribesTheStereoPortsAndTheWindow)
     ASSERT_EQ (runWithLv2Path ("lv2info " + kUri, info), 0) << info;
 
     for (const auto* expected : { "Name:              Velmora", "Author:            Ferrovane",
+                                  "Author Email:      mailto:velmora@ferrovane.example",
+                                  "Author Homepage:   https://ferrovane.example/velmora",
                                   "Symbol:      audio_in_1", "Symbol:      audio_in_2",
                                   "Symbol:      audio_out_1", "Symbol:      audio_out_2",
                                   "http://lv2plug.in/ns/extensions/ui#X11UI",
                                   "http://lv2plug.in/ns/ext/state#interface" })
         EXPECT_TRUE (info.contains (expected)) << "missing \"" << expected << "\" in:\n"
                                                << info;
+
+    // lilv reads every data file the manifest lists (and says so when one
+    // does not parse).
+    EXPECT_FALSE (info.containsIgnoreCase ("error")) << info;
+}
+
+// What lv2info does not show: the license, in a data file of the project's
+// own that the manifest lists, and the release (JUCE's dsp.ttl).
+TEST (Lv2Bundle, DataFilesNameTheLicenseAndTheVersion)
+{
+    const auto manifest = kBundle.getChildFile ("manifest.ttl").loadFileAsString();
+    EXPECT_TRUE (manifest.contains ("rdfs:seeAlso <velmora-about.ttl>")) << manifest;
+
+    const auto about = kBundle.getChildFile ("velmora-about.ttl").loadFileAsString();
+    EXPECT_TRUE (about.contains ("doap:license <https://spdx.org/licenses/AGPL-3.0-or-later>")) << about;
+
+    const auto dsp = kBundle.getChildFile ("dsp.ttl").loadFileAsString();
+    EXPECT_TRUE (dsp.contains (juce::String ("doap:revision \"") + VELMORA_VERSION + "\"")) << dsp.substring (0, 2000);
 }
 
 // A signal with what a meter must never touch: full-scale overs, denormals,

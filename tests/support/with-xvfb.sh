@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command on a private X display: Xvfb with the openbox window manager
 # (JUCE windows need a window manager to map cleanly). The display goes away
-# with the command. HOME is a fresh temporary folder, so that the user's own
-# settings are never read or written. VELMORA_XVFB_SCREEN sets the screen's
-# size and depth (default 1280x800x24).
+# with the command. HOME is a fresh temporary folder and XDG_CONFIG_HOME is
+# cleared (so it defaults to HOME's .config), so that the user's own settings
+# are never read or written. VELMORA_XVFB_SCREEN sets the screen's size and
+# depth (default 1280x800x24).
 #   with-xvfb.sh command [args...]
 set -euo pipefail
 
@@ -35,6 +36,7 @@ done
 [ -n "$display" ] || { echo "with-xvfb: Xvfb did not start on any display from :91 to :160" >&2; exit 1; }
 
 export DISPLAY=$display HOME=$home
+unset XDG_CONFIG_HOME
 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "with-xvfb: Xvfb on $display does not answer" >&2; exit 1; }
 
 openbox --sm-disable >/dev/null 2>&1 &

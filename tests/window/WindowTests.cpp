@@ -65,7 +65,8 @@ int run (const juce::String& command)
 
 juce::File settingsFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Ferrovane/Velmora.settings");
+    // The test runs with a temporary HOME and no XDG_CONFIG_HOME (with-xvfb.sh).
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Ferrovane/Velmora.settings");
 }
 
 // The plug-in reads language, theme and window size from its settings file
@@ -77,7 +78,7 @@ bool writeSettings (bool english, bool light, int scale = 0)
     options.filenameSuffix = ".settings";
     options.folderName = "Ferrovane";
 
-    juce::PropertiesFile file (options);
+    juce::PropertiesFile file (settingsFile(), options);
     file.setValue ("lang", english ? 1 : 0);
     file.setValue ("theme", light ? 1 : 0);
     if (scale != 0)

@@ -105,20 +105,23 @@ struct HostWindow : juce::DocumentWindow
     HostWindow() : juce::DocumentWindow ("Velmora demo", juce::Colours::black, 0, true) {}
 };
 
-// A temporary HOME holding the settings the pictures are taken with.
+// A temporary HOME holding the settings the pictures are taken with, in its
+// .config folder (XDG_CONFIG_HOME is cleared, so that it is the one used).
 class DemoHome
 {
 public:
     explicit DemoHome (bool light)
     {
-        folder.getChildFile ("Ferrovane").createDirectory();
-        folder.getChildFile ("Ferrovane/Velmora.settings")
+        const auto file = folder.getChildFile (".config/Ferrovane/Velmora.settings");
+        file.getParentDirectory().createDirectory();
+        file
             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
                               "  <VALUE name=\"lang\" val=\"1\"/>\n"
                               "  <VALUE name=\"theme\" val=\""
                               + juce::String (light ? 1 : 0) + "\"/>\n"
                                                                "</PROPERTIES>\n");
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
     }
 
     ~DemoHome() { folder.deleteRecursively(); }

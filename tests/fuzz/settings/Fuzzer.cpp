@@ -1,11 +1,13 @@
 // libFuzzer target: the settings file holding arbitrary bytes (the seed
 // corpus holds real files, so mutations of them are explored too). HOME is
-// a private temporary folder. For every content:
+// a private temporary folder, and XDG_CONFIG_HOME is cleared so that the file
+// lives in it. For every content:
 //   - reading the theme never fails, and agrees with what the file holds;
 //   - switching the theme stores the new choice; content that could not be
 //     read is first moved aside byte for byte, otherwise every key the file
 //     had is kept, with "lang" unchanged.
 #include "shared/Settings.h"
+#include "shared/SettingsLocation.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <juce_events/juce_events.h>
@@ -22,7 +24,7 @@ int darkByDefault() { return 0; }
 
 juce::File settingsFile()
 {
-    return juce::File ("~/Ferrovane/Velmora.settings");
+    return settingsLocation();
 }
 
 struct Snapshot
@@ -47,7 +49,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     const auto base = std::filesystem::exists ("/dev/shm") ? std::string ("/dev/shm") : std::filesystem::temp_directory_path().string();
     auto pattern = base + "/velmora-fuzz-home-XXXXXX";
 
-    if (::mkdtemp (pattern.data()) == nullptr || ::setenv ("HOME", pattern.c_str(), 1) != 0)
+    if (::mkdtemp (pattern.data()) == nullptr || ::setenv ("HOME", pattern.c_str(), 1) != 0
+        || ::unsetenv ("XDG_CONFIG_HOME") != 0)
         std::abort();
 
     juceInit = new juce::ScopedJuceInitialiser_GUI();
