@@ -5,6 +5,7 @@
 
 #include <complex>
 #include <iostream>
+#include <limits>
 #include <numeric>
 
 namespace
@@ -169,6 +170,22 @@ TEST (Loudness, LoudnessRangeMeetsTheTech3342Cases)
     EXPECT_EQ (meter.readings().range, LoudnessMeter::kNoValue);
     play (meter, { { -20, 0.1 } });
     EXPECT_NEAR (meter.readings().range, 0.0, 0.01);
+}
+
+// Far below the rates the K-weighting is designed for (300 Hz) the filters
+// run away and the short-term powers become infinite: the range's relative
+// gate is then no bin at all and must not index the histogram with it. The
+// unit alike, fed an infinite power directly after finite ones.
+TEST (Loudness, LoudnessRangeSurvivesARunawayFilterAtVeryLowRates)
+{
+    auto meter = preparedMeter (300.0);
+    play (meter, { { -20, 10 } }, true, 50.0, 300.0);
+    EXPECT_FALSE (std::isnan (meter.readings().range));
+
+    LoudnessRange range;
+    range.add (1.0e-2, -20.691);
+    range.add (std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+    EXPECT_GE (range.lu, 0.0);
 }
 
 // A sine reads the power of the channels carrying it; the filter's smaller
