@@ -58,38 +58,12 @@ public:
     template <typename Alongside>
     void run (const float* left, const float* right, int n, Alongside&& alongside) noexcept
     {
-        for (int i = 0; i < n;)
-        {
-            auto count = n - i;
-            count = subBlockLength - subBlockFill < count ? subBlockLength - subBlockFill : count;
-            count = blockLength - blockFill < count ? blockLength - blockFill : count;
-            count = count < 1 ? 1 : count;  // a sub-block without samples still takes one
-
-            auto z = kState;
-            auto block = blockEnergy, subBlock = subBlockEnergy;
-
-            for (const auto end = i + count; i < end; ++i)
-            {
-                const auto yL = kWeighted (left[i], z, 0);
-                const auto yR = kWeighted (right != nullptr ? (double) right[i] : 0.0, z, 4);
-                const auto energy = yL * yL + yR * yR;
-                block += energy;
-                subBlock += energy;
-                alongside (i);
-            }
-
-            kState = z;
-            blockEnergy = block;
-            subBlockEnergy = subBlock;
-            subBlockFill += count;
-            blockFill += count;
-
-            if (subBlockFill >= subBlockLength)
-                completeSubBlock();
-
-            if (blockFill >= blockLength)
-                completeBlock();
-        }
+        // A silent right channel through filters at rest gives zeros (of
+        // either sign) whose squares add exactly nothing, so it is skipped.
+        if (right == nullptr && kState[4] == 0.0 && kState[5] == 0.0 && kState[6] == 0.0 && kState[7] == 0.0)
+            runChannels<false> (left, nullptr, n, alongside);
+        else
+            runChannels<true> (left, right, n, alongside);
     }
 
     // Lets the maxima take the windows ending at the current sample; called
@@ -134,6 +108,49 @@ public:
     LoudnessRange range;
 
 private:
+    template <bool withRight, typename Alongside>
+    void runChannels (const float* left, const float* right, int n, Alongside& alongside) noexcept
+    {
+        for (int i = 0; i < n;)
+        {
+            auto count = n - i;
+            count = subBlockLength - subBlockFill < count ? subBlockLength - subBlockFill : count;
+            count = blockLength - blockFill < count ? blockLength - blockFill : count;
+            count = count < 1 ? 1 : count;  // a sub-block without samples still takes one
+
+            auto z = kState;
+            auto block = blockEnergy, subBlock = subBlockEnergy;
+
+            for (const auto end = i + count; i < end; ++i)
+            {
+                const auto yL = kWeighted (left[i], z, 0);
+                auto energy = yL * yL;
+
+                if constexpr (withRight)
+                {
+                    const auto yR = kWeighted (right != nullptr ? (double) right[i] : 0.0, z, 4);
+                    energy += yR * yR;
+                }
+
+                block += energy;
+                subBlock += energy;
+                alongside (i);
+            }
+
+            kState = z;
+            blockEnergy = block;
+            subBlockEnergy = subBlock;
+            subBlockFill += count;
+            blockFill += count;
+
+            if (subBlockFill >= subBlockLength)
+                completeSubBlock();
+
+            if (blockFill >= blockLength)
+                completeBlock();
+        }
+    }
+
     // Transposed direct form II, stage 1 then stage 2, for the channel whose
     // states start at kState[first].
     double filter (double x, int first) noexcept { return kWeighted (x, kState, first); }

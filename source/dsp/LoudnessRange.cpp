@@ -45,6 +45,12 @@ void LoudnessRange::update() noexcept
     // Bins whose centre lies at or above the relative gate pass it.
     const auto gate = 10.0 * std::log10 (powerSum / (double) counted) - 0.691 + kRelativeGate;
     const auto firstAbove = std::ceil ((gate - kAbsoluteGate) * kBinsPerLu - 0.5);
+
+    // An infinite or undefined power sum (filters run away far below the
+    // rates they are designed for) gates nothing in; the value kept stands.
+    if (! (firstAbove <= highestBin))
+        return;
+
     const auto first = firstAbove > lowestBin ? (int) firstAbove : lowestBin;
 
     std::int64_t passed = 0;

@@ -61,7 +61,11 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // while a reset is requested.
     const auto started = transportJustStarted();
 
-    if (resetRequested.exchange (false) || started)
+    // Looked at before it is taken: the exchange is a locked instruction,
+    // worth paying only when there is a request.
+    const auto reset = resetRequested.load (std::memory_order_relaxed) && resetRequested.exchange (false);
+
+    if (reset || started)
         restartLoudness();
 
     if (numSamples > 0)
@@ -182,11 +186,17 @@ void VelmoraAudioProcessor::stepLevelsAndLoudness (const float* left, const floa
 
 void VelmoraAudioProcessor::publish() noexcept
 {
+    // Each value stands alone for its reader, so a release store will do: a
+    // sequentially consistent one is a locked exchange on x86, some twenty
+    // of them per block, which with small host blocks costs more than the
+    // measuring.
+    const auto put = [] (std::atomic<float>& slot, float value) { slot.store (value, std::memory_order_release); };
+
     for (size_t c = 0; c < channels.size(); ++c)
     {
         auto& out = channels[c];
         auto& s = blockStats[c];
-        out.vu = toPublished (s.needle);
+        put (out.vu, toPublished (s.needle));
 
         for (int reader : { readerEditor, readerEmbedded })
         {
@@ -196,18 +206,18 @@ void VelmoraAudioProcessor::publish() noexcept
             raisePeak (out.ppmPeak[reader][1], s.ppmTypeIIMax);
         }
 
-        out.ppmTypeI = toPublished (s.ppmTypeI);
-        out.ppmTypeII = toPublished (s.ppmTypeII);
-        out.truePeakMax = toPublished (truePeakMax[c]);
+        put (out.ppmTypeI, toPublished (s.ppmTypeI));
+        put (out.ppmTypeII, toPublished (s.ppmTypeII));
+        put (out.truePeakMax, toPublished (truePeakMax[c]));
     }
 
-    momentary = toPublished (lufsStaging.momentary, kNoLoudness);
-    shortTerm = toPublished (lufsStaging.shortTerm, kNoLoudness);
-    integrated = toPublished (lufsStaging.integrated, kNoLoudness);
-    loudnessRange = toPublished (lufsStaging.range, kNoLoudness);
-    momentaryMax = toPublished (lufsStaging.momentaryMax, kNoLoudness);
-    shortTermMax = toPublished (lufsStaging.shortTermMax, kNoLoudness);
-    measuredSeconds = toPublished (lufsStaging.seconds);
+    put (momentary, toPublished (lufsStaging.momentary, kNoLoudness));
+    put (shortTerm, toPublished (lufsStaging.shortTerm, kNoLoudness));
+    put (integrated, toPublished (lufsStaging.integrated, kNoLoudness));
+    put (loudnessRange, toPublished (lufsStaging.range, kNoLoudness));
+    put (momentaryMax, toPublished (lufsStaging.momentaryMax, kNoLoudness));
+    put (shortTermMax, toPublished (lufsStaging.shortTermMax, kNoLoudness));
+    put (measuredSeconds, toPublished (lufsStaging.seconds));
 
     for (auto& s : blockStats)
         s.restartMaxima();

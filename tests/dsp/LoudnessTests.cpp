@@ -1,11 +1,15 @@
 #include "dsp/LoudnessMeter.h"
 #include "Signals.h"
+#include "signals/WhiteNoise.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <complex>
 #include <iostream>
+#include <limits>
 #include <numeric>
+#include <vector>
 
 namespace
 {
@@ -169,6 +173,69 @@ TEST (Loudness, LoudnessRangeMeetsTheTech3342Cases)
     EXPECT_EQ (meter.readings().range, LoudnessMeter::kNoValue);
     play (meter, { { -20, 0.1 } });
     EXPECT_NEAR (meter.readings().range, 0.0, 0.01);
+}
+
+// Far below the rates the K-weighting is designed for (300 Hz) the filters
+// run away and the short-term powers become infinite: the range's relative
+// gate is then no bin at all and must not index the histogram with it. The
+// unit alike, fed an infinite power directly after finite ones.
+TEST (Loudness, LoudnessRangeSurvivesARunawayFilterAtVeryLowRates)
+{
+    auto meter = preparedMeter (300.0);
+    play (meter, { { -20, 10 } }, true, 50.0, 300.0);
+    EXPECT_FALSE (std::isnan (meter.readings().range));
+
+    LoudnessRange range;
+    range.add (1.0e-2, -20.691);
+    range.add (std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+    EXPECT_GE (range.lu, 0.0);
+}
+
+// run() over blocks of odd sizes does what step() does sample by sample, to
+// the bit: stereo, a single channel from rest, and a single channel right
+// after stereo audio, while the right channel's filters still ring.
+TEST (Loudness, RunStepsExactlyAsStepDoes)
+{
+    constexpr double fs = 44100.0;
+    std::vector<float> left (30000), right (left.size());
+    signals::WhiteNoise noise (3u);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = (float) (0.3 * noise.next());
+        right[i] = (float) (0.2 * noise.next());
+    }
+
+    const struct
+    {
+        const char* what;
+        size_t stereoFrames;  // then the rest with a silent right channel
+    } cases[] {
+        { "stereo", left.size() },
+        { "mono from rest", 0 },
+        { "mono after stereo", 1000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto stepped = preparedMeter (fs);
+        for (size_t i = 0; i < left.size(); ++i)
+            stepped.step (left[i], i < c.stereoFrames ? right[i] : 0.0);
+
+        auto ran = preparedMeter (fs);
+        size_t i = 0;
+        for (int block = 1; i < left.size(); block = block * 7 % 1021 + 1)
+        {
+            const auto end = std::min ({ left.size(), i + (size_t) block, i < c.stereoFrames ? c.stereoFrames : left.size() });
+            ran.run (left.data() + i, i < c.stereoFrames ? right.data() + i : nullptr, (int) (end - i), [] (int) {});
+            i = end;
+        }
+
+        EXPECT_EQ (ran.kState, stepped.kState) << c.what;
+        EXPECT_EQ (ran.blockEnergy, stepped.blockEnergy) << c.what;
+        EXPECT_EQ (ran.subBlockEnergy, stepped.subBlockEnergy) << c.what;
+        EXPECT_EQ (ran.blockPower, stepped.blockPower) << c.what;
+        EXPECT_EQ (ran.lufsMomentary, stepped.lufsMomentary) << c.what;
+    }
 }
 
 // A sine reads the power of the channels carrying it; the filter's smaller
