@@ -26,11 +26,11 @@ namespace
 template <int W>
 struct VectorTypes;
 
-#define KX_VECTOR_TYPES(lanes)                                                         \
-    template <>                                                                        \
-    struct VectorTypes<lanes>                                                          \
-    {                                                                                  \
-        typedef float Float __attribute__ ((vector_size (lanes * sizeof (float))));     \
+#define KX_VECTOR_TYPES(lanes)                                                            \
+    template <>                                                                           \
+    struct VectorTypes<lanes>                                                             \
+    {                                                                                     \
+        typedef float Float __attribute__ ((vector_size (lanes * sizeof (float))));       \
         typedef std::int32_t Mask __attribute__ ((vector_size (lanes * sizeof (float)))); \
     };
 

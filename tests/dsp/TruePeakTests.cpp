@@ -125,8 +125,7 @@ TEST (TruePeak, BlockKernelsMatchTheOneSampleReference)
     for (size_t i = 8000; i < 9000; ++i)
         x[i] = 0.9f * (float) std::sin (0.7 * (double) i + 0.3);
 
-    const std::vector<int> blockSizePatterns[] { { 1 }, { 2 }, { 3 }, { 7 }, { 31 }, { 32 }, { 33 }, { 512 }, { 4096 },
-                                                 { 1, 33, 7, 600, 2, 4096, 31, 3, 32 } };
+    const std::vector<int> blockSizePatterns[] { { 1 }, { 2 }, { 3 }, { 7 }, { 31 }, { 32 }, { 33 }, { 512 }, { 4096 }, { 1, 33, 7, 600, 2, 4096, 31, 3, 32 } };
 
     for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
@@ -209,7 +208,8 @@ TEST (TruePeak, PrepareChoosesTheWidestKernelTheMachineRuns)
     probe.prepare (48000);
     d.prepare (48000);
 
-    const auto widest = probe.useKernel (Kernel::avx512) ? Kernel::avx512 : probe.useKernel (Kernel::avx2) ? Kernel::avx2 : Kernel::portable;
+    const auto widest = probe.useKernel (Kernel::avx512) ? Kernel::avx512 : probe.useKernel (Kernel::avx2) ? Kernel::avx2
+                                                                                                           : Kernel::portable;
     EXPECT_EQ (d.currentKernel(), widest);
 }
 
