@@ -92,7 +92,9 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
         m->setValueNotifyingHost (mono ? 1.0f : 0.0f);
     }
 
-    juce::Image image (juce::Image::ARGB, 640, 360, true, juce::SoftwareImageType());
+    // RGB like the backing image of the opaque window (JUCE's X11 peer
+    // without shared memory; with it the peer paints into ARGB).
+    juce::Image image (juce::Image::RGB, 640, 360, true, juce::SoftwareImageType());
 
     for (auto _ : state)
     {
