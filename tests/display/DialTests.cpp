@@ -576,7 +576,7 @@ TEST (DialStillParts, PaintTheSamePictureAsDrawingEverything)
     for (const auto* palette : { &kLight, &kDark })
         for (int scale = vm::kScaleVu; scale <= vm::kScaleLufs; ++scale)
             for (const auto* strip : { (const std::vector<Dial::Readout>*) nullptr, &plain, &withDetail })
-                for (const auto pixelScale : { 1.0f, 2.0f })
+                for (const auto pixelScale : { 1.0f, 1.25f, 2.0f })
                 {
                     Dial kept, direct;
                     direct.keepStillParts = false;
