@@ -74,6 +74,31 @@ juce::ColourGradient faceGradient (const ui::Palette& p, float h)
     return juce::ColourGradient (bottom, 0.0f, h, top, 0.0f, 0.0f, false);
 }
 
+/** Fills the whole opaque image with the face's gradient as the renderer
+    would, at a fraction of the cost: the gradient is vertical, so each device
+    row has one colour. It is rendered into a column one pixel wide and each
+    row repeated across. */
+void fillWithFaceGradient (juce::Image& image, const ui::Palette& p, float h, const juce::AffineTransform& toDevice)
+{
+    jassert (image.getFormat() == juce::Image::RGB);
+    juce::Image column (juce::Image::RGB, 1, image.getHeight(), false, juce::SoftwareImageType());
+    {
+        juce::Graphics g (column);
+        g.addTransform (toDevice);
+        g.setGradientFill (faceGradient (p, h));
+        g.fillAll();
+    }
+
+    const juce::Image::BitmapData from (column, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto colour = *reinterpret_cast<const juce::PixelRGB*> (from.getLinePointer (y));
+        auto* row = reinterpret_cast<juce::PixelRGB*> (to.getLinePointer (y));
+        std::fill (row, row + image.getWidth(), colour);
+    }
+}
+
 /** Fills the rounded face with its gradient and clips everything after it to the face. */
 void fillFace (juce::Graphics& g, const ui::Palette& p, float w, float h, float cornerSize)
 {
@@ -303,10 +328,9 @@ void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::
 
     stillFace = opaqueImage (stillFace, w, h);
     {
+        fillWithFaceGradient (stillFace, p, l.height, toDevice);
         juce::Graphics g (stillFace);
         g.addTransform (toDevice);
-        g.setGradientFill (faceGradient (p, l.height));
-        g.fillAll();
         paintFullScale (g, p, l, key.scale);
     }
 
