@@ -27,9 +27,13 @@ std::vector<Dial::Readout> fourReadouts()
 /** Paints the dial into one image again and again with moving needles; with
     `changeCaption`, the first readout's caption changes before each paint,
     so that every paint is the first after a change of the still parts. */
-void paintLoop (benchmark::State& state, Dial& dial, bool changeCaption = false)
+void paintLoop (benchmark::State& state, Dial& dial, bool changeCaption = false,
+                juce::Image::PixelFormat target = juce::Image::RGB)
 {
-    juce::Image image (juce::Image::ARGB, dial.getWidth(), dial.getHeight(), true, juce::SoftwareImageType());
+    // RGB like the backing image an opaque window paints into when the X
+    // server has no shared memory; with it, JUCE paints into ARGB (the *Argb
+    // variants).
+    juce::Image image (target, dial.getWidth(), dial.getHeight(), true, juce::SoftwareImageType());
     double phase = 0;
 
     for (auto _ : state)
@@ -49,7 +53,8 @@ void paintLoop (benchmark::State& state, Dial& dial, bool changeCaption = false)
     }
 }
 
-void fullFace616x236FourReadouts (benchmark::State& state, bool keep, bool changeCaption = false)
+void fullFace616x236FourReadouts (benchmark::State& state, bool keep, bool changeCaption = false,
+                                  juce::Image::PixelFormat target = juce::Image::RGB)
 {
     Dial dial;
     dial.keepStillParts = keep;
@@ -57,7 +62,7 @@ void fullFace616x236FourReadouts (benchmark::State& state, bool keep, bool chang
     dial.scale = 4;
     dial.showGhost = dial.showMomentary = dial.showIntegrated = true;
     dial.readouts = fourReadouts();
-    paintLoop (state, dial, changeCaption);
+    paintLoop (state, dial, changeCaption, target);
 }
 
 void fullFace300x200Labels (benchmark::State& state, bool keep)
@@ -75,6 +80,8 @@ void fullFace300x200Labels (benchmark::State& state, bool keep)
 void BM_FullFace616x236FourReadouts (benchmark::State& state) { fullFace616x236FourReadouts (state, true); }
 void BM_FullFace616x236FourReadoutsDirect (benchmark::State& state) { fullFace616x236FourReadouts (state, false); }
 void BM_FullFace616x236FourReadoutsFirstPaintAfterChange (benchmark::State& state) { fullFace616x236FourReadouts (state, true, true); }
+void BM_FullFace616x236FourReadoutsDirectArgb (benchmark::State& state) { fullFace616x236FourReadouts (state, false, false, juce::Image::ARGB); }
+void BM_FullFace616x236FourReadoutsFirstPaintAfterChangeArgb (benchmark::State& state) { fullFace616x236FourReadouts (state, true, true, juce::Image::ARGB); }
 void BM_FullFace300x200Labels (benchmark::State& state) { fullFace300x200Labels (state, true); }
 void BM_FullFace300x200LabelsDirect (benchmark::State& state) { fullFace300x200Labels (state, false); }
 
@@ -103,6 +110,8 @@ void BM_PeerGradientFill616x236 (benchmark::State& state)
 BENCHMARK (BM_FullFace616x236FourReadouts)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullFace616x236FourReadoutsDirect)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullFace616x236FourReadoutsFirstPaintAfterChange)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FullFace616x236FourReadoutsDirectArgb)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FullFace616x236FourReadoutsFirstPaintAfterChangeArgb)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullFace300x200Labels)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullFace300x200LabelsDirect)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_MiniFace200x80)->Unit (benchmark::kMicrosecond);

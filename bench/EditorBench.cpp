@@ -25,10 +25,12 @@ struct OpenEditor
         editor->refresh (now);
     }
 
-    // An image the size of the shown window.
+    // An image the size of the shown window, RGB like the backing image of
+    // the opaque window (JUCE's X11 peer without shared memory; with it the
+    // peer paints into ARGB).
     juce::Image windowImage() const
     {
-        return juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        return juce::Image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
     }
 
     // Readings as the audio thread would publish them: a moving programme.

@@ -24,17 +24,17 @@ float needleInner (const ui::DialLayout& l) { return 0.28f * l.radius; }
 float needleOuter (const ui::DialLayout& l) { return l.radius + 12.0f; }
 float needleThickness (const ui::DialLayout& l) { return l.hasReadouts ? 2.4f : 2.0f; }
 
-/** A cleared image of the size: the old one's memory when it has that size,
-    as when the theme or a label changes. */
-juce::Image clearedImage (juce::Image old, int w, int h)
+/** An opaque image of the size for a still part that covers all its pixels:
+    the old one's memory when it has that size, as when the theme or a label
+    changes. RGB like an opaque window's backing image, so that drawing it
+    there copies whole rows where the clip covers them fully instead of
+    blending every pixel. */
+juce::Image opaqueImage (juce::Image old, int w, int h)
 {
     if (old.isValid() && old.getWidth() == w && old.getHeight() == h)
-    {
-        old.clear (old.getBounds());
         return old;
-    }
 
-    return juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    return juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
 }
 
 /** Scales outside 0…4 are drawn as VU. */
@@ -65,18 +65,63 @@ juce::Path facePath (float w, float h, float cornerSize)
     return face;
 }
 
-/** Fills the rounded face with its vertical gradient (lighter at the
-        bottom) and clips everything after it to the face. */
-void fillFace (juce::Graphics& g, const ui::Palette& p, float w, float h, float cornerSize)
+/** The face's vertical gradient, lighter at the bottom, over a face h high. */
+juce::ColourGradient faceGradient (const ui::Palette& p, float h)
 {
     const auto light = &p == &kLight;  // the theme of this paint's palette, not read again
     const auto bottom = light ? p.face : p.face.brighter (0.35f);
     const auto top = light ? ui::scaledRgb (p.face, 0.952381) : ui::scaledRgb (p.face, 0.8);
+    return juce::ColourGradient (bottom, 0.0f, h, top, 0.0f, 0.0f, false);
+}
 
+/** Fills the whole opaque image with the face's gradient as the renderer
+    would, at a fraction of the cost: the gradient is vertical, so each device
+    row has one colour. It is rendered into a column one pixel wide and each
+    row repeated across. */
+void fillWithFaceGradient (juce::Image& image, const ui::Palette& p, float h, const juce::AffineTransform& toDevice)
+{
+    jassert (image.getFormat() == juce::Image::RGB);
+    juce::Image column (juce::Image::RGB, 1, image.getHeight(), false, juce::SoftwareImageType());
+    {
+        juce::Graphics g (column);
+        g.addTransform (toDevice);
+        g.setGradientFill (faceGradient (p, h));
+        g.fillAll();
+    }
+
+    const juce::Image::BitmapData from (column, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto colour = *reinterpret_cast<const juce::PixelRGB*> (from.getLinePointer (y));
+        auto* row = reinterpret_cast<juce::PixelRGB*> (to.getLinePointer (y));
+        std::fill (row, row + image.getWidth(), colour);
+    }
+}
+
+/** Fills the rounded face with its gradient and clips everything after it to the face. */
+void fillFace (juce::Graphics& g, const ui::Palette& p, float w, float h, float cornerSize)
+{
     const auto face = facePath (w, h, cornerSize);
-    g.setGradientFill (juce::ColourGradient (bottom, 0.0f, h, top, 0.0f, 0.0f, false));
+    g.setGradientFill (faceGradient (p, h));
     g.fillPath (face);
     g.reduceClipRegion (face);
+}
+
+/** Clips to the rounded face, or to its rectangle where the clip keeps away
+    from the rounded corners and the edges lie on device pixels: a rectangle
+    clips faster, and there the two are the same. */
+void clipToFace (juce::Graphics& g, float w, float h, float cornerSize, float pixelScale)
+{
+    const auto clip = g.getClipBounds().toFloat();
+    const auto awayFromCorners = juce::Rectangle<float> (w, h).reduced (cornerSize, 0.0f).contains (clip)
+        || juce::Rectangle<float> (w, h).reduced (0.0f, cornerSize).contains (clip);
+    const auto onPixels = [pixelScale] (float x) { return x * pixelScale == std::round (x * pixelScale); };
+
+    if (awayFromCorners && onPixels (w) && onPixels (h))
+        g.reduceClipRegion (juce::Rectangle<float> (w, h).getSmallestIntegerContainer());
+    else
+        g.reduceClipRegion (facePath (w, h, cornerSize));
 }
 
 void strokeArc (juce::Graphics& g, float cx, float cy, float radius, double from, double to,
@@ -244,8 +289,15 @@ void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const ui::Palette& p,
     if (! (key == stillKey) || stillFace.isNull())
         drawStillParts (key, p, l);
 
+    // The kept images are opaque rectangles: the face's outline and the
+    // strip's top edge come from the clips they are drawn through, which
+    // blend only the edge pixels.
     const auto toComponent = juce::AffineTransform::scale (1.0f / pixelScale);
-    g.drawImageTransformed (stillFace, toComponent);
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        clipToFace (g, l.width, l.height, kFullCorner, pixelScale);
+        g.drawImageTransformed (stillFace, toComponent);
+    }
 
     // A rectangle clips what moves as the rounded face would: needles and
     // numbers keep well clear of the corners, and a rectangle clips faster.
@@ -253,34 +305,43 @@ void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const ui::Palette& p,
     paintFullNeedles (g, p, l);
 
     if (stillStrip.isValid())
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        clipToFace (g, l.width, l.height, kFullCorner, pixelScale);
+        juce::Path strip;
+        strip.addRectangle (0.0f, l.stripTop, l.width, l.stripHeight);
+        g.reduceClipRegion (strip);
         g.drawImageTransformed (stillStrip, juce::AffineTransform::translation (0.0f, (float) stillStripTop).scaled (1.0f / pixelScale));
+    }
 
     if (l.hasReadouts)
         paintReadoutValues (g, p, l);
 }
 
+/** Draws the face and the strip as opaque rectangles, each covering every
+    pixel of its image: the outline is left to the clips they are drawn through. */
 void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::DialLayout& l)
 {
     const auto w = juce::roundToInt (std::ceil (static_cast<float> (key.width) * key.pixelScale));
     const auto h = juce::roundToInt (std::ceil (static_cast<float> (key.height) * key.pixelScale));
     const auto toDevice = juce::AffineTransform::scale (key.pixelScale);
 
-    stillFace = clearedImage (stillFace, w, h);
+    stillFace = opaqueImage (stillFace, w, h);
     {
+        fillWithFaceGradient (stillFace, p, l.height, toDevice);
         juce::Graphics g (stillFace);
         g.addTransform (toDevice);
-        fillFace (g, p, l.width, l.height, kFullCorner);
         paintFullScale (g, p, l, key.scale);
     }
 
     // Only the strip's rows, from the device row its top edge lies in.
     stillStripTop = juce::jlimit (0, h, (int) std::floor (l.stripTop * key.pixelScale));
-    stillStrip = h > stillStripTop ? clearedImage (stillStrip, w, h - stillStripTop) : juce::Image();
+    stillStrip = h > stillStripTop ? opaqueImage (stillStrip, w, h - stillStripTop) : juce::Image();
     if (stillStrip.isValid())
     {
         juce::Graphics g (stillStrip);
+        g.fillAll (p.strip);
         g.addTransform (toDevice.translated (0.0f, (float) -stillStripTop));
-        g.reduceClipRegion (facePath (l.width, l.height, kFullCorner));
         paintStrip (g, p, l);
     }
 

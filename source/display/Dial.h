@@ -142,8 +142,8 @@ private:
     void drawMiniStill (juce::Graphics&, const ui::Palette&) const;  // leaves the clip at the face
 
     StillKey stillKey;
-    juce::Image stillFace;   // under the needles
-    juce::Image stillStrip;  // the strip's rows, over the needles' lower ends
+    juce::Image stillFace;   // under the needles; opaque (RGB), the outline left to the clip
+    juce::Image stillStrip;  // the strip's rows, over the needles' lower ends; opaque likewise
     int stillStripTop = 0;   // the device row where stillStrip begins
     int stillDraws = 0;
     juce::RectangleList<int> paintedNeedles;  // where the last paint drew the needles

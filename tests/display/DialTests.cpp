@@ -538,10 +538,13 @@ int largestChannelDifference (const juce::Image& a, const juce::Image& b)
     return largest;
 }
 
-/** The dial painted as the window paints it, at `pixelScale` device pixels per component pixel. */
-juce::Image paintAtScale (Dial& dial, const ui::Palette& palette, float pixelScale)
+/** The dial painted as the window paints it, at `pixelScale` device pixels per
+    component pixel, into a backing image of the format given: an opaque window
+    paints into RGB, one with an alpha channel into ARGB. */
+juce::Image paintAtScale (Dial& dial, const ui::Palette& palette, float pixelScale,
+                          juce::Image::PixelFormat format = juce::Image::ARGB)
 {
-    juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) dial.getWidth() * pixelScale),
+    juce::Image image (format, (int) std::ceil ((float) dial.getWidth() * pixelScale),
                        (int) std::ceil ((float) dial.getHeight() * pixelScale), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.fillAll (palette.background);
@@ -573,7 +576,7 @@ TEST (DialStillParts, PaintTheSamePictureAsDrawingEverything)
     for (const auto* palette : { &kLight, &kDark })
         for (int scale = vm::kScaleVu; scale <= vm::kScaleLufs; ++scale)
             for (const auto* strip : { (const std::vector<Dial::Readout>*) nullptr, &plain, &withDetail })
-                for (const auto pixelScale : { 1.0f, 2.0f })
+                for (const auto pixelScale : { 1.0f, 1.25f, 2.0f })
                 {
                     Dial kept, direct;
                     direct.keepStillParts = false;
@@ -591,14 +594,15 @@ TEST (DialStillParts, PaintTheSamePictureAsDrawingEverything)
                     const auto where = "scale " + std::to_string (scale) + " at " + std::to_string (pixelScale)
                         + (palette == &kLight ? " light " : " dark ") + std::to_string (strip == nullptr ? 0 : strip->size());
                     for (const auto at : { 0.1, 0.55, 1.2 })  // the second and third paints reuse the kept images
-                    {
-                        moveNeedles (kept, at);
-                        moveNeedles (direct, at);
-                        EXPECT_LE (largestChannelDifference (paintAtScale (kept, *palette, pixelScale),
-                                                             paintAtScale (direct, *palette, pixelScale)),
-                                   1)
-                            << where << " needle " << at;
-                    }
+                        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+                        {
+                            moveNeedles (kept, at);
+                            moveNeedles (direct, at);
+                            EXPECT_LE (largestChannelDifference (paintAtScale (kept, *palette, pixelScale, format),
+                                                                 paintAtScale (direct, *palette, pixelScale, format)),
+                                       1)
+                                << where << " needle " << at << (format == juce::Image::RGB ? " RGB" : " ARGB");
+                        }
                     EXPECT_EQ (kept.stillDrawCount(), 1) << where;
                 }
 }

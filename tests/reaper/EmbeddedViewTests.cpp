@@ -600,14 +600,14 @@ TEST_F (EmbeddedFaces, PaintTheDirectPictureInEveryMeterThemeAndScale)
 {
     for (const auto light : { true, false })
         for (const auto& [meter, ppmType, lufsS] : { std::tuple (0, 0, 1), std::tuple (1, 0, 1), std::tuple (1, 1, 1),
-                                                      std::tuple (1, 2, 1), std::tuple (2, 0, 1), std::tuple (2, 0, 0) })
+                                                     std::tuple (1, 2, 1), std::tuple (2, 0, 1), std::tuple (2, 0, 0) })
         {
             ui::setLightTheme (light);
             set ("meter", (float) meter);
             set ("ppm_type", (float) ppmType);
             set ("lufs_s", (float) lufsS);
             for (const auto& [w, h, scale256] : { std::tuple (200, 80, 0), std::tuple (400, 160, 512), std::tuple (300, 120, 384),
-                                                   std::tuple (70, 100, 256) })
+                                                  std::tuple (70, 100, 256) })
                 for (int paint = 0; paint < 3; ++paint)  // later paints reuse the kept face
                     paintAndCompareWithDirectPainting (w, h, scale256);
         }
