@@ -38,6 +38,9 @@ strip --strip-unneeded --remove-section=.comment --remove-section=.note "${elf_f
 # Plug-in modules are loaded, not run.
 find "$stage/usr/lib" -type f -name '*.so' -exec chmod 644 {} +
 
+# Manual pages compressed, as Debian ships them.
+find "$stage/usr/share/man" -type f -name '*.[0-9]' -exec gzip -9n {} + 2>/dev/null || true
+
 docs="$stage/usr/share/doc/velmora"
 mkdir -p "$docs"
 cp "$build/debian/copyright" "$docs/copyright"

@@ -40,7 +40,7 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' > "$work/files"
 for expected in /usr/lib/vst3/Velmora.vst3/Contents/x86_64-linux/Velmora.so \
                 /usr/lib/vst3/Velmora.vst3/Contents/Resources/moduleinfo.json \
                 /usr/lib/lv2/Velmora.lv2/manifest.ttl /usr/lib/lv2/Velmora.lv2/libVelmora.so \
-                /usr/bin/velmora \
+                /usr/bin/velmora /usr/bin/velmora-analyse /usr/share/man/man1/velmora-analyse.1.gz \
                 /usr/share/applications/example.ferrovane.Velmora.desktop \
                 /usr/share/icons/hicolor/scalable/apps/example.ferrovane.Velmora.svg \
                 /usr/share/metainfo/example.ferrovane.Velmora.metainfo.xml \
