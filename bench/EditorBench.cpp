@@ -9,6 +9,7 @@
 
 #include "editor/VelmoraEditor.h"
 #include "plugin/VelmoraAudioProcessor.h"
+#include "support/RepaintedArea.h"
 
 #include <cmath>
 
@@ -62,23 +63,6 @@ struct OpenEditor
     std::unique_ptr<VelmoraEditor> editor;
     double now = 10.0;
     int frame = 0;
-};
-
-/** Collects what the editor's children ask to repaint, in the editor's
-    coordinates, where a window would collect it for its next paint. */
-struct RepaintedArea final : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return invalidate (all); }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        region.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::Rectangle<int> all;
-    juce::RectangleList<int> region;
 };
 
 // A frame as the window shows it: the refresh, then what it asked to repaint

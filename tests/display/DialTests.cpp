@@ -5,6 +5,7 @@
 #include "display/SignedText.h"
 #include "look/Palette.h"
 #include "support/PixelProbe.h"
+#include "support/RepaintedArea.h"
 
 #include <gtest/gtest.h>
 
@@ -647,22 +648,6 @@ TEST (DialStillParts, AreDrawnAgainOnlyWhenWhatTheyShowChanges)
     // Scale factors it cannot keep images for are drawn directly.
     EXPECT_EQ (paint (kDark, 8.0f), expected);
 }
-
-/** What a component asks to repaint, where a window would collect it. */
-struct RepaintedArea final : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return invalidate (all); }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        region.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::Rectangle<int> all;
-    juce::RectangleList<int> region;
-};
 
 // The window repaints only what the dial asks for after a change: painted over
 // the previous frame, that part must complete the picture drawn whole, and a

@@ -8,7 +8,7 @@
 
 namespace analyse
 {
-// A delivery specification: the integrated loudness within a tolerance and
+// A delivery target: the integrated loudness within a tolerance and
 // a ceiling for the true peak.
 struct Target
 {
