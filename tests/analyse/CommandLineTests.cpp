@@ -115,6 +115,11 @@ TEST (AnalyseCommandLine, UnreadableFileIsNamedWithTheReason)
     chmod (locked.c_str(), 0);
     chmod (folder.path.c_str(), 0755);
 
+    // Opened before the child drops its rights: the build folder may lie
+    // where the unprivileged user cannot look (a private temporary folder).
+    const auto program = open (VELMORA_ANALYSE, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (program, 0);
+
     int errors[2];
     ASSERT_EQ (pipe (errors), 0);
     const auto pid = fork();
@@ -127,9 +132,11 @@ TEST (AnalyseCommandLine, UnreadableFileIsNamedWithTheReason)
         dup2 (errors[1], STDERR_FILENO);
         const auto out = open ("/dev/null", O_WRONLY);
         dup2 (out, STDOUT_FILENO);
-        execl (VELMORA_ANALYSE, VELMORA_ANALYSE, locked.c_str(), (char*) nullptr);
+        char* const arguments[] = { const_cast<char*> (VELMORA_ANALYSE), const_cast<char*> (locked.c_str()), nullptr };
+        fexecve (program, arguments, environ);
         _exit (127);
     }
+    close (program);
 
     close (errors[1]);
     std::string err;
