@@ -4,17 +4,22 @@
 
 void LevelFollowers::prepare (double sampleRate) noexcept
 {
-    dt = 1.0 / sampleRate;
+    coeffs.spring = NeedleModel::Step::over (1.0 / sampleRate);
 
     // The coefficients exactly as each follower computes them.
-    for (auto [type, coefficients] : { std::pair { PpmBallistics::Type::typeI, &typeI }, std::pair { PpmBallistics::Type::typeII, &typeII } })
+    for (auto [type, ppm] : { std::pair { PpmBallistics::Type::typeI, &coeffs.typeI }, std::pair { PpmBallistics::Type::typeII, &coeffs.typeII } })
     {
         PpmBallistics follower;
         follower.prepare (sampleRate, type);
-        *coefficients = { follower.attackCoeff, follower.releaseFactor, follower.outputScale };
+        *ppm = { follower.attackCoeff, follower.releaseFactor, follower.outputScale };
     }
 
     state = Run {};
+}
+
+const LevelFollowers::Coefficients& LevelFollowers::coefficients() const noexcept
+{
+    return coeffs;
 }
 
 void LevelFollowers::begin (Run& run, const std::array<ChannelBlockStats, 3>& stats) const noexcept
@@ -39,10 +44,10 @@ void LevelFollowers::finish (const Run& run, std::array<ChannelBlockStats, 3>& s
     {
         auto& s = stats[(size_t) c];
         s.needle = run.position[c];
-        s.ppmTypeI = run.ppmTypeI[c] * typeI.outputScale;
-        s.ppmTypeII = run.ppmTypeII[c] * typeII.outputScale;
+        s.ppmTypeI = run.ppmTypeI[c] * coeffs.typeI.outputScale;
+        s.ppmTypeII = run.ppmTypeII[c] * coeffs.typeII.outputScale;
         s.needleMax = run.needleMax[c];
-        s.ppmTypeIMax = std::max (s.ppmTypeIMax, run.ppmTypeIMax[c] * typeI.outputScale);
-        s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, run.ppmTypeIIMax[c] * typeII.outputScale);
+        s.ppmTypeIMax = std::max (s.ppmTypeIMax, run.ppmTypeIMax[c] * coeffs.typeI.outputScale);
+        s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, run.ppmTypeIIMax[c] * coeffs.typeII.outputScale);
     }
 }

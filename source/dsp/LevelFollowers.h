@@ -44,17 +44,27 @@ public:
     // One sample of a single channel (finite), as L; R and M rest untouched.
     void stepLeftOnly (Run& run, double left) const noexcept { stepChannel (run, 0, std::abs (left)); }
 
-private:
     struct PpmCoefficients
     {
         double attackCoeff = 0.0, releaseFactor = 1.0, outputScale = 1.0;
     };
 
+    struct Coefficients
+    {
+        NeedleModel::Step spring = NeedleModel::Step::over (1.0 / 48000.0);
+        PpmCoefficients typeI, typeII;
+    };
+
+    // For loops that step the followers their own way (out of line, so that
+    // such loops built for other instruction sets share no inline code).
+    const Coefficients& coefficients() const noexcept;
+
+private:
     void stepChannel (Run& run, int c, double x) const noexcept
     {
-        NeedleModel::springStep (run.position[c], run.velocity[c], x, dt);
-        stepPpm (run.ppmTypeI[c], x, typeI);
-        stepPpm (run.ppmTypeII[c], x, typeII);
+        NeedleModel::springStep (run.position[c], run.velocity[c], x, coeffs.spring);
+        stepPpm (run.ppmTypeI[c], x, coeffs.typeI);
+        stepPpm (run.ppmTypeII[c], x, coeffs.typeII);
         run.needleMax[c] = std::max (run.needleMax[c], run.position[c]);
         run.ppmTypeIMax[c] = std::max (run.ppmTypeIMax[c], run.ppmTypeI[c]);
         run.ppmTypeIIMax[c] = std::max (run.ppmTypeIIMax[c], run.ppmTypeII[c]);
@@ -62,13 +72,12 @@ private:
 
     static void stepPpm (double& level, double x, const PpmCoefficients& c) noexcept
     {
-        const auto attacked = level + (x - level) * c.attackCoeff;
+        const auto attacked = level * (1.0 - c.attackCoeff) + x * c.attackCoeff;
         const auto released = level * c.releaseFactor;
         const auto releasedFloored = released < PpmBallistics::kFloorLevel ? 0.0 : released;
         level = x > level ? attacked : releasedFloored;
     }
 
-    double dt = 1.0 / 48000.0;
-    PpmCoefficients typeI, typeII;
+    Coefficients coeffs;
     Run state {};
 };

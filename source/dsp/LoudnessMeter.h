@@ -66,6 +66,34 @@ public:
             runChannels<true> (left, right, n, alongside);
     }
 
+    // Splits n samples at the 2.5 ms and 100 ms boundaries. segment (first,
+    // count) steps the filters over samples first .. first + count - 1,
+    // updating kState, blockEnergy and subBlockEnergy as step() would; the
+    // boundary updates follow. Plain ints only: the loops of other
+    // instruction sets instantiate this too.
+    template <typename Segment>
+    void runSegments (int n, Segment&& segment) noexcept
+    {
+        for (int i = 0; i < n;)
+        {
+            auto count = n - i;
+            count = subBlockLength - subBlockFill < count ? subBlockLength - subBlockFill : count;
+            count = blockLength - blockFill < count ? blockLength - blockFill : count;
+            count = count < 1 ? 1 : count;  // a sub-block without samples still takes one
+
+            segment (i, count);
+            i += count;
+            subBlockFill += count;
+            blockFill += count;
+
+            if (subBlockFill >= subBlockLength)
+                completeSubBlock();
+
+            if (blockFill >= blockLength)
+                completeBlock();
+        }
+    }
+
     // Lets the maxima take the windows ending at the current sample; called
     // before reading them, so that they lag no audio already measured.
     void includeWindowsEndingNow() noexcept { maxima.addWindowsEndingWithin (subBlockEnergy, subBlockFill, subBlockLength); }
@@ -111,17 +139,11 @@ private:
     template <bool withRight, typename Alongside>
     void runChannels (const float* left, const float* right, int n, Alongside& alongside) noexcept
     {
-        for (int i = 0; i < n;)
-        {
-            auto count = n - i;
-            count = subBlockLength - subBlockFill < count ? subBlockLength - subBlockFill : count;
-            count = blockLength - blockFill < count ? blockLength - blockFill : count;
-            count = count < 1 ? 1 : count;  // a sub-block without samples still takes one
-
+        runSegments (n, [&] (int first, int count) {
             auto z = kState;
             auto block = blockEnergy, subBlock = subBlockEnergy;
 
-            for (const auto end = i + count; i < end; ++i)
+            for (int i = first; i < first + count; ++i)
             {
                 const auto yL = kWeighted (left[i], z, 0);
                 auto energy = yL * yL;
@@ -140,15 +162,7 @@ private:
             kState = z;
             blockEnergy = block;
             subBlockEnergy = subBlock;
-            subBlockFill += count;
-            blockFill += count;
-
-            if (subBlockFill >= subBlockLength)
-                completeSubBlock();
-
-            if (blockFill >= blockLength)
-                completeBlock();
-        }
+        });
     }
 
     // Transposed direct form II, stage 1 then stage 2, for the channel whose

@@ -11,13 +11,32 @@ struct NeedleModel
     static constexpr double kDamping = 21.9624048;    // 2 * 0.8127 * 13.512
     static constexpr double kFlushBelow = 1e-15;
 
+    // One semi-implicit Euler step over dt,
+    //   v' = v + ((x - p) kStiffness - v kDamping) dt,   p' = p + v' dt,
+    // multiplied out so that each new state is two products of the old one
+    // plus a term in x: the step's dependency chain is a multiply and two
+    // adds rather than nine operations in a row, which at audio rates is what
+    // bounds a needle's cost per sample.
+    struct Step
+    {
+        double positionFromPosition, positionFromVelocity, positionFromInput;
+        double velocityFromPosition, velocityFromVelocity, velocityFromInput;
+
+        static Step over (double dt) noexcept
+        {
+            const auto stiffness = kStiffness * dt;
+            const auto keptVelocity = 1.0 - kDamping * dt;
+            return { 1.0 - dt * stiffness, dt * keptVelocity, dt * stiffness, -stiffness, keptVelocity, stiffness };
+        }
+    };
+
     double position = 0.0;
     double velocity = 0.0;
 
-    // One semi-implicit Euler step over dt seconds; returns the new position.
+    // One step over dt seconds; returns the new position.
     double step (double x, double dt) noexcept
     {
-        springStep (position, velocity, x, dt);
+        springStep (position, velocity, x, Step::over (dt));
         return position;
     }
 
@@ -25,15 +44,20 @@ struct NeedleModel
     // like the needle itself). A non-finite input counts as 0.
     static void springStep (double& position, double& velocity, double x, double dt) noexcept
     {
+        springStep (position, velocity, x, Step::over (dt));
+    }
+
+    static void springStep (double& position, double& velocity, double x, const Step& s) noexcept
+    {
         if (! std::isfinite (x))
             x = 0.0;
 
-        velocity += ((x - position) * kStiffness - velocity * kDamping) * dt;
-        position += dt * velocity;
+        const auto newPosition = (s.positionFromPosition * position + s.positionFromVelocity * velocity) + s.positionFromInput * x;
+        const auto newVelocity = (s.velocityFromPosition * position + s.velocityFromVelocity * velocity) + s.velocityFromInput * x;
 
         // Keeps a resting spring out of the denormal range.
-        const auto resting = std::abs (position) < kFlushBelow && std::abs (velocity) < kFlushBelow;
-        position = resting ? 0.0 : position;
-        velocity = resting ? 0.0 : velocity;
+        const auto resting = std::abs (newPosition) < kFlushBelow && std::abs (newVelocity) < kFlushBelow;
+        position = resting ? 0.0 : newPosition;
+        velocity = resting ? 0.0 : newVelocity;
     }
 };

@@ -26,7 +26,8 @@ struct PpmBallistics
     {
         // Both branches are computed and one is selected: audio alternates
         // between attack and release unpredictably.
-        const auto attacked = level + (x - level) * attackCoeff;
+        // level + (x - level) a, with one multiply and one add after level.
+        const auto attacked = level * (1.0 - attackCoeff) + x * attackCoeff;
         const auto released = level * releaseFactor;
         const auto releasedFloored = released < kFloorLevel ? 0.0 : released;
         level = x > level ? attacked : releasedFloored;

@@ -22,6 +22,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
         detector.prepare (sampleRate);
 
     levels.prepare (sampleRate);
+    stereoKernel = stereoFrame::fastest();
     loudness.prepare (sampleRate);
 
     for (auto& detector : truePeakDetectors)
@@ -173,6 +174,12 @@ void VelmoraAudioProcessor::measureChunk (const float* left, const float* right,
 // of their recursions overlap. Without a right channel only L's followers step.
 void VelmoraAudioProcessor::stepLevelsAndLoudness (const float* left, const float* right, int numSamples) noexcept
 {
+    if (right != nullptr && stereoKernel != nullptr)
+    {
+        stereoKernel (loudness, levels, blockStats, left, right, numSamples);
+        return;
+    }
+
     LevelFollowers::Run run;
     levels.begin (run, blockStats);
 

@@ -6,6 +6,7 @@
 #include "dsp/MeterReadings.h"
 #include "dsp/NeedleModel.h"
 #include "dsp/PpmBallistics.h"
+#include "dsp/StereoFrameKernels.h"
 #include "dsp/TransportStart.h"
 #include "dsp/TruePeakDetector.h"
 #include "reading/EmbeddedViewState.h"
@@ -86,7 +87,8 @@ private:
 
     // Metering engine state, touched only by the audio thread (and by
     // prepareToPlay while processing is stopped).
-    LevelFollowers levels;  // VU needles and PPM followers of L, R and M
+    LevelFollowers levels;                       // VU needles and PPM followers of L, R and M
+    stereoFrame::Kernel stereoKernel = nullptr;  // steps levels and loudness of a pair, where the CPU has one
     std::array<kx::TruePeakDetector, 2> truePeakDetectors;
     LoudnessMeter loudness;
     std::array<ChannelBlockStats, 3> blockStats;

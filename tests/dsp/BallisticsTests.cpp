@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -126,6 +127,83 @@ TEST (Ppm, FallsAtItsRateAndRestsAtExactlyZero)
 
             EXPECT_EQ (f.level, 0.0) << fs;
         }
+}
+
+// The followers' steps as first written, one operation after another; the
+// followers multiply them out, which rounds differently but shortens each
+// step's dependency chain.
+struct WrittenOutSteps
+{
+    explicit WrittenOutSteps (double fs) : dt (1.0 / fs)
+    {
+        ppm[0].prepare (fs, PpmBallistics::Type::typeI);
+        ppm[1].prepare (fs, PpmBallistics::Type::typeII);
+    }
+
+    void step (double x)
+    {
+        velocity += ((x - position) * NeedleModel::kStiffness - velocity * NeedleModel::kDamping) * dt;
+        position += dt * velocity;
+        const auto resting = std::abs (position) < NeedleModel::kFlushBelow && std::abs (velocity) < NeedleModel::kFlushBelow;
+        position = resting ? 0.0 : position;
+        velocity = resting ? 0.0 : velocity;
+
+        for (int k = 0; k < 2; ++k)
+        {
+            const auto& c = ppm[k];
+            const auto released = level[k] * c.releaseFactor;
+            level[k] = x > level[k] ? level[k] + (x - level[k]) * c.attackCoeff : (released < PpmBallistics::kFloorLevel ? 0.0 : released);
+        }
+    }
+
+    double dt, position = 0.0, velocity = 0.0, level[2] {};
+    PpmBallistics ppm[2];
+};
+
+// Full-scale noise, a full-scale square burst, 25 s of silence (both kinds of
+// follower come to rest), then quiet noise: within 1e-12 of full scale of the
+// written-out steps at every sample, and at rest at the same samples.
+TEST (Followers, MultipliedOutStepsStayWithinRoundingOfTheWrittenOutOnes)
+{
+    for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        auto x = signals::noise ((size_t) (fs * 28.0), 7);
+        const auto at = [fs] (double seconds) { return (size_t) (fs * seconds); };
+
+        for (size_t i = at (0.5); i < at (0.6); ++i)
+            x[i] = i % 2 == 0 ? 1.0f : -1.0f;
+        for (size_t i = at (1.0); i < at (26.0); ++i)
+            x[i] = 0.0f;
+        for (size_t i = at (26.0); i < x.size(); ++i)
+            x[i] *= 1e-4f;
+
+        WrittenOutSteps written (fs);
+        NeedleModel needle;
+        PpmBallistics ppm[2];
+        ppm[0].prepare (fs, PpmBallistics::Type::typeI);
+        ppm[1].prepare (fs, PpmBallistics::Type::typeII);
+        double largestDifference = 0.0;
+        bool restedTogether = false;
+
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const auto v = std::abs ((double) x[i]);
+            written.step (v);
+            needle.step (v, 1.0 / fs);
+            ppm[0].step (v);
+            ppm[1].step (v);
+
+            largestDifference = std::max ({ largestDifference, std::abs (needle.position - written.position),
+                                            std::abs (ppm[0].level - written.level[0]), std::abs (ppm[1].level - written.level[1]) });
+            ASSERT_EQ (needle.position == 0.0, written.position == 0.0) << fs << " Hz, sample " << i;
+            ASSERT_EQ (ppm[0].level == 0.0, written.level[0] == 0.0) << fs << " Hz, sample " << i;
+            ASSERT_EQ (ppm[1].level == 0.0, written.level[1] == 0.0) << fs << " Hz, sample " << i;
+            restedTogether = restedTogether || (needle.position == 0.0 && ppm[0].level == 0.0 && ppm[1].level == 0.0 && i > at (1.0));
+        }
+
+        EXPECT_LE (largestDifference, 1e-12) << fs << " Hz";
+        EXPECT_TRUE (restedTogether) << fs << " Hz";
+    }
 }
 
 TEST (Ppm, InputEqualToTheLevelIsRelease)

@@ -1,8 +1,10 @@
 // The per-sample recursions as the engine runs them (the level followers of
-// L, R and M stepped together, riding in the loudness filters' loop) against
-// the plain per-channel steps they replace: the same results to the bit.
+// L, R and M stepped together, riding in the loudness filters' loop, or in
+// the lanes of the vector kernels) against the plain per-channel steps they
+// replace: the same results to the bit.
 #include "dsp/LevelFollowers.h"
 #include "dsp/LoudnessMeter.h"
+#include "dsp/StereoFrameKernels.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -70,9 +73,11 @@ struct PlainFrame
     std::array<ChannelBlockStats, 3> stats;
 };
 
+// The engine's frame: the followers riding in the loudness loop, or a pair
+// stepped by one of the vector kernels where one is given.
 struct FollowersFrame
 {
-    explicit FollowersFrame (double fs)
+    explicit FollowersFrame (double fs, stereoFrame::Kernel kernel = nullptr) : stereoKernel (kernel)
     {
         levels.prepare (fs);
         loudness.prepare (fs);
@@ -81,6 +86,12 @@ struct FollowersFrame
 
     void run (const float* l, const float* r, int n)
     {
+        if (r != nullptr && stereoKernel != nullptr)
+        {
+            stereoKernel (loudness, levels, stats, l, r, n);
+            return;
+        }
+
         LevelFollowers::Run run;
         levels.begin (run, stats);
 
@@ -95,10 +106,25 @@ struct FollowersFrame
             stats[1] = stats[2] = stats[0];
     }
 
+    stereoFrame::Kernel stereoKernel;
     LevelFollowers levels;
     LoudnessMeter loudness;
     std::array<ChannelBlockStats, 3> stats;
 };
+
+// The plain loop (no kernel), and each vector kernel this CPU can run.
+std::vector<std::pair<const char*, stereoFrame::Kernel>> framesToCheck()
+{
+    std::vector<std::pair<const char*, stereoFrame::Kernel>> frames { { "plain loop", nullptr } };
+
+    if (__builtin_cpu_supports ("avx2"))
+        frames.push_back ({ "AVX2 kernel", stereoFrame::stepAvx2 });
+
+    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512dq"))
+        frames.push_back ({ "AVX-512 kernel", stereoFrame::stepAvx512 });
+
+    return frames;
+}
 
 // Loud noise, a burst, silence, and a quiet return. 25 s of silence bring
 // every follower to rest (the needle's flush to 0, both PPM floors); the
@@ -144,46 +170,50 @@ TEST (LevelFollowers, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit
 
     for (auto [fs, silentSeconds] : { std::pair { 8000.0, 25.0 }, { 48000.0, 2.0 }, { 44100.0, 2.0 }, { 192000.0, 2.0 } })
     {
-        for (bool stereo : { true, false })
-        {
-            const auto l = programme (fs, silentSeconds, 3);
-            const auto r = programme (fs, silentSeconds, 4);
-            auto cameToRest = false;
-            PlainFrame plain (fs);
-            FollowersFrame together (fs);
-            size_t start = 0;
-
-            for (size_t chunk = 0; start < l.size(); ++chunk)
+        for (auto [frameName, kernel] : framesToCheck())
+            for (bool stereo : { true, false })
             {
-                const auto n = (int) std::min ((size_t) chunkSizes[chunk % std::size (chunkSizes)], l.size() - start);
-                plain.run (&l[start], stereo ? &r[start] : nullptr, n);
-                together.run (&l[start], stereo ? &r[start] : nullptr, n);
-                start += (size_t) n;
+                if (kernel != nullptr && ! stereo)
+                    continue;
 
-                const auto where = std::to_string (fs) + " Hz, " + (stereo ? "stereo" : "mono") + ", at " + std::to_string (start);
-                ASSERT_NO_FATAL_FAILURE (expectSameStats (together.stats, plain.stats, where.c_str()));
-                cameToRest = cameToRest || atRest (plain.stats[0]);
+                const auto l = programme (fs, silentSeconds, 3);
+                const auto r = programme (fs, silentSeconds, 4);
+                auto cameToRest = false;
+                PlainFrame plain (fs);
+                FollowersFrame together (fs, kernel);
+                size_t start = 0;
 
-                const auto a = together.loudness.readings();
-                const auto b = plain.loudness.readings();
-                ASSERT_EQ (a.momentary, b.momentary) << where;
-                ASSERT_EQ (a.shortTerm, b.shortTerm) << where;
-                ASSERT_EQ (a.integrated, b.integrated) << where;
-                ASSERT_EQ (a.momentaryMax, b.momentaryMax) << where;
-                ASSERT_EQ (a.shortTermMax, b.shortTermMax) << where;
-                ASSERT_EQ (together.loudness.kState, plain.loudness.kState) << where;
-                ASSERT_EQ (together.loudness.subBlockEnergy, plain.loudness.subBlockEnergy) << where;
+                for (size_t chunk = 0; start < l.size(); ++chunk)
+                {
+                    const auto n = (int) std::min ((size_t) chunkSizes[chunk % std::size (chunkSizes)], l.size() - start);
+                    plain.run (&l[start], stereo ? &r[start] : nullptr, n);
+                    together.run (&l[start], stereo ? &r[start] : nullptr, n);
+                    start += (size_t) n;
 
-                if (chunk % 3 == 2)
-                    for (size_t c = 0; c < 3; ++c)
-                    {
-                        together.stats[c].restartMaxima();
-                        plain.stats[c].restartMaxima();
-                    }
+                    const auto where = std::to_string (fs) + " Hz, " + frameName + ", " + (stereo ? "stereo" : "mono") + ", at " + std::to_string (start);
+                    ASSERT_NO_FATAL_FAILURE (expectSameStats (together.stats, plain.stats, where.c_str()));
+                    cameToRest = cameToRest || atRest (plain.stats[0]);
+
+                    const auto a = together.loudness.readings();
+                    const auto b = plain.loudness.readings();
+                    ASSERT_EQ (a.momentary, b.momentary) << where;
+                    ASSERT_EQ (a.shortTerm, b.shortTerm) << where;
+                    ASSERT_EQ (a.integrated, b.integrated) << where;
+                    ASSERT_EQ (a.momentaryMax, b.momentaryMax) << where;
+                    ASSERT_EQ (a.shortTermMax, b.shortTermMax) << where;
+                    ASSERT_EQ (together.loudness.kState, plain.loudness.kState) << where;
+                    ASSERT_EQ (together.loudness.subBlockEnergy, plain.loudness.subBlockEnergy) << where;
+
+                    if (chunk % 3 == 2)
+                        for (size_t c = 0; c < 3; ++c)
+                        {
+                            together.stats[c].restartMaxima();
+                            plain.stats[c].restartMaxima();
+                        }
+                }
+
+                EXPECT_EQ (cameToRest, silentSeconds > 20.0) << fs << " Hz";
             }
-
-            EXPECT_EQ (cameToRest, silentSeconds > 20.0) << fs << " Hz";
-        }
     }
 }
 }  // namespace

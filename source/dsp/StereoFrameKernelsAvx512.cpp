@@ -1,0 +1,12 @@
+// The stereoFrame kernel for AVX-512: the same lanes as AVX2's, with twice
+// the registers. The instruction set comes from this file's compile options.
+#include "StereoFrameLanes.h"
+
+namespace stereoFrame
+{
+void stepAvx512 (LoudnessMeter& loudness, LevelFollowers& levels, std::array<ChannelBlockStats, 3>& stats, const float* left,
+                 const float* right, int n) noexcept
+{
+    stepLanes (loudness, levels, stats, left, right, n);
+}
+}  // namespace stereoFrame

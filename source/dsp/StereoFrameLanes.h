@@ -1,0 +1,190 @@
+#pragma once
+
+// The body of the stereoFrame kernels, compiled once per instruction set:
+// each StereoFrameKernels*.cpp includes it with its own target flags (and
+// without fused multiply-adds, which would round differently from the plain
+// loop). Everything here has internal linkage, and nothing from the standard
+// library's templates is used, so that no function built for one instruction
+// set can stand in for another's at link time.
+#include "LevelFollowers.h"
+#include "LoudnessMeter.h"
+#include "StereoFrameKernels.h"
+
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
+
+namespace stereoFrame
+{
+namespace
+{
+typedef double Double2 __attribute__ ((vector_size (2 * sizeof (double))));
+typedef double Double4 __attribute__ ((vector_size (4 * sizeof (double))));
+typedef std::int64_t Mask4 __attribute__ ((vector_size (4 * sizeof (double))));
+
+// s - 0 is s exactly (unlike s + 0 for s = -0).
+Double2 splat2 (double s) noexcept { return s - Double2 {}; }
+Double4 splat4 (double s) noexcept { return s - Double4 {}; }
+Double4 magnitude (Double4 v) noexcept { return (Double4) ((Mask4) v & 0x7fffffffffffffff); }
+
+// Written with the instructions meant: the compiler's own choices for the
+// generic forms lengthen the followers' dependency chains.
+Double4 zeroWhere (Mask4 m, Double4 v) noexcept { return (Double4) _mm256_andnot_pd ((__m256d) m, (__m256d) v); }
+Double4 select (Mask4 m, Double4 ifSet, Double4 otherwise) noexcept
+{
+    return (Double4) _mm256_blendv_pd ((__m256d) otherwise, (__m256d) ifSet, (__m256d) m);
+}
+
+// std::max (best, v), lane by lane: maxpd (v, best) is v where v > best and
+// best otherwise, zeros of either sign included.
+Double4 larger (Double4 best, Double4 v) noexcept { return (Double4) _mm256_max_pd ((__m256d) v, (__m256d) best); }
+
+Double4 lanesOf (const double (&v)[3]) noexcept { return Double4 { v[0], v[1], v[2], 0.0 }; }
+
+void store (Double4 v, double (&to)[3]) noexcept
+{
+    to[0] = v[0];
+    to[1] = v[1];
+    to[2] = v[2];
+}
+
+// L in lane 0, R in lane 1.
+struct Biquad2
+{
+    Double2 b0, b1, b2, a1, a2;
+
+    explicit Biquad2 (const LoudnessMeter::Biquad& c) noexcept
+        : b0 (splat2 (c.b0)), b1 (splat2 (c.b1)), b2 (splat2 (c.b2)), a1 (splat2 (c.a1)), a2 (splat2 (c.a2))
+    {
+    }
+
+    Double2 step (Double2 x, Double2& z1, Double2& z2) const noexcept
+    {
+        const auto y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+// L, R and M in lanes 0 to 2; lane 3 follows silence.
+struct Followers
+{
+    Double4 position, velocity, ppmTypeI, ppmTypeII, needleMax, ppmTypeIMax, ppmTypeIIMax;
+};
+
+struct FollowerCoefficients
+{
+    Double4 positionFromPosition, positionFromVelocity, positionFromInput;
+    Double4 velocityFromPosition, velocityFromVelocity, velocityFromInput;
+    Double4 attackI, releaseI, attackII, releaseII;
+
+    explicit FollowerCoefficients (const LevelFollowers::Coefficients& c) noexcept
+        : positionFromPosition (splat4 (c.spring.positionFromPosition)),
+          positionFromVelocity (splat4 (c.spring.positionFromVelocity)),
+          positionFromInput (splat4 (c.spring.positionFromInput)),
+          velocityFromPosition (splat4 (c.spring.velocityFromPosition)),
+          velocityFromVelocity (splat4 (c.spring.velocityFromVelocity)),
+          velocityFromInput (splat4 (c.spring.velocityFromInput)),
+          attackI (splat4 (c.typeI.attackCoeff)),
+          releaseI (splat4 (c.typeI.releaseFactor)),
+          attackII (splat4 (c.typeII.attackCoeff)),
+          releaseII (splat4 (c.typeII.releaseFactor))
+    {
+    }
+};
+
+// PpmBallistics::step before its output scale.
+Double4 stepPpm (Double4 level, Double4 x, Double4 attack, Double4 release) noexcept
+{
+    const auto attacked = level * (1.0 - attack) + x * attack;
+    const auto released = level * release;
+    const auto releasedFloored = zeroWhere (released < PpmBallistics::kFloorLevel, released);
+    return select (x > level, attacked, releasedFloored);
+}
+
+// LevelFollowers::step, lane by lane.
+void stepFollowers (Followers& f, const FollowerCoefficients& c, double left, double right) noexcept
+{
+    const auto x = magnitude (Double4 { left, right, left + right, 0.0 }) * Double4 { 1.0, 1.0, 0.5, 0.0 };
+
+    const auto position = (c.positionFromPosition * f.position + c.positionFromVelocity * f.velocity) + c.positionFromInput * x;
+    const auto velocity = (c.velocityFromPosition * f.position + c.velocityFromVelocity * f.velocity) + c.velocityFromInput * x;
+    f.position = position;
+    f.velocity = velocity;
+
+    // A needle comes to rest only in long silence, so a branch (rarely
+    // mispredicted) keeps the resting test off the needle's dependency chain.
+    // Lane 3 always rests and is left out of the test.
+    const auto resting = (magnitude (position) < NeedleModel::kFlushBelow) & (magnitude (velocity) < NeedleModel::kFlushBelow);
+
+    if ((_mm256_movemask_pd ((__m256d) resting) & 0b0111) != 0) [[unlikely]]
+    {
+        f.position = zeroWhere (resting, position);
+        f.velocity = zeroWhere (resting, velocity);
+    }
+
+    f.ppmTypeI = stepPpm (f.ppmTypeI, x, c.attackI, c.releaseI);
+    f.ppmTypeII = stepPpm (f.ppmTypeII, x, c.attackII, c.releaseII);
+    f.needleMax = larger (f.needleMax, f.position);
+    f.ppmTypeIMax = larger (f.ppmTypeIMax, f.ppmTypeI);
+    f.ppmTypeIIMax = larger (f.ppmTypeIIMax, f.ppmTypeII);
+}
+
+void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<ChannelBlockStats, 3>& stats, const float* left,
+                const float* right, int n) noexcept
+{
+    const Biquad2 shelf (loudness.shelf), highPass (loudness.highPass);
+    const FollowerCoefficients coefficients (levels.coefficients());
+
+    LevelFollowers::Run run;
+    levels.begin (run, stats);
+    Followers f { lanesOf (run.position), lanesOf (run.velocity), lanesOf (run.ppmTypeI), lanesOf (run.ppmTypeII),
+                  lanesOf (run.needleMax), lanesOf (run.ppmTypeIMax), lanesOf (run.ppmTypeIIMax) };
+
+    loudness.runSegments (n, [&] (int first, int count) {
+        // kState holds z1, z2 of L's two stages, then of R's.
+        double k[8];
+        std::memcpy (k, &loudness.kState, sizeof k);
+        Double2 z[4] { { k[0], k[4] }, { k[1], k[5] }, { k[2], k[6] }, { k[3], k[7] } };
+        auto block = loudness.blockEnergy, subBlock = loudness.subBlockEnergy;
+
+        for (int i = first; i < first + count; ++i)
+        {
+            const auto l = (double) left[i], r = (double) right[i];
+            const auto y = highPass.step (shelf.step (Double2 { l, r }, z[0], z[1]), z[2], z[3]);
+            const auto squares = y * y;
+            const auto energy = squares[0] + squares[1];
+            block += energy;
+            subBlock += energy;
+            stepFollowers (f, coefficients, l, r);
+        }
+
+        for (int s = 0; s < 4; ++s)
+        {
+            k[s] = z[s][0];
+            k[4 + s] = z[s][1];
+        }
+
+        std::memcpy (&loudness.kState, k, sizeof k);
+        loudness.blockEnergy = block;
+        loudness.subBlockEnergy = subBlock;
+
+        // The boundary updates are built for any x86-64: on some CPUs, their
+        // SSE instructions run much slower while the upper halves of the
+        // vector registers hold anything.
+        _mm256_zeroupper();
+    });
+
+    store (f.position, run.position);
+    store (f.velocity, run.velocity);
+    store (f.ppmTypeI, run.ppmTypeI);
+    store (f.ppmTypeII, run.ppmTypeII);
+    store (f.needleMax, run.needleMax);
+    store (f.ppmTypeIMax, run.ppmTypeIMax);
+    store (f.ppmTypeIIMax, run.ppmTypeIIMax);
+    _mm256_zeroupper();
+    levels.finish (run, stats);
+}
+}  // namespace
+}  // namespace stereoFrame
