@@ -62,12 +62,27 @@ public:
 private:
     void stepChannel (Run& run, int c, double x) const noexcept
     {
-        NeedleModel::springStep (run.position[c], run.velocity[c], x, coeffs.spring);
+        stepNeedle (run.position[c], run.velocity[c], x);
         stepPpm (run.ppmTypeI[c], x, coeffs.typeI);
         stepPpm (run.ppmTypeII[c], x, coeffs.typeII);
         run.needleMax[c] = std::max (run.needleMax[c], run.position[c]);
         run.ppmTypeIMax[c] = std::max (run.ppmTypeIMax[c], run.ppmTypeI[c]);
         run.ppmTypeIIMax[c] = std::max (run.ppmTypeIIMax[c], run.ppmTypeII[c]);
+    }
+
+    // NeedleModel::springStep for finite x, with the resting test as a branch:
+    // a needle comes to rest only in long silence, so the branch is rarely
+    // mispredicted, and the test stays off the needle's dependency chain.
+    void stepNeedle (double& position, double& velocity, double x) const noexcept
+    {
+        const auto& s = coeffs.spring;
+        const auto newPosition = (s.positionFromPosition * position + s.positionFromVelocity * velocity) + s.positionFromInput * x;
+        const auto newVelocity = (s.velocityFromPosition * position + s.velocityFromVelocity * velocity) + s.velocityFromInput * x;
+        position = newPosition;
+        velocity = newVelocity;
+
+        if (std::abs (newPosition) < NeedleModel::kFlushBelow && std::abs (newVelocity) < NeedleModel::kFlushBelow) [[unlikely]]
+            position = velocity = 0.0;
     }
 
     static void stepPpm (double& level, double x, const PpmCoefficients& c) noexcept

@@ -17,6 +17,8 @@ void LoudnessMaxima::prepare (int blockLength) noexcept
 {
     momentarySamples = 4.0 * blockLength;
     shortTermSamples = 30.0 * blockLength;
+    momentaryMaxReading.forget();
+    shortTermMaxReading.forget();
 }
 
 void LoudnessMaxima::clear() noexcept
@@ -52,6 +54,13 @@ void LoudnessMaxima::resynchronise() noexcept
     }
 }
 
-double LoudnessMaxima::momentaryMaxLufs() const noexcept { return lufsOrNoValue (momentaryMaxSum / momentarySamples); }
+double LoudnessMaxima::Reading::of (double windowSum, double samples) const noexcept
+{
+    if (windowSum != sum)
+    {
+        sum = windowSum;
+        lufs = lufsOrNoValue (windowSum / samples);
+    }
 
-double LoudnessMaxima::shortTermMaxLufs() const noexcept { return lufsOrNoValue (shortTermMaxSum / shortTermSamples); }
+    return lufs;
+}

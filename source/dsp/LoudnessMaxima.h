@@ -47,13 +47,26 @@ public:
     // accumulates; called once per 100 ms.
     void resynchronise() noexcept;
 
-    double momentaryMaxLufs() const noexcept;
-    double shortTermMaxLufs() const noexcept;
+    // Read after every host block, so each keeps its last value: a logarithm
+    // per reading is a large part of a small block's cost.
+    double momentaryMaxLufs() const noexcept { return momentaryMaxReading.of (momentaryMaxSum, momentarySamples); }
+    double shortTermMaxLufs() const noexcept { return shortTermMaxReading.of (shortTermMaxSum, shortTermSamples); }
 
 private:
+    // The loudness of a window's energy sum, computed again only when the
+    // sum changes.
+    struct Reading
+    {
+        double of (double sum, double samples) const noexcept;
+        void forget() noexcept { sum = -1.0; }
+
+        mutable double sum = -1.0, lufs = kNoValue;
+    };
+
     std::array<double, kShortTermSubBlocks> energies {};  // newest at write - 1
     int write = 0;
     double momentarySum = 0.0, shortTermSum = 0.0;
     double momentaryMaxSum = 0.0, shortTermMaxSum = 0.0;
     double momentarySamples = 4.0 * 4800.0, shortTermSamples = 30.0 * 4800.0;
+    Reading momentaryMaxReading, shortTermMaxReading;
 };
