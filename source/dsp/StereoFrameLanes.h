@@ -23,7 +23,6 @@ typedef double Double4 __attribute__ ((vector_size (4 * sizeof (double))));
 typedef std::int64_t Mask4 __attribute__ ((vector_size (4 * sizeof (double))));
 
 // s - 0 is s exactly (unlike s + 0 for s = -0).
-Double2 splat2 (double s) noexcept { return s - Double2 {}; }
 Double4 splat4 (double s) noexcept { return s - Double4 {}; }
 Double4 magnitude (Double4 v) noexcept { return (Double4) ((Mask4) v & 0x7fffffffffffffff); }
 
@@ -48,24 +47,66 @@ void store (Double4 v, double (&to)[3]) noexcept
     to[2] = v[2];
 }
 
-// L in lane 0, R in lane 1.
-struct Biquad2
+// Both stages of the K-weighting of L and R in one vector: stage 1 of L and
+// R in lanes 0 and 1, stage 2 in lanes 2 and 3, one sample behind, so that
+// one step runs all four filters.
+struct KWeighting
 {
-    Double2 b0, b1, b2, a1, a2;
+    Double4 b0, b1, b2, a1, a2;
+    Double4 z1, z2;  // z1, z2 of each lane's filter
 
-    explicit Biquad2 (const LoudnessMeter::Biquad& c) noexcept
-        : b0 (splat2 (c.b0)), b1 (splat2 (c.b1)), b2 (splat2 (c.b2)), a1 (splat2 (c.a1)), a2 (splat2 (c.a2))
+    KWeighting (const LoudnessMeter::Biquad& s, const LoudnessMeter::Biquad& h) noexcept
+        : b0 { s.b0, s.b0, h.b0, h.b0 }, b1 { s.b1, s.b1, h.b1, h.b1 }, b2 { s.b2, s.b2, h.b2, h.b2 },
+          a1 { s.a1, s.a1, h.a1, h.a1 }, a2 { s.a2, s.a2, h.a2, h.a2 }
     {
     }
 
-    Double2 step (Double2 x, Double2& z1, Double2& z2) const noexcept
+    // kState holds z1, z2 of L's two stages, then of R's.
+    void load (const LoudnessMeter& loudness) noexcept
+    {
+        double k[8];
+        std::memcpy (k, &loudness.kState, sizeof k);
+        z1 = Double4 { k[0], k[4], k[2], k[6] };
+        z2 = Double4 { k[1], k[5], k[3], k[7] };
+    }
+
+    void save (LoudnessMeter& loudness) const noexcept
+    {
+        const double k[8] { z1[0], z2[0], z1[2], z2[2], z1[1], z2[1], z1[3], z2[3] };
+        std::memcpy (&loudness.kState, k, sizeof k);
+    }
+
+    // LoudnessMeter's transposed direct form II, lane by lane.
+    Double4 step (Double4 x) noexcept
     {
         const auto y = b0 * x + z1;
         z1 = b1 * x - a1 * y + z2;
         z2 = b2 * x - a2 * y;
         return y;
     }
+
+    // A step that moves only the filters of the lanes marked 1; the others
+    // keep their state (their outputs are not used).
+    template <int lane0, int lane1, int lane2, int lane3>
+    Double4 stepOnly (Double4 x) noexcept
+    {
+        const auto before1 = z1, before2 = z2;
+        const auto y = step (x);
+        z1 = __builtin_shufflevector (before1, z1, lane0 ? 4 : 0, lane1 ? 5 : 1, lane2 ? 6 : 2, lane3 ? 7 : 3);
+        z2 = __builtin_shufflevector (before2, z2, lane0 ? 4 : 0, lane1 ? 5 : 1, lane2 ? 6 : 2, lane3 ? 7 : 3);
+        return y;
+    }
 };
+
+Double2 lowHalf (Double4 v) noexcept { return __builtin_shufflevector (v, v, 0, 1); }
+Double4 joined (Double2 low, Double2 high) noexcept { return __builtin_shufflevector (low, high, 0, 1, 2, 3); }
+
+// The energy of the stage-2 outputs, as LoudnessMeter sums it: yL^2 + yR^2.
+double stageTwoEnergy (Double4 y) noexcept
+{
+    const auto squares = y * y;
+    return squares[2] + squares[3];
+}
 
 // L, R and M in lanes 0 to 2; lane 3 follows silence.
 struct Followers
@@ -134,7 +175,7 @@ void stepFollowers (Followers& f, const FollowerCoefficients& c, double left, do
 void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<ChannelBlockStats, 3>& stats, const float* left,
                 const float* right, int n) noexcept
 {
-    const Biquad2 shelf (loudness.shelf), highPass (loudness.highPass);
+    KWeighting k (loudness.shelf, loudness.highPass);
     const FollowerCoefficients coefficients (levels.coefficients());
 
     LevelFollowers::Run run;
@@ -143,30 +184,30 @@ void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<Chan
                   lanesOf (run.needleMax), lanesOf (run.ppmTypeIMax), lanesOf (run.ppmTypeIIMax) };
 
     loudness.runSegments (n, [&] (int first, int count) {
-        // kState holds z1, z2 of L's two stages, then of R's.
-        double k[8];
-        std::memcpy (k, &loudness.kState, sizeof k);
-        Double2 z[4] { { k[0], k[4] }, { k[1], k[5] }, { k[2], k[6] }, { k[3], k[7] } };
+        k.load (loudness);
         auto block = loudness.blockEnergy, subBlock = loudness.subBlockEnergy;
-
-        for (int i = first; i < first + count; ++i)
-        {
-            const auto l = (double) left[i], r = (double) right[i];
-            const auto y = highPass.step (shelf.step (Double2 { l, r }, z[0], z[1]), z[2], z[3]);
-            const auto squares = y * y;
-            const auto energy = squares[0] + squares[1];
+        const auto add = [&] (double energy) {
             block += energy;
             subBlock += energy;
-            stepFollowers (f, coefficients, l, r);
-        }
+        };
 
-        for (int s = 0; s < 4; ++s)
+        // Stage 1 of the first sample alone, then each sample's stage 1 with
+        // the one before's stage 2, then stage 2 of the last alone.
+        auto input = Double2 { (double) left[first], (double) right[first] };
+        auto stageOne = lowHalf (k.stepOnly<1, 1, 0, 0> (joined (input, Double2 {})));
+        stepFollowers (f, coefficients, input[0], input[1]);
+
+        for (int i = first + 1; i < first + count; ++i)
         {
-            k[s] = z[s][0];
-            k[4 + s] = z[s][1];
+            input = Double2 { (double) left[i], (double) right[i] };
+            const auto y = k.step (joined (input, stageOne));
+            add (stageTwoEnergy (y));
+            stageOne = lowHalf (y);
+            stepFollowers (f, coefficients, input[0], input[1]);
         }
 
-        std::memcpy (&loudness.kState, k, sizeof k);
+        add (stageTwoEnergy (k.stepOnly<0, 0, 1, 1> (joined (Double2 {}, stageOne))));
+        k.save (loudness);
         loudness.blockEnergy = block;
         loudness.subBlockEnergy = subBlock;
 
