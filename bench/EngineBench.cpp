@@ -134,6 +134,11 @@ void velmoraEngine (benchmark::State& state)
     juce::MidiBuffer midi;
     size_t position = 0, frames = 0;
 
+    // A reader takes one held peak at the rate the window's timer does, so
+    // that raising it again costs the engine what it costs in use.
+    const auto framesPerRead = (size_t) (fs / 60.0);
+    size_t sinceRead = 0;
+
     for (auto _ : state)
     {
         if (position + (size_t) hostBlock > programme.frames())
@@ -141,9 +146,15 @@ void velmoraEngine (benchmark::State& state)
 
         buffer.setDataToReferTo (channelData, channels, (int) position, hostBlock);
         processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (processor.channels[2].truePeak[readerEditor].exchange (0.0f));
         position += (size_t) hostBlock;
         frames += (size_t) hostBlock;
+        sinceRead += (size_t) hostBlock;
+
+        if (sinceRead >= framesPerRead)
+        {
+            benchmark::DoNotOptimize (processor.channels[2].truePeak[readerEditor].exchange (0.0f));
+            sinceRead = 0;
+        }
     }
 
     reportPerFrame (state, frames);
