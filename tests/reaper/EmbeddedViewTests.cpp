@@ -402,11 +402,12 @@ TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhen
         g.peak = std::max (g.position, needle);
         return g;
     };
+    // The same spring within rounding: the view's step multiplies it out.
     const auto expectGhost = [this] (const GhostState& expected) {
         const auto& g = processor.embeddedView.ghosts[2];
-        EXPECT_DOUBLE_EQ (g.position, expected.position);
-        EXPECT_DOUBLE_EQ (g.velocity, expected.velocity);
-        EXPECT_DOUBLE_EQ (g.peak, expected.peak);
+        EXPECT_NEAR (g.position, expected.position, 1e-12 * std::abs (expected.position));
+        EXPECT_NEAR (g.velocity, expected.velocity, 1e-12 * std::abs (expected.velocity));
+        EXPECT_NEAR (g.peak, expected.peak, 1e-12 * std::abs (expected.peak));
     };
 
     // Times are whole multiples of 1/64 s, so that every gap is exact.
