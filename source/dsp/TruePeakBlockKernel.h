@@ -223,6 +223,32 @@ void phaseVectors (const TruePeakDetector& d, const float* phaseInput, float (*p
             L::store (phases[k] + 1 + m0 + g * W, acc[k - 1][g]);
 }
 
+// Copies n floats a vector at a time while whole vectors last: a copy of a
+// length unknown at compile time otherwise becomes a string instruction,
+// whose start-up costs more than a short copy itself.
+template <int W>
+void copyFloats (float* to, const float* from, int n) noexcept
+{
+    int i = 0;
+
+    for (; i + W <= n; i += W)
+        Lanes<W>::store (to + i, Lanes<W>::load (from + i));
+
+    for (; i < n; ++i)
+        to[i] = from[i];
+}
+
+// pushes[2 i] = centres[i], pushes[2 i + 1] = mids[i]; the arrays do not
+// overlap, which lets the compiler interleave whole vectors.
+inline void interleave (const float* __restrict centres, const float* __restrict mids, float* __restrict pushes, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        pushes[2 * i] = centres[i];
+        pushes[2 * i + 1] = mids[i];
+    }
+}
+
 // The largest magnitude among the oversampled values of pushes 0 .. count - 1;
 // lanes past count hold what earlier chunks left and are left out. One
 // running maximum per phase keeps the maxima from waiting on each other.
@@ -342,22 +368,17 @@ float maxOfBlock (TruePeakDetector& d, const float* samples, int numSamples) noe
             }
 
             const auto* input = s.input + s.inputStart;
-            std::memcpy (s.input + s.inputStart + keep, samples + start, (size_t) n * sizeof (float));
+            copyFloats<W> (s.input + s.inputStart + keep, samples + start, n);
             halfSampleValues<W> (d, input, s.mids, n);
 
             // Each input sample pushes the window's centre, then the value half a sample after it.
-            for (int i = 0; i < n; ++i)
-            {
-                pushes[2 * i] = input[i + fold - 1];
-                pushes[2 * i + 1] = s.mids[i];
-            }
-
+            interleave (input + fold - 1, s.mids, pushes, n);
             count = 2 * n;
             s.inputStart += n;
         }
         else
         {
-            std::memcpy (pushes, samples + start, (size_t) n * sizeof (float));
+            copyFloats<W> (pushes, samples + start, n);
         }
 
         for (int m0 = 0; m0 < count; m0 += pushGroup)
