@@ -288,11 +288,10 @@ float peakOfPushes (const float* const (&phase)[F], int count) noexcept
 
     // The magnitudes come first, in one cheap pass. A vertex is at most 1.25
     // times its centre's magnitude (the largest of the three; rounding adds
-    // parts in a million, which the extra 1 % covers many times over), so
-    // the parabolas of a group of pushes whose centres all lie within
-    // reach, below 1 / margin of the block's largest magnitude, cannot
-    // raise the result. With one threshold for all lanes that is most
-    // groups, and their divisions are never made.
+    // far less than the extra 1 %), so the parabolas of a group of pushes
+    // whose centres all lie within reach, below 1 / margin of the block's
+    // largest magnitude, cannot raise the result. With one threshold for all
+    // lanes that is most groups, and their divisions are never made.
     constexpr float margin = 1.25f * 1.01f;
     const auto largest = largestMagnitude<W, F> (phase, count);
     const auto reach = L::splat (largest / margin);
