@@ -1,11 +1,11 @@
 // processBlock of the metering engine (VU, both PPM followers, true peak and
 // loudness for L, R and M) against libebur128 measuring momentary, short-term,
 // integrated loudness and true peak, on the same pink-noise programme in
-// 512-frame blocks (the engine in 32-frame blocks too). Compare the
-// "per_frame" counters (seconds per frame). "vs_bound" is the engine's time
-// per frame over its compute bound: the true peak's folded multiply-adds per
-// frame at 16 per cycle (two 8-lane FMA units) at the nominal clock, which
-// the benchmark prints first with where it read it.
+// 512-frame blocks (the engine and the true-peak kernels in 32-frame blocks
+// too). Compare the "per_frame" counters (seconds per frame). "vs_bound" is
+// the engine's time per frame over its compute bound: the true peak's folded
+// multiply-adds per frame at 16 per cycle (two 8-lane FMA units) at the
+// nominal clock, which the benchmark prints first with where it read it.
 #include "plugin/VelmoraAudioProcessor.h"
 #include "signals/PinkingFilter.h"
 #include "signals/WhiteNoise.h"
@@ -203,10 +203,11 @@ void libebur128 (benchmark::State& state, bool readEveryBlock)
     reportPerFrame (state, frames);
 }
 
-// The true-peak detector alone, one channel, per kernel.
+// The true-peak detector alone, one channel, per kernel and host block size.
 void truePeakKernel (benchmark::State& state)
 {
     const auto kernel = (kx::TruePeakDetector::Kernel) state.range (0);
+    const auto hostBlock = (int) state.range (1);
     const auto programme = pinkNoise (48000 * programmeSeconds, 5);
     kx::TruePeakDetector detector;
     detector.prepare (48000);
@@ -221,12 +222,12 @@ void truePeakKernel (benchmark::State& state)
 
     for (auto _ : state)
     {
-        if (position + blockSize > programme.size())
+        if (position + (size_t) hostBlock > programme.size())
             position = 0;
 
-        benchmark::DoNotOptimize (detector.processBlock (programme.data() + position, blockSize));
-        position += blockSize;
-        frames += blockSize;
+        benchmark::DoNotOptimize (detector.processBlock (programme.data() + position, hostBlock));
+        position += (size_t) hostBlock;
+        frames += (size_t) hostBlock;
     }
 
     reportPerFrame (state, frames);
@@ -253,7 +254,7 @@ void ratesAndBlocks (benchmark::internal::Benchmark* b)
 BENCHMARK (velmoraEngine)->Apply (ratesAndBlocks);
 BENCHMARK_CAPTURE (libebur128, fed, false)->Apply (rates);
 BENCHMARK_CAPTURE (libebur128, readEveryBlock, true)->Apply (rates);
-BENCHMARK (truePeakKernel)->ArgName ("kernel")->Arg (0)->Arg (1)->Arg (2)->Arg (3);
+BENCHMARK (truePeakKernel)->ArgNames ({ "kernel", "block" })->ArgsProduct ({ { 0, 1, 2, 3 }, { blockSize, 32 } });
 
 int main (int argc, char** argv)
 {

@@ -7,8 +7,10 @@
 //   1. the half-sample values of the whole block (symmetric fold);
 //   2. the phase stage's input, centres and half-sample values interleaved;
 //   3. each phase's outputs, one array per phase, in push order;
-//   4. the parabola test around every oversampled value, read from the phase
-//      arrays at the right offsets rather than reordered into time order.
+//   4. the largest magnitude among them, then the parabola test around the
+//      oversampled values, read from the phase arrays at the right offsets
+//      rather than reordered into time order, only in groups of pushes where
+//      a vertex could exceed that magnitude.
 // Everything here has internal linkage, and nothing from the standard
 // library's templates is used, so that no function built for one
 // instruction set can stand in for another's at link time.
@@ -59,11 +61,18 @@ struct Lanes
     static Float keepWhere (Mask m, Float v) noexcept { return (Float) (m & (Mask) v); }
 
     // The larger of the two, keeping best where v is not a number, as the
-    // one-sample path's std::max (best, v) does.
+    // one-sample path's std::max (best, v) does: v > best ? v : best, which
+    // is what the maximum instructions give with their operands in this
+    // order. (The 16-lane one is asked for with every lane selected, as the
+    // plain form leaves a lane source undefined that the compiler warns of.)
     static Float larger (Float best, Float v) noexcept
     {
-        const Mask above = v > best;
-        return (Float) ((above & (Mask) v) | (~above & (Mask) best));
+        if constexpr (W == 16)
+            return (Float) _mm512_mask_max_ps ((__m512) best, (__mmask16) 0xffff, (__m512) v, (__m512) best);
+        else if constexpr (W == 8)
+            return (Float) _mm256_max_ps ((__m256) v, (__m256) best);
+        else
+            return (Float) _mm_max_ps ((__m128) v, (__m128) best);
     }
 
     // The vertex magnitude of parabolaPeak (a, b, c) in every lane, 0 where
@@ -97,12 +106,22 @@ struct Lanes
         return m;
     }
 
+    // The largest lane of v, whose lanes are all numbers: halves folded onto
+    // each other, so that the maxima do not wait on each other W times.
     static float largestLane (Float v) noexcept
     {
-        auto result = 0.0f;
-        for (int i = 0; i < W; ++i)
-            result = v[i] > result ? v[i] : result;
-        return result;
+        if constexpr (W == 16)
+            return Lanes<8>::largestLane (Lanes<8>::larger (__builtin_shufflevector (v, v, 0, 1, 2, 3, 4, 5, 6, 7),
+                                                            __builtin_shufflevector (v, v, 8, 9, 10, 11, 12, 13, 14, 15)));
+        else if constexpr (W == 8)
+            return Lanes<4>::largestLane (Lanes<4>::larger (__builtin_shufflevector (v, v, 0, 1, 2, 3),
+                                                            __builtin_shufflevector (v, v, 4, 5, 6, 7)));
+        else
+        {
+            const auto pairs = larger (v, __builtin_shufflevector (v, v, 2, 3, 0, 1));
+            const auto one = larger (pairs, __builtin_shufflevector (pairs, pairs, 1, 0, 3, 2));
+            return one[0];
+        }
     }
 };
 
@@ -204,14 +223,78 @@ void phaseVectors (const TruePeakDetector& d, const float* phaseInput, float (*p
             L::store (phases[k] + 1 + m0 + g * W, acc[k - 1][g]);
 }
 
+// Copies n floats a vector at a time while whole vectors last: a copy of a
+// length unknown at compile time otherwise becomes a string instruction,
+// whose start-up costs more than a short copy itself.
+template <int W>
+void copyFloats (float* to, const float* from, int n) noexcept
+{
+    int i = 0;
+
+    for (; i + W <= n; i += W)
+        Lanes<W>::store (to + i, Lanes<W>::load (from + i));
+
+    for (; i < n; ++i)
+        to[i] = from[i];
+}
+
+// pushes[2 i] = centres[i], pushes[2 i + 1] = mids[i]; the arrays do not
+// overlap, which lets the compiler interleave whole vectors.
+inline void interleave (const float* __restrict centres, const float* __restrict mids, float* __restrict pushes, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        pushes[2 * i] = centres[i];
+        pushes[2 * i + 1] = mids[i];
+    }
+}
+
+// The largest magnitude among the oversampled values of pushes 0 .. count - 1;
+// lanes past count hold what earlier chunks left and are left out. One
+// running maximum per phase keeps the maxima from waiting on each other.
+template <int W, int F>
+float largestMagnitude (const float* const (&phase)[F], int count) noexcept
+{
+    using L = Lanes<W>;
+    typename L::Float largest[F] {};
+    const auto whole = count - count % W;
+
+    for (int m = 0; m < whole; m += W)
+        for (int k = 0; k < F; ++k)
+            largest[k] = L::larger (largest[k], L::magnitude (L::load (phase[k] + 1 + m)));
+
+    if (whole < count)
+    {
+        const typename L::Mask inBlock = L::laneIndices() < count - whole;
+        for (int k = 0; k < F; ++k)
+            largest[k] = L::larger (largest[k], L::keepWhere (inBlock, L::magnitude (L::load (phase[k] + 1 + whole))));
+    }
+
+    for (int k = 1; k < F; ++k)
+        largest[0] = L::larger (largest[0], largest[k]);
+
+    return L::largestLane (largest[0]);
+}
+
 // The largest magnitude and parabola vertex among the oversampled values of
-// pushes 0 .. m - 1, and the parabola around the previous push's last value.
-// phase[k][1 + m] is phase k of push m, phase[k][0] that of the push before.
+// pushes 0 .. count - 1, and the parabola around the previous push's last
+// value. phase[k][1 + m] is phase k of push m, phase[k][0] that of the push
+// before.
 template <int W, int F>
 float peakOfPushes (const float* const (&phase)[F], int count) noexcept
 {
     using L = Lanes<W>;
     const auto lanes = L::laneIndices();
+
+    // The magnitudes come first, in one cheap pass. A vertex is at most 1.25
+    // times its centre's magnitude (the largest of the three; rounding adds
+    // far less than the extra 1 %), so the parabolas of a group of pushes
+    // whose centres all lie within reach, below 1 / margin of the block's
+    // largest magnitude, cannot raise the result. With one threshold for all
+    // lanes that is most groups, and their divisions are never made.
+    constexpr float margin = 1.25f * 1.01f;
+    const auto largest = largestMagnitude<W, F> (phase, count);
+    const auto reach = L::splat (largest / margin);
     auto best = L::splat (0.0f);
 
     for (int m = 0; m < count; m += W)
@@ -222,37 +305,32 @@ float peakOfPushes (const float* const (&phase)[F], int count) noexcept
 
         const auto lastBefore = L::load (phase[F - 1] + m);
 
-        // A vertex is at most 1.25 times its centre value's magnitude (the
-        // largest of the three): values all below 1 / 1.5 of the best so far
-        // cannot raise it, which is most of them once a block is under way.
+        // The centres: the previous push's last value and each of this
+        // push's values but its last, which waits for the next push.
         auto largestCentre = L::magnitude (lastBefore);
-        for (int k = 0; k < F; ++k)
+        for (int k = 0; k < F - 1; ++k)
             largestCentre = L::larger (largestCentre, L::magnitude (now[k]));
 
-        if (! L::anyLane (1.5f * largestCentre > best))
+        if (! L::anyLane (largestCentre > reach))
             continue;
 
         const auto secondLastBefore = L::load (phase[F - 2] + m);
-
-        // Around the previous push's last value, then around each of this
-        // push's values but its last, which waits for the next push.
-        auto candidate = L::parabolaPeaks (secondLastBefore, lastBefore, now[0]);
-        candidate = L::larger (candidate, L::parabolaPeaks (lastBefore, now[0], now[1]));
+        auto vertex = L::parabolaPeaks (secondLastBefore, lastBefore, now[0]);
+        vertex = L::larger (vertex, L::parabolaPeaks (lastBefore, now[0], now[1]));
 
         for (int k = 1; k < F - 1; ++k)
-            candidate = L::larger (candidate, L::parabolaPeaks (now[k - 1], now[k], now[k + 1]));
-
-        for (int k = 0; k < F; ++k)
-            candidate = L::larger (candidate, L::magnitude (now[k]));
+            vertex = L::larger (vertex, L::parabolaPeaks (now[k - 1], now[k], now[k + 1]));
 
         const typename L::Mask inBlock = (lanes + m) < count;
-        best = L::larger (best, L::keepWhere (inBlock, candidate));
+        best = L::larger (best, L::keepWhere (inBlock, vertex));
     }
 
-    return L::largestLane (best);
+    const auto vertexPeak = L::largestLane (best);
+    return vertexPeak > largest ? vertexPeak : largest;
 }
 
-// The detector's histories are at the front of its scratch arrays, and stay there.
+// The detector's histories are in its scratch arrays (the input history from
+// scratch.inputStart on), and stay there.
 template <int W, int F>
 float maxOfBlock (TruePeakDetector& d, const float* samples, int numSamples) noexcept
 {
@@ -280,22 +358,26 @@ float maxOfBlock (TruePeakDetector& d, const float* samples, int numSamples) noe
 
         if (d.twoStage)
         {
-            std::memcpy (s.input + keep, samples + start, (size_t) n * sizeof (float));
-            halfSampleValues<W> (d, s.input, s.mids, n);
-
-            // Each input sample pushes the window's centre, then the value half a sample after it.
-            for (int i = 0; i < n; ++i)
+            // The history moves back to the front only when the new samples
+            // would not fit after it.
+            if (s.inputStart + n > TruePeakDetector::kInputSpan)
             {
-                pushes[2 * i] = s.input[i + fold - 1];
-                pushes[2 * i + 1] = s.mids[i];
+                std::memmove (s.input, s.input + s.inputStart, (size_t) keep * sizeof (float));
+                s.inputStart = 0;
             }
 
+            const auto* input = s.input + s.inputStart;
+            copyFloats<W> (s.input + s.inputStart + keep, samples + start, n);
+            halfSampleValues<W> (d, input, s.mids, n);
+
+            // Each input sample pushes the window's centre, then the value half a sample after it.
+            interleave (input + fold - 1, s.mids, pushes, n);
             count = 2 * n;
-            std::memmove (s.input, s.input + n, (size_t) keep * sizeof (float));
+            s.inputStart += n;
         }
         else
         {
-            std::memcpy (pushes, samples + start, (size_t) n * sizeof (float));
+            copyFloats<W> (pushes, samples + start, n);
         }
 
         for (int m0 = 0; m0 < count; m0 += pushGroup)

@@ -106,6 +106,7 @@ void TruePeakDetector::reset() noexcept
 void TruePeakDetector::moveHistoryToScratch() noexcept
 {
     constexpr int phaseKeep = kPhaseTaps - 1;
+    scratch.inputStart = 0;
     std::copy_n (halfHistory + halfPos + 1, halfTaps - 1, scratch.input);
     std::copy_n (phaseHistory + phasePos + kPhaseRing - phaseKeep, phaseKeep, scratch.phaseInput);
     scratch.phases[factor - 1][0] = last;
@@ -122,7 +123,7 @@ void TruePeakDetector::moveHistoryToRings() noexcept
     halfPos = phasePos = 0;
 
     for (auto* ring : { halfHistory + 1, halfHistory + halfTaps + 1 })
-        std::copy_n (scratch.input, halfTaps - 1, ring);
+        std::copy_n (scratch.input + scratch.inputStart, halfTaps - 1, ring);
 
     for (auto* ring : { phaseHistory + kPhaseRing - phaseKeep, phaseHistory + 2 * kPhaseRing - phaseKeep })
         std::copy_n (scratch.phaseInput, phaseKeep, ring);

@@ -62,13 +62,21 @@ public:
     float last = 0.0f;
     float beforeLast = 0.0f;
 
+    // Input samples the block kernels' input scratch takes after the
+    // half-sample stage's history before that history moves back to its
+    // front: small host blocks then move it once every many calls.
+    static constexpr int kInputSpan = 4 * kBlockChunk;
+    static constexpr int kWidestVector = 16;  // floats; the half-sample stage may read one vector past its input
+
     // Working space of the block kernels, so that they never allocate: the
-    // input with the half-sample stage's history in front, the half-sample
-    // values, the phase stage's input with its history in front, and each
-    // phase's outputs in push order, element 0 holding the previous push's.
+    // input with the half-sample stage's history in front, from inputStart
+    // on, the half-sample values, the
+    // phase stage's input with its history in front, and each phase's
+    // outputs in push order, element 0 holding the previous push's.
     struct BlockScratch
     {
-        alignas (64) float input[kMaxHalfTaps - 1 + kBlockChunk] {};
+        int inputStart = 0;
+        alignas (64) float input[kMaxHalfTaps - 1 + kInputSpan + kWidestVector] {};
         alignas (64) float mids[kBlockChunk] {};
         alignas (64) float phaseInput[kPhaseTaps - 1 + 2 * kBlockChunk] {};
         alignas (64) float phases[4][1 + 2 * kBlockChunk] {};
