@@ -22,32 +22,30 @@ const LevelFollowers::Coefficients& LevelFollowers::coefficients() const noexcep
     return coeffs;
 }
 
-void LevelFollowers::begin (Run& run, const std::array<ChannelBlockStats, 3>& stats) const noexcept
+LevelFollowers::Run& LevelFollowers::begin (const std::array<ChannelBlockStats, 3>& stats) noexcept
 {
-    run = state;
-
     // Levels start the run at 0, below anything the block has seen.
     for (int c = 0; c < 3; ++c)
     {
-        run.needleMax[c] = stats[(size_t) c].needleMax;
-        run.ppmTypeIMax[c] = run.ppmTypeIIMax[c] = 0.0;
+        state.needleMax[c] = stats[(size_t) c].needleMax;
+        state.ppmTypeIMax[c] = state.ppmTypeIIMax[c] = 0.0;
     }
+
+    return state;
 }
 
 // A positive scale keeps the order of its operands, even rounded, so the
 // largest scaled level is the largest level scaled.
-void LevelFollowers::finish (const Run& run, std::array<ChannelBlockStats, 3>& stats) noexcept
+void LevelFollowers::finish (std::array<ChannelBlockStats, 3>& stats) noexcept
 {
-    state = run;
-
     for (int c = 0; c < 3; ++c)
     {
         auto& s = stats[(size_t) c];
-        s.needle = run.position[c];
-        s.ppmTypeI = run.ppmTypeI[c] * coeffs.typeI.outputScale;
-        s.ppmTypeII = run.ppmTypeII[c] * coeffs.typeII.outputScale;
-        s.needleMax = run.needleMax[c];
-        s.ppmTypeIMax = std::max (s.ppmTypeIMax, run.ppmTypeIMax[c] * coeffs.typeI.outputScale);
-        s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, run.ppmTypeIIMax[c] * coeffs.typeII.outputScale);
+        s.needle = state.position[c];
+        s.ppmTypeI = state.ppmTypeI[c] * coeffs.typeI.outputScale;
+        s.ppmTypeII = state.ppmTypeII[c] * coeffs.typeII.outputScale;
+        s.needleMax = state.needleMax[c];
+        s.ppmTypeIMax = std::max (s.ppmTypeIMax, state.ppmTypeIMax[c] * coeffs.typeI.outputScale);
+        s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, state.ppmTypeIIMax[c] * coeffs.typeII.outputScale);
     }
 }

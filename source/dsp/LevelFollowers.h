@@ -28,10 +28,13 @@ public:
     // Coefficients for the rate; every follower at rest.
     void prepare (double sampleRate) noexcept;
 
-    // A run continuing from the followers' state and the maxima gathered so
-    // far in the block; finish() stores both back.
-    void begin (Run&, const std::array<ChannelBlockStats, 3>&) const noexcept;
-    void finish (const Run&, std::array<ChannelBlockStats, 3>&) noexcept;
+    // The followers' state, ready for a run that continues the maxima
+    // gathered so far in the block; finish() stores the levels and maxima.
+    // The run is the state itself, not a copy: a copy stored a double at a
+    // time and read back in pairs would wait for every store to reach the
+    // cache, which with small host blocks costs more than the copy saves.
+    Run& begin (const std::array<ChannelBlockStats, 3>&) noexcept;
+    void finish (std::array<ChannelBlockStats, 3>&) noexcept;
 
     // One sample of L and R (finite).
     void step (Run& run, double left, double right) const noexcept

@@ -178,8 +178,7 @@ void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<Chan
     KWeighting k (loudness.shelf, loudness.highPass);
     const FollowerCoefficients coefficients (levels.coefficients());
 
-    LevelFollowers::Run run;
-    levels.begin (run, stats);
+    auto& run = levels.begin (stats);
     Followers f { lanesOf (run.position), lanesOf (run.velocity), lanesOf (run.ppmTypeI), lanesOf (run.ppmTypeII),
                   lanesOf (run.needleMax), lanesOf (run.ppmTypeIMax), lanesOf (run.ppmTypeIIMax) };
 
@@ -225,7 +224,7 @@ void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<Chan
     store (f.ppmTypeIMax, run.ppmTypeIMax);
     store (f.ppmTypeIIMax, run.ppmTypeIIMax);
     _mm256_zeroupper();
-    levels.finish (run, stats);
+    levels.finish (stats);
 }
 }  // namespace
 }  // namespace stereoFrame

@@ -180,15 +180,14 @@ void VelmoraAudioProcessor::stepLevelsAndLoudness (const float* left, const floa
         return;
     }
 
-    LevelFollowers::Run run;
-    levels.begin (run, blockStats);
+    auto& run = levels.begin (blockStats);
 
     if (right != nullptr)
         loudness.run (left, right, numSamples, [&] (int i) { levels.step (run, (double) left[i], (double) right[i]); });
     else
         loudness.run (left, nullptr, numSamples, [&] (int i) { levels.stepLeftOnly (run, (double) left[i]); });
 
-    levels.finish (run, blockStats);
+    levels.finish (blockStats);
 }
 
 void VelmoraAudioProcessor::publish() noexcept

@@ -92,15 +92,14 @@ struct FollowersFrame
             return;
         }
 
-        LevelFollowers::Run run;
-        levels.begin (run, stats);
+        auto& run = levels.begin (stats);
 
         if (r != nullptr)
             loudness.run (l, r, n, [&] (int i) { levels.step (run, (double) l[i], (double) r[i]); });
         else
             loudness.run (l, nullptr, n, [&] (int i) { levels.stepLeftOnly (run, (double) l[i]); });
 
-        levels.finish (run, stats);
+        levels.finish (stats);
 
         if (r == nullptr)
             stats[1] = stats[2] = stats[0];
