@@ -40,12 +40,13 @@ inline float toPublished (double value, float whenNotANumber = 0.0f) noexcept
 
 // Raises a peak slot to at least newValue; the slot's reader may lower it to 0
 // concurrently, so this is a compare-exchange loop rather than a plain store.
-inline void raisePeak (std::atomic<float>& slot, double newValue) noexcept
+inline void raisePeak (std::atomic<float>& slot, float value) noexcept
 {
-    const auto value = toPublished (newValue);
-    auto current = slot.load();
+    auto current = slot.load (std::memory_order_relaxed);
 
     while (value > current && ! slot.compare_exchange_weak (current, value))
     {
     }
 }
+
+inline void raisePeak (std::atomic<float>& slot, double newValue) noexcept { raisePeak (slot, toPublished (newValue)); }

@@ -204,12 +204,16 @@ void VelmoraAudioProcessor::publish() noexcept
         auto& s = blockStats[c];
         put (out.vu, toPublished (s.needle));
 
+        // Each peak converted once for both readers.
+        const auto heldNeedle = toPublished (s.needleMax), heldTruePeak = toPublished (s.truePeakMax);
+        const auto heldTypeI = toPublished (s.ppmTypeIMax), heldTypeII = toPublished (s.ppmTypeIIMax);
+
         for (int reader : { readerEditor, readerEmbedded })
         {
-            raisePeak (out.vuPeak[reader], s.needleMax);
-            raisePeak (out.truePeak[reader], s.truePeakMax);
-            raisePeak (out.ppmPeak[reader][0], s.ppmTypeIMax);
-            raisePeak (out.ppmPeak[reader][1], s.ppmTypeIIMax);
+            raisePeak (out.vuPeak[reader], heldNeedle);
+            raisePeak (out.truePeak[reader], heldTruePeak);
+            raisePeak (out.ppmPeak[reader][0], heldTypeI);
+            raisePeak (out.ppmPeak[reader][1], heldTypeII);
         }
 
         put (out.ppmTypeI, toPublished (s.ppmTypeI));
