@@ -38,9 +38,10 @@ inline float toPublished (double value, float whenNotANumber = 0.0f) noexcept
     return (float) (value > largest ? largest : (value < -largest ? -largest : value));
 }
 
-// Raises a peak slot to at least newValue; the slot's reader may lower it to 0
-// concurrently, so this is a compare-exchange loop rather than a plain store.
-inline void raisePeak (std::atomic<float>& slot, float value) noexcept
+// Raises a peak slot to at least value (already in published form); the
+// slot's reader may lower it to 0 concurrently, so this is a compare-exchange
+// loop rather than a plain store.
+inline void raisePublishedPeak (std::atomic<float>& slot, float value) noexcept
 {
     auto current = slot.load (std::memory_order_relaxed);
 
@@ -49,4 +50,5 @@ inline void raisePeak (std::atomic<float>& slot, float value) noexcept
     }
 }
 
-inline void raisePeak (std::atomic<float>& slot, double newValue) noexcept { raisePeak (slot, toPublished (newValue)); }
+// The same for any value.
+inline void raisePeak (std::atomic<float>& slot, double newValue) noexcept { raisePublishedPeak (slot, toPublished (newValue)); }

@@ -210,10 +210,10 @@ void VelmoraAudioProcessor::publish() noexcept
 
         for (int reader : { readerEditor, readerEmbedded })
         {
-            raisePeak (out.vuPeak[reader], heldNeedle);
-            raisePeak (out.truePeak[reader], heldTruePeak);
-            raisePeak (out.ppmPeak[reader][0], heldTypeI);
-            raisePeak (out.ppmPeak[reader][1], heldTypeII);
+            raisePublishedPeak (out.vuPeak[reader], heldNeedle);
+            raisePublishedPeak (out.truePeak[reader], heldTruePeak);
+            raisePublishedPeak (out.ppmPeak[reader][0], heldTypeI);
+            raisePublishedPeak (out.ppmPeak[reader][1], heldTypeII);
         }
 
         put (out.ppmTypeI, toPublished (s.ppmTypeI));
