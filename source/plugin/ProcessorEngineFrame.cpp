@@ -144,7 +144,7 @@ void VelmoraAudioProcessor::measureChunk (const float* left, const float* right,
         blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, leftPeak);
         truePeakMax[1] = truePeakMax[0];
         truePeakSettling -= std::min (truePeakSettling, numSamples);
-        stepLevelsAndLoudness (l, nullptr, numSamples);
+        stepLevelsAndLoudness (loudness, levels, blockStats, stereoKernel, l, nullptr, numSamples);
 
         for (int c = 1; c < 3; ++c)
         {
@@ -167,27 +167,7 @@ void VelmoraAudioProcessor::measureChunk (const float* left, const float* right,
     const auto rightPeak = detectTruePeak (1, r, numSamples);
     blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, rightPeak);
     truePeakSettling -= std::min (truePeakSettling, numSamples);
-    stepLevelsAndLoudness (l, r, numSamples);
-}
-
-// The level followers ride along in the loudness filters' loop, so that all
-// of their recursions overlap. Without a right channel only L's followers step.
-void VelmoraAudioProcessor::stepLevelsAndLoudness (const float* left, const float* right, int numSamples) noexcept
-{
-    if (right != nullptr && stereoKernel != nullptr)
-    {
-        stereoKernel (loudness, levels, blockStats, left, right, numSamples);
-        return;
-    }
-
-    auto& run = levels.begin (blockStats);
-
-    if (right != nullptr)
-        loudness.run (left, right, numSamples, [&] (int i) { levels.step (run, (double) left[i], (double) right[i]); });
-    else
-        loudness.run (left, nullptr, numSamples, [&] (int i) { levels.stepLeftOnly (run, (double) left[i]); });
-
-    levels.finish (blockStats);
+    stepLevelsAndLoudness (loudness, levels, blockStats, stereoKernel, l, r, numSamples);
 }
 
 void VelmoraAudioProcessor::publish() noexcept

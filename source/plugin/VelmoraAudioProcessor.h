@@ -2,6 +2,7 @@
 
 #include "dsp/ChannelBlockStats.h"
 #include "dsp/LevelFollowers.h"
+#include "dsp/LevelsAndLoudness.h"
 #include "dsp/LoudnessMeter.h"
 #include "dsp/MeterReadings.h"
 #include "dsp/NeedleModel.h"
@@ -78,7 +79,6 @@ private:
 
     void measure (const float* left, const float* right, int numSamples) noexcept;
     void measureChunk (const float* left, const float* right, int numSamples) noexcept;
-    void stepLevelsAndLoudness (const float* left, const float* right, int numSamples) noexcept;
     void publish() noexcept;
     void clearPublished() noexcept;
     bool transportJustStarted() noexcept;

@@ -3,6 +3,7 @@
 // the lanes of the vector kernels) against the plain per-channel steps they
 // replace: the same results to the bit.
 #include "dsp/LevelFollowers.h"
+#include "dsp/LevelsAndLoudness.h"
 #include "dsp/LoudnessMeter.h"
 #include "dsp/StereoFrameKernels.h"
 #include "Signals.h"
@@ -86,20 +87,7 @@ struct FollowersFrame
 
     void run (const float* l, const float* r, int n)
     {
-        if (r != nullptr && stereoKernel != nullptr)
-        {
-            stereoKernel (loudness, levels, stats, l, r, n);
-            return;
-        }
-
-        auto& run = levels.begin (stats);
-
-        if (r != nullptr)
-            loudness.run (l, r, n, [&] (int i) { levels.step (run, (double) l[i], (double) r[i]); });
-        else
-            loudness.run (l, nullptr, n, [&] (int i) { levels.stepLeftOnly (run, (double) l[i]); });
-
-        levels.finish (stats);
+        stepLevelsAndLoudness (loudness, levels, stats, stereoKernel, l, r, n);
 
         if (r == nullptr)
             stats[1] = stats[2] = stats[0];
