@@ -30,9 +30,8 @@ public:
 
     // The followers' state, ready for a run that continues the maxima
     // gathered so far in the block; finish() stores the levels and maxima.
-    // The run is the state itself, not a copy: a copy stored a double at a
-    // time and read back in pairs would wait for every store to reach the
-    // cache, which with small host blocks costs more than the copy saves.
+    // The run is the state itself, so nothing is copied in and stored back
+    // for every chunk.
     Run& begin (const std::array<ChannelBlockStats, 3>&) noexcept;
     void finish (std::array<ChannelBlockStats, 3>&) noexcept;
 
