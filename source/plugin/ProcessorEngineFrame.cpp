@@ -4,13 +4,6 @@
 
 #include <cmath>
 
-namespace
-{
-// Samples measured per chunk: the sanitised copies of a chunk live on the
-// stack, whatever the host's block size.
-constexpr int kMeasureChunkSize = 256;
-}  // namespace
-
 void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // A host that reports no usable rate is metered as 48 kHz rather than
@@ -20,6 +13,11 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
 
     for (auto& detector : truePeakDetectors)
         detector.prepare (sampleRate);
+
+    // Whole vectors of samples, at most 3 ms of them: the readers, at 60 Hz,
+    // see nothing of the wait.
+    batchSamples = juce::jlimit (32, kMaxBatchSamples, (int) (sampleRate * 0.003) / 32 * 32);
+    waitingSamples = 0;
 
     levels.prepare (sampleRate);
     stereoKernel = stereoFrame::fastest();
@@ -40,7 +38,16 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
     resetRequested = false;
 }
 
-void VelmoraAudioProcessor::releaseResources() {}
+// The host stops calling processBlock: samples still waiting after small
+// blocks are measured and published now, so that the end of a take counts.
+void VelmoraAudioProcessor::releaseResources()
+{
+    if (waitingSamples > 0)
+    {
+        measureWaiting();
+        publishMeasured();
+    }
+}
 
 void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -69,17 +76,11 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (reset || started)
         restartLoudness();
 
-    if (numSamples > 0)
-    {
-        measure (buffer.getReadPointer (0), numMetered >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples);
-
-        blockStats[2].truePeakMax = std::max (blockStats[0].truePeakMax, blockStats[1].truePeakMax);
-        truePeakMax[2] = std::max (truePeakMax[0], truePeakMax[1]);
-        loudness.includeWindowsEndingNow();
-        lufsStaging = loudness.readings();
-    }
-
-    publish();
+    // Blocks that complete no batch publish nothing new: the last readings
+    // stand, at most one batch old.
+    if (gatherAndMeasure (buffer.getReadPointer (0), numMetered >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples) || reset
+        || started)
+        publishMeasured();
 }
 
 bool VelmoraAudioProcessor::transportJustStarted() noexcept
@@ -97,13 +98,17 @@ bool VelmoraAudioProcessor::transportJustStarted() noexcept
 // the range and the maxima since start over. The held peaks are the readers'.
 void VelmoraAudioProcessor::restartLoudness() noexcept
 {
+    // Samples still waiting came before the restart.
+    if (waitingSamples > 0)
+        measureWaiting();
+
     loudness.clear();
     lufsStaging = {};
     truePeakMax.fill (0.0);
     truePeakSettling = truePeakDetectors[0].historySamples();
 }
 
-// Returns the chunk's largest true-peak estimate of one channel (0 or 1),
+// Returns the batch's largest true-peak estimate of one channel (0 or 1),
 // and raises its maximum since the restart with the estimates that owe
 // nothing to audio from before the restart, still in the detector's filters
 // (the first 5.7 ms after it at 48 kHz, 0.8 ms at 96 kHz, are left out).
@@ -117,57 +122,107 @@ double VelmoraAudioProcessor::detectTruePeak (int channel, const float* samples,
     return std::max (before, after);
 }
 
-void VelmoraAudioProcessor::measure (const float* left, const float* right, int numSamples) noexcept
-{
-    for (int start = 0; start < numSamples; start += kMeasureChunkSize)
-        measureChunk (left + start, right != nullptr ? right + start : nullptr, std::min (kMeasureChunkSize, numSamples - start));
-}
-
-void VelmoraAudioProcessor::measureChunk (const float* left, const float* right, int numSamples) noexcept
+// Adds a host block to the waiting samples, a chunk at a time, and measures
+// them whenever they make a batch, and at the end of a block at least a
+// batch long: such blocks are measured whole, as they come. Returns whether
+// anything was measured.
+bool VelmoraAudioProcessor::gatherAndMeasure (const float* left, const float* right, int numSamples) noexcept
 {
     // Non-finite samples count as silence for every measurement.
     const auto sanitise = [] (float x) { return std::isfinite (x) ? x : 0.0f; };
+    const auto stereo = right != nullptr;
+    auto measured = false;
 
-    alignas (32) float l[kMeasureChunkSize];
-    alignas (32) float r[kMeasureChunkSize];
+    // A batch holds either pairs or single channels.
+    if (waitingSamples > 0 && stereo != waitingStereo)
+    {
+        measureWaiting();
+        measured = true;
+    }
 
-    for (int i = 0; i < numSamples; ++i)
-        l[i] = sanitise (left[i]);
+    waitingStereo = stereo;
+
+    for (int start = 0; start < numSamples; start += kMeasureChunkSize)
+    {
+        const auto count = std::min (kMeasureChunkSize, numSamples - start);
+        auto* l = waitingInput[0].data() + waitingSamples;
+        auto* r = waitingInput[1].data() + waitingSamples;
+
+        for (int i = 0; i < count; ++i)
+            l[i] = sanitise (left[start + i]);
+
+        if (stereo)
+            for (int i = 0; i < count; ++i)
+                r[i] = sanitise (right[start + i]);
+
+        waitingSamples += count;
+
+        if (waitingSamples >= batchSamples)
+        {
+            measureWaiting();
+            measured = true;
+        }
+    }
+
+    if (numSamples >= batchSamples && waitingSamples > 0)
+    {
+        measureWaiting();
+        measured = true;
+    }
+
+    return measured;
+}
+
+// Measures the waiting samples: true peak, needles, followers and loudness.
+void VelmoraAudioProcessor::measureWaiting() noexcept
+{
+    const auto numSamples = waitingSamples;
+    waitingSamples = 0;
+    const auto* l = waitingInput[0].data();
+    const auto* r = waitingStereo ? waitingInput[1].data() : nullptr;
 
     const auto leftPeak = detectTruePeak (0, l, numSamples);
     blockStats[0].truePeakMax = std::max (blockStats[0].truePeakMax, leftPeak);
 
-    if (right == nullptr)
+    if (r != nullptr)
     {
-        // A single channel: R and M show exactly what L shows, and the
-        // loudness counts it once.
+        const auto rightPeak = detectTruePeak (1, r, numSamples);
+        blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, rightPeak);
+    }
+    else
+    {
         blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, leftPeak);
         truePeakMax[1] = truePeakMax[0];
-        truePeakSettling -= std::min (truePeakSettling, numSamples);
-        stepLevelsAndLoudness (loudness, levels, blockStats, stereoKernel, l, nullptr, numSamples);
-
-        for (int c = 1; c < 3; ++c)
-        {
-            auto& s = blockStats[(size_t) c];
-            const auto& source = blockStats[0];
-            s.needle = source.needle;
-            s.ppmTypeI = source.ppmTypeI;
-            s.ppmTypeII = source.ppmTypeII;
-            s.needleMax = std::max (s.needleMax, source.needleMax);
-            s.ppmTypeIMax = std::max (s.ppmTypeIMax, source.ppmTypeIMax);
-            s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, source.ppmTypeIIMax);
-        }
-
-        return;
     }
 
-    for (int i = 0; i < numSamples; ++i)
-        r[i] = sanitise (right[i]);
-
-    const auto rightPeak = detectTruePeak (1, r, numSamples);
-    blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, rightPeak);
+    blockStats[2].truePeakMax = std::max (blockStats[0].truePeakMax, blockStats[1].truePeakMax);
+    truePeakMax[2] = std::max (truePeakMax[0], truePeakMax[1]);
     truePeakSettling -= std::min (truePeakSettling, numSamples);
     stepLevelsAndLoudness (loudness, levels, blockStats, stereoKernel, l, r, numSamples);
+
+    if (r != nullptr)
+        return;
+
+    // A single channel: R and M show exactly what L shows, and the loudness
+    // counts it once.
+    for (int c = 1; c < 3; ++c)
+    {
+        auto& s = blockStats[(size_t) c];
+        const auto& source = blockStats[0];
+        s.needle = source.needle;
+        s.ppmTypeI = source.ppmTypeI;
+        s.ppmTypeII = source.ppmTypeII;
+        s.needleMax = std::max (s.needleMax, source.needleMax);
+        s.ppmTypeIMax = std::max (s.ppmTypeIMax, source.ppmTypeIMax);
+        s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, source.ppmTypeIIMax);
+    }
+}
+
+void VelmoraAudioProcessor::publishMeasured() noexcept
+{
+    loudness.includeWindowsEndingNow();
+    lufsStaging = loudness.readings();
+    publish();
 }
 
 void VelmoraAudioProcessor::publish() noexcept

@@ -77,8 +77,9 @@ public:
 private:
     static BusesProperties defaultBuses();
 
-    void measure (const float* left, const float* right, int numSamples) noexcept;
-    void measureChunk (const float* left, const float* right, int numSamples) noexcept;
+    bool gatherAndMeasure (const float* left, const float* right, int numSamples) noexcept;
+    void measureWaiting() noexcept;
+    void publishMeasured() noexcept;
     void publish() noexcept;
     void clearPublished() noexcept;
     bool transportJustStarted() noexcept;
@@ -95,6 +96,19 @@ private:
     LoudnessMeter::Readings lufsStaging;
     std::array<double, 3> truePeakMax {};  // L, R, M since the loudness measurement restarted
     int truePeakSettling = 0;              // samples whose estimates still mix in audio from before the restart
+
+    // Small host blocks are gathered into batches of about 3 ms before they
+    // are measured and published: the measurements' cost per call would
+    // otherwise outweigh their cost per sample. Host blocks are taken in
+    // chunks of at most kMeasureChunkSize samples, sanitised into
+    // waitingInput after the samples already waiting.
+    static constexpr int kMeasureChunkSize = 256;
+    static constexpr int kMaxBatchSamples = 256;
+    using WaitingInput = std::array<float, kMaxBatchSamples - 1 + kMeasureChunkSize>;
+    alignas (64) std::array<WaitingInput, 2> waitingInput {};
+    int batchSamples = kMaxBatchSamples;  // a batch is measured once it holds this many samples
+    int waitingSamples = 0;
+    bool waitingStereo = false;  // whether the waiting samples are pairs or a single channel
     TransportStart transportStart;
 
     // The reset-on-play switch's value: the one parameter the audio thread
