@@ -122,10 +122,9 @@ double VelmoraAudioProcessor::detectTruePeak (int channel, const float* samples,
     return std::max (before, after);
 }
 
-// Adds a host block to the waiting samples, a chunk at a time, and measures
-// them whenever they make a batch, and at the end of a block at least a
-// batch long: such blocks are measured whole, as they come. Returns whether
-// anything was measured.
+// Adds a host block to the waiting samples and measures them whenever they
+// make a batch, and at the end of a block at least a batch long: such blocks
+// are measured whole, as they come. Returns whether anything was measured.
 bool VelmoraAudioProcessor::gatherAndMeasure (const float* left, const float* right, int numSamples) noexcept
 {
     // Non-finite samples count as silence for every measurement.
@@ -142,9 +141,11 @@ bool VelmoraAudioProcessor::gatherAndMeasure (const float* left, const float* ri
 
     waitingStereo = stereo;
 
-    for (int start = 0; start < numSamples; start += kMeasureChunkSize)
+    for (int start = 0, count = 0; start < numSamples; start += count)
     {
-        const auto count = std::min (kMeasureChunkSize, numSamples - start);
+        // Samples waiting from earlier blocks are made up to a batch exactly,
+        // so that none waits longer than a batch; the rest goes a chunk at a time.
+        count = std::min (waitingSamples > 0 ? batchSamples - waitingSamples : kMeasureChunkSize, numSamples - start);
         auto* l = waitingInput[0].data() + waitingSamples;
         auto* r = waitingInput[1].data() + waitingSamples;
 

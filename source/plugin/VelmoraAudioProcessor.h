@@ -99,12 +99,12 @@ private:
 
     // Small host blocks are gathered into batches of about 3 ms before they
     // are measured and published: the measurements' cost per call would
-    // otherwise outweigh their cost per sample. Host blocks are taken in
-    // chunks of at most kMeasureChunkSize samples, sanitised into
-    // waitingInput after the samples already waiting.
+    // otherwise outweigh their cost per sample. Samples are sanitised into
+    // waitingInput after those already waiting, at most kMeasureChunkSize
+    // at a time.
     static constexpr int kMeasureChunkSize = 256;
-    static constexpr int kMaxBatchSamples = 256;
-    using WaitingInput = std::array<float, kMaxBatchSamples - 1 + kMeasureChunkSize>;
+    static constexpr int kMaxBatchSamples = kMeasureChunkSize;
+    using WaitingInput = std::array<float, kMeasureChunkSize>;
     alignas (64) std::array<WaitingInput, 2> waitingInput {};
     int batchSamples = kMaxBatchSamples;  // a batch is measured once it holds this many samples
     int waitingSamples = 0;

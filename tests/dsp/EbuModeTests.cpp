@@ -296,35 +296,44 @@ void expectQuietPartOnly (VelmoraAudioProcessor& p, const EbuReadings& alone)
 // Loud programme with a loudness range, then RESET while it plays on into a
 // quiet tone: the maxima, the range and the integrated loudness describe the
 // quiet part only, the loud audio still in the true-peak filters included,
-// and the time measured restarts.
+// and the time measured restarts. With small host blocks, the loud samples
+// still waiting to be measured when the request comes are left out too.
 TEST (EbuMode, ResetLeavesOnlyWhatFollows)
 {
     constexpr double fs = 48000.0;
-    constexpr int blockSize = 480;
     const auto quiet = quietTone (fs, 4.0);
-
-    VelmoraAudioProcessor alone;
-    harness::prepare (alone, 2, fs, blockSize);
-    playInBlocks (alone, quiet, blockSize);
-    const auto quietReadings = readingsOf (alone);
-    ASSERT_NEAR (quietReadings.momentaryMax, -32.03, 0.1);  // -33.01 and -39.01 LUFS of power
-    ASSERT_NEAR (quietReadings.range, 0.0, 0.01);
-    ASSERT_NEAR (quietReadings.truePeakMax[2], signals::fromDb (-30.0), 0.001);
-    ASSERT_FLOAT_EQ (quietReadings.seconds, 4.0f);
-
-    VelmoraAudioProcessor p;
-    harness::prepare (p, 2, fs, blockSize);
     auto loud = programme (fs, 8.0, 5u);
     for (auto* channel : { &loud.left, &loud.right })
         for (auto& x : *channel)
             x *= 8.0f;
-    playInBlocks (p, loud, blockSize);
-    ASSERT_GT (p.loudnessRange.load(), 3.0f);
-    ASSERT_GT (p.momentaryMax.load(), -10.0f);
 
-    p.resetRequested = true;
-    playInBlocks (p, quiet, blockSize);
-    expectQuietPartOnly (p, quietReadings);
+    // It ends in a full-scale tone whose last 64 samples are still waiting
+    // when the request comes, after blocks of 32 samples.
+    const auto tone = signals::sine (fs, 1000.0, 1.0, 0.1);
+    loud.append (tone, tone);
+
+    for (const auto blockSize : { 480, 32 })
+    {
+        SCOPED_TRACE (blockSize);
+        VelmoraAudioProcessor alone;
+        harness::prepare (alone, 2, fs, blockSize);
+        playInBlocks (alone, quiet, blockSize);
+        const auto quietReadings = readingsOf (alone);
+        ASSERT_NEAR (quietReadings.momentaryMax, -32.03, 0.1);  // -33.01 and -39.01 LUFS of power
+        ASSERT_NEAR (quietReadings.range, 0.0, 0.01);
+        ASSERT_NEAR (quietReadings.truePeakMax[2], signals::fromDb (-30.0), 0.001);
+        ASSERT_FLOAT_EQ (quietReadings.seconds, 4.0f);
+
+        VelmoraAudioProcessor p;
+        harness::prepare (p, 2, fs, blockSize);
+        playInBlocks (p, loud, blockSize);
+        ASSERT_GT (p.loudnessRange.load(), 3.0f);
+        ASSERT_GT (p.momentaryMax.load(), -10.0f);
+
+        p.resetRequested = true;
+        playInBlocks (p, quiet, blockSize);
+        expectQuietPartOnly (p, quietReadings);
+    }
 }
 
 // The transport goes stopped -> playing -> stopped -> playing, with a tone at

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 using harness::take;
@@ -180,6 +183,94 @@ TEST (Engine, ResetRestartsLoudnessOnlyAndWaitsForABlockWithChannels)
     harness::play (p, std::vector<float> (x.begin(), x.begin() + 3 * 4800), std::vector<float> (x.begin(), x.begin() + 3 * 4800), 4800);
     EXPECT_GT (p.momentary.load(), -10.0f);
     EXPECT_GT (p.integrated.load(), -10.0f);
+}
+
+// Everything published, the held peaks as the editor takes them.
+std::vector<float> publishedReadings (VelmoraAudioProcessor& p)
+{
+    std::vector<float> all { p.momentary, p.shortTerm, p.integrated, p.loudnessRange, p.momentaryMax, p.shortTermMax, p.measuredSeconds };
+
+    for (auto& c : p.channels)
+        for (auto v : { c.vu.load(), c.ppmTypeI.load(), c.ppmTypeII.load(), c.truePeakMax.load(), take (c.vuPeak[readerEditor]),
+                        take (c.truePeak[readerEditor]), take (c.ppmPeak[readerEditor][0]), take (c.ppmPeak[readerEditor][1]) })
+            all.push_back (v);
+
+    return all;
+}
+
+// Host blocks shorter than a batch of about 3 ms are gathered before they are
+// measured. Once the host stops (or a longer block arrives), every reading is
+// what blocks of 512 give: the samples still waiting at the end of the take
+// are measured when the host releases the processor.
+TEST (Engine, SmallBlocksEndWithTheReadingsOfLargeOnes)
+{
+    for (const auto fs : { 44100.0, 48000.0, 192000.0 })
+    {
+        // Noise ending in a loud tone, of a length that leaves samples waiting.
+        const auto frames = (size_t) (0.45 * fs) + 77;
+        auto left = signals::noise (frames, 3u), right = signals::noise (frames, 4u);
+        for (auto* channel : { &left, &right })
+            for (auto& x : *channel)
+                x *= 0.5f;
+        const auto tone = signals::sine (fs, 997.0, 0.9, 0.05);
+        std::copy (tone.begin(), tone.end(), left.end() - (long) tone.size());
+        std::copy (tone.begin(), tone.end(), right.end() - (long) tone.size());
+
+        VelmoraAudioProcessor large;
+        harness::prepare (large, 2, fs);
+        harness::play (large, left, right, 512);
+        const auto expected = publishedReadings (large);
+
+        for (const auto blockSize : { 1, 32, 61 })
+        {
+            SCOPED_TRACE (testing::Message() << fs << " Hz, blocks of " << blockSize);
+            VelmoraAudioProcessor small;
+            harness::prepare (small, 2, fs, blockSize);
+            harness::play (small, left, right, blockSize);
+            small.releaseResources();
+            const auto seen = publishedReadings (small);
+
+            for (size_t i = 0; i < seen.size(); ++i)
+                EXPECT_NEAR (seen[i], expected[i], 1e-6f * std::max (1.0f, std::abs (expected[i]))) << "reading " << i;
+        }
+    }
+}
+
+// A click in silence shows on the PPM no later than 3 ms after it, whichever
+// part of a batch it falls in, beyond what the host's block adds.
+TEST (Engine, SmallBlocksAreMeasuredAtMost3msLate)
+{
+    for (const auto fs : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (const auto blockSize : { 1, 32, 61 })
+        {
+            for (int offset = 0; offset < 300; offset += 23)
+            {
+                SCOPED_TRACE (testing::Message() << fs << " Hz, blocks of " << blockSize << ", click at " << offset);
+                VelmoraAudioProcessor p;
+                harness::prepare (p, 1, fs, blockSize);
+                const auto click = 1000 + offset;
+                std::vector<float> x ((size_t) (click + fs * 0.01) / (size_t) blockSize * (size_t) blockSize, 0.0f);
+                x[(size_t) click] = 1.0f;
+
+                juce::AudioBuffer<float> buffer (1, blockSize);
+                juce::MidiBuffer midi;
+                auto seenAfter = -1;
+
+                for (int start = 0; start < (int) x.size() && seenAfter < 0; start += blockSize)
+                {
+                    buffer.copyFrom (0, 0, x.data() + start, blockSize);
+                    p.processBlock (buffer, midi);
+
+                    if (p.channels[0].ppmTypeI.load() > 0.0f)
+                        seenAfter = start + blockSize;
+                }
+
+                ASSERT_GT (seenAfter, click);
+                EXPECT_LE (seenAfter - (click + 1), (int) (0.003 * fs) + blockSize - 1);
+            }
+        }
+    }
 }
 
 TEST (Engine, LeavesTheAudioUntouchedAndSilencesSurplusOutputs)
