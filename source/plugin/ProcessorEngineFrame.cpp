@@ -14,8 +14,8 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
     for (auto& detector : truePeakDetectors)
         detector.prepare (sampleRate);
 
-    // Whole vectors of samples, at most 3 ms of them: the readers, at 60 Hz,
-    // see nothing of the wait.
+    // Whole vectors of samples, at most 3 ms of them (32 samples below
+    // 10.7 kHz): the readers, at 60 Hz, see nothing of the wait.
     batchSamples = juce::jlimit (32, kMaxBatchSamples, (int) (sampleRate * 0.003) / 32 * 32);
     waitingSamples = 0;
 
