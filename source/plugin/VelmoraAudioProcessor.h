@@ -87,7 +87,7 @@ private:
     double detectTruePeak (int channel, const float* samples, int numSamples) noexcept;
 
     // Metering engine state, touched only by the audio thread (and by
-    // prepareToPlay while processing is stopped).
+    // prepareToPlay and releaseResources while processing is stopped).
     LevelFollowers levels;                       // VU needles and PPM followers of L, R and M
     stereoFrame::Kernel stereoKernel = nullptr;  // steps levels and loudness of a pair, where the CPU has one
     std::array<kx::TruePeakDetector, 2> truePeakDetectors;
