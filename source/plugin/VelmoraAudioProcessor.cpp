@@ -39,7 +39,8 @@ bool VelmoraAudioProcessor::hasEditor() const { return true; }
 int VelmoraAudioProcessor::getNumPrograms() { return 1; }
 int VelmoraAudioProcessor::getCurrentProgram() { return 0; }
 void VelmoraAudioProcessor::setCurrentProgram (int) {}
-const juce::String VelmoraAudioProcessor::getProgramName (int) { return {}; }
+// Hosts and validators list the one program by name; nothing saved depends on it.
+const juce::String VelmoraAudioProcessor::getProgramName (int) { return "Default"; }
 void VelmoraAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::VST3ClientExtensions* VelmoraAudioProcessor::getVST3ClientExtensions()

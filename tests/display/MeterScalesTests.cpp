@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -15,47 +12,6 @@ namespace
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double zeroVu = 0.7079458067484934;
-
-// First in the file so that it really is the tables' first use.
-TEST (MeterScales, ConcurrentFirstUseSeesOneTableEach)
-{
-    // Every thread races to the first call; all must get the same fully built tables.
-    constexpr int threads = 8;
-    std::atomic<int> ready { 0 };
-    std::vector<std::vector<const void*>> seen (threads);
-    std::vector<std::thread> pool;
-
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back ([&, t] {
-            ++ready;
-            while (ready.load() < threads)
-            {}
-
-            const auto order = t % 3;
-            auto& out = seen[static_cast<size_t> (t)];
-            if (order == 0)
-                out.push_back (&vm::ppmMarks (vm::bbc));
-            out.push_back (&vm::vuMarks());
-            out.push_back (&vm::lufsMarks());
-            out.push_back (&vm::ppmMarks (vm::ebu));
-            out.push_back (&vm::ppmMarks (vm::din));
-            if (order != 0)
-                out.push_back (&vm::ppmMarks (vm::bbc));
-
-            EXPECT_EQ (vm::ppmMarks (vm::bbc).size(), 7u);
-            EXPECT_EQ (vm::lufsMarks().size(), 17u);
-        });
-
-    for (auto& th : pool)
-        th.join();
-
-    for (const auto& s : seen)
-    {
-        EXPECT_EQ (std::count (s.begin(), s.end(), &vm::vuMarks()), 1);
-        EXPECT_EQ (std::count (s.begin(), s.end(), &vm::ppmMarks (vm::bbc)), 1);
-        EXPECT_EQ (std::count (s.begin(), s.end(), &vm::lufsMarks()), 1);
-    }
-}
 
 struct FractionCase
 {

@@ -61,7 +61,7 @@ TEST (Processor, IdentityAndFixedAnswers)
     processor.setCurrentProgram (3);
     processor.changeProgramName (0, "renamed");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
-    EXPECT_EQ (processor.getProgramName (7), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    EXPECT_EQ (processor.getProgramName (7), "Default");
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 namespace Steinberg::Vst
 {
@@ -14,4 +15,5 @@ DEF_CLASS_IID (IConnectionPoint)
 DEF_CLASS_IID (IHostApplication)
 DEF_CLASS_IID (IMessage)
 DEF_CLASS_IID (IAttributeList)
+DEF_CLASS_IID (IUnitInfo)
 }  // namespace Steinberg::Vst
