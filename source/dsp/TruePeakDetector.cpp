@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace kx
@@ -216,6 +217,51 @@ float TruePeakDetector::processBlock (const float* samples, int numSamples) noex
         result = std::max (result, process (samples[i]));
 
     return result;
+}
+
+TruePeakDetector::BlockPeaks TruePeakDetector::processBlockFrom (const float* samples, int numSamples, int from) noexcept
+{
+    // The block's sample whose estimates start with the one at the chosen
+    // sample: before it nothing counts, after it everything.
+    const auto delay = delaySamples();
+    const auto first = from < -delay ? -1 : std::min (from, numSamples) + delay;
+
+    if (first < 0)
+    {
+        const auto peak = processBlock (samples, numSamples);
+        return { peak, peak };
+    }
+
+    if (first >= numSamples)
+        return { processBlock (samples, numSamples), 0.0f };
+
+    BlockPeaks peaks;
+    peaks.all = processBlock (samples, first);
+    peaks.all = std::max (peaks.all, processAcrossPoint (samples[first], peaks.fromSample));
+    const auto after = processBlock (samples + first + 1, numSamples - first - 1);
+    peaks.all = std::max (peaks.all, after);
+    peaks.fromSample = std::max (peaks.fromSample, after);
+    return peaks;
+}
+
+// process() for the sample whose estimates start with the value at the
+// chosen sample. The first parabola it tests is centred on the value before,
+// so fromPoint leaves it out: an infinite value before that centre fails the
+// parabola's test (the next value moves it out of the window at once).
+float TruePeakDetector::processAcrossPoint (float sample, float& fromPoint) noexcept
+{
+    if (! prepared)
+        return fromPoint = 0.0f;
+
+    if (historyInScratch)
+        moveHistoryToRings();
+
+    // The first value: the phase stage's input 8 pushes back (see pushPhase).
+    const auto firstValue = phaseHistory[phasePos + kPhaseRing - kPhaseTaps / 2];
+    const auto leftOut = parabolaPeak (beforeLast, last, firstValue);
+    beforeLast = std::numeric_limits<float>::infinity();
+    fromPoint = process (sample);
+    return std::max (fromPoint, leftOut);
 }
 
 }  // namespace kx

@@ -35,6 +35,30 @@ public:
     // among them, as the largest of process() over the block would.
     float processBlock (const float* samples, int numSamples) noexcept;
 
+    // The largest estimate of a block, and the largest of those that lie at
+    // or after a chosen input sample: an estimate lies where its oversampled
+    // value does, a parabola's vertex where its centre value does.
+    struct BlockPeaks
+    {
+        float all = 0.0f;
+        float fromSample = 0.0f;
+    };
+
+    // Feeds a block like processBlock. from is the chosen sample's index in
+    // the block: negative when it came in an earlier block, at or past the
+    // block's end when it is still to come (then nothing counts). The
+    // estimates after it are interpolated with the audio before it as their
+    // context, as always; only estimates before it are left out.
+    BlockPeaks processBlockFrom (const float* samples, int numSamples, int from) noexcept;
+
+    // Input samples from a sample to the one whose process() first gives
+    // estimates lying at it: the half-sample stage's centre (N) and the
+    // phase stage's (8 of its inputs). The value at input sample i arrives
+    // with input sample i + delaySamples(), followed by those 1/8 (or, at
+    // twice the rate, 1/2) sample apart up to the next; the first parabola
+    // tested for it is centred on the value before.
+    int delaySamples() const noexcept { return twoStage ? halfTaps / 2 + kPhaseTaps / 4 : kPhaseTaps / 2; }
+
     // Chooses the kernel for processBlock (tests and benchmarks). Returns
     // false, changing nothing, when the CPU cannot run it.
     bool useKernel (Kernel) noexcept;
@@ -100,6 +124,7 @@ public:
 
 private:
     float push (float value, bool first, float runningMax) noexcept;
+    float processAcrossPoint (float sample, float& fromPoint) noexcept;
 
     bool prepared = false;
     Kernel kernel = Kernel::reference;

@@ -201,6 +201,56 @@ TEST (TruePeak, BlockKernelsMatchTheOneSampleReference)
         EXPECT_TRUE (ran.contains (k.name) || ! cpuFlags::listsAll (k.flags)) << "the processor lists the " << k.name << " flags, yet its kernel did not run";
 }
 
+// Estimates counted from a chosen sample on, however the blocks fall around
+// it: at its start, inside it, or blocks before it. The signal is a pulse of
+// two equal samples with silence around, peaking half-way between them.
+// When the chosen sample is the pulse's second, the signal only falls from
+// there, so that sample itself is the largest estimate that counts: at
+// twice the rate the parabola around the value half a sample before it,
+// whose vertex is the pulse's peak, is left out. When it is the first, the
+// peak counts.
+TEST (TruePeak, EstimatesCountFromAChosenSampleOnWhateverTheBlocks)
+{
+    using Kernel = TruePeakDetector::Kernel;
+    constexpr size_t pulse = 600;
+    std::vector<float> x (2000, 0.0f);
+    x[pulse] = x[pulse + 1] = 0.9f;
+
+    for (double fs : { 48000.0, 96000.0, 192000.0 })
+    {
+        TruePeakDetector plain;
+        plain.prepare (fs);
+        const auto peak = blockMax (plain, x);
+        ASSERT_GT (peak, 1.1f) << fs;
+
+        const std::vector<int> blockSizePatterns[] { { 1 }, { 7 }, { 32 }, { 512 }, { (int) pulse + 1 + plain.delaySamples(), 1000 } };
+
+        for (auto kernel : { Kernel::reference, plain.currentKernel() })
+            for (const auto& sizes : blockSizePatterns)
+                for (auto [from, expected] : { std::pair { pulse + 1, 0.9f }, { pulse, peak } })
+                {
+                    TruePeakDetector d;
+                    d.prepare (fs);
+                    ASSERT_TRUE (d.useKernel (kernel));
+                    TruePeakDetector::BlockPeaks largest;
+
+                    for (size_t start = 0, block = 0; start < x.size(); ++block)
+                    {
+                        const auto n = std::min ((size_t) sizes[block % sizes.size()], x.size() - start);
+                        const auto peaks = d.processBlockFrom (&x[start], (int) n, (int) from - (int) start);
+                        largest.all = std::max (largest.all, peaks.all);
+                        largest.fromSample = std::max (largest.fromSample, peaks.fromSample);
+                        start += n;
+                    }
+
+                    const auto where = std::to_string (fs) + " Hz, kernel " + std::to_string ((int) kernel) + ", blocks of "
+                        + std::to_string (sizes[0]) + ", from " + std::to_string (from);
+                    EXPECT_NEAR (largest.all, peak, 2e-6f) << where;
+                    EXPECT_NEAR (largest.fromSample, expected, 2e-6f) << where;
+                }
+    }
+}
+
 // The block kernels keep their state where process() keeps it: either can
 // take over from the other in the middle of a stream.
 TEST (TruePeak, BlockKernelAndOneSamplePathTakeOverFromEachOther)
