@@ -243,12 +243,12 @@ TEST (LevelFollowers, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit
 // The engine steps pairs with the widest kernel whose flags the processor lists.
 TEST (LevelFollowers, TheEngineUsesTheWidestKernelTheProcessorLists)
 {
-    stereoFrame::Kernel widest = nullptr;
+    const VectorKernel* widest = nullptr;
 
     for (const auto& k : vectorKernels)
         if (cpuFlags::listsAll (k.flags))
-            widest = k.step;
+            widest = &k;
 
-    EXPECT_EQ (stereoFrame::fastest(), widest);
+    EXPECT_EQ (stereoFrame::fastest(), widest != nullptr ? widest->step : nullptr) << "expected " << (widest != nullptr ? widest->name : "the plain loop");
 }
 }  // namespace

@@ -26,7 +26,8 @@ struct Channels
 struct AcrossRestart
 {
     float sinceRestart[3];  // L, R, M
-    float held[3];          // the largest true peaks of the whole run
+    float heldBefore[3];    // the largest true peaks published before the restart
+    float held[3];          // those of the whole run
 };
 
 // Plays the signal in blocks, with RESET pressed before the block that
@@ -41,15 +42,18 @@ AcrossRestart playAcrossRestart (double fs, int blockSize, const Channels& signa
     VelmoraAudioProcessor p;
     harness::prepare (p, stereo ? 2 : 1, fs, blockSize);
     harness::play (p, part (signal.left, false), stereo ? part (signal.right, false) : std::vector<float> {}, blockSize);
+    AcrossRestart seen {};
+    for (size_t c = 0; c < 3; ++c)
+        seen.heldBefore[c] = harness::take (p.channels[c].truePeak[readerEditor]);
+
     p.resetRequested = true;
     harness::play (p, part (signal.left, true), stereo ? part (signal.right, true) : std::vector<float> {}, blockSize);
     p.releaseResources();
 
-    AcrossRestart seen {};
     for (size_t c = 0; c < 3; ++c)
     {
         seen.sinceRestart[c] = p.channels[c].truePeakMax.load();
-        seen.held[c] = harness::take (p.channels[c].truePeak[readerEditor]);
+        seen.held[c] = std::max (seen.heldBefore[c], harness::take (p.channels[c].truePeak[readerEditor]));
     }
     return seen;
 }
@@ -82,26 +86,25 @@ TEST (TruePeakSinceRestart, ATransientRightAfterTheRestartCounts)
 }
 
 // A steady tone whose restart falls on its crest: its maximum since the
-// restart is its true peak, as the held peak reads it, within 0.01 dB. (A
-// detector restarted from silence would see a step there and ring, about
-// 1 dB over.)
+// restart is its true peak, as the held peak read it before the restart,
+// within 0.01 dB. (A detector restarted from silence would see a step there
+// and ring, about 1 dB over.)
 TEST (TruePeakSinceRestart, ASteadyToneKeepsItsTruePeak)
 {
     for (double fs : rates)
         for (int blockSize : blockSizes)
         {
             // A whole number of periods before the restart: the tone is at
-            // its crest there. It fades in and out, so that the held peak
-            // sees no step either.
+            // its crest there. It fades in and out, so that no step rings.
             const auto restart = (size_t) (fs / 4);
             auto tone = signals::sine (fs, 1000.0, 0.5, 0.3, 90.0);
             signals::fade (tone, fs, 0.02);
             const auto seen = playAcrossRestart (fs, blockSize, { tone, tone }, restart);
 
             for (size_t c = 0; c < 3; ++c)
-                EXPECT_NEAR (signals::toDb (seen.sinceRestart[c]), signals::toDb (seen.held[c]), 0.01) << where (fs, blockSize) << ", channel " << c;
+                EXPECT_NEAR (signals::toDb (seen.sinceRestart[c]), signals::toDb (seen.heldBefore[c]), 0.01) << where (fs, blockSize) << ", channel " << c;
 
-            EXPECT_NEAR (signals::toDb (seen.held[0]), signals::toDb (0.5), 0.02) << where (fs, blockSize);
+            EXPECT_NEAR (signals::toDb (seen.heldBefore[0]), signals::toDb (0.5), 0.02) << where (fs, blockSize);
         }
 }
 
