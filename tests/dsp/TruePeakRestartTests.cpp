@@ -112,8 +112,9 @@ TEST (TruePeakSinceRestart, ASteadyToneKeepsItsTruePeak)
 // signal does from the restart on counts. A pulse of two 0.9 samples, the
 // last before the restart and the first after it, peaks half-way between
 // them and only falls after: its maximum since the restart is the 0.9 of its
-// second sample. A unit impulse one sample before the restart leaves its
-// ringing after it, below 0.25 (the windowed sinc's first side lobe, 0.217).
+// second sample. A unit impulse one sample before the restart leaves only
+// its ringing after it: the band-limited impulse's first side lobe, 0.217
+// (0.198 with the coarser estimate at the twice-the-rate stage alone).
 TEST (TruePeakSinceRestart, NothingBeforeTheRestartCounts)
 {
     constexpr size_t restart = 3000;
@@ -131,7 +132,7 @@ TEST (TruePeakSinceRestart, NothingBeforeTheRestartCounts)
 
             const auto impulseSeen = playAcrossRestart (fs, blockSize, { impulse, impulse }, restart);
             EXPECT_GE (impulseSeen.held[0], 1.0f) << where (fs, blockSize);
-            EXPECT_LT (impulseSeen.sinceRestart[0], 0.25f) << where (fs, blockSize);
+            EXPECT_NEAR (impulseSeen.sinceRestart[0], 0.217f, 0.025f) << where (fs, blockSize);
         }
 }
 }  // namespace
