@@ -221,8 +221,9 @@ float TruePeakDetector::processBlock (const float* samples, int numSamples) noex
 
 TruePeakDetector::BlockPeaks TruePeakDetector::processBlockFrom (const float* samples, int numSamples, int from) noexcept
 {
-    // The block's sample whose estimates start with the one at the chosen
-    // sample: before it nothing counts, after it everything.
+    // The block's sample that brings the value at the chosen sample: the
+    // estimates before it lie before the chosen sample, those after it at or
+    // after it.
     const auto delay = delaySamples();
     const auto first = from < -delay ? -1 : std::min (from, numSamples) + delay;
 
@@ -237,31 +238,31 @@ TruePeakDetector::BlockPeaks TruePeakDetector::processBlockFrom (const float* sa
 
     BlockPeaks peaks;
     peaks.all = processBlock (samples, first);
-    peaks.all = std::max (peaks.all, processAcrossPoint (samples[first], peaks.fromSample));
+    peaks.all = std::max (peaks.all, processFirstCounted (samples[first], peaks.fromSample));
     const auto after = processBlock (samples + first + 1, numSamples - first - 1);
     peaks.all = std::max (peaks.all, after);
     peaks.fromSample = std::max (peaks.fromSample, after);
     return peaks;
 }
 
-// process() for the sample whose estimates start with the value at the
-// chosen sample. The first parabola it tests is centred on the value before,
-// so fromPoint leaves it out: an infinite value before that centre fails the
-// parabola's test (the next value moves it out of the window at once).
-float TruePeakDetector::processAcrossPoint (float sample, float& fromPoint) noexcept
+// process() for the sample that brings the value at the chosen sample, once
+// per restart. Its first parabola is centred on the value before, so counted
+// leaves that one out: an infinite value in front of the centre fails the
+// parabola's test, and is shifted out with the next value.
+float TruePeakDetector::processFirstCounted (float sample, float& counted) noexcept
 {
     if (! prepared)
-        return fromPoint = 0.0f;
+        return counted = 0.0f;
 
     if (historyInScratch)
         moveHistoryToRings();
 
-    // The first value: the phase stage's input 8 pushes back (see pushPhase).
+    // The first value is the phase stage's input 8 pushes back (see pushPhase).
     const auto firstValue = phaseHistory[phasePos + kPhaseRing - kPhaseTaps / 2];
     const auto leftOut = parabolaPeak (beforeLast, last, firstValue);
     beforeLast = std::numeric_limits<float>::infinity();
-    fromPoint = process (sample);
-    return std::max (fromPoint, leftOut);
+    counted = process (sample);
+    return std::max (counted, leftOut);
 }
 
 }  // namespace kx

@@ -51,12 +51,11 @@ public:
     // context, as always; only estimates before it are left out.
     BlockPeaks processBlockFrom (const float* samples, int numSamples, int from) noexcept;
 
-    // Input samples from a sample to the one whose process() first gives
-    // estimates lying at it: the half-sample stage's centre (N) and the
-    // phase stage's (8 of its inputs). The value at input sample i arrives
-    // with input sample i + delaySamples(), followed by those 1/8 (or, at
-    // twice the rate, 1/2) sample apart up to the next; the first parabola
-    // tested for it is centred on the value before.
+    // The detector's delay in input samples: the half-sample stage's centre
+    // (N) and the phase stage's (8 of its inputs). process() for input
+    // sample i gives the oversampled values from input sample
+    // i - delaySamples() on, 1/8 (at twice the rate, 1/2) sample apart, up
+    // to the next; its first parabola is centred on the value before them.
     int delaySamples() const noexcept { return twoStage ? halfTaps / 2 + kPhaseTaps / 4 : kPhaseTaps / 2; }
 
     // Chooses the kernel for processBlock (tests and benchmarks). Returns
@@ -124,7 +123,7 @@ public:
 
 private:
     float push (float value, bool first, float runningMax) noexcept;
-    float processAcrossPoint (float sample, float& fromPoint) noexcept;
+    float processFirstCounted (float sample, float& counted) noexcept;
 
     bool prepared = false;
     Kernel kernel = Kernel::reference;
