@@ -299,8 +299,8 @@ void expectQuietPartOnly (VelmoraAudioProcessor& p, const EbuReadings& alone)
 
 // Loud programme with a loudness range, then RESET while it plays on into a
 // quiet tone: the maxima, the range and the integrated loudness describe the
-// quiet part only (the true peaks from the restart on, interpolated with the
-// loud audio before it), and the time measured restarts. With small host blocks, the loud samples
+// quiet part only, the true peaks from the restart's first sample on,
+// and the time measured restarts. With small host blocks, the loud samples
 // still waiting to be measured when the request comes are left out too.
 TEST (EbuMode, ResetLeavesOnlyWhatFollows)
 {
