@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace kx
@@ -216,6 +217,52 @@ float TruePeakDetector::processBlock (const float* samples, int numSamples) noex
         result = std::max (result, process (samples[i]));
 
     return result;
+}
+
+TruePeakDetector::BlockPeaks TruePeakDetector::processBlockFrom (const float* samples, int numSamples, int from) noexcept
+{
+    // The block's sample that brings the value at the chosen sample: the
+    // estimates before it lie before the chosen sample, those after it at or
+    // after it.
+    const auto delay = delaySamples();
+    const auto first = from < -delay ? -1 : std::min (from, numSamples) + delay;
+
+    if (first < 0)
+    {
+        const auto peak = processBlock (samples, numSamples);
+        return { peak, peak };
+    }
+
+    if (first >= numSamples)
+        return { processBlock (samples, numSamples), 0.0f };
+
+    BlockPeaks peaks;
+    peaks.all = processBlock (samples, first);
+    peaks.all = std::max (peaks.all, processFirstCounted (samples[first], peaks.fromSample));
+    const auto after = processBlock (samples + first + 1, numSamples - first - 1);
+    peaks.all = std::max (peaks.all, after);
+    peaks.fromSample = std::max (peaks.fromSample, after);
+    return peaks;
+}
+
+// process() for the sample that brings the value at the chosen sample, once
+// per restart. Its first parabola is centred on the value before, so counted
+// leaves that one out: an infinite value in front of the centre fails the
+// parabola's test, and is shifted out with the next value.
+float TruePeakDetector::processFirstCounted (float sample, float& counted) noexcept
+{
+    if (! prepared)
+        return counted = 0.0f;
+
+    if (historyInScratch)
+        moveHistoryToRings();
+
+    // The first value is the phase stage's input 8 pushes back (see pushPhase).
+    const auto firstValue = phaseHistory[phasePos + kPhaseRing - kPhaseTaps / 2];
+    const auto leftOut = parabolaPeak (beforeLast, last, firstValue);
+    beforeLast = std::numeric_limits<float>::infinity();
+    counted = process (sample);
+    return std::max (counted, leftOut);
 }
 
 }  // namespace kx

@@ -35,6 +35,29 @@ public:
     // among them, as the largest of process() over the block would.
     float processBlock (const float* samples, int numSamples) noexcept;
 
+    // The largest estimate of a block, and the largest of those that lie at
+    // or after a chosen input sample: an estimate lies where its oversampled
+    // value does, a parabola's vertex where its centre value does.
+    struct BlockPeaks
+    {
+        float all = 0.0f;
+        float fromSample = 0.0f;
+    };
+
+    // Feeds a block like processBlock. from is the chosen sample's index in
+    // the block: negative when it came in an earlier block, at or past the
+    // block's end when it is still to come (then nothing counts). The
+    // estimates after it are interpolated with the audio before it as their
+    // context, as always; only estimates before it are left out.
+    BlockPeaks processBlockFrom (const float* samples, int numSamples, int from) noexcept;
+
+    // The detector's delay in input samples: the half-sample stage's centre
+    // (N) and the phase stage's (8 of its inputs). process() for input
+    // sample i gives the oversampled values from input sample
+    // i - delaySamples() on, 1/8 (at twice the rate, 1/2) sample apart, up
+    // to the next; its first parabola is centred on the value before them.
+    int delaySamples() const noexcept { return twoStage ? halfTaps / 2 + kPhaseTaps / 4 : kPhaseTaps / 2; }
+
     // Chooses the kernel for processBlock (tests and benchmarks). Returns
     // false, changing nothing, when the CPU cannot run it.
     bool useKernel (Kernel) noexcept;
@@ -100,6 +123,7 @@ public:
 
 private:
     float push (float value, bool first, float runningMax) noexcept;
+    float processFirstCounted (float sample, float& counted) noexcept;
 
     bool prepared = false;
     Kernel kernel = Kernel::reference;

@@ -30,7 +30,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
     lufsStaging = {};
     blockStats.fill ({});
     truePeakMax.fill (0.0);
-    truePeakSettling = 0;
+    samplesSinceRestart = kLongSinceRestart;
     transportStart.forget();
 
     channelCount = juce::jlimit (1, 2, getTotalNumInputChannels());
@@ -105,21 +105,19 @@ void VelmoraAudioProcessor::restartLoudness() noexcept
     loudness.clear();
     lufsStaging = {};
     truePeakMax.fill (0.0);
-    truePeakSettling = truePeakDetectors[0].historySamples();
+    samplesSinceRestart = 0;
 }
 
 // Returns the batch's largest true-peak estimate of one channel (0 or 1),
-// and raises its maximum since the restart with the estimates that owe
-// nothing to audio from before the restart, still in the detector's filters
-// (the first 5.7 ms after it at 48 kHz, 0.8 ms at 96 kHz, are left out).
+// and raises its maximum since the restart with the estimates that lie at or
+// after the restart. Those are interpolated with the audio before the
+// restart, still in the detector's filters, as their context: filters
+// restarted from silence would ring at the step.
 double VelmoraAudioProcessor::detectTruePeak (int channel, const float* samples, int numSamples) noexcept
 {
-    auto& detector = truePeakDetectors[(size_t) channel];
-    const auto settling = std::min (truePeakSettling, numSamples);
-    const auto before = settling > 0 ? (double) detector.processBlock (samples, settling) : 0.0;
-    const auto after = settling < numSamples ? (double) detector.processBlock (samples + settling, numSamples - settling) : 0.0;
-    truePeakMax[(size_t) channel] = std::max (truePeakMax[(size_t) channel], after);
-    return std::max (before, after);
+    const auto peaks = truePeakDetectors[(size_t) channel].processBlockFrom (samples, numSamples, -samplesSinceRestart);
+    truePeakMax[(size_t) channel] = std::max (truePeakMax[(size_t) channel], (double) peaks.fromSample);
+    return peaks.all;
 }
 
 // Adds a host block to the waiting samples and measures them whenever they
@@ -198,7 +196,7 @@ void VelmoraAudioProcessor::measureWaiting() noexcept
 
     blockStats[2].truePeakMax = std::max (blockStats[0].truePeakMax, blockStats[1].truePeakMax);
     truePeakMax[2] = std::max (truePeakMax[0], truePeakMax[1]);
-    truePeakSettling -= std::min (truePeakSettling, numSamples);
+    samplesSinceRestart = std::min (samplesSinceRestart + numSamples, kLongSinceRestart);
     stepLevelsAndLoudness (loudness, levels, blockStats, stereoKernel, l, r, numSamples);
 
     if (r != nullptr)

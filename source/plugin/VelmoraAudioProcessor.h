@@ -94,8 +94,13 @@ private:
     LoudnessMeter loudness;
     std::array<ChannelBlockStats, 3> blockStats;
     LoudnessMeter::Readings lufsStaging;
-    std::array<double, 3> truePeakMax {};  // L, R, M since the loudness measurement restarted
-    int truePeakSettling = 0;              // samples whose estimates still mix in audio from before the restart
+    // L, R, M: the largest true-peak estimate lying at or after the sample
+    // at which the loudness measurement restarted, and the samples measured
+    // since then (counted up to kLongSinceRestart, far beyond the detectors'
+    // delay; prepareToPlay starts there, so that everything counts).
+    std::array<double, 3> truePeakMax {};
+    static constexpr int kLongSinceRestart = 1 << 20;
+    int samplesSinceRestart = kLongSinceRestart;
 
     // Small host blocks are gathered into batches of about 3 ms before they
     // are measured and published: the measurements' cost per call would

@@ -6,6 +6,7 @@
 #include "dsp/LevelsAndLoudness.h"
 #include "dsp/LoudnessMeter.h"
 #include "dsp/StereoFrameKernels.h"
+#include "CpuFlags.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iostream>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -99,18 +103,46 @@ struct FollowersFrame
     std::array<ChannelBlockStats, 3> stats;
 };
 
+// The vector kernels with the processor flags their files are compiled for
+// (source/CMakeLists.txt), widest last.
+struct VectorKernel
+{
+    const char* name;
+    stereoFrame::Kernel step;
+    std::initializer_list<const char*> flags;
+};
+
+const VectorKernel vectorKernels[] {
+    { "AVX2 kernel", stereoFrame::stepAvx2, { "avx2" } },
+    { "AVX-512 kernel", stereoFrame::stepAvx512, { "avx2", "avx512f", "avx512dq", "avx512vl" } },
+};
+
 // The plain loop (no kernel), and each vector kernel this CPU can run.
 std::vector<std::pair<const char*, stereoFrame::Kernel>> framesToCheck()
 {
     std::vector<std::pair<const char*, stereoFrame::Kernel>> frames { { "plain loop", nullptr } };
 
     if (__builtin_cpu_supports ("avx2"))
-        frames.push_back ({ "AVX2 kernel", stereoFrame::stepAvx2 });
+        frames.push_back ({ vectorKernels[0].name, vectorKernels[0].step });
 
     if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512dq"))
-        frames.push_back ({ "AVX-512 kernel", stereoFrame::stepAvx512 });
+        frames.push_back ({ vectorKernels[1].name, vectorKernels[1].step });
 
     return frames;
+}
+
+// Says which kernels ran, and fails for one that the processor's listed
+// flags allow but that did not run.
+void expectEveryListedKernelRan (const std::set<std::string>& ran)
+{
+    std::cout << "stereo frames checked: plain loop";
+    for (const auto& k : vectorKernels)
+        std::cout << ", " << k.name << (ran.contains (k.name) ? "" : " (skipped)");
+    std::cout << "\n";
+
+    ASSERT_FALSE (cpuFlags::listed().empty()) << "no flags in /proc/cpuinfo";
+    for (const auto& k : vectorKernels)
+        EXPECT_TRUE (ran.contains (k.name) || ! cpuFlags::listsAll (k.flags)) << "the processor lists the " << k.name << "'s flags, yet it did not run";
 }
 
 // Loud noise, a burst, silence, and a quiet return. 25 s of silence bring
@@ -154,6 +186,7 @@ void expectSameStats (const std::array<ChannelBlockStats, 3>& together, const st
 TEST (LevelFollowers, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit)
 {
     const int chunkSizes[] { 1, 256, 7, 33, 256, 2, 100 };
+    std::set<std::string> ran;
 
     for (auto [fs, silentSeconds] : { std::pair { 8000.0, 25.0 }, { 48000.0, 2.0 }, { 44100.0, 2.0 }, { 192000.0, 2.0 } })
     {
@@ -200,7 +233,22 @@ TEST (LevelFollowers, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit
                 }
 
                 EXPECT_EQ (cameToRest, silentSeconds > 20.0) << fs << " Hz";
+                ran.insert (frameName);
             }
     }
+
+    expectEveryListedKernelRan (ran);
+}
+
+// The engine steps pairs with the widest kernel whose flags the processor lists.
+TEST (LevelFollowers, TheEngineUsesTheWidestKernelTheProcessorLists)
+{
+    const VectorKernel* widest = nullptr;
+
+    for (const auto& k : vectorKernels)
+        if (cpuFlags::listsAll (k.flags))
+            widest = &k;
+
+    EXPECT_EQ (stereoFrame::fastest(), widest != nullptr ? widest->step : nullptr) << "expected " << (widest != nullptr ? widest->name : "the plain loop");
 }
 }  // namespace

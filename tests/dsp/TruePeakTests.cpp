@@ -1,10 +1,13 @@
 #include "dsp/TruePeakDetector.h"
+#include "CpuFlags.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <set>
 
 namespace
 {
@@ -14,6 +17,21 @@ float blockMax (TruePeakDetector& d, const std::vector<float>& x)
 {
     return d.processBlock (x.data(), (int) x.size());
 }
+
+// The block kernels with the processor flags their files are compiled for
+// (source/CMakeLists.txt), widest last.
+struct BlockKernel
+{
+    TruePeakDetector::Kernel kernel;
+    const char* name;
+    std::initializer_list<const char*> flags;
+};
+
+const BlockKernel blockKernels[] {
+    { TruePeakDetector::Kernel::portable, "portable", {} },
+    { TruePeakDetector::Kernel::avx2, "AVX2", { "avx2", "fma" } },
+    { TruePeakDetector::Kernel::avx512, "AVX-512", { "avx2", "fma", "avx512f", "avx512dq", "avx512vl", "avx512bw" } },
+};
 
 struct ToneCase
 {
@@ -127,6 +145,8 @@ TEST (TruePeak, BlockKernelsMatchTheOneSampleReference)
 
     const std::vector<int> blockSizePatterns[] { { 1 }, { 2 }, { 3 }, { 7 }, { 31 }, { 32 }, { 33 }, { 512 }, { 4096 }, { 1, 33, 7, 600, 2, 4096, 31, 3, 32 } };
 
+    std::set<std::string> ran;
+
     for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         TruePeakDetector reference;
@@ -144,7 +164,7 @@ TEST (TruePeak, BlockKernelsMatchTheOneSampleReference)
                                                                [] (float a, float b) { return std::abs (a) < std::abs (b); })));
         }
 
-        for (auto kernel : { Kernel::portable, Kernel::avx2, Kernel::avx512 })
+        for (const auto& [kernel, name, flags] : blockKernels)
         {
             for (const auto& sizes : blockSizePatterns)
             {
@@ -152,7 +172,9 @@ TEST (TruePeak, BlockKernelsMatchTheOneSampleReference)
                 fast.prepare (fs);
 
                 if (! fast.useKernel (kernel))
-                    continue;  // not on this CPU
+                    continue;  // not on this CPU (said below)
+
+                ran.insert (name);
 
                 size_t start = 0;
 
@@ -167,6 +189,65 @@ TEST (TruePeak, BlockKernelsMatchTheOneSampleReference)
                 }
             }
         }
+    }
+
+    std::cout << "true-peak kernels checked: one-sample reference";
+    for (const auto& k : blockKernels)
+        std::cout << ", " << k.name << (ran.contains (k.name) ? "" : " (skipped)");
+    std::cout << "\n";
+
+    ASSERT_FALSE (cpuFlags::listed().empty()) << "no flags in /proc/cpuinfo";
+    for (const auto& k : blockKernels)
+        EXPECT_TRUE (ran.contains (k.name) || ! cpuFlags::listsAll (k.flags)) << "the processor lists the " << k.name << " flags, yet its kernel did not run";
+}
+
+// Estimates counted from a chosen sample on, however the blocks fall around
+// it: at its start, inside it, or blocks before it. The signal is a pulse of
+// two equal samples with silence around, peaking half-way between them.
+// When the chosen sample is the pulse's second, the signal only falls from
+// there, so that sample itself is the largest estimate that counts: at
+// twice the rate the parabola around the value half a sample before it,
+// whose vertex is the pulse's peak, is left out. When it is the first, the
+// peak counts.
+TEST (TruePeak, EstimatesCountFromAChosenSampleOnWhateverTheBlocks)
+{
+    using Kernel = TruePeakDetector::Kernel;
+    constexpr size_t pulse = 600;
+    std::vector<float> x (2000, 0.0f);
+    x[pulse] = x[pulse + 1] = 0.9f;
+
+    for (double fs : { 48000.0, 96000.0, 192000.0 })
+    {
+        TruePeakDetector plain;
+        plain.prepare (fs);
+        const auto peak = blockMax (plain, x);
+        ASSERT_GT (peak, 1.1f) << fs;
+
+        const std::vector<int> blockSizePatterns[] { { 1 }, { 7 }, { 32 }, { 512 }, { (int) pulse + 1 + plain.delaySamples(), 1000 } };
+
+        for (auto kernel : { Kernel::reference, plain.currentKernel() })
+            for (const auto& sizes : blockSizePatterns)
+                for (auto [from, expected] : { std::pair { pulse + 1, 0.9f }, { pulse, peak } })
+                {
+                    TruePeakDetector d;
+                    d.prepare (fs);
+                    ASSERT_TRUE (d.useKernel (kernel));
+                    TruePeakDetector::BlockPeaks largest;
+
+                    for (size_t start = 0, block = 0; start < x.size(); ++block)
+                    {
+                        const auto n = std::min ((size_t) sizes[block % sizes.size()], x.size() - start);
+                        const auto peaks = d.processBlockFrom (&x[start], (int) n, (int) from - (int) start);
+                        largest.all = std::max (largest.all, peaks.all);
+                        largest.fromSample = std::max (largest.fromSample, peaks.fromSample);
+                        start += n;
+                    }
+
+                    const auto where = std::to_string (fs) + " Hz, kernel " + std::to_string ((int) kernel) + ", blocks of "
+                        + std::to_string (sizes[0]) + ", from " + std::to_string (from);
+                    EXPECT_NEAR (largest.all, peak, 2e-6f) << where;
+                    EXPECT_NEAR (largest.fromSample, expected, 2e-6f) << where;
+                }
     }
 }
 
@@ -200,17 +281,20 @@ TEST (TruePeak, BlockKernelAndOneSamplePathTakeOverFromEachOther)
     }
 }
 
-// The fastest kernel the machine runs is the one prepare() leaves in use.
+// The widest kernel whose flags the processor lists is the one prepare()
+// leaves in use.
 TEST (TruePeak, PrepareChoosesTheWidestKernelTheMachineRuns)
 {
-    using Kernel = TruePeakDetector::Kernel;
-    TruePeakDetector probe, d;
-    probe.prepare (48000);
+    TruePeakDetector d;
     d.prepare (48000);
+    const BlockKernel* widest = nullptr;
 
-    const auto widest = probe.useKernel (Kernel::avx512) ? Kernel::avx512 : probe.useKernel (Kernel::avx2) ? Kernel::avx2
-                                                                                                           : Kernel::portable;
-    EXPECT_EQ (d.currentKernel(), widest);
+    for (const auto& k : blockKernels)
+        if (cpuFlags::listsAll (k.flags))
+            widest = &k;
+
+    ASSERT_NE (widest, nullptr);
+    EXPECT_EQ (d.currentKernel(), widest->kernel) << "expected " << widest->name;
 }
 
 TEST (TruePeak, HugeFiniteInputStaysFinite)
