@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "PropertiesSaving.h"
 #include "SettingsLocation.h"
 #include "XmlChecks.h"
 
@@ -32,8 +33,10 @@ constexpr juce::int64 kMaxSettingsBytes = 64 * 1024;
 // A file that holds something the plug-in cannot use is kept, unread, beside
 // the new one (replacing an older such copy): a person may want its content,
 // but leaving it in place would lose every later choice.
-bool moveAside (const juce::File& file)
+// Through a link, the file it points to is moved aside, so the link stays.
+bool moveAside (const juce::File& path)
 {
+    const auto file = finalTarget (path);
     return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".bad"));
 }
 
@@ -147,7 +150,7 @@ void CachedSetting::store (int newValue)
         return;
 
     file->setValue (key, juce::var (newValue));
-    file->saveIfNeeded();
+    saveThroughLinks (*file, settingsOptions());
 }
 
 }  // namespace ui
