@@ -9,8 +9,8 @@ enum class FileMove
     failed         // the source stays where it is
 };
 
-/** Moves a file to a new path in its folder, which must exist, for callers
-    that may move the same file at the same moment (threads, processes).
+/** Moves a file to a new path (whose folder must exist), for callers that
+    may move the same file at the same moment (threads, processes).
 
     The system's rename is atomic: the file is either still at the old path or
     whole at the new one, so a second caller finds the source gone and leaves

@@ -32,8 +32,8 @@ constexpr juce::int64 kMaxSettingsBytes = 64 * 1024;
 
 // A file that holds something the plug-in cannot use is kept, unread, beside
 // the new one (replacing an older such copy): a person may want its content,
-// but leaving it in place would lose every later choice.
-// Through a link, the file it points to is moved aside, so the link stays.
+// but leaving it in place would lose every later choice. Through a link, the
+// file it leads to is moved aside, so the link stays.
 bool moveAside (const juce::File& path)
 {
     const auto file = finalTarget (path);
