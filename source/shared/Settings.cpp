@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "PropertiesSaving.h"
 #include "SettingsLocation.h"
 #include "XmlChecks.h"
 
@@ -31,9 +32,11 @@ constexpr juce::int64 kMaxSettingsBytes = 64 * 1024;
 
 // A file that holds something the plug-in cannot use is kept, unread, beside
 // the new one (replacing an older such copy): a person may want its content,
-// but leaving it in place would lose every later choice.
-bool moveAside (const juce::File& file)
+// but leaving it in place would lose every later choice. Through a link, the
+// file it leads to is moved aside, so the link stays.
+bool moveAside (const juce::File& path)
 {
+    const auto file = finalTarget (path);
     return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".bad"));
 }
 
@@ -147,7 +150,7 @@ void CachedSetting::store (int newValue)
         return;
 
     file->setValue (key, juce::var (newValue));
-    file->saveIfNeeded();
+    saveThroughLinks (*file, settingsOptions());
 }
 
 }  // namespace ui

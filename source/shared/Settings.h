@@ -41,7 +41,9 @@ public:
         while the cache is empty. */
     int value (int (*defaultValue)());
 
-    /** Updates the cache, then stores the value in the file and saves it. */
+    /** Updates the cache, then stores the value in the file and saves it
+        (when the file is a link, into the file it points to; the file keeps
+        its permissions). */
     void store (int newValue);
 
     /** Sets the value for this process only: the file is neither read nor

@@ -1,6 +1,11 @@
 #include "SettingsLocation.h"
 
+#include "FileMove.h"
+
 #include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -31,16 +36,53 @@ juce::File oldLocation()
     return home().getChildFile (kFolder).getChildFile (kFileName);
 }
 
-bool moveToNewLocation (const juce::File& oldFile, const juce::File& newFile)
+// The folder and those above it, made where missing. Another caller may make
+// any of them at the same moment: what counts is that each is there
+// afterwards, not who made it (the framework's createDirectory gives up when
+// a folder it meant to make appeared meanwhile).
+bool folderReady (const juce::File& folder)
 {
-    if (! newFile.getParentDirectory().createDirectory() || ! oldFile.moveFileTo (newFile))
+    if (folder.isDirectory())
+        return true;
+
+    const auto parent = folder.getParentDirectory();
+
+    if (parent == folder || ! folderReady (parent))
         return false;
 
-    // The folder the file lived in goes too, but only when nothing else is in
-    // it: deleting a folder removes an empty one only.
-    oldFile.getParentDirectory().deleteFile();
+    ::mkdir (folder.getFullPathName().toRawUTF8(), 0777);
+    return folder.isDirectory();
+}
 
-    return true;
+// The folder the file lived in goes too, but only when it is a real folder
+// with nothing else in it: rmdir removes nothing else. The vendor's folder may
+// be a link to a place shared with other products; a link stays.
+void removeOldFolder (const juce::File& folder)
+{
+    ::rmdir (folder.getFullPathName().toRawUTF8());
+}
+
+// True when the file is at the new place afterwards, moved by this call or,
+// at the same moment, by another thread or process.
+bool moveToNewLocation (const juce::File& oldFile, const juce::File& newFile)
+{
+    if (! folderReady (newFile.getParentDirectory()))
+        return false;
+
+    switch (moveFileOnce (oldFile, newFile))
+    {
+        case FileMove::moved:
+            removeOldFolder (oldFile.getParentDirectory());
+            return true;
+
+        case FileMove::alreadyMoved:
+            return newFile.existsAsFile();
+
+        case FileMove::failed:
+            break;
+    }
+
+    return false;
 }
 }  // namespace
 
@@ -52,9 +94,5 @@ juce::File settingsLocation()
     if (newFile.exists() || ! oldFile.existsAsFile() || oldFile == newFile)
         return newFile;
 
-    if (moveToNewLocation (oldFile, newFile))
-        return newFile;
-
-    // Another process may have moved it meanwhile.
-    return newFile.exists() ? newFile : oldFile;
+    return moveToNewLocation (oldFile, newFile) ? newFile : oldFile;
 }

@@ -3,17 +3,46 @@
 //   velmora_settings_probe [set-theme N] [set-lang N] [set-scale N] [get] [get-scale] ...
 // runs the commands in order; "get" prints "theme=T lang=L", "get-scale"
 // prints "scale=S".
+//   velmora_settings_probe locate-in-rounds N FOLDER
+// asks N times where the settings file is (which moves a file found at the
+// old place), for two probes racing: each round it prints "ready", waits,
+// busy, until FOLDER/go-<round> exists (so that both start at the same
+// moment), then prints the path.
 #include "editor/LanguageChoice.h"
 #include "editor/WindowScale.h"
 #include "look/Palette.h"
+#include "shared/SettingsLocation.h"
 
 #include <juce_events/juce_events.h>
 
 #include <iostream>
 
+namespace
+{
+int locateInRounds (int rounds, const juce::File& folder)
+{
+    for (int round = 0; round < rounds; ++round)
+    {
+        std::cout << "ready" << std::endl;
+        const auto go = folder.getChildFile ("go-" + juce::String (round));
+
+        while (! go.exists())
+        {
+        }
+
+        std::cout << settingsLocation().getFullPathName() << std::endl;
+    }
+
+    return 0;
+}
+}  // namespace
+
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juceInit;
+
+    if (argc == 4 && juce::String (argv[1]) == "locate-in-rounds")
+        return locateInRounds (juce::String (argv[2]).getIntValue(), juce::File (juce::String::fromUTF8 (argv[3])));
 
     for (int i = 1; i < argc; ++i)
     {

@@ -1,16 +1,135 @@
 #include "editor/LanguageChoice.h"
 #include "editor/WindowScale.h"
 #include "shared/Settings.h"
+#include "shared/SettingsLocation.h"
 #include "look/Palette.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
 {
+
+/** The probe program running in a process of its own, its standard output
+    read through a pipe. */
+class Probe
+{
+public:
+    /** Starts the probe with these commands and this environment; as the
+        user "nobody" (uid 65534) when asked to drop privileges and run as root. */
+    Probe (const juce::StringArray& commands, const std::vector<std::string>& environment, bool unprivileged)
+    {
+        // Opened before the child drops its rights: the build folder may lie
+        // where the unprivileged user cannot look.
+        const auto program = ::open (VELMORA_SETTINGS_PROBE, O_RDONLY | O_CLOEXEC);
+        int output[2];
+
+        if (program < 0 || ::pipe2 (output, O_CLOEXEC) != 0)
+            return;
+
+        std::vector<std::string> args { VELMORA_SETTINGS_PROBE };
+        for (const auto& c : commands)
+            args.push_back (c.toStdString());
+
+        // Everything the child needs is made before the fork: after it, the
+        // child calls only what is safe in a copy of a threaded process.
+        const auto argv = pointersTo (args);
+        const auto envp = pointersTo (environment);
+        const auto dropPrivileges = unprivileged && ::geteuid() == 0;
+
+        pid = ::fork();
+
+        if (pid == 0)
+        {
+            if (dropPrivileges && (::setgid (65534) != 0 || ::setuid (65534) != 0))
+                ::_exit (126);
+
+            ::dup2 (output[1], STDOUT_FILENO);
+            ::fexecve (program, argv.data(), envp.data());
+            ::_exit (127);
+        }
+
+        ::close (program);
+        ::close (output[1]);
+        readEnd = output[0];
+    }
+
+    // A probe left waiting (by a test that stopped early) is ended.
+    ~Probe()
+    {
+        if (pid > 0)
+            ::kill (pid, SIGKILL);
+        finish();
+    }
+
+    /** The next line the probe prints, without its newline (empty at the end). */
+    std::string readLine()
+    {
+        std::string line;
+        char c = 0;
+        while (readEnd >= 0 && ::read (readEnd, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+
+    /** Waits for the probe to end; what it printed, or "failed: ..." when it
+        did not end well. */
+    juce::String finish()
+    {
+        if (pid <= 0)
+            return pid == 0 ? "" : "did not start";
+
+        std::string printed;
+        char buffer[256];
+        for (ssize_t n; (n = ::read (readEnd, buffer, sizeof (buffer))) > 0;)
+            printed.append (buffer, (size_t) n);
+        ::close (readEnd);
+
+        int status = 0;
+        ::waitpid (pid, &status, 0);
+        pid = 0;
+
+        const auto output = juce::String (printed).trim();
+        return WIFEXITED (status) && WEXITSTATUS (status) == 0 ? output : "failed: " + output;
+    }
+
+private:
+    pid_t pid = -1;
+    int readEnd = -1;
+
+    static std::vector<char*> pointersTo (const std::vector<std::string>& strings)
+    {
+        std::vector<char*> pointers;
+        for (const auto& s : strings)
+            pointers.push_back (const_cast<char*> (s.c_str()));
+        pointers.push_back (nullptr);
+        return pointers;
+    }
+};
+
+/** Gives a folder and everything in it to the user "nobody", for a probe that
+    runs as that user. */
+void giveToUnprivilegedUser (const juce::File& folder)
+{
+    const std::filesystem::path root (folder.getFullPathName().toStdString());
+    ::lchown (root.c_str(), 65534, 65534);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator (root))
+        ::lchown (entry.path().c_str(), 65534, 65534);
+}
 
 /** A home folder of its own for one scenario, with the settings file in it
     (in its .config folder: the probe runs without XDG_CONFIG_HOME unless
@@ -24,6 +143,11 @@ struct Home
     juce::File homeSeenByProbe = dir;                                      // HOME as the probe sees it
     const char* xdgConfigHome = nullptr;                                   // XDG_CONFIG_HOME as the probe sees it; unset when null
 
+    // Superuser rights write through permissions: with them, a read-only
+    // folder is no obstacle. Scenarios about such folders set this, and the
+    // probe then runs as "nobody", owner of the scenario's folder.
+    bool unprivileged = false;
+
     Home() { dir.createDirectory(); }
     ~Home() { dir.deleteRecursively(); }
 
@@ -33,28 +157,36 @@ struct Home
         file.replaceWithText (content);
     }
 
-    /** Runs the probe program with HOME here and a non-Spanish locale; returns what it printed. */
-    juce::String run (const juce::StringArray& commands) const
+    /** Writes the text at the old place as it is (line ends included). */
+    void writeOld (const juce::String& content) const
     {
-        const juce::String oldHome (std::getenv ("HOME"));
-        ::setenv ("HOME", homeSeenByProbe.getFullPathName().toRawUTF8(), 1);
-        ::setenv ("LC_ALL", "C.UTF-8", 1);
-        if (xdgConfigHome != nullptr)
-            ::setenv ("XDG_CONFIG_HOME", xdgConfigHome, 1);
-
-        juce::StringArray args { VELMORA_SETTINGS_PROBE };
-        args.addArray (commands);
-        juce::ChildProcess child;
-        const auto started = child.start (args, juce::ChildProcess::wantStdOut);
-        ::setenv ("HOME", oldHome.toRawUTF8(), 1);
-        ::unsetenv ("XDG_CONFIG_HOME");
-
-        if (! started)
-            return "did not start";
-
-        const auto output = child.readAllProcessOutput().trim();
-        return child.getExitCode() == 0 ? output : "failed: " + output;
+        oldFile.getParentDirectory().createDirectory();
+        oldFile.replaceWithText (content, false, false, "\n");
     }
+
+    /** Starts the probe program with HOME here and a non-Spanish locale. */
+    std::unique_ptr<Probe> start (const juce::StringArray& commands) const
+    {
+        if (unprivileged && ::geteuid() == 0)
+            giveToUnprivilegedUser (dir);
+
+        std::vector<std::string> environment;
+        for (auto** variable = environ; *variable != nullptr; ++variable)
+        {
+            const std::string_view v (*variable);
+            if (! v.starts_with ("HOME=") && ! v.starts_with ("LC_ALL=") && ! v.starts_with ("XDG_CONFIG_HOME="))
+                environment.emplace_back (v);
+        }
+        environment.push_back ("HOME=" + homeSeenByProbe.getFullPathName().toStdString());
+        environment.push_back ("LC_ALL=C.UTF-8");
+        if (xdgConfigHome != nullptr)
+            environment.push_back (std::string ("XDG_CONFIG_HOME=") + xdgConfigHome);
+
+        return std::make_unique<Probe> (commands, environment, unprivileged);
+    }
+
+    /** Runs the probe program to its end; returns what it printed. */
+    juce::String run (const juce::StringArray& commands) const { return start (commands)->finish(); }
 };
 
 juce::String file (const juce::String& values)
@@ -98,6 +230,12 @@ TEST (Settings, NoFileGivesDefaultsAndWritesNothing)
 juce::MemoryBlock bytesOf (const juce::String& text)
 {
     return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+mode_t permissionsOf (const juce::File& f)
+{
+    struct stat status = {};
+    return ::stat (f.getFullPathName().toRawUTF8(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 juce::MemoryBlock contentOf (const juce::File& f)
@@ -175,11 +313,8 @@ TEST (Settings, UnusableHomeKeepsTheInterfaceWorking)
 
     for (const auto fault : { Fault::missing, Fault::aFile, Fault::readOnly })
     {
-        // The superuser writes through permissions; a read-only folder cannot be made for it.
-        if (fault == Fault::readOnly && ::geteuid() == 0)
-            continue;
-
         Home home;
+        home.unprivileged = fault == Fault::readOnly;
         const auto notAFolder = home.dir.getChildFile ("home");
 
         if (fault == Fault::missing)
@@ -353,6 +488,159 @@ TEST (Settings, OldFileMovesOnceIntoTheConfigurationFolder)
     EXPECT_EQ (home.oldFile.getSiblingFile ("Velmora.settings.bad").loadFileAsString(), "kept");
 }
 
+// The content of a file found at the old place.
+const juce::String kMovedContent = file ("<VALUE name=\"theme\" val=\"1\"/><VALUE name=\"lang\" val=\"0\"/>");
+
+// A folder for the configuration on the RAM disk most systems have, a file
+// system other than the temporary folder's; null when there is none.
+std::unique_ptr<juce::TemporaryFile> configOnAnotherFileSystem()
+{
+    struct stat ramDisk = {}, temporary = {};
+
+    if (::stat ("/dev/shm", &ramDisk) != 0 || ! S_ISDIR (ramDisk.st_mode)
+        || ::stat (juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toRawUTF8(), &temporary) != 0
+        || ramDisk.st_dev == temporary.st_dev)
+        return nullptr;
+
+    return std::make_unique<juce::TemporaryFile> (juce::File ("/dev/shm/velmora-config"));
+}
+
+// A configuration folder on another file system (XDG_CONFIG_HOME on a RAM
+// disk, say): the file is copied there with its permissions, then removed
+// from the old place.
+TEST (Settings, OldFileMovesAcrossFileSystems)
+{
+    const auto elsewhere = configOnAnotherFileSystem();
+
+    if (elsewhere == nullptr)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+
+    Home home;
+    const auto config = elsewhere->getFile();
+    const auto configPath = config.getFullPathName();
+    home.xdgConfigHome = configPath.toRawUTF8();
+    home.writeOld (kMovedContent);
+    ::chmod (home.oldFile.getFullPathName().toRawUTF8(), 0600);
+    const auto moved = config.getChildFile ("Ferrovane/Velmora.settings");
+
+    EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=0");
+    EXPECT_EQ (moved.loadFileAsString(), kMovedContent);
+    EXPECT_EQ (permissionsOf (moved), 0600u);
+    EXPECT_FALSE (home.oldFile.getParentDirectory().exists());
+    EXPECT_EQ (moved.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    config.deleteRecursively();
+}
+
+// Two callers at once find the file still at the old place (two threads of
+// a host, or two programs at the first start after an update): whichever
+// moves it, both use it at its new place, and it arrives whole. A caller that
+// deleted the target before its own move took the file the other had just
+// moved, and left an empty one. The race is run many times over.
+TEST (Settings, OldFileMovedByTwoThreadsAtOnceArrivesWhole)
+{
+    const juce::String ownHome (std::getenv ("HOME"));
+
+    for (int run = 0; run < 300; ++run)
+    {
+        Home home;
+        home.writeOld (kMovedContent);
+        ::setenv ("HOME", home.dir.getFullPathName().toRawUTF8(), 1);
+
+        std::atomic<int> waiting { 2 };
+        juce::File found[2];
+        const auto race = [&] (int i) {
+            // Both leave this loop together, as far as the processor allows.
+            for (--waiting; waiting.load() > 0;)
+            {
+            }
+            found[i] = settingsLocation();
+        };
+        std::thread first (race, 0), second (race, 1);
+        first.join();
+        second.join();
+        ::setenv ("HOME", ownHome.toRawUTF8(), 1);
+
+        ASSERT_EQ (home.file.loadFileAsString(), kMovedContent) << "run " << run;
+        ASSERT_EQ (found[0], home.file) << "run " << run;
+        ASSERT_EQ (found[1], home.file) << "run " << run;
+        ASSERT_FALSE (home.oldFile.getParentDirectory().exists()) << "run " << run;
+    }
+}
+
+TEST (Settings, OldFileMovedByTwoProcessesAtOnceArrivesWhole)
+{
+    // Within one file system (a rename) and, where there is another, across
+    // two (a copy, linked in place).
+    const auto elsewhere = configOnAnotherFileSystem();
+
+    for (const auto across : { false, true })
+    {
+        if (across && elsewhere == nullptr)
+            continue;
+
+        Home home;
+        const auto config = across ? elsewhere->getFile() : home.dir.getChildFile ("config");
+        const auto configPath = config.getFullPathName();
+        home.xdgConfigHome = configPath.toRawUTF8();
+        const auto moved = config.getChildFile ("Ferrovane/Velmora.settings");
+
+        // Two probes move the file in rounds; each round starts when both
+        // are ready, on the same signal.
+        constexpr auto rounds = 300;
+        const juce::StringArray commands { "locate-in-rounds", juce::String (rounds), home.dir.getFullPathName() };
+        const auto first = home.start (commands);
+        const auto second = home.start (commands);
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            config.deleteRecursively();
+            home.writeOld (kMovedContent);
+
+            ASSERT_EQ (first->readLine(), "ready");
+            ASSERT_EQ (second->readLine(), "ready");
+            home.dir.getChildFile ("go-" + juce::String (round)).create();
+
+            const auto foundByFirst = first->readLine(), foundBySecond = second->readLine();
+            ASSERT_EQ (moved.loadFileAsString(), kMovedContent) << across << " round " << round;
+            ASSERT_EQ (foundByFirst, moved.getFullPathName().toStdString()) << across << " round " << round;
+            ASSERT_EQ (foundBySecond, moved.getFullPathName().toStdString()) << across << " round " << round;
+            ASSERT_FALSE (home.oldFile.getParentDirectory().exists()) << across << " round " << round;
+        }
+
+        EXPECT_EQ (first->finish(), "");
+        EXPECT_EQ (second->finish(), "");
+        config.deleteRecursively();
+    }
+}
+
+// The vendor's folder in the home folder may be a link to a folder other
+// products share: the link stays, with everything behind it, even when the
+// move leaves nothing else there.
+TEST (Settings, LinkInTheOldFoldersPlaceStays)
+{
+    for (const auto othersFiles : { true, false })
+    {
+        Home home;
+        const auto shared = home.dir.getChildFile ("vendor");
+        shared.createDirectory();
+        shared.getChildFile ("Velmora.settings").replaceWithText (kMovedContent, false, false, "\n");
+        if (othersFiles)
+            shared.getChildFile ("Other.settings").replaceWithText ("another product's");
+        const auto oldFolder = home.oldFile.getParentDirectory();
+        ASSERT_EQ (::symlink (shared.getFullPathName().toRawUTF8(), oldFolder.getFullPathName().toRawUTF8()), 0);
+
+        EXPECT_EQ (home.run ({ "get" }), "theme=1 lang=0") << othersFiles;
+        EXPECT_EQ (home.file.loadFileAsString(), kMovedContent) << othersFiles;
+        EXPECT_TRUE (oldFolder.isSymbolicLink()) << othersFiles;
+        EXPECT_EQ (oldFolder.getLinkedTarget(), shared) << othersFiles;
+        if (othersFiles)
+        {
+            EXPECT_EQ (shared.getChildFile ("Other.settings").loadFileAsString(), "another product's");
+        }
+    }
+}
+
 // Once a file is in the configuration folder, one left at the old place is
 // somebody else's business: the new one is read and written, the old one
 // stays as it is.
@@ -370,17 +658,73 @@ TEST (Settings, WithBothFilesTheNewOneWinsAndTheOldOneIsLeftAlone)
     EXPECT_TRUE (contentOf (home.oldFile) == oldBytes);
 }
 
+// The settings file may be a link (to a file kept with the user's other
+// settings, say): a choice is written into the file it leads to, and the link
+// stays. The file keeps its permissions, private or not.
+TEST (Settings, ChoicesAreWrittenThroughLinksAndKeepThePermissions)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> links;  // from the settings file's path on; "<home>" is the scenario's folder
+        mode_t permissions;              // 0: the file does not exist yet
+    };
+    const Case cases[] = {
+        { "private file", {}, 0600 },
+        { "file the group may read", {}, 0640 },
+        { "absolute link", { "<home>/dotfiles/velmora.settings" }, 0644 },
+        { "relative link to a private file", { "../../dotfiles/velmora.settings" }, 0600 },
+        { "link to a link", { "<home>/link", "dotfiles/velmora.settings" }, 0600 },
+        { "link to a file not made yet", { "<home>/dotfiles/velmora.settings" }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Home home;
+        home.file.getParentDirectory().createDirectory();
+        home.dir.getChildFile ("dotfiles").createDirectory();
+
+        // Each link is made where the previous one leads.
+        auto path = home.file;
+        for (const auto* link : c.links)
+        {
+            const auto text = juce::String (link).replace ("<home>", home.dir.getFullPathName());
+            ASSERT_EQ (::symlink (text.toRawUTF8(), path.getFullPathName().toRawUTF8()), 0) << c.what;
+            path = path.getSiblingFile (text);
+        }
+
+        const auto target = c.links.empty() ? home.file : home.dir.getChildFile ("dotfiles/velmora.settings");
+        ASSERT_EQ (path, target) << c.what;
+
+        if (c.permissions != 0)
+        {
+            target.replaceWithText (file ("<VALUE name=\"lang\" val=\"0\"/>"));
+            ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), c.permissions), 0);
+        }
+
+        EXPECT_EQ (home.run ({ "set-theme", "1" }), "") << c.what;
+        EXPECT_EQ (home.run ({ "get" }), c.permissions != 0 ? "theme=1 lang=0" : "theme=1 lang=1") << c.what;
+        EXPECT_TRUE (target.loadFileAsString().contains ("name=\"theme\" val=\"1\"")) << c.what;
+        EXPECT_EQ (home.file.isSymbolicLink(), ! c.links.empty()) << c.what;
+
+        if (c.permissions != 0)
+        {
+            EXPECT_EQ (permissionsOf (target), c.permissions) << c.what;
+        }
+
+        // Nothing written beside the file is left over.
+        EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << c.what;
+    }
+}
+
 // A configuration folder that cannot be made: the old file stays where it is
 // and keeps working, for reading and for writing.
 TEST (Settings, UnwritableConfigurationFolderKeepsTheOldFileInUse)
 {
     for (const auto readOnly : { false, true })
     {
-        // The superuser writes through permissions; a read-only folder cannot be made for it.
-        if (readOnly && ::geteuid() == 0)
-            continue;
-
         Home home;
+        home.unprivileged = readOnly;
         home.oldFile.getParentDirectory().createDirectory();
         home.oldFile.replaceWithText (file ("<VALUE name=\"theme\" val=\"1\"/>"));
         const auto config = home.dir.getChildFile ("config");

@@ -1,6 +1,8 @@
 // GoogleTest entry point for tests that paint: the dark theme and English
-// are chosen for the process, so the user's settings file is never read or
-// written and no home folder is needed.
+// are chosen for the process, so pictures do not depend on the user's
+// settings. Tests that switch the theme through the settings store still
+// write a settings file, so HOME is a temporary folder (TemporaryHome.h).
+#include "TemporaryHome.h"
 #include "editor/LanguageChoice.h"
 #include "look/Palette.h"
 
@@ -11,6 +13,11 @@
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    const TemporaryHome home;
+
+    if (! home.inUse())
+        return 2;
+
     ui::setLightThemeForThisProcess (false);
     ui::setLangEnForThisProcess (true);
 
