@@ -750,6 +750,8 @@ TEST_F (WindowSavedAtThreeTimes, OpensReducedToFitTheScreen)
     EXPECT_EQ (scaleInSettings(), 300);
 
     // A click on the resize corner that moves nothing is no choice of size.
+    window->setTopLeftPosition (0, 0);  // the whole corner on the screen
+    pump (500);
     click (shownSize().x - 4, shownSize().y - 4);
     pump (1000);
     EXPECT_EQ (shownSize(), juce::Point<int> (1280, 720));
@@ -769,12 +771,13 @@ struct WindowSavedAtThreeTimesInAHostAtTwice : PluginWindow
 
 TEST_F (WindowSavedAtThreeTimesInAHostAtTwice, OpensReducedToFitTheScreen)
 {
-    EXPECT_EQ (shownSize(), juce::Point<int> (1280, 720));  // 100 %, twice as dense
+    EXPECT_EQ (shownSize(), juce::Point<int> (1280, 720)) << shownSize().toString();  // 100 %, twice as dense
     pump (1000);
     EXPECT_EQ (scaleInSettings(), 300);
 }
 
-// The smallest size: the About box stays inside the window.
+// The smallest size: the About box stays inside the window, within the
+// meter's own margin at the sides (12 design pixels).
 struct WindowSavedAtThreeQuarters : PluginWindow
 {
     WindowSavedAtThreeQuarters() { savedScale = 75; }
@@ -787,10 +790,10 @@ TEST_F (WindowSavedAtThreeQuarters, AboutBoxFitsInsideTheWindow)
     click (89 * 3 / 4, 20 * 3 / 4);  // the title
     ASSERT_TRUE (pumpUntil ([] { return ! aboutBoxArea().isEmpty(); })) << "the About box did not open";
     const auto box = aboutBoxArea();
-    const juce::Rectangle<int> meter (onScreen (0, 0), onScreen (0, 0) + shownSize());
+    const auto inside = juce::Rectangle<int> (onScreen (0, 0), onScreen (0, 0) + shownSize()).reduced (12 * 3 / 4, 0);
     aboutPicture ("about-75", box, onScreen (5, 5), kDarkColours);
 
-    EXPECT_TRUE (meter.contains (box)) << "box " << box.toString() << ", window " << meter.toString();
+    EXPECT_TRUE (inside.contains (box)) << "box " << box.toString() << ", window within its margins " << inside.toString();
 }
 
 //==============================================================================
