@@ -17,6 +17,8 @@ constexpr int kDefaultCalibration = -18;
 constexpr int kCornerSize = 18;  // design pixels, scaled with the window
 constexpr int kSettleMs = 500;   // a frame drag has ended when the size stays this long
 
+constexpr int kHoldAfterShownMs = 1000;  // how long after its first paint an opening window keeps its size
+
 void setUpKnob (juce::Slider& knob)
 {
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
@@ -107,6 +109,7 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     layOutControls();
     setUpResizing();
     showAtScale (ui::windowScalePercent());
+    openingSize = { getWidth(), getHeight() };
     startTimer (16);
 }
 
@@ -153,8 +156,7 @@ void VelmoraEditor::setUpResizing()
     const juce::ScopedValueSetter<bool> itself (sizingItself, true);
 
     // Hosts and the standalone window resize through the same constrainer.
-    shape.setSizeLimits (ui::kDesignWidth * ui::kMinScalePercent / 100, ui::kDesignHeight * ui::kMinScalePercent / 100,
-                         ui::kDesignWidth * ui::kMaxScalePercent / 100, ui::kDesignHeight * ui::kMaxScalePercent / 100);
+    applySizeLimits();
     shape.setFixedAspectRatio ((double) ui::kDesignWidth / ui::kDesignHeight);
     setConstrainer (&shape);
     setResizable (true, false);
@@ -179,6 +181,37 @@ void VelmoraEditor::showAtScale (int percent)
     const auto shown = fittedToScreen (ui::clampScalePercent (percent));
     const juce::ScopedValueSetter<bool> itself (sizingItself, true);
     setSize (juce::roundToInt (ui::kDesignWidth * shown / 100.0), juce::roundToInt (ui::kDesignHeight * shown / 100.0));
+    applySizeLimits();
+}
+
+// A host's window and the window manager pass through sizes of their own
+// while the plug-in's window is attached to the host's: the empty or stale
+// size of a window not yet mapped (JUCE's host, under openbox, proposed
+// 128 x 128 a few milliseconds after attaching, which the limits turned into
+// 480 x 270 for good). Until the window has shown for a moment or a mouse
+// button is pressed, hosts may make it larger but never smaller: the smallest
+// size allowed is the one it has.
+void VelmoraEditor::applySizeLimits()
+{
+    auto smallest = juce::Point<int> (ui::kDesignWidth, ui::kDesignHeight) * ui::kMinScalePercent / 100;
+
+    if (holdingSize)
+    {
+        // The 16:9 size inside the shown one, in case a host forced another shape.
+        const auto scale = std::min ((double) getWidth() / ui::kDesignWidth, (double) getHeight() / ui::kDesignHeight);
+        smallest = { std::max (smallest.x, (int) std::floor (ui::kDesignWidth * scale)),
+                     std::max (smallest.y, (int) std::floor (ui::kDesignHeight * scale)) };
+    }
+
+    shape.setSizeLimits (smallest.x, smallest.y, ui::kDesignWidth * ui::kMaxScalePercent / 100,
+                         ui::kDesignHeight * ui::kMaxScalePercent / 100);
+}
+
+void VelmoraEditor::releaseSizeHold()
+{
+    holdingSize = false;
+    sizeHoldTimer.stopTimer();
+    applySizeLimits();
 }
 
 // The largest percentage up to the one asked for at which the window, with
@@ -215,6 +248,31 @@ void VelmoraEditor::sizeSettled()
 
     sizeSettledTimer.stopTimer();
     rememberShownScale();
+}
+
+// The constructor fitted the remembered size to a screen it could only
+// guess, without the host's scale: once on a display, fit it again, unless
+// the host has given the window a size of its own meanwhile. From here the
+// window is being attached to the host's: its size is held.
+void VelmoraEditor::parentHierarchyChanged()
+{
+    if (fittedOnDisplay || getPeer() == nullptr)
+        return;
+
+    fittedOnDisplay = true;
+    holdingSize = true;
+
+    if (juce::Point<int> (getWidth(), getHeight()) == openingSize)
+        showAtScale (ui::windowScalePercent());
+    else
+        applySizeLimits();
+}
+
+// Painted: the window is on screen, and the host's window with it.
+void VelmoraEditor::paintOverChildren (juce::Graphics&)
+{
+    if (holdingSize && ! sizeHoldTimer.isTimerRunning())
+        sizeHoldTimer.startTimer (kHoldAfterShownMs);
 }
 
 void VelmoraEditor::resized()
@@ -385,5 +443,8 @@ void VelmoraEditor::switchLanguage()
 
 void VelmoraEditor::timerCallback()
 {
+    if (holdingSize && juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+        releaseSizeHold();  // the user may be resizing
+
     refresh (juce::Time::getMillisecondCounterHiRes() / 1000.0);
 }

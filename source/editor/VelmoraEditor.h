@@ -31,6 +31,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
+    void paintOverChildren (juce::Graphics&) override;
     void timerCallback() override;
 
     /** One refresh of the controls, needles, holds and readouts at the given
@@ -115,12 +117,19 @@ public:
 
 private:
     void setUpResizing();
+    void applySizeLimits();
+    void releaseSizeHold();
     void fitContentToWindow();
     int fittedToScreen (int percent) const;
     void sizeSettled();
     void aboutBoxClosed (int result);
 
     bool sizingItself = false;  // true while the editor sets its own size
+
+    juce::Point<int> openingSize;  // the size the constructor chose, before the editor was on a display
+    bool fittedOnDisplay = false;
+    bool holdingSize = false;  // while attached to the host's window: no smaller than now
+    juce::TimedCallback sizeHoldTimer { [this] { releaseSizeHold(); } };
     juce::TimedCallback sizeSettledTimer { [this] { sizeSettled(); } };
 
     template <size_t N>

@@ -62,6 +62,21 @@ juce::Font VelmoraLookAndFeel::getTextButtonFont (juce::TextButton&, int)
     return bold (11.0f);
 }
 
+// A box's buttons stand in one row: with a narrow margin around each text,
+// the About box's five stay narrower than the 640-pixel window it opens over.
+juce::Array<int> VelmoraLookAndFeel::getWidthsForTextButtons (juce::AlertWindow&, const juce::Array<juce::TextButton*>& buttons)
+{
+    constexpr int kMargin = 10;  // each side of the text
+    juce::Array<int> widths;
+
+    for (auto* button : buttons)
+        widths.add (juce::GlyphArrangement::getStringWidthInt (getTextButtonFont (*button, getAlertWindowButtonHeight()),
+                                                               button->getButtonText())
+                    + 2 * kMargin);
+
+    return widths;
+}
+
 void VelmoraLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     const auto& p = ui::palette();

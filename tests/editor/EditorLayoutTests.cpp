@@ -235,16 +235,48 @@ TEST_F (EditorLayout, SingleChannelShowsOneWideDialAndDisablesTheViewButtons)
     }
 }
 
+// A press on the knob as the framework delivers it: clicks counts the
+// clicks of a double-click, modifiers are held with the left button.
+void press (juce::Slider& knob, int clicks, juce::ModifierKeys modifiers)
+{
+    const auto centre = knob.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), centre,
+                                  modifiers.withFlags (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, &knob, &knob, now, centre, now, clicks, false);
+    knob.mouseDown (event);
+    if (clicks == 2)
+        knob.mouseDoubleClick (event);
+    knob.mouseUp (event);
+}
+
 TEST_F (EditorLayout, KnobsReturnToMinusEighteenAndMoveInWholeDecibels)
 {
     open();
     auto& e = *editor;
 
-    e.calKnob.setValue (-9.4, juce::sendNotificationSync);
+    struct Case
+    {
+        juce::Slider& knob;
+        const char* parameterId;
+        int clicks;
+        juce::ModifierKeys modifiers;
+    };
+    // A double-click, or a single click with Alt held, returns a knob to -18.
+    for (const auto& c : { Case { e.calKnob, "cal", 2, {} }, Case { e.alignKnob, "ppm_cal", 2, {} },
+                           Case { e.calKnob, "cal", 1, juce::ModifierKeys::altModifier },
+                           Case { e.alignKnob, "ppm_cal", 1, juce::ModifierKeys::altModifier } })
+    {
+        c.knob.setValue (-9.4, juce::sendNotificationSync);
+        EXPECT_EQ (e.choice (c.parameterId), -9) << c.parameterId;
+
+        press (c.knob, c.clicks, c.modifiers);
+        EXPECT_EQ (e.choice (c.parameterId), -18) << c.parameterId << ", " << c.clicks << " click(s)";
+    }
+
+    // A plain single click leaves the value.
+    e.calKnob.setValue (-9.0, juce::sendNotificationSync);
+    press (e.calKnob, 1, {});
     EXPECT_EQ (e.choice ("cal"), -9);
-    EXPECT_EQ (e.calKnob.getDoubleClickReturnValue(), -18.0);
-    EXPECT_TRUE (e.calKnob.isDoubleClickReturnEnabled());
-    EXPECT_EQ (e.alignKnob.getDoubleClickReturnValue(), -18.0);
-    EXPECT_EQ (e.choice ("ppm_cal"), -18);
 }
 }  // namespace

@@ -280,7 +280,10 @@ struct PluginWindow : testing::Test
 
         window = std::make_unique<HostWindow>();
         window->setUsingNativeTitleBar (true);
-        window->setContentNonOwned (instance->createEditorIfNeeded(), true);
+        auto* editor = instance->createEditorIfNeeded();
+        if (hostScale != 1.0f)
+            editor->setScaleFactor (hostScale);  // as a host on a dense screen does before showing
+        window->setContentNonOwned (editor, true);
         window->setTopLeftPosition (80, 80);
         window->setVisible (true);
         window->toFront (true);
@@ -353,6 +356,7 @@ struct PluginWindow : testing::Test
     }
 
     int savedScale = 0;  // the window size in the settings file at the start, if not 0
+    float hostScale = 1.0f;
     host::PluginHost pluginHost;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<HostWindow> window;
@@ -744,5 +748,121 @@ TEST_F (WindowSavedAtThreeTimes, OpensReducedToFitTheScreen)
     EXPECT_TRUE (probe::near (picture.getPixelAt (10, 710), kDarkColours.panel, 2)) << "the bar does not reach the bottom";
     pump (1000);
     EXPECT_EQ (scaleInSettings(), 300);
+
+    // A click on the resize corner that moves nothing is no choice of size.
+    window->setTopLeftPosition (0, 0);  // the whole corner on the screen
+    pump (500);
+    click (shownSize().x - 4, shownSize().y - 4);
+    pump (1000);
+    EXPECT_EQ (shownSize(), juce::Point<int> (1280, 720));
+    EXPECT_EQ (scaleInSettings(), 300);
+}
+
+// The host's scale comes after the window was made and fitted: it is
+// fitted again when it shows, with the scale on top.
+struct WindowSavedAtThreeTimesInAHostAtTwice : PluginWindow
+{
+    WindowSavedAtThreeTimesInAHostAtTwice()
+    {
+        savedScale = 300;
+        hostScale = 2.0f;
+    }
+};
+
+TEST_F (WindowSavedAtThreeTimesInAHostAtTwice, OpensReducedToFitTheScreen)
+{
+    EXPECT_EQ (shownSize(), juce::Point<int> (1280, 720)) << shownSize().toString();  // 100 %, twice as dense
+    pump (1000);
+    EXPECT_EQ (scaleInSettings(), 300);
+}
+
+// The smallest size: the About box stays inside the window, within the
+// meter's own margin at the sides (12 design pixels).
+struct WindowSavedAtThreeQuarters : PluginWindow
+{
+    WindowSavedAtThreeQuarters() { savedScale = 75; }
+};
+
+TEST_F (WindowSavedAtThreeQuarters, AboutBoxFitsInsideTheWindow)
+{
+    ASSERT_EQ (shownSize(), juce::Point<int> (480, 270));
+
+    click (89 * 3 / 4, 20 * 3 / 4);  // the title
+    ASSERT_TRUE (pumpUntil ([] { return ! aboutBoxArea().isEmpty(); })) << "the About box did not open";
+    const auto box = aboutBoxArea();
+    const auto inside = juce::Rectangle<int> (onScreen (0, 0), onScreen (0, 0) + shownSize()).reduced (12 * 3 / 4, 0);
+    aboutPicture ("about-75", box, onScreen (5, 5), kDarkColours);
+
+    EXPECT_TRUE (inside.contains (box)) << "box " << box.toString() << ", window within its margins " << inside.toString();
+}
+
+//==============================================================================
+// Opening the window as a host does, again and again: it opens at the
+// remembered size (100 %, as in a fresh home) every time, and keeps it while
+// the host's window is mapped and the plug-in's is attached to it.
+
+// The sizes the host's window for the plug-in shows, from its creation
+// until it has shown for a while, a size that stays listed once.
+std::vector<juce::Point<int>> sizesWhileOpening (juce::AudioPluginInstance& instance)
+{
+    std::vector<juce::Point<int>> sizes;
+    auto window = std::make_unique<HostWindow>();
+    const auto note = [&] {
+        const auto* content = window->getContentComponent();
+        const juce::Point<int> size (content->getWidth(), content->getHeight());
+        if (sizes.empty() || sizes.back() != size)
+            sizes.push_back (size);
+    };
+
+    window->setUsingNativeTitleBar (true);
+    window->setContentNonOwned (instance.createEditorIfNeeded(), true);
+    note();
+    window->setTopLeftPosition (80, 80);
+    window->setVisible (true);
+    window->toFront (true);
+
+    for (int waited = 0; waited < 5000 && ! window->isShowing(); waited += 10)
+        pump (10);
+    for (int waited = 0; waited < 600; waited += 10)
+    {
+        note();
+        pump (10);
+    }
+    note();
+
+    std::unique_ptr<juce::Component> editor (window->getContentComponent());
+    window->clearContentComponent();
+    editor.reset();
+    window.reset();
+    pump (50);
+    return sizes;
+}
+
+TEST (WindowOpening, OpensAtTheRememberedSizeEveryTime)
+{
+    ASSERT_TRUE (writeSettings (true, false));  // no size stored: 100 %
+    host::PluginHost pluginHost;
+    juce::String error;
+    const auto instance = pluginHost.load (kBundle, 48000.0, 512, error);
+    ASSERT_NE (instance, nullptr) << error;
+    instance->prepareToPlay (48000.0, 512);
+
+    constexpr int kOpenings = 30;
+    int wrong = 0;
+    for (int opening = 0; opening < kOpenings; ++opening)
+    {
+        const auto sizes = sizesWhileOpening (*instance);
+        const auto atDefault = sizes.size() == 1 && sizes.front() == juce::Point<int> (640, 360);
+
+        if (! atDefault)
+        {
+            ++wrong;
+            juce::StringArray seen;
+            for (const auto& size : sizes)
+                seen.add (size.toString());
+            ADD_FAILURE() << "opening " << opening << " went through " << seen.joinIntoString (" -> ");
+        }
+    }
+    EXPECT_EQ (wrong, 0) << "of " << kOpenings << " openings";
 }
 }  // namespace
