@@ -56,6 +56,12 @@ public:
     // is `energy` (running sums written up to element filled - 1).
     void addWindowsEndingWithin (double energy, int filled) noexcept;
 
+    // Raise the maxima with a current value's window, whose mean-square
+    // power the block update computed from the same samples summed in
+    // another order: so rounding never shows a maximum below its value.
+    void includeMomentary (double power) noexcept { momentaryMaxPower = power > momentaryMaxPower ? power : momentaryMaxPower; }
+    void includeShortTerm (double power) noexcept { shortTermMaxPower = power > shortTermMaxPower ? power : shortTermMaxPower; }
+
     // Sums both windows afresh, so that rounding in the running sums never
     // accumulates; called once per 100 ms.
     void resynchronise() noexcept;
@@ -71,16 +77,10 @@ private:
     void raise (double momentaryWindow, double shortTermWindow, std::int64_t measuredSoFar) noexcept
     {
         if (measuredSoFar >= momentaryLength)
-        {
-            const auto power = momentaryWindow * invMomentaryLength;
-            momentaryMaxPower = power > momentaryMaxPower ? power : momentaryMaxPower;
-        }
+            includeMomentary (momentaryWindow * invMomentaryLength);
 
         if (measuredSoFar >= shortestShortTerm)
-        {
-            const auto power = shortTermWindow / (double) (measuredSoFar < shortTermLength ? measuredSoFar : shortTermLength);
-            shortTermMaxPower = power > shortTermMaxPower ? power : shortTermMaxPower;
-        }
+            includeShortTerm (shortTermWindow / (double) (measuredSoFar < shortTermLength ? measuredSoFar : shortTermLength));
     }
 
     // The loudness of a window's mean-square power, computed again only when

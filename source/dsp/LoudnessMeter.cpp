@@ -137,6 +137,7 @@ void LoudnessMeter::completeBlock() noexcept
 
     const auto shortTermPower = sumOfRecent (blockCount) / blockCount;
     lufsShortTerm = shortTermPower > kPowerFloor ? loudnessOf (shortTermPower) : kNoValue;
+    maxima.includeShortTerm (shortTermPower);
 
     // The range takes whole 3 s windows only.
     if (blockCount == kRingBlocks)
@@ -146,6 +147,7 @@ void LoudnessMeter::completeBlock() noexcept
         return;
 
     const auto momentaryPower = sumOfRecent (4) * 0.25;
+    maxima.includeMomentary (momentaryPower);
 
     if (momentaryPower > kPowerFloor)
     {

@@ -113,18 +113,9 @@ public:
         double seconds = 0.0;
     };
 
-    // A maximum covers its current value's window; taking the larger of the
-    // two keeps rounding (the block sums and the sub-block sums add in
-    // different orders) from ever showing it below that value.
     Readings readings() const noexcept
     {
-        const auto momentaryMax = maxima.momentaryMaxLufs(), shortTermMax = maxima.shortTermMaxLufs();
-        return { lufsMomentary,
-                 lufsShortTerm,
-                 lufsIntegrated,
-                 range.lu,
-                 momentaryMax > lufsMomentary ? momentaryMax : lufsMomentary,
-                 shortTermMax > lufsShortTerm ? shortTermMax : lufsShortTerm,
+        return { lufsMomentary, lufsShortTerm, lufsIntegrated, range.lu, maxima.momentaryMaxLufs(), maxima.shortTermMaxLufs(),
                  0.1 * (double) blocksMeasured };
     }
 

@@ -406,8 +406,8 @@ TEST (EbuMode, MaximaStayWithinTheExactWindows)
 }
 
 // After RESET each maximum covers the windows its current value covers: it
-// has no value before the current value first has one, and is never below
-// it. A steady tone; and a loud opening of 2 s, shorter than the short-term
+// has no value before the current value first has one, is never below it,
+// and never falls. A steady tone; and a loud opening of 2 s, shorter than the short-term
 // window, before quieter audio: the short-term value shows it at its full
 // level at 2 s, and its maximum keeps that.
 TEST (EbuMode, MaximaAfterResetAreNeverBelowTheirValues)
@@ -446,7 +446,7 @@ TEST (EbuMode, MaximaAfterResetAreNeverBelowTheirValues)
                 std::atomic<float> VelmoraAudioProcessor::*value;
                 std::atomic<float> VelmoraAudioProcessor::*maximum;
                 bool hasValue = false;
-                float highest = kNoLoudness;
+                float highest = kNoLoudness, lastMaximum = kNoLoudness;
                 std::string firstFault = {};
             } shown[] { { "momentary", &VelmoraAudioProcessor::momentary, &VelmoraAudioProcessor::momentaryMax },
                         { "short-term", &VelmoraAudioProcessor::shortTerm, &VelmoraAudioProcessor::shortTermMax } };
@@ -457,7 +457,10 @@ TEST (EbuMode, MaximaAfterResetAreNeverBelowTheirValues)
                     s.hasValue = s.hasValue || value != kNoLoudness;
                     s.highest = std::max (s.highest, value);
 
-                    if (s.firstFault.empty() && (s.hasValue ? maximum < value : maximum != kNoLoudness))
+                    const auto fault = s.hasValue ? maximum < value || maximum < s.lastMaximum : maximum != kNoLoudness;
+                    s.lastMaximum = maximum;
+
+                    if (s.firstFault.empty() && fault)
                         s.firstFault = std::to_string (value) + ", maximum " + std::to_string (maximum) + " at "
                             + std::to_string ((double) played / fs) + " s";
                 }
