@@ -7,13 +7,13 @@
 
 // Maximum momentary (400 ms) and short-term (3 s) loudness since the last
 // clear, over the windows that end every 2.5 ms (1/40 of the 100 ms block)
-// and the windows that end when the maxima are read: each window exact to
-// the sample. The sub-blocks tile each 100 ms block in the same pattern, so
+// and those that end when the readings are taken (addWindowsEndingWithin):
+// each window exact to the sample. The sub-blocks tile each 100 ms block in the same pattern, so
 // the sub-block leaving a window has the length of the one being filled, and
 // the part of it still inside a window that ends within a sub-block is known
 // from its running sums, kept for every sample of the last 3 s.
 //
-// As the current values, a window never reaches back past the clear: the
+// As for the current values, a window never reaches back past the clear: the
 // momentary window counts once it is whole, the short-term one from 100 ms
 // on, averaging all the audio since the clear until it is 3 s long. -100
 // stands for "no value".
@@ -28,7 +28,7 @@ public:
     LoudnessMaxima() { prepare (4800); }
 
     // Window lengths for 100 ms blocks of blockLength samples; sizes the
-    // running sums (allocates, unless the rate's sub-blocks fit).
+    // running sums (allocates, unless they fit already).
     void prepare (int blockLength);
     void clear() noexcept;
 
