@@ -265,14 +265,15 @@ public:
             EXPECT_LE (m->below, 0.01) << name << " after " << m->belowAt << " samples";
         }
 
-        std::cout << what << ": maximum momentary " << momentary.above << " LU above, " << momentary.below
-                  << " LU below; short-term " << shortTerm.above << " above, " << shortTerm.below << " below\n";
+        std::cout << what << ": maximum momentary " << momentary.above << " LU above, " << momentary.below << " LU below, at the end "
+                  << momentary.shortOfAnyWindow << " LU short of the largest window; short-term " << shortTerm.above << " above, "
+                  << shortTerm.below << " below, " << shortTerm.shortOfAnyWindow << " short\n";
     }
 
 private:
     struct Deviation
     {
-        double above = -HUGE_VAL, below = -HUGE_VAL, windowsTaken = 0.0;
+        double above = -HUGE_VAL, below = -HUGE_VAL, windowsTaken = 0.0, shortOfAnyWindow = 0.0;
         size_t aboveAt = 0, belowAt = 0;
     };
 
@@ -282,6 +283,7 @@ private:
             d.windowsTaken = std::max (d.windowsTaken, taken.endingNow);
 
         const auto above = reading - lufsOf (all.anywhere);
+        d.shortOfAnyWindow = -above;
         const auto below = lufsOf (std::max (taken.onSteps, d.windowsTaken)) - reading;
 
         if (above > d.above)
