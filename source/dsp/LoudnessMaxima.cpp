@@ -1,6 +1,5 @@
 #include "LoudnessMaxima.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -13,31 +12,49 @@ double lufsOrNoValue (double power) noexcept
 }
 }  // namespace
 
-void LoudnessMaxima::prepare (int blockLength) noexcept
+void LoudnessMaxima::prepare (int blockLength)
 {
-    momentarySamples = 4.0 * blockLength;
-    shortTermSamples = 30.0 * blockLength;
+    momentaryLength = 4 * (std::int64_t) blockLength;
+    shortTermLength = 30 * (std::int64_t) blockLength;
+    shortestShortTerm = blockLength;
+    invMomentaryLength = 1.0 / (double) momentaryLength;
+
+    // The longest sub-block: k * blockLength / 40 rounded down ends sub-block k.
+    sumsPerSlot = (blockLength + kSubBlocksPerBlock - 1) / kSubBlocksPerBlock;
+    sumsPerSlot = sumsPerSlot < 1 ? 1 : sumsPerSlot;
+    sums.assign ((std::size_t) kSumsSlots * (std::size_t) sumsPerSlot, 0.0);
+
     momentaryMaxReading.forget();
     shortTermMaxReading.forget();
 }
 
+// The running sums need no clearing: a window only reaches back into
+// sub-blocks completed since the clear.
 void LoudnessMaxima::clear() noexcept
 {
     energies.fill (0.0);
     write = 0;
-    momentarySum = shortTermSum = momentaryMaxSum = shortTermMaxSum = 0.0;
+    momentarySum = shortTermSum = 0.0;
+    measured = 0;
+    momentaryMaxPower = shortTermMaxPower = 0.0;
 }
 
-void LoudnessMaxima::addWindowsEndingWithin (double energy, int filled, int length) noexcept
+void LoudnessMaxima::addWindowsEndingWithin (double energy, int filled) noexcept
 {
-    if (filled <= 0 || length <= 0)
+    if (filled <= 0)
         return;
 
-    const auto share = (double) filled / length;
-    const auto leavingMomentary = energies[(std::size_t) ((write + kShortTermSubBlocks - kMomentarySubBlocks) % kShortTermSubBlocks)];
-    const auto leavingShortTerm = energies[(std::size_t) write];
-    momentaryMaxSum = std::max (momentaryMaxSum, momentarySum + energy - share * leavingMomentary);
-    shortTermMaxSum = std::max (shortTermMaxSum, shortTermSum + energy - share * leavingShortTerm);
+    const auto measuredNow = measured + filled;
+    const auto partOf = [this, filled] (int subBlocksBack) {
+        const auto slot = (sumsSlot + kSumsSlots - subBlocksBack) % kSumsSlots;
+        return sums[(std::size_t) slot * (std::size_t) sumsPerSlot + (std::size_t) filled - 1];
+    };
+
+    // The sub-block leaving each window lies wholly after the clear once the
+    // window is whole; before that the short-term window holds everything.
+    const auto momentaryWindow = measuredNow >= momentaryLength ? momentarySum - partOf (kMomentarySubBlocks) + energy : 0.0;
+    const auto shortTermWindow = shortTermSum + energy - (measuredNow >= shortTermLength ? partOf (kShortTermSubBlocks) : 0.0);
+    raise (momentaryWindow, shortTermWindow, measuredNow);
 }
 
 void LoudnessMaxima::resynchronise() noexcept
@@ -54,12 +71,12 @@ void LoudnessMaxima::resynchronise() noexcept
     }
 }
 
-double LoudnessMaxima::Reading::of (double windowSum, double samples) const noexcept
+double LoudnessMaxima::Reading::of (double windowPower) const noexcept
 {
-    if (windowSum != sum)
+    if (windowPower != power)
     {
-        sum = windowSum;
-        lufs = lufsOrNoValue (windowSum / samples);
+        power = windowPower;
+        lufs = lufsOrNoValue (windowPower);
     }
 
     return lufs;

@@ -2,14 +2,21 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 // Maximum momentary (400 ms) and short-term (3 s) loudness since the last
-// clear. Both windows slide in sub-blocks of 1/40 of the 100 ms block
-// (2.5 ms), so a window lies within 1.25 ms of any burst, however the burst
-// falls against the 100 ms updates and the host's blocks. The sub-blocks
-// tile each 100 ms block in the same pattern, so every window holds exactly
-// 4 (or 30) blocks' worth of samples. Audio before the first sample counts
-// as silence. -100 stands for "no value".
+// clear, over the windows that end every 2.5 ms (1/40 of the 100 ms block)
+// and those that end when the readings are taken (addWindowsEndingWithin):
+// each window exact to the sample. The sub-blocks tile each 100 ms block in the same pattern, so
+// the sub-block leaving a window has the length of the one being filled, and
+// the part of it still inside a window that ends within a sub-block is known
+// from its running sums, kept for every sample of the last 3 s.
+//
+// As for the current values, a window never reaches back past the clear: the
+// momentary window counts once it is whole, the short-term one from 100 ms
+// on, averaging all the audio since the clear until it is 3 s long. -100
+// stands for "no value".
 class LoudnessMaxima
 {
 public:
@@ -18,30 +25,42 @@ public:
     static constexpr int kMomentarySubBlocks = 4 * kSubBlocksPerBlock;
     static constexpr int kShortTermSubBlocks = 30 * kSubBlocksPerBlock;
 
-    // Window lengths for 100 ms blocks of blockLength samples.
-    void prepare (int blockLength) noexcept;
+    LoudnessMaxima() { prepare (4800); }
+
+    // Window lengths for 100 ms blocks of blockLength samples; sizes the
+    // running sums (allocates, unless they fit already).
+    void prepare (int blockLength);
     void clear() noexcept;
 
-    // The summed energy (both channels, K-weighted) of the next sub-block.
-    void add (double energy) noexcept
+    // Running sums of the sub-block being filled: element i is to be the
+    // energy (both channels, K-weighted) of its first i + 1 samples.
+    double* runningSums() noexcept { return sums.data() + (std::size_t) sumsSlot * (std::size_t) sumsPerSlot; }
+
+    // The summed energy of the sub-block just completed, of `length` samples.
+    void add (double energy, int length) noexcept
     {
         const auto leavingMomentary = energies[(std::size_t) ((write + kShortTermSubBlocks - kMomentarySubBlocks) % kShortTermSubBlocks)];
         const auto leavingShortTerm = energies[(std::size_t) write];
         energies[(std::size_t) write] = energy;
         write = write + 1 < kShortTermSubBlocks ? write + 1 : 0;
+        sumsSlot = sumsSlot + 1 < kSumsSlots ? sumsSlot + 1 : 0;
 
         momentarySum += energy - leavingMomentary;
         shortTermSum += energy - leavingShortTerm;
-        momentaryMaxSum = momentarySum > momentaryMaxSum ? momentarySum : momentaryMaxSum;
-        shortTermMaxSum = shortTermSum > shortTermMaxSum ? shortTermSum : shortTermMaxSum;
+        measured += length;
+        raise (momentarySum, shortTermSum, measured);
     }
 
     // Raises the maxima with the windows that end at the current sample,
-    // inside the sub-block being filled: energy of its first `filled` of
-    // `length` samples. The sub-blocks about to leave the windows have that
-    // same length, and their first `filled` samples are taken to hold their
-    // share of the energy. So a reading between sub-blocks lags no window.
-    void addWindowsEndingWithin (double energy, int filled, int length) noexcept;
+    // `filled` samples into the sub-block being filled, whose energy so far
+    // is `energy` (running sums written up to element filled - 1).
+    void addWindowsEndingWithin (double energy, int filled) noexcept;
+
+    // Raise the maxima with a current value's window, whose mean-square
+    // power the block update computed from the same samples summed in
+    // another order: so rounding never shows a maximum below its value.
+    void includeMomentary (double power) noexcept { momentaryMaxPower = power > momentaryMaxPower ? power : momentaryMaxPower; }
+    void includeShortTerm (double power) noexcept { shortTermMaxPower = power > shortTermMaxPower ? power : shortTermMaxPower; }
 
     // Sums both windows afresh, so that rounding in the running sums never
     // accumulates; called once per 100 ms.
@@ -49,24 +68,43 @@ public:
 
     // Read after every host block, so each keeps its last value: a logarithm
     // per reading is a large part of a small block's cost.
-    double momentaryMaxLufs() const noexcept { return momentaryMaxReading.of (momentaryMaxSum, momentarySamples); }
-    double shortTermMaxLufs() const noexcept { return shortTermMaxReading.of (shortTermMaxSum, shortTermSamples); }
+    double momentaryMaxLufs() const noexcept { return momentaryMaxReading.of (momentaryMaxPower); }
+    double shortTermMaxLufs() const noexcept { return shortTermMaxReading.of (shortTermMaxPower); }
 
 private:
-    // The loudness of a window's energy sum, computed again only when the
-    // sum changes.
+    // Raises the maxima with the windows whose sums are given, ending
+    // `measuredSoFar` samples after the clear.
+    void raise (double momentaryWindow, double shortTermWindow, std::int64_t measuredSoFar) noexcept
+    {
+        if (measuredSoFar >= momentaryLength)
+            includeMomentary (momentaryWindow * invMomentaryLength);
+
+        if (measuredSoFar >= shortestShortTerm)
+            includeShortTerm (shortTermWindow / (double) (measuredSoFar < shortTermLength ? measuredSoFar : shortTermLength));
+    }
+
+    // The loudness of a window's mean-square power, computed again only when
+    // the power changes.
     struct Reading
     {
-        double of (double sum, double samples) const noexcept;
-        void forget() noexcept { sum = -1.0; }
+        double of (double power) const noexcept;
+        void forget() noexcept { power = -1.0; }
 
-        mutable double sum = -1.0, lufs = kNoValue;
+        mutable double power = -1.0, lufs = kNoValue;
     };
+
+    // One slot more than the short-term window: the sub-block being filled
+    // must not overwrite the one leaving.
+    static constexpr int kSumsSlots = kShortTermSubBlocks + 1;
 
     std::array<double, kShortTermSubBlocks> energies {};  // newest at write - 1
     int write = 0;
     double momentarySum = 0.0, shortTermSum = 0.0;
-    double momentaryMaxSum = 0.0, shortTermMaxSum = 0.0;
-    double momentarySamples = 4.0 * 4800.0, shortTermSamples = 30.0 * 4800.0;
+    std::vector<double> sums;  // kSumsSlots slots of sumsPerSlot running sums
+    int sumsPerSlot = 1, sumsSlot = 0;
+    std::int64_t measured = 0;  // samples in the sub-blocks completed since the clear
+    std::int64_t momentaryLength = 4 * 4800, shortTermLength = 30 * 4800, shortestShortTerm = 4800;
+    double invMomentaryLength = 1.0 / (4 * 4800);
+    double momentaryMaxPower = 0.0, shortTermMaxPower = 0.0;
     Reading momentaryMaxReading, shortTermMaxReading;
 };

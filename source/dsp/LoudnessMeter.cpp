@@ -44,7 +44,7 @@ constexpr double kHighPassHz = 38.13547087602444;
 constexpr double kHighPassQ = 0.5003270373238773;
 }  // namespace kWeighting
 
-void LoudnessMeter::prepare (double sampleRate) noexcept
+void LoudnessMeter::prepare (double sampleRate)
 {
     using namespace kWeighting;
 
@@ -88,6 +88,11 @@ void LoudnessMeter::clear() noexcept
     range.clear();
 }
 
+double* LoudnessMeter::subBlockRunningSums() noexcept
+{
+    return maxima.runningSums();
+}
+
 int LoudnessMeter::lengthOfSubBlock (int index) const noexcept
 {
     constexpr auto n = LoudnessMaxima::kSubBlocksPerBlock;
@@ -99,7 +104,7 @@ void LoudnessMeter::completeSubBlock() noexcept
     // Below 400 Hz some sub-blocks hold no sample; they complete at once.
     do
     {
-        maxima.add (subBlockEnergy);
+        maxima.add (subBlockEnergy, subBlockFill);
         subBlockEnergy = 0.0;
         subBlockFill = 0;
 
@@ -132,6 +137,7 @@ void LoudnessMeter::completeBlock() noexcept
 
     const auto shortTermPower = sumOfRecent (blockCount) / blockCount;
     lufsShortTerm = shortTermPower > kPowerFloor ? loudnessOf (shortTermPower) : kNoValue;
+    maxima.includeShortTerm (shortTermPower);
 
     // The range takes whole 3 s windows only.
     if (blockCount == kRingBlocks)
@@ -141,6 +147,7 @@ void LoudnessMeter::completeBlock() noexcept
         return;
 
     const auto momentaryPower = sumOfRecent (4) * 0.25;
+    maxima.includeMomentary (momentaryPower);
 
     if (momentaryPower > kPowerFloor)
     {

@@ -13,8 +13,7 @@
 // Gating blocks are counted in a histogram of 0.1 LU bins, so memory and cost
 // stay fixed however long the measurement runs. Since the last clear it also
 // keeps the loudness range of the 3 s values and the largest momentary and
-// short-term loudness, from windows that slide in 2.5 ms sub-blocks.
-// -100 stands for "no value".
+// short-term loudness (LoudnessMaxima). -100 stands for "no value".
 class LoudnessMeter
 {
 public:
@@ -28,7 +27,8 @@ public:
     };
 
     // Filter coefficients and block length for the rate; state is untouched.
-    void prepare (double sampleRate) noexcept;
+    // Allocates the maxima's running sums for the rate.
+    void prepare (double sampleRate);
 
     // Forgets everything measured; coefficients and block length stay.
     void clear() noexcept;
@@ -42,6 +42,7 @@ public:
         const auto energy = yL * yL + yR * yR;
         blockEnergy += energy;
         subBlockEnergy += energy;
+        maxima.runningSums()[subBlockFill] = subBlockEnergy;
 
         if (++subBlockFill >= subBlockLength)
             completeSubBlock();
@@ -68,9 +69,9 @@ public:
 
     // Splits n samples at the 2.5 ms and 100 ms boundaries. segment (first,
     // count) steps the filters over samples first .. first + count - 1,
-    // updating kState, blockEnergy and subBlockEnergy as step() would; the
-    // boundary updates follow. Plain ints only: the loops of other
-    // instruction sets instantiate this too.
+    // updating kState, blockEnergy, subBlockEnergy and the running sums
+    // (subBlockRunningSums) as step() would; the boundary updates follow.
+    // Plain ints only: the loops of other instruction sets instantiate this too.
     template <typename Segment>
     void runSegments (int n, Segment&& segment) noexcept
     {
@@ -94,9 +95,14 @@ public:
         }
     }
 
+    // Where the running sums of the sub-block being filled go: element i
+    // takes subBlockEnergy after its sample i. Not inline, so that the
+    // loops of other instruction sets call this one.
+    double* subBlockRunningSums() noexcept;
+
     // Lets the maxima take the windows ending at the current sample; called
     // before reading them, so that they lag no audio already measured.
-    void includeWindowsEndingNow() noexcept { maxima.addWindowsEndingWithin (subBlockEnergy, subBlockFill, subBlockLength); }
+    void includeWindowsEndingNow() noexcept { maxima.addWindowsEndingWithin (subBlockEnergy, subBlockFill); }
 
     // Every value, in LUFS (the range in LU), and the audio measured since
     // the last clear in seconds (whole 100 ms blocks).
@@ -142,6 +148,8 @@ private:
         runSegments (n, [&] (int first, int count) {
             auto z = kState;
             auto block = blockEnergy, subBlock = subBlockEnergy;
+            auto* sums = maxima.runningSums();
+            const auto sumAt = subBlockFill - first;  // sums[i + sumAt] follows sample i
 
             for (int i = first; i < first + count; ++i)
             {
@@ -156,6 +164,7 @@ private:
 
                 block += energy;
                 subBlock += energy;
+                sums[i + sumAt] = subBlock;
                 alongside (i);
             }
 

@@ -183,11 +183,14 @@ void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<Chan
                   lanesOf (run.needleMax), lanesOf (run.ppmTypeIMax), lanesOf (run.ppmTypeIIMax) };
 
     loudness.runSegments (n, [&] (int first, int count) {
+        auto* sums = loudness.subBlockRunningSums();
+        const auto sumAt = loudness.subBlockFill - first;  // sums[i + sumAt] follows sample i
         k.load (loudness);
         auto block = loudness.blockEnergy, subBlock = loudness.subBlockEnergy;
-        const auto add = [&] (double energy) {
+        const auto add = [&] (double energy, int i) {
             block += energy;
             subBlock += energy;
+            sums[i + sumAt] = subBlock;
         };
 
         // Stage 1 of the first sample alone, then each sample's stage 1 with
@@ -200,12 +203,12 @@ void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<Chan
         {
             input = Double2 { (double) left[i], (double) right[i] };
             const auto y = k.step (joined (input, stageOne));
-            add (stageTwoEnergy (y));
+            add (stageTwoEnergy (y), i - 1);
             stageOne = lowHalf (y);
             stepFollowers (f, coefficients, input[0], input[1]);
         }
 
-        add (stageTwoEnergy (k.stepOnly<0, 0, 1, 1> (joined (Double2 {}, stageOne))));
+        add (stageTwoEnergy (k.stepOnly<0, 0, 1, 1> (joined (Double2 {}, stageOne))), first + count - 1);
         k.save (loudness);
         loudness.blockEnergy = block;
         loudness.subBlockEnergy = subBlock;

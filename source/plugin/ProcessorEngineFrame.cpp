@@ -7,8 +7,9 @@
 void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // A host that reports no usable rate is metered as 48 kHz rather than
-    // with filters designed for nonsense.
-    if (! std::isfinite (sampleRate) || sampleRate < 1.0)
+    // with filters designed for nonsense. No audio runs above 1 MHz, and the
+    // loudness maxima keep 3 s of running sums (24 MB at 1 MHz).
+    if (! std::isfinite (sampleRate) || sampleRate < 1.0 || sampleRate > 1.0e6)
         sampleRate = 48000.0;
 
     for (auto& detector : truePeakDetectors)

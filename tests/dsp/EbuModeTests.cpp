@@ -1,10 +1,12 @@
 // The readings of an EBU mode meter through the processor: maxima of the
 // momentary and short-term loudness, loudness range and maximum true peak
 // since the last restart, and the restart on RESET or when the host's
-// transport starts. References: the test signals of EBU Tech 3341, and
-// libebur128 for the maxima and for exact short-term values.
+// transport starts. References: the test signals of EBU Tech 3341, the
+// exact windows of BS.1770-4 for the maxima, and libebur128 for exact
+// short-term values and the true peak.
 #include "EngineHarness.h"
 #include "Signals.h"
+#include "dsp/LoudnessMeter.h"
 #include "signals/PinkingFilter.h"
 #include "signals/WhiteNoise.h"
 #include "support/ParameterValues.h"
@@ -16,6 +18,8 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <string>
+#include <tuple>
 
 namespace
 {
@@ -112,6 +116,368 @@ TEST (EbuMode, MaximaOfBurstsAtAnyOffsetAndBlockSize)
     }
 }
 
+// The maxima against their definition, at sample resolution: the windows of
+// BS.1770-4 and EBU Tech 3341 (400 ms and 3 s of the K-weighted mean square
+// of both channels, each weighted 1) ending at every sample since the start
+// of the measurement. As the current values do, a window never reaches back
+// past the start: the momentary one counts once it is whole, the short-term
+// one from 100 ms on, averaging all the audio since the start until it is
+// 3 s long.
+
+// The K-weighted energy of each sample, both channels summed: BS.1770-4's
+// two stages in direct form I, with its tabulated filters at 48 kHz and the
+// meter's own at other rates (LoudnessTests hold those to the analogue curves).
+std::vector<double> kWeightedEnergies (const Stereo& s, double fs)
+{
+    LoudnessMeter::Biquad shelf { 1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585 };
+    LoudnessMeter::Biquad highPass { 1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621 };
+
+    if (fs != 48000.0)
+    {
+        LoudnessMeter meter;
+        meter.prepare (fs);
+        shelf = meter.shelf;
+        highPass = meter.highPass;
+    }
+
+    const auto weighted = [&] (const std::vector<float>& input) {
+        std::vector<double> y (input.begin(), input.end());
+
+        for (const auto& c : { shelf, highPass })
+        {
+            double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+
+            for (auto& v : y)
+            {
+                const auto x = v;
+                v = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+                x2 = x1;
+                x1 = x;
+                y2 = y1;
+                y1 = v;
+            }
+        }
+
+        return y;
+    };
+
+    const auto l = weighted (s.left), r = weighted (s.right);
+    std::vector<double> energies (l.size());
+
+    for (size_t i = 0; i < l.size(); ++i)
+        energies[i] = l[i] * l[i] + r[i] * r[i];
+
+    return energies;
+}
+
+double lufsOf (double power) { return power > 1e-12 ? 10.0 * std::log10 (power) - 0.691 : -100.0; }
+
+// Mean-square powers of one kind of window; 0 where there is none yet.
+struct WindowMaxima
+{
+    double anywhere = 0.0;   // the largest of those ending at any sample so far
+    double onSteps = 0.0;    // the largest of those ending every 2.5 ms (rounded down to a sample)
+    double endingNow = 0.0;  // the one ending at the last sample measured
+};
+
+// Every window ending at each sample, from the energies of the samples since
+// the start of the measurement.
+class ExactWindows
+{
+public:
+    ExactWindows (const std::vector<double>& energiesSinceStart, double fs)
+        : energies (energiesSinceStart), blockLength ((size_t) std::lround (0.1 * fs)), momentaryLength (4 * blockLength),
+          shortTermLength (30 * blockLength)
+    {
+    }
+
+    // Takes the windows ending at each of the first n samples.
+    void measureTo (size_t n)
+    {
+        for (; measured < n;)
+        {
+            const auto x = (long double) energies[measured++];
+            momentarySum += x;
+            shortTermSum += x;
+
+            if (measured > momentaryLength)
+                momentarySum -= energies[measured - 1 - momentaryLength];
+            if (measured > shortTermLength)
+                shortTermSum -= energies[measured - 1 - shortTermLength];
+
+            auto onStep = false;
+            for (; (steps + 1) * blockLength / 40 <= measured; ++steps)
+                onStep = true;
+
+            take (momentary, measured >= momentaryLength ? (double) (momentarySum / momentaryLength) : 0.0, onStep);
+            take (shortTerm, measured >= blockLength ? (double) (shortTermSum / std::min (measured, shortTermLength)) : 0.0, onStep);
+        }
+    }
+
+    WindowMaxima momentary, shortTerm;
+
+private:
+    static void take (WindowMaxima& m, double power, bool onStep)
+    {
+        m.endingNow = std::max (power, 0.0);
+        m.anywhere = std::max (m.anywhere, m.endingNow);
+        if (onStep)
+            m.onSteps = std::max (m.onSteps, m.endingNow);
+    }
+
+    const std::vector<double>& energies;
+    const size_t blockLength, momentaryLength, shortTermLength;
+    size_t measured = 0, steps = 0;
+    long double momentarySum = 0.0, shortTermSum = 0.0;
+};
+
+// Follows a meter block by block through a signal played from the start of
+// its measurement, and keeps how far each maximum strays from the exact
+// windows: never above the largest window measured so far (by more than
+// 0.01 LU), nor below the largest window the meter takes. Those are the
+// windows ending every 2.5 ms and, for host blocks measured as they come
+// (3 ms or more), the one ending with each block; smaller blocks are
+// measured in batches of at most 3 ms, so their lower bound is the windows
+// ending every 2.5 ms until 3 ms before the block's end.
+class MaximaCheck
+{
+public:
+    MaximaCheck (const Stereo& signal, double fs, int blockSize)
+        : energies (kWeightedEnergies (signal, fs)), upper (energies, fs), lower (energies, fs),
+          lag (blockSize >= 0.003 * fs ? 0 : (size_t) (0.003 * fs))
+    {
+    }
+
+    void afterBlock (const VelmoraAudioProcessor& p, size_t played)
+    {
+        upper.measureTo (played);
+        lower.measureTo (played > lag ? played - lag : 0);
+        note (momentary, p.momentaryMax.load(), upper.momentary, lower.momentary, played);
+        note (shortTerm, p.shortTermMax.load(), upper.shortTerm, lower.shortTerm, played);
+    }
+
+    void expectWithinTheWindows (const std::string& what) const
+    {
+        for (const auto* m : { &momentary, &shortTerm })
+        {
+            const auto name = what + (m == &momentary ? ", maximum momentary" : ", maximum short-term");
+            EXPECT_LE (m->above, 0.01) << name << " after " << m->aboveAt << " samples";
+            EXPECT_LE (m->below, 0.01) << name << " after " << m->belowAt << " samples";
+        }
+
+        std::cout << what << ": maximum momentary " << momentary.above << " LU above, " << momentary.below << " LU below, at the end "
+                  << momentary.shortOfAnyWindow << " LU short of the largest window; short-term " << shortTerm.above << " above, "
+                  << shortTerm.below << " below, " << shortTerm.shortOfAnyWindow << " short\n";
+    }
+
+private:
+    struct Deviation
+    {
+        double above = -HUGE_VAL, below = -HUGE_VAL, windowsTaken = 0.0, shortOfAnyWindow = 0.0;
+        size_t aboveAt = 0, belowAt = 0;
+    };
+
+    void note (Deviation& d, float reading, const WindowMaxima& all, const WindowMaxima& taken, size_t played)
+    {
+        if (lag == 0)
+            d.windowsTaken = std::max (d.windowsTaken, taken.endingNow);
+
+        const auto above = reading - lufsOf (all.anywhere);
+        d.shortOfAnyWindow = -above;
+        const auto below = lufsOf (std::max (taken.onSteps, d.windowsTaken)) - reading;
+
+        if (above > d.above)
+            std::tie (d.above, d.aboveAt) = std::pair { above, played };
+        if (below > d.below)
+            std::tie (d.below, d.belowAt) = std::pair { below, played };
+    }
+
+    std::vector<double> energies;
+    ExactWindows upper, lower;
+    size_t lag;
+    Deviation momentary, shortTerm;
+};
+
+// Clicks of 1 ms of 1 kHz (peak 0.5, both channels) starting at the times given.
+Stereo clicks (double fs, double seconds, std::initializer_list<double> starts)
+{
+    Stereo s;
+    s.appendSilence (fs, seconds);
+    const auto click = signals::sine (fs, 1000.0, 0.5, 0.001);
+
+    for (const auto start : starts)
+        for (size_t i = 0, first = (size_t) std::lround (start * fs); i < click.size(); ++i)
+            s.left[first + i] = s.right[first + i] = click[i];
+
+    return s;
+}
+
+// A 60 Hz kick at 150 beats a minute (a beat every 400 ms): a sine that
+// decays with a 60 ms time constant, peak 0.8, both channels.
+Stereo kicks (double fs, double seconds, double offset)
+{
+    Stereo s;
+    s.appendSilence (fs, seconds);
+    const auto beat = (size_t) std::lround (0.4 * fs);
+
+    for (auto first = (size_t) std::lround (offset * fs); first + beat <= s.left.size(); first += beat)
+        for (size_t i = 0; i < beat; ++i)
+        {
+            const auto t = (double) i / fs;
+            s.left[first + i] = s.right[first + i] = (float) (0.8 * std::sin (2.0 * std::numbers::pi * 60.0 * t) * std::exp (-t / 0.06));
+        }
+
+    return s;
+}
+
+// White noise in bursts of 20 to 620 ms with sharp edges, at levels over
+// 24 dB, apart by 10 to 510 ms; the channels independent.
+Stereo noiseBursts (double fs, double seconds, unsigned seed)
+{
+    Stereo s;
+    s.appendSilence (fs, seconds);
+    signals::WhiteNoise white (seed), shape (seed * 3u + 1u);
+
+    for (auto t = 0.05; t < seconds;)
+    {
+        const auto length = 0.02 + 0.6 * std::abs (shape.next());
+        const auto gain = signals::fromDb (-30.0 + 24.0 * std::abs (shape.next()));
+        const auto end = std::min (s.left.size(), (size_t) std::lround ((t + length) * fs));
+
+        for (auto i = (size_t) std::lround (t * fs); i < end; ++i)
+        {
+            s.left[i] = (float) (gain * white.next());
+            s.right[i] = (float) (gain * white.next());
+        }
+
+        t += length + 0.01 + 0.5 * std::abs (shape.next());
+    }
+
+    return s;
+}
+
+// The maxima never read above the exact windows, and never below those the
+// meter takes, after every host block, small and large: two clicks 400.06 ms
+// apart (the loudest 400 ms window holds only one, nearly whole) and two
+// 3000.06 ms apart after the first 3 s, at several offsets; kicks whose beat
+// is the momentary window; noise bursts, also after RESET in the middle of
+// louder noise (nothing from before it counts).
+TEST (EbuMode, MaximaStayWithinTheExactWindows)
+{
+    constexpr double fs = 48000.0;
+    const struct
+    {
+        std::string what;
+        Stereo signal;
+        bool afterReset = false;
+    } cases[] {
+        { "clicks 400.06 ms apart from 500 ms", clicks (fs, 1.5, { 0.5, 0.90006 }) },
+        { "clicks 400.06 ms apart from 512.15 ms", clicks (fs, 1.5, { 0.51215, 0.91221 }) },
+        { "clicks 400.06 ms apart from 601.33 ms", clicks (fs, 1.5, { 0.60133, 1.00139 }) },
+        { "clicks 400.06 ms apart from 703.94 ms", clicks (fs, 1.5, { 0.70394, 1.104 }) },
+        { "clicks 3000.06 ms apart from 3214.94 ms", clicks (fs, 6.5, { 3.2149375, 6.2149975 }) },
+        { "clicks 3000.06 ms apart from 3292.5 ms", clicks (fs, 6.5, { 3.2925, 6.29256 }) },
+        { "kicks", kicks (fs, 6.0, 0.0113) },
+        { "noise bursts", noiseBursts (fs, 8.0, 7u) },
+        { "noise bursts after RESET", noiseBursts (fs, 8.0, 9u), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto blockSize : { 32, 480, 997 })
+        {
+            VelmoraAudioProcessor p;
+            harness::prepare (p, 2, fs, blockSize);
+
+            if (c.afterReset)
+            {
+                auto before = noiseBursts (fs, 4.0, 3u);
+                for (auto* channel : { &before.left, &before.right })
+                    for (auto& x : *channel)
+                        x *= 3.0f;
+
+                playInBlocks (p, before, blockSize);
+                p.resetRequested = true;
+            }
+
+            MaximaCheck check (c.signal, fs, blockSize);
+            playInBlocks (p, c.signal, blockSize, [&] (size_t played) { check.afterBlock (p, played); });
+            check.expectWithinTheWindows (c.what + ", blocks of " + std::to_string (blockSize));
+        }
+    }
+}
+
+// After RESET each maximum covers the windows its current value covers: it
+// has no value before the current value first has one, is never below it,
+// and never falls. A steady tone; and a loud opening of 2 s, shorter than the short-term
+// window, before quieter audio: the short-term value shows it at its full
+// level at 2 s, and its maximum keeps that.
+TEST (EbuMode, MaximaAfterResetAreNeverBelowTheirValues)
+{
+    constexpr double fs = 48000.0;
+    const auto tone = [] (double dbfs, double seconds) {
+        Stereo s;
+        const auto x = signals::sine (fs, 1000.0, signals::fromDb (dbfs), seconds);
+        s.append (x, x);
+        return s;
+    };
+    auto loudOpening = tone (-10.0, 2.0);
+    const auto rest = tone (-30.0, 4.0);
+    loudOpening.append (rest.left, rest.right);
+
+    const struct
+    {
+        const char* what;
+        Stereo signal;
+        double level;  // of the loudest part, LUFS
+    } cases[] { { "steady tone", tone (-23.0, 5.0), -23.0 }, { "loud opening", loudOpening, -10.0 } };
+
+    for (const auto& c : cases)
+    {
+        for (const auto blockSize : { 32, 512 })
+        {
+            SCOPED_TRACE (testing::Message() << c.what << ", blocks of " << blockSize);
+            VelmoraAudioProcessor p;
+            harness::prepare (p, 2, fs, blockSize);
+            playInBlocks (p, tone (-40.0, 1.5), blockSize);
+            p.resetRequested = true;
+
+            struct Shown
+            {
+                const char* name;
+                std::atomic<float> VelmoraAudioProcessor::*value;
+                std::atomic<float> VelmoraAudioProcessor::*maximum;
+                bool hasValue = false;
+                float highest = kNoLoudness, lastMaximum = kNoLoudness;
+                std::string firstFault = {};
+            } shown[] { { "momentary", &VelmoraAudioProcessor::momentary, &VelmoraAudioProcessor::momentaryMax },
+                        { "short-term", &VelmoraAudioProcessor::shortTerm, &VelmoraAudioProcessor::shortTermMax } };
+            playInBlocks (p, c.signal, blockSize, [&] (size_t played) {
+                for (auto& s : shown)
+                {
+                    const auto value = (p.*s.value).load(), maximum = (p.*s.maximum).load();
+                    s.hasValue = s.hasValue || value != kNoLoudness;
+                    s.highest = std::max (s.highest, value);
+
+                    const auto fault = s.hasValue ? maximum < value || maximum < s.lastMaximum : maximum != kNoLoudness;
+                    s.lastMaximum = maximum;
+
+                    if (s.firstFault.empty() && fault)
+                        s.firstFault = std::to_string (value) + ", maximum " + std::to_string (maximum) + " at "
+                            + std::to_string ((double) played / fs) + " s";
+                }
+            });
+
+            for (const auto& s : shown)
+            {
+                EXPECT_EQ (s.firstFault, "") << s.name;
+                EXPECT_NEAR ((p.*s.maximum).load(), c.level, 0.02) << s.name;
+                EXPECT_NEAR ((p.*s.maximum).load(), s.highest, 0.01) << s.name;
+            }
+        }
+    }
+}
+
 // Programme-like stereo material: pink noise in syllables, phrases at levels
 // that change every 2.5 s over 24 dB, and the channels partly independent.
 Stereo programme (double fs, double seconds, unsigned seed)
@@ -187,9 +553,8 @@ double exactLoudnessRange (const Stereo& s, double fs)
     return at (0.95) - at (0.10);
 }
 
-// The maxima, read after every block once their first window is whole,
-// against the largest of libebur128's values read after the same blocks, and
-// the loudness range against the exact computation, each within 0.1 LU. The
+// The maxima, read after every block, against the exact windows, and the
+// loudness range against the exact computation within 0.1 LU. The
 // maximum true peak per channel is the largest of the block peaks, near
 // libebur128's (whose 4 times oversampling reads up to some tenths of a dB
 // lower), and M shows the larger of L and R.
@@ -208,9 +573,8 @@ TEST (EbuMode, MaximaAndRangeOnProgrammeAgreeWithReferences)
 
         VelmoraAudioProcessor p;
         harness::prepare (p, 2, host.fs, host.blockSize);
-        auto* reference = ebur128_init (2, (unsigned long) host.fs, EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_TRUE_PEAK);
-        auto referenceMomentaryMax = -HUGE_VAL, referenceShortTermMax = -HUGE_VAL;
-        auto momentaryDifference = 0.0, shortTermDifference = 0.0;
+        auto* reference = ebur128_init (2, (unsigned long) host.fs, EBUR128_MODE_TRUE_PEAK);
+        MaximaCheck maxima (signal, host.fs, host.blockSize);
         float blockPeaks[2] {};
         size_t played = 0;
 
@@ -222,20 +586,10 @@ TEST (EbuMode, MaximaAndRangeOnProgrammeAgreeWithReferences)
             for (size_t ch = 0; ch < 2; ++ch)
                 blockPeaks[ch] = std::max (blockPeaks[ch], harness::take (p.channels[ch].truePeak[readerEditor]));
 
-            double m = 0.0, s = 0.0;
-            ebur128_loudness_momentary (reference, &m);
-            ebur128_loudness_shortterm (reference, &s);
-            referenceMomentaryMax = std::max (referenceMomentaryMax, m);
-            referenceShortTermMax = std::max (referenceShortTermMax, s);
-
-            if ((double) frames >= 0.4 * host.fs)
-                momentaryDifference = std::max (momentaryDifference, std::abs (p.momentaryMax.load() - referenceMomentaryMax));
-            if ((double) frames >= 3.0 * host.fs)
-                shortTermDifference = std::max (shortTermDifference, std::abs (p.shortTermMax.load() - referenceShortTermMax));
+            maxima.afterBlock (p, frames);
         });
 
-        EXPECT_LT (momentaryDifference, 0.1);
-        EXPECT_LT (shortTermDifference, 0.1);
+        maxima.expectWithinTheWindows (std::to_string ((int) host.fs) + " Hz");
 
         double peaks[2] {};
         for (unsigned ch = 0; ch < 2; ++ch)
@@ -250,8 +604,7 @@ TEST (EbuMode, MaximaAndRangeOnProgrammeAgreeWithReferences)
         const auto exactRange = exactLoudnessRange (signal, host.fs);
         EXPECT_NEAR (p.loudnessRange.load(), exactRange, 0.1);
 
-        std::cout << host.fs << " Hz: largest difference of the maximum momentary " << momentaryDifference << " LU, short-term "
-                  << shortTermDifference << " LU; range " << p.loudnessRange.load() << " LU, exactly " << exactRange
+        std::cout << host.fs << " Hz: range " << p.loudnessRange.load() << " LU, exactly " << exactRange
                   << " LU; true peak L " << signals::toDb (p.channels[0].truePeakMax.load()) - signals::toDb (peaks[0])
                   << " dB, R " << signals::toDb (p.channels[1].truePeakMax.load()) - signals::toDb (peaks[1]) << " dB from libebur128\n";
     }
@@ -345,13 +698,16 @@ TEST (EbuMode, ResetLeavesOnlyWhatFollows)
 // playback restarts the measurement and nothing else does: the maximum
 // momentary loudness reads -10, -20, -20 (still that of the -20 phase), -32.
 // With the switch off, or a host that reports no transport, it stays at -10.
+// Host blocks of 512 samples, and of 32, shorter than a batch: the phases are
+// not whole batches long, so the end of each still waits to be measured when
+// the next begins.
 TEST (EbuMode, ResetOnPlayRestartsWhenTheTransportStarts)
 {
     constexpr double fs = 48000.0;
-    constexpr int blockSize = 512;
+    constexpr double seconds = 1.002;
     const auto tone = [] (double dbfs) {
         Stereo s;
-        const auto x = signals::sine (fs, 1000.0, signals::fromDb (dbfs), 1.0);
+        const auto x = signals::sine (fs, 1000.0, signals::fromDb (dbfs), seconds);
         s.append (x, x);
         return s;
     };
@@ -359,7 +715,7 @@ TEST (EbuMode, ResetOnPlayRestartsWhenTheTransportStarts)
     {
         bool playing;
         Stereo audio;
-    } phases[] { { false, tone (-10.0) }, { true, tone (-20.0) }, { false, quietTone (fs, 1.0) }, { true, quietTone (fs, 1.0) } };
+    } phases[] { { false, tone (-10.0) }, { true, tone (-20.0) }, { false, quietTone (fs, seconds) }, { true, quietTone (fs, seconds) } };
 
     const struct
     {
@@ -374,19 +730,22 @@ TEST (EbuMode, ResetOnPlayRestartsWhenTheTransportStarts)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.what);
-        VelmoraAudioProcessor p;
-        harness::FakePlayHead playHead;
-        playHead.reports = c.reports;
-        p.setPlayHead (&playHead);
-        harness::prepare (p, 2, fs, blockSize);
-        testing_support::setPlain (p.parameters, "lufs_autoreset", c.switchOn ? 1.0f : 0.0f);
-
-        for (size_t i = 0; i < std::size (phases); ++i)
+        for (const auto blockSize : { 512, 32 })
         {
-            playHead.playing = phases[i].playing;
-            playInBlocks (p, phases[i].audio, blockSize);
-            EXPECT_NEAR (p.momentaryMax.load(), c.expected[i], 0.1) << "phase " << i;
+            SCOPED_TRACE (testing::Message() << c.what << ", blocks of " << blockSize);
+            VelmoraAudioProcessor p;
+            harness::FakePlayHead playHead;
+            playHead.reports = c.reports;
+            p.setPlayHead (&playHead);
+            harness::prepare (p, 2, fs, blockSize);
+            testing_support::setPlain (p.parameters, "lufs_autoreset", c.switchOn ? 1.0f : 0.0f);
+
+            for (size_t i = 0; i < std::size (phases); ++i)
+            {
+                playHead.playing = phases[i].playing;
+                playInBlocks (p, phases[i].audio, blockSize);
+                EXPECT_NEAR (p.momentaryMax.load(), c.expected[i], 0.1) << "phase " << i;
+            }
         }
     }
 }

@@ -327,12 +327,15 @@ TEST (Engine, BadInputNeverPublishesNonFiniteValues)
             const auto allFinite = [&p] {
                 for (auto& ch : p.channels)
                 {
-                    for (auto* v : { &ch.vu, &ch.ppmTypeI, &ch.ppmTypeII, &ch.vuPeak[0], &ch.vuPeak[1], &ch.truePeak[0],
-                                     &ch.truePeak[1], &ch.ppmPeak[0][0], &ch.ppmPeak[0][1], &ch.ppmPeak[1][0], &ch.ppmPeak[1][1] })
+                    for (auto* v : { &ch.vu, &ch.ppmTypeI, &ch.ppmTypeII, &ch.vuPeak[0], &ch.vuPeak[1], &ch.truePeak[0], &ch.truePeak[1],
+                                     &ch.ppmPeak[0][0], &ch.ppmPeak[0][1], &ch.ppmPeak[1][0], &ch.ppmPeak[1][1], &ch.truePeakMax })
                         if (! std::isfinite (v->load()))
                             return false;
                 }
-                return std::isfinite (p.momentary.load()) && std::isfinite (p.shortTerm.load()) && std::isfinite (p.integrated.load());
+                for (auto* v : { &p.momentary, &p.shortTerm, &p.integrated, &p.loudnessRange, &p.momentaryMax, &p.shortTermMax, &p.measuredSeconds })
+                    if (! std::isfinite (v->load()))
+                        return false;
+                return true;
             };
 
             EXPECT_TRUE (allFinite()) << c.what << ", " << channels << " channel(s)";

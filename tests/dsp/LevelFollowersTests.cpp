@@ -182,7 +182,9 @@ void expectSameStats (const std::array<ChannelBlockStats, 3>& together, const st
 
 // Chunk sizes change from one chunk to the next, as the engine's do; the
 // maxima restart every few chunks, as at the end of a host block. At 8 kHz
-// the 2.5 ms boundaries fall several times within most chunks.
+// the 2.5 ms boundaries fall several times within most chunks. The loudness
+// maxima take the windows ending after each chunk, as before the engine
+// publishes, and so also the running sums of the sub-blocks leaving them.
 TEST (LevelFollowers, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit)
 {
     const int chunkSizes[] { 1, 256, 7, 33, 256, 2, 100 };
@@ -214,6 +216,8 @@ TEST (LevelFollowers, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit
                     ASSERT_NO_FATAL_FAILURE (expectSameStats (together.stats, plain.stats, where.c_str()));
                     cameToRest = cameToRest || atRest (plain.stats[0]);
 
+                    together.loudness.includeWindowsEndingNow();
+                    plain.loudness.includeWindowsEndingNow();
                     const auto a = together.loudness.readings();
                     const auto b = plain.loudness.readings();
                     ASSERT_EQ (a.momentary, b.momentary) << where;

@@ -144,86 +144,111 @@ TEST (Threads, PeakSlotsGiveEveryRaiseToItsReaderOnce)
         EXPECT_EQ (checkTakes (takes[reader], 1.0f, ids), "") << "reader " << reader;
 }
 
-// The engine's own publishing. Every block carries one impulse in both
-// channels, so a block's true peak (L, R and M alike) is its id times unit.
+// The engine's own publishing. Every step carries one impulse in both
+// channels, so a step's true peak (L, R and M alike) is its id times unit.
+// At 48 kHz each step is a block of 320 samples, measured as it comes. At
+// 96 kHz each is eight blocks of 32, which make one batch of 256: seven of
+// them publish nothing, and the batch the eighth completes holds the
+// impulse's whole response. RESET and the transport change before a step's
+// first block or, with small blocks, its fifth, when the response waits
+// whole to be measured. The readers take as fast as they go, so that takes
+// fall between the blocks that publish nothing too.
 TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
 {
-    constexpr int blockSize = 320;
-    constexpr int impulseAt = 16;  // the detector's response to it stays inside the block
-    constexpr float unit = 1.0f / 4096.0f;
-    const auto ids = scrambledIds (1024);
-
-    VelmoraAudioProcessor p;
-    harness::FakePlayHead playHead;
-    p.setPlayHead (&playHead);
-    harness::prepare (p, 2, 48000.0, blockSize);
-    auto* resetOnPlay = p.parameters.getParameter ("lufs_autoreset");
-
-    struct ReaderLog
+    const struct
     {
-        std::vector<float> takes[3];  // true peaks of L, R and M
-        float lastCurrent = 0.0f;
-    };
+        double fs;
+        int blockSize, blocksPerStep, impulseAt, changesBeforeBlock;
+    } hosts[] { { 48000.0, 320, 1, 16, 0 }, { 96000.0, 32, 8, 4, 4 } };
 
-    std::atomic<bool> done { false };
-    ReaderLog logs[kNumReaders];
-
-    std::vector<std::thread> readers;
-    for (int reader : { readerEditor, readerEmbedded })
-        readers.emplace_back ([&, reader] {
-            auto& log = logs[reader];
-            takeUntil (done, false, [&] {
-                for (size_t c = 0; c < 3; ++c)
-                    if (const auto v = p.channels[c].truePeak[reader].exchange (0.0f); v > 0.0f)
-                        log.takes[c].push_back (v);
-
-                // Current values and the other slots are read as a reader would;
-                // the editor's reader switches reset on play as a user might.
-                log.lastCurrent = p.channels[2].ppmTypeII.load();
-                p.channels[0].vuPeak[reader].exchange (0.0f);
-                (void) p.shortTerm.load();
-                (void) (p.loudnessRange.load() + p.momentaryMax.load() + p.shortTermMax.load() + p.channels[1].truePeakMax.load());
-
-                if (reader == readerEditor)
-                    resetOnPlay->setValueNotifyingHost (resetOnPlay->getValue() < 0.5f ? 1.0f : 0.0f);
-            });
-        });
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    float finalLevel = 0.0f;
-
-    for (size_t b = 0; b < ids.size(); ++b)
+    for (const auto& host : hosts)
     {
-        const auto height = (float) ids[b] * unit;
-        buffer.setSample (0, impulseAt, height);
-        buffer.setSample (1, impulseAt, height);
+        SCOPED_TRACE (host.fs);
+        constexpr float unit = 1.0f / 4096.0f;
+        const auto ids = scrambledIds (1024);
 
-        p.processBlock (buffer, midi);
-        finalLevel = p.channels[2].ppmTypeII.load();
+        VelmoraAudioProcessor p;
+        harness::FakePlayHead playHead;
+        p.setPlayHead (&playHead);
+        harness::prepare (p, 2, host.fs, host.blockSize);
+        auto* resetOnPlay = p.parameters.getParameter ("lufs_autoreset");
 
-        if (b % 500 == 250)
-            p.resetRequested = true;  // as the RESET button would, from here
-
-        playHead.playing = b % 16 >= 8;
-    }
-
-    done = true;
-    for (auto& t : readers)
-        t.join();
-
-    for (int reader : { readerEditor, readerEmbedded })
-    {
-        const auto& log = logs[reader];
-
-        for (size_t c = 0; c < 3; ++c)
+        struct ReaderLog
         {
-            EXPECT_GT (log.takes[c].size(), 1u) << "reader " << reader << ", channel " << c;
-            EXPECT_EQ (checkTakes (log.takes[c], unit, ids), "") << "reader " << reader << ", channel " << c;
+            std::vector<float> takes[3];  // true peaks of L, R and M
+            float lastCurrent = 0.0f;
+        };
+
+        std::atomic<bool> done { false };
+        ReaderLog logs[kNumReaders];
+
+        std::vector<std::thread> readers;
+        for (int reader : { readerEditor, readerEmbedded })
+            readers.emplace_back ([&, reader] {
+                auto& log = logs[reader];
+                takeUntil (done, true, [&] {
+                    for (size_t c = 0; c < 3; ++c)
+                        if (const auto v = p.channels[c].truePeak[reader].exchange (0.0f); v > 0.0f)
+                            log.takes[c].push_back (v);
+
+                    // Current values and the other slots are read as a reader would;
+                    // the editor's reader switches reset on play as a user might.
+                    log.lastCurrent = p.channels[2].ppmTypeII.load();
+                    p.channels[0].vuPeak[reader].exchange (0.0f);
+                    (void) p.shortTerm.load();
+                    (void) (p.loudnessRange.load() + p.momentaryMax.load() + p.shortTermMax.load() + p.channels[1].truePeakMax.load());
+
+                    if (reader == readerEditor)
+                        resetOnPlay->setValueNotifyingHost (resetOnPlay->getValue() < 0.5f ? 1.0f : 0.0f);
+                });
+            });
+
+        juce::AudioBuffer<float> buffer (2, host.blockSize);
+        juce::MidiBuffer midi;
+        float finalLevel = 0.0f;
+
+        for (size_t step = 0; step < ids.size(); ++step)
+        {
+            for (int b = 0; b < host.blocksPerStep; ++b)
+            {
+                if (b == host.changesBeforeBlock)
+                {
+                    if (step % 500 == 251)
+                        p.resetRequested = true;  // as the RESET button would, from here
+
+                    playHead.playing = step % 16 >= 9;
+                }
+
+                buffer.clear();
+
+                if (b == 0)
+                {
+                    const auto height = (float) ids[step] * unit;
+                    buffer.setSample (0, host.impulseAt, height);
+                    buffer.setSample (1, host.impulseAt, height);
+                }
+
+                p.processBlock (buffer, midi);
+                finalLevel = p.channels[2].ppmTypeII.load();
+            }
         }
 
-        EXPECT_EQ (log.lastCurrent, finalLevel) << "reader " << reader;
+        done = true;
+        for (auto& t : readers)
+            t.join();
+
+        for (int reader : { readerEditor, readerEmbedded })
+        {
+            const auto& log = logs[reader];
+
+            for (size_t c = 0; c < 3; ++c)
+            {
+                EXPECT_GT (log.takes[c].size(), 1u) << "reader " << reader << ", channel " << c;
+                EXPECT_EQ (checkTakes (log.takes[c], unit, ids), "") << "reader " << reader << ", channel " << c;
+            }
+
+            EXPECT_EQ (log.lastCurrent, finalLevel) << "reader " << reader;
+        }
     }
 }
 }  // namespace

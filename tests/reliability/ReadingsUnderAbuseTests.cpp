@@ -113,11 +113,11 @@ TEST (ReadingsUnderAbuse, EveryRateAndBlockSizeKeepsReadingsFiniteAndAudioUntouc
     }
 }
 
-// Prepared for an absurd rate (none, negative, not a number), the meter
-// falls back to a sane one and its readings stay finite.
+// Prepared for an absurd rate (none, negative, not a number, far above any
+// audio), the meter falls back to a sane one and its readings stay finite.
 TEST (ReadingsUnderAbuse, NonsenseSampleRates)
 {
-    for (const auto rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e-300 })
+    for (const auto rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e-300, 1e10 })
     {
         VelmoraAudioProcessor p;
         harness::prepare (p, 2, rate, 512);

@@ -37,10 +37,11 @@ void ProgrammeMeter::processChunk (const float* left, const float* right, int fr
     auto chunkPeak = (double) detectors[0].processBlock (l, frames);
     truePeak[0] = std::max (truePeak[0], chunkPeak);
 
+    // run() steps exactly as step() would, with the filters' states in
+    // registers between the 2.5 ms boundaries.
     if (right == nullptr)
     {
-        for (int i = 0; i < frames; ++i)
-            loudness.step ((double) l[i], 0.0);
+        loudness.run (l, nullptr, frames, [] (int) {});
     }
     else
     {
@@ -54,8 +55,7 @@ void ProgrammeMeter::processChunk (const float* left, const float* right, int fr
         truePeak[1] = std::max (truePeak[1], rightPeak);
         chunkPeak = std::max (chunkPeak, rightPeak);
 
-        for (int i = 0; i < frames; ++i)
-            loudness.step ((double) l[i], (double) r[i]);
+        loudness.run (l, r, frames, [] (int) {});
     }
 
     if (! keepCurve)
