@@ -507,33 +507,55 @@ void Dial::paintReadoutCaptions (juce::Graphics& g, const ui::Palette& p, const 
     }
 }
 
+Dial::ReadoutText Dial::readoutText (size_t column) const
+{
+    return readoutText (fullLayout(), column);
+}
+
+/** The number at its full height where it leaves room for its unit; a longer
+    one, as far from 0 as a reading can go, at the height that does. */
+Dial::ReadoutText Dial::readoutText (const ui::DialLayout& l, size_t column) const
+{
+    constexpr float fullHeight = 19.0f, smallestHeight = 10.0f, unitGap = 7.0f;
+    const auto c = ui::readoutColumns (l, static_cast<int> (readouts.size()));
+    const auto& readout = readouts.at (column);
+    const auto tx = static_cast<float> (column) * c.columnWidth + 14.0f;
+    const auto valueTop = c.rowTop + c.captionHeight;
+    const auto valueHeight = c.rowHeight - c.captionHeight - c.detailHeight;
+
+    const auto room = c.textWidth - unitGap - (readout.unit.isEmpty() ? 0.0f : unitWidths.of (readout.unit));
+    auto height = fullHeight;
+    auto valueWidth = valueWidths.of (readout.value);
+    // Twice: the width is not quite in proportion to the height.
+    for (int pass = 0; pass < 2 && valueWidth > room && height > smallestHeight; ++pass)
+    {
+        height = juce::jmax (smallestHeight, height * room / valueWidth);
+        valueWidth = juce::GlyphArrangement::getStringBounds (valueFont.withHeight (height), readout.value).getWidth();
+    }
+
+    const auto ux = tx + valueWidth + unitGap;
+    return { juce::Rectangle<float> (tx, valueTop, juce::jmax (valueWidth + 2.0f, 0.0f), valueHeight), height,
+             juce::Rectangle<float> (ux, valueTop, juce::jmax (tx + c.textWidth - ux, 0.0f), valueHeight) };
+}
+
 void Dial::paintReadoutValues (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
 {
-    const auto count = static_cast<int> (readouts.size());
-    const auto c = ui::readoutColumns (l, count);
-    const auto valueFont = juce::Font (juce::FontOptions (19.0f).withStyle ("Bold"));
+    const auto c = ui::readoutColumns (l, static_cast<int> (readouts.size()));
 
-    for (int j = 0; j < count; ++j)
+    for (size_t j = 0; j < readouts.size(); ++j)
     {
-        const auto& readout = readouts[static_cast<size_t> (j)];
-        const auto tx = static_cast<float> (j) * c.columnWidth + 14.0f;
-
-        const auto valueWidth = valueWidths.of (readout.value);
-        const auto valueTop = c.rowTop + c.captionHeight;
-        const auto valueHeight = c.rowHeight - c.captionHeight - c.detailHeight;
+        const auto& readout = readouts[j];
+        const auto text = readoutText (l, j);
         g.setColour (readout.colour);
-        g.setFont (valueFont);
-        g.drawText (readout.value, juce::Rectangle<float> (tx, valueTop, juce::jmax (valueWidth + 2.0f, 0.0f), valueHeight),
-                    juce::Justification::centredLeft, true);
+        g.setFont (valueFont.withHeight (text.valueHeight));
+        g.drawText (readout.value, text.value, juce::Justification::centredLeft, true);
 
-        const auto ux = tx + valueWidth + 7.0f;
         g.setColour (p.dimText);
-        g.setFont (bold (11.0f));
-        g.drawText (readout.unit, juce::Rectangle<float> (ux, valueTop, juce::jmax (tx + c.textWidth - ux, 0.0f), valueHeight),
-                    juce::Justification::centredLeft, true);
+        g.setFont (unitFont);
+        g.drawText (readout.unit, text.unit, juce::Justification::centredLeft, true);
 
         if (c.detailHeight > 0.0f)
-            paintDetail (g, p, readout, { tx, valueTop + valueHeight, c.textWidth, c.detailHeight });
+            paintDetail (g, p, readout, { text.value.getX(), text.value.getBottom(), c.textWidth, c.detailHeight });
     }
 }
 

@@ -64,6 +64,17 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** Where a readout's number and unit are drawn in its column, and the
+        height of the number's font: every number fits with its unit. */
+    struct ReadoutText
+    {
+        juce::Rectangle<float> value;
+        float valueHeight = 0;
+        juce::Rectangle<float> unit;
+    };
+
+    ReadoutText readoutText (size_t column) const;
+
     /** The tooltip of the readout column under the mouse. */
     juce::String getTooltip() override;
 
@@ -140,6 +151,7 @@ private:
     void paintReadoutValues (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     void paintFullScale (juce::Graphics&, const ui::Palette&, const ui::DialLayout&, int shown) const;
     void paintStripLabels (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
+    ReadoutText readoutText (const ui::DialLayout&, size_t column) const;
     void paintDetail (juce::Graphics&, const ui::Palette&, const Readout&, juce::Rectangle<float> line) const;
     bool readoutsHaveDetails() const;
     void drawMiniStill (juce::Graphics&, const ui::Palette&) const;  // leaves the clip at the face
@@ -152,6 +164,9 @@ private:
     juce::RectangleList<int> paintedNeedles;  // where the last paint drew the needles
 
     // Measured once per text: painting measures the numbers to put their units after them.
-    mutable TextWidths valueWidths { juce::Font (juce::FontOptions (19.0f).withStyle ("Bold")) };
+    juce::Font valueFont { juce::FontOptions (19.0f).withStyle ("Bold") };
+    juce::Font unitFont = bold (11.0f);
+    mutable TextWidths valueWidths { valueFont };
+    mutable TextWidths unitWidths { unitFont };
     mutable TextWidths detailCaptionWidths { bold (10.0f) };
 };

@@ -2,9 +2,14 @@
 // parts against drawing everything directly, wherever a dial's origin falls
 // within a device pixel.
 #include "EditorTestFixture.h"
+#include "display/DialLayout.h"
+#include "display/SignedText.h"
+#include "reading/ReaderValues.h"
 #include "editor/WindowScale.h"
 #include "support/PixelProbe.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,3 +110,110 @@ TEST_F (DialsInWindow, KeptFacesPaintWhatDrawingDirectlyPaintsAtEverySize)
         }
 }
 }  // namespace
+
+namespace
+{
+/** Whether the framework draws the whole text in an area that wide, or cuts it with "…". */
+bool drawnWhole (const juce::String& text, const juce::Font& font, float width)
+{
+    juce::GlyphArrangement whole, drawn;
+    whole.addLineOfText (font, text, 0.0f, 0.0f);
+    drawn.addCurtailedLineOfText (font, text, 0.0f, 0.0f, width, true);
+    if (drawn.getNumGlyphs() != whole.getNumGlyphs())
+        return false;
+    for (int i = 0; i < drawn.getNumGlyphs(); ++i)
+        if (drawn.getGlyph (i).getCharacter() != whole.getGlyph (i).getCharacter())
+            return false;
+    return true;
+}
+
+/** Of the numbers a reading shows, in tenths from `lowest` to `highest`, the widest in the readouts' font. */
+double widestNumber (double lowest, double highest, bool plus)
+{
+    const auto font = juce::Font (juce::FontOptions (19.0f).withStyle ("Bold"));
+    auto widest = lowest;
+    auto widestWidth = 0.0f;
+    for (auto tenths = std::lround (lowest * 10.0); tenths <= std::lround (highest * 10.0); ++tenths)
+    {
+        const auto value = (double) tenths / 10.0;
+        const auto width = juce::GlyphArrangement::getStringBounds (font, signedText (value, plus)).getWidth();
+        if (width > widestWidth)
+        {
+            widest = value;
+            widestWidth = width;
+        }
+    }
+    return widest;
+}
+}  // namespace
+
+// The engine publishes finite floats: a true peak reads up to +770.6 dBTP
+// (the largest float) and down to −120.0 (below 1e−6 it reads "−∞"; −119.9 is as wide); a
+// loudness or range reads above −99 (else "—") and stays under +800 for
+// the loudest float signal; in VU and PPM the level reads down to −200 dB
+// and up to the largest float with the calibration on top. The widest of
+// each shows whole with its unit, and its maximum on the second line.
+// The layout is in design pixels, scaled as a whole: what fits fits at
+// every size of the window.
+TEST_F (DialsInWindow, TheWidestNumberOfEveryReadingFitsItsColumnWithItsUnit)
+{
+    const auto truePeakDb = widestNumber (-119.9, 770.6, true);
+    const auto loudness = widestNumber (-98.9, 800.0, false);
+    const auto level = [] (double db) { return (float) std::pow (10.0, db / 20.0); };
+
+    struct View
+    {
+        int meter, mono, cal;
+        double levelDb;  // the widest level reading, in dB of the published value
+        const char* name;
+    };
+    const View views[] { { 2, 0, -18, 0.0, "LUFS" },
+                         { 0, 1, -24, widestNumber (-200.0, 770.6 + 24.0, true) - 24.0, "VU mono" },
+                         { 1, 1, -6, widestNumber (-200.0 - 6.0 - 9.0, 770.6, true) + 6.0, "PPM mono" } };
+
+    for (const auto& view : views)
+    {
+        set ("meter", (float) view.meter);
+        set ("mode", (float) view.mono);
+        set ("ppm_mode", (float) view.mono);
+        set ("cal", (float) view.cal);
+        set ("ppm_cal", (float) view.cal);
+        open();
+        for (auto& readings : processor.channels)
+        {
+            readings.truePeak[readerEditor] = level (truePeakDb);
+            readings.truePeakMax = level (truePeakDb);
+            readings.vu = level (view.levelDb) / (float) kVuToSinePeak;
+            readings.ppmTypeI = readings.ppmTypeII = level (view.levelDb);
+        }
+        for (auto* loudnessReading : { &processor.shortTerm, &processor.momentary, &processor.integrated,
+                                       &processor.loudnessRange, &processor.shortTermMax, &processor.momentaryMax })
+            *loudnessReading = (float) loudness;
+        tick();
+
+        auto& dial = editor->dials[0];
+        ASSERT_FALSE (dial.readouts.empty()) << view.name;
+        EXPECT_TRUE (std::any_of (dial.readouts.begin(), dial.readouts.end(),
+                                  [&] (const Dial::Readout& r) { return r.value == signedText (truePeakDb, true) && r.unit == "dBTP"; }))
+            << view.name << ": the widest true peak, " << signedText (truePeakDb, true);
+
+        const auto columns = ui::readoutColumns (ui::fullDialLayout ((float) dial.getWidth(), (float) dial.getHeight(), true, view.meter == 2),
+                                                 (int) dial.readouts.size());
+        for (size_t j = 0; j < dial.readouts.size(); ++j)
+        {
+            const auto& readout = dial.readouts[j];
+            const auto text = dial.readoutText (j);
+            const auto where = std::string (view.name) + " column " + std::to_string (j) + ": " + readout.value.toStdString()
+                + " " + readout.unit.toStdString();
+            EXPECT_TRUE (drawnWhole (readout.value, juce::Font (juce::FontOptions (text.valueHeight).withStyle ("Bold")), text.value.getWidth())) << where;
+            EXPECT_TRUE (drawnWhole (readout.unit, bold (11.0f), text.unit.getWidth())) << where;
+            EXPECT_LE (text.unit.getRight(), (float) (j + 1) * columns.columnWidth - 14.0f + 0.01f) << where;
+            EXPECT_GE (text.valueHeight, 15.0f) << where;  // still a number to read at a glance
+            if (readout.detail.isNotEmpty())
+            {
+                const auto captionWidth = juce::GlyphArrangement::getStringBounds (bold (10.0f), readout.detailCaption).getWidth();
+                EXPECT_TRUE (drawnWhole (readout.detail, bold (13.0f), columns.textWidth - captionWidth - 6.0f)) << where;
+            }
+        }
+    }
+}
