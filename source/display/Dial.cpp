@@ -111,17 +111,29 @@ void fillFace (juce::Graphics& g, const ui::Palette& p, float w, float h, float 
 /** Clips to the rounded face, or to its rectangle where the clip keeps away
     from the rounded corners and the edges lie on device pixels: a rectangle
     clips faster, and there the two are the same. */
-void clipToFace (juce::Graphics& g, float w, float h, float cornerSize, float pixelScale)
+void clipToFace (juce::Graphics& g, float w, float h, float cornerSize, const DevicePlacement& device)
 {
     const auto clip = g.getClipBounds().toFloat();
     const auto awayFromCorners = juce::Rectangle<float> (w, h).reduced (cornerSize, 0.0f).contains (clip)
         || juce::Rectangle<float> (w, h).reduced (0.0f, cornerSize).contains (clip);
-    const auto onPixels = [pixelScale] (float x) { return x * pixelScale == std::round (x * pixelScale); };
+    const auto onPixels = [] (float x) { return x == std::round (x); };
+    const auto edges = device.bounds (w, h);
 
-    if (awayFromCorners && onPixels (w) && onPixels (h))
+    if (awayFromCorners && onPixels (edges.getX()) && onPixels (edges.getY()) && onPixels (edges.getRight())
+        && onPixels (edges.getBottom()))
         g.reduceClipRegion (juce::Rectangle<float> (w, h).getSmallestIntegerContainer());
     else
         g.reduceClipRegion (facePath (w, h, cornerSize));
+}
+
+/** Draws a kept image whose pixel (0, row) is the device pixel the
+    component's origin lies in: a copy of its pixels, none resampled. */
+void drawOnDevicePixels (juce::Graphics& g, const juce::Image& image, const DevicePlacement& device, int row)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    // Placed on whole pixels, a translation within rounding: copy, do not blend neighbours.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, juce::AffineTransform::translation (-device.phase.x, (float) row - device.phase.y).scaled (1.0f / device.scale));
 }
 
 void strokeArc (juce::Graphics& g, float cx, float cy, float radius, double from, double to,
@@ -132,9 +144,24 @@ void strokeArc (juce::Graphics& g, float cx, float cy, float radius, double from
     g.strokePath (arc, stroke);
 }
 
+/** The framework samples an edge's coverage more finely when the edge is
+    steeper than 45°, so a line at 45° comes out one way or the other with
+    the rounding of where it is drawn: a tick drawn in a kept image and the
+    same tick drawn in the window would differ. Lines that close to 45° are
+    turned by 0.01°, which moves their ends by a twentieth of a pixel. */
+double awayFromDiagonals (double fraction)
+{
+    constexpr double hair = 1.0e-4;             // of the scale: 0.01°
+    for (const auto diagonal : { 0.05, 0.95 })  // −45° and +45°
+        if (std::abs (fraction - diagonal) < hair)
+            return diagonal + hair;
+    return fraction;
+}
+
 void drawRadial (juce::Graphics& g, float cx, float cy, double fraction, float from, float to, float thickness)
 {
-    g.drawLine ({ vm::scalePoint (cx, cy, from, fraction), vm::scalePoint (cx, cy, to, fraction) }, thickness);
+    const auto f = awayFromDiagonals (fraction);
+    g.drawLine ({ vm::scalePoint (cx, cy, from, f), vm::scalePoint (cx, cy, to, f) }, thickness);
 }
 
 /** The needles, back to front, so that the primary needle lies on top. */
@@ -200,9 +227,9 @@ ui::DialLayout Dial::fullLayout() const
                                ! readouts.empty(), readoutsHaveDetails());
 }
 
-Dial::StillKey Dial::stillKeyFor (const ui::Palette& p, float pixelScale, const ui::DialLayout& l) const
+Dial::StillKey Dial::stillKeyFor (const ui::Palette& p, const DevicePlacement& device, const ui::DialLayout& l) const
 {
-    StillKey key { getWidth(), getHeight(), pixelScale, &p, validScale (scale), channelLabel, scaleLabel, {}, l.hasReadouts, l.hasDetails };
+    StillKey key { getWidth(), getHeight(), device, &p, validScale (scale), channelLabel, scaleLabel, {}, l.hasReadouts, l.hasDetails };
     for (const auto& readout : readouts)
         key.captions.add (readout.caption);
     return key;
@@ -214,7 +241,7 @@ Dial::StillKey Dial::stillKeyFor (const ui::Palette& p, float pixelScale, const 
 bool Dial::keptStillPartsFit() const
 {
     return keepStillParts && ! mini && stillFace.isValid()
-        && stillKeyFor (ui::palette(), stillKey.pixelScale, fullLayout()) == stillKey;
+        && stillKeyFor (ui::palette(), stillKey.device, fullLayout()) == stillKey;
 }
 
 /** Each shown needle's bounds, with a pixel for the edge's smoothing, in the component. */
@@ -262,7 +289,7 @@ void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
         && devicePixels <= kMaxStillPixels;
 
     if (keepStillParts && usable)
-        paintFullFaceFromStillParts (g, p, pixelScale);
+        paintFullFaceFromStillParts (g, p, devicePlacementOf (*this, pixelScale));
     else
         paintFullFaceDirectly (g, p);
 }
@@ -281,50 +308,64 @@ void Dial::paintFullFaceDirectly (juce::Graphics& g, const ui::Palette& p)
         paintReadoutValues (g, p, l);
 }
 
-void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const ui::Palette& p, float pixelScale)
+void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const ui::Palette& p, const DevicePlacement& device)
 {
     const auto l = fullLayout();
-    const auto key = stillKeyFor (p, pixelScale, l);
+    const auto key = stillKeyFor (p, device, l);
 
     if (! (key == stillKey) || stillFace.isNull())
         drawStillParts (key, p, l);
 
     // The kept images are opaque rectangles: the face's outline and the
     // strip's top edge come from the clips they are drawn through, which
-    // blend only the edge pixels.
-    const auto toComponent = juce::AffineTransform::scale (1.0f / pixelScale);
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        clipToFace (g, l.width, l.height, kFullCorner, pixelScale);
-        g.drawImageTransformed (stillFace, toComponent);
-    }
-
-    // A rectangle clips what moves as the rounded face would: needles and
-    // numbers keep well clear of the corners, and a rectangle clips faster.
-    g.reduceClipRegion (getLocalBounds());
+    // blend only the edge pixels. What moves is clipped as drawing directly
+    // clips it: the needles' lower ends cross the bottom edge under the
+    // strip, and that edge may cover only part of a row of device pixels.
+    clipToFace (g, l.width, l.height, kFullCorner, device);
+    drawOnDevicePixels (g, stillFace, device, 0);
     paintFullNeedles (g, p, l);
 
     if (stillStrip.isValid())
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        clipToFace (g, l.width, l.height, kFullCorner, pixelScale);
-        juce::Path strip;
-        strip.addRectangle (0.0f, l.stripTop, l.width, l.stripHeight);
-        g.reduceClipRegion (strip);
-        g.drawImageTransformed (stillStrip, juce::AffineTransform::translation (0.0f, (float) stillStripTop).scaled (1.0f / pixelScale));
-    }
+        paintStripFromStillPart (g, p, l, device);
 
     if (l.hasReadouts)
         paintReadoutValues (g, p, l);
+}
+
+/** The kept strip covers the strip's whole rows of device pixels. A row its
+    top edge covers only in part is filled as drawing directly fills it: the
+    same rectangle blended over the face and needles. */
+void Dial::paintStripFromStillPart (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l,
+                                    const DevicePlacement& device)
+{
+    const juce::Rectangle<float> strip (0.0f, l.stripTop, l.width, l.stripHeight);
+    const auto top = l.stripTop * device.scale + device.phase.y;  // in device rows from the face's first
+    if (top < (float) stillStripTop)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        const auto wholeRowsBegin = ((float) stillStripTop - device.phase.y) / device.scale;
+        juce::Path partRow;  // its sides and top clear of the strip's, so that only the fill smooths them
+        partRow.addRectangle (-1.0f, l.stripTop - 1.0f, l.width + 2.0f, wholeRowsBegin - l.stripTop + 1.0f);
+        g.reduceClipRegion (partRow);
+        g.setColour (p.strip);
+        g.fillRect (strip);
+    }
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    juce::Path clip;
+    clip.addRectangle (strip);
+    g.reduceClipRegion (clip);
+    drawOnDevicePixels (g, stillStrip, device, stillStripTop);
 }
 
 /** Draws the face and the strip as opaque rectangles, each covering every
     pixel of its image: the outline is left to the clips they are drawn through. */
 void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::DialLayout& l)
 {
-    const auto w = juce::roundToInt (std::ceil (static_cast<float> (key.width) * key.pixelScale));
-    const auto h = juce::roundToInt (std::ceil (static_cast<float> (key.height) * key.pixelScale));
-    const auto toDevice = juce::AffineTransform::scale (key.pixelScale);
+    const auto covered = key.device.bounds (static_cast<float> (key.width), static_cast<float> (key.height));
+    const auto w = juce::roundToInt (std::ceil (covered.getRight()));
+    const auto h = juce::roundToInt (std::ceil (covered.getBottom()));
+    const auto toDevice = key.device.toDevice();
 
     stillFace = opaqueImage (stillFace, w, h);
     {
@@ -334,8 +375,8 @@ void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::
         paintFullScale (g, p, l, key.scale);
     }
 
-    // Only the strip's rows, from the device row its top edge lies in.
-    stillStripTop = juce::jlimit (0, h, (int) std::floor (l.stripTop * key.pixelScale));
+    // Only the strip's whole rows, from the first below its top edge.
+    stillStripTop = juce::jlimit (0, h, (int) std::ceil (l.stripTop * key.device.scale + key.device.phase.y));
     stillStrip = h > stillStripTop ? opaqueImage (stillStrip, w, h - stillStripTop) : juce::Image();
     if (stillStrip.isValid())
     {
@@ -466,33 +507,55 @@ void Dial::paintReadoutCaptions (juce::Graphics& g, const ui::Palette& p, const 
     }
 }
 
+Dial::ReadoutText Dial::readoutText (size_t column) const
+{
+    return readoutText (fullLayout(), column);
+}
+
+/** The number at its full height where it leaves room for its unit; a longer
+    one, as far from 0 as a reading can go, at the height that does. */
+Dial::ReadoutText Dial::readoutText (const ui::DialLayout& l, size_t column) const
+{
+    constexpr float fullHeight = 19.0f, smallestHeight = 10.0f, unitGap = 7.0f;
+    const auto c = ui::readoutColumns (l, static_cast<int> (readouts.size()));
+    const auto& readout = readouts.at (column);
+    const auto tx = static_cast<float> (column) * c.columnWidth + 14.0f;
+    const auto valueTop = c.rowTop + c.captionHeight;
+    const auto valueHeight = c.rowHeight - c.captionHeight - c.detailHeight;
+
+    const auto room = c.textWidth - unitGap - (readout.unit.isEmpty() ? 0.0f : unitWidths.of (readout.unit));
+    auto height = fullHeight;
+    auto valueWidth = valueWidths.of (readout.value);
+    // Twice: the width is not quite in proportion to the height.
+    for (int pass = 0; pass < 2 && valueWidth > room && height > smallestHeight; ++pass)
+    {
+        height = juce::jmax (smallestHeight, height * room / valueWidth);
+        valueWidth = juce::GlyphArrangement::getStringBounds (valueFont.withHeight (height), readout.value).getWidth();
+    }
+
+    const auto ux = tx + valueWidth + unitGap;
+    return { juce::Rectangle<float> (tx, valueTop, juce::jmax (valueWidth + 2.0f, 0.0f), valueHeight), height,
+             juce::Rectangle<float> (ux, valueTop, juce::jmax (tx + c.textWidth - ux, 0.0f), valueHeight) };
+}
+
 void Dial::paintReadoutValues (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
 {
-    const auto count = static_cast<int> (readouts.size());
-    const auto c = ui::readoutColumns (l, count);
-    const auto valueFont = juce::Font (juce::FontOptions (19.0f).withStyle ("Bold"));
+    const auto c = ui::readoutColumns (l, static_cast<int> (readouts.size()));
 
-    for (int j = 0; j < count; ++j)
+    for (size_t j = 0; j < readouts.size(); ++j)
     {
-        const auto& readout = readouts[static_cast<size_t> (j)];
-        const auto tx = static_cast<float> (j) * c.columnWidth + 14.0f;
-
-        const auto valueWidth = valueWidths.of (readout.value);
-        const auto valueTop = c.rowTop + c.captionHeight;
-        const auto valueHeight = c.rowHeight - c.captionHeight - c.detailHeight;
+        const auto& readout = readouts[j];
+        const auto text = readoutText (l, j);
         g.setColour (readout.colour);
-        g.setFont (valueFont);
-        g.drawText (readout.value, juce::Rectangle<float> (tx, valueTop, juce::jmax (valueWidth + 2.0f, 0.0f), valueHeight),
-                    juce::Justification::centredLeft, true);
+        g.setFont (valueFont.withHeight (text.valueHeight));
+        g.drawText (readout.value, text.value, juce::Justification::centredLeft, true);
 
-        const auto ux = tx + valueWidth + 7.0f;
         g.setColour (p.dimText);
-        g.setFont (bold (11.0f));
-        g.drawText (readout.unit, juce::Rectangle<float> (ux, valueTop, juce::jmax (tx + c.textWidth - ux, 0.0f), valueHeight),
-                    juce::Justification::centredLeft, true);
+        g.setFont (unitFont);
+        g.drawText (readout.unit, text.unit, juce::Justification::centredLeft, true);
 
         if (c.detailHeight > 0.0f)
-            paintDetail (g, p, readout, { tx, valueTop + valueHeight, c.textWidth, c.detailHeight });
+            paintDetail (g, p, readout, { text.value.getX(), text.value.getBottom(), c.textWidth, c.detailHeight });
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DevicePlacement.h"
 #include "MeterScales.h"
 #include "TextWidths.h"
 #include "look/InterfaceText.h"
@@ -63,6 +64,17 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** Where a readout's number and unit are drawn in its column, and the
+        height of the number's font: every number fits with its unit. */
+    struct ReadoutText
+    {
+        juce::Rectangle<float> value;
+        float valueHeight = 0;
+        juce::Rectangle<float> unit;
+    };
+
+    ReadoutText readoutText (size_t column) const;
+
     /** The tooltip of the readout column under the mouse. */
     juce::String getTooltip() override;
 
@@ -99,10 +111,11 @@ public:
     bool mini = false;              // draw the miniature face
 
     /** Keep the still parts of the full face (face, scale, strip and its
-        fixed texts) in images at the device pixel size and draw only the
-        needles and the changing texts at each paint. Off: everything is
-        drawn directly and repainted whole, as before the images were kept:
-        the picture and the cost they are compared with. */
+        fixed texts) in images on the device's pixels, drawn for where the
+        dial's origin falls within a device pixel, and draw only the needles
+        and the changing texts at each paint. Off: everything is drawn
+        directly and repainted whole, as before the images were kept: the
+        picture and the cost they are compared with. */
     bool keepStillParts = true;
 
     /** How many times the kept images were drawn: a repaint that reuses them leaves it. */
@@ -113,7 +126,7 @@ private:
     struct StillKey
     {
         int width = 0, height = 0;
-        float pixelScale = 0;  // device pixels per component pixel
+        DevicePlacement device { 0.0f, {} };
         const ui::Palette* palette = nullptr;
         int scale = -1;
         juce::String channelLabel, scaleLabel;
@@ -123,20 +136,22 @@ private:
         bool operator== (const StillKey&) const = default;
     };
 
-    StillKey stillKeyFor (const ui::Palette&, float pixelScale, const ui::DialLayout&) const;
+    StillKey stillKeyFor (const ui::Palette&, const DevicePlacement&, const ui::DialLayout&) const;
     bool keptStillPartsFit() const;
     ui::DialLayout fullLayout() const;
     juce::RectangleList<int> needleAreas (const ui::DialLayout&) const;
     void paintFullFace (juce::Graphics&, const ui::Palette&);
     void paintFullFaceDirectly (juce::Graphics&, const ui::Palette&);
-    void paintFullFaceFromStillParts (juce::Graphics&, const ui::Palette&, float pixelScale);
+    void paintFullFaceFromStillParts (juce::Graphics&, const ui::Palette&, const DevicePlacement&);
     void drawStillParts (const StillKey&, const ui::Palette&, const ui::DialLayout&);
+    void paintStripFromStillPart (juce::Graphics&, const ui::Palette&, const ui::DialLayout&, const DevicePlacement&);
     void paintFullNeedles (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     void paintStrip (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     void paintReadoutCaptions (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     void paintReadoutValues (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     void paintFullScale (juce::Graphics&, const ui::Palette&, const ui::DialLayout&, int shown) const;
     void paintStripLabels (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
+    ReadoutText readoutText (const ui::DialLayout&, size_t column) const;
     void paintDetail (juce::Graphics&, const ui::Palette&, const Readout&, juce::Rectangle<float> line) const;
     bool readoutsHaveDetails() const;
     void drawMiniStill (juce::Graphics&, const ui::Palette&) const;  // leaves the clip at the face
@@ -144,11 +159,14 @@ private:
     StillKey stillKey;
     juce::Image stillFace;   // under the needles; opaque (RGB), the outline left to the clip
     juce::Image stillStrip;  // the strip's rows, over the needles' lower ends; opaque likewise
-    int stillStripTop = 0;   // the device row where stillStrip begins
+    int stillStripTop = 0;   // the row of stillFace where stillStrip begins: the strip's first whole one
     int stillDraws = 0;
     juce::RectangleList<int> paintedNeedles;  // where the last paint drew the needles
 
     // Measured once per text: painting measures the numbers to put their units after them.
-    mutable TextWidths valueWidths { juce::Font (juce::FontOptions (19.0f).withStyle ("Bold")) };
+    juce::Font valueFont { juce::FontOptions (19.0f).withStyle ("Bold") };
+    juce::Font unitFont = bold (11.0f);
+    mutable TextWidths valueWidths { valueFont };
+    mutable TextWidths unitWidths { unitFont };
     mutable TextWidths detailCaptionWidths { bold (10.0f) };
 };

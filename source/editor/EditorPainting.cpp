@@ -62,10 +62,9 @@ void VelmoraEditor::paint (juce::Graphics& g)
         const auto cal = choice (vuMode ? pid::kCal : pid::kPpmCal);
         g.setColour (p.text);
         g.setFont (juce::Font (juce::FontOptions (12.5f)));
-        // Squeezed rather than cut: "−18 dBFS = 0 VU" must stay readable in its slot.
-        g.drawFittedText ((cal < 0 ? kMinus : juce::String()) + juce::String (std::abs (cal))
-                              + (vuMode ? " dBFS = 0 VU" : " dBFS"),
-                          calTextArea, juce::Justification::centredLeft, 1, 0.7f);
+        // Its slot holds every calibration's text; anything longer would be cut with "…".
+        g.drawText ((cal < 0 ? kMinus : juce::String()) + juce::String (std::abs (cal)) + (vuMode ? " dBFS = 0 VU" : " dBFS"),
+                    calTextArea, juce::Justification::centredLeft, true);
     }
 
     if (monoView())

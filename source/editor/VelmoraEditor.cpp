@@ -374,8 +374,8 @@ void VelmoraEditor::layoutBar()
         case kVuMode:
             label (32, "CAL");
             knob (calKnob, 40);
-            calText (100, 8);
-            gap (10);
+            calText (104, 8);  // "−24 dBFS = 0 VU" whole
+            gap (6);
             label (38, "HOLD");
             for (auto& b : vuHoldButtons)
                 place (b, 38);

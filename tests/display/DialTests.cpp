@@ -523,22 +523,6 @@ TEST (SignedText, Formats)
 }  // namespace
 
 //==============================================================================
-/** The largest difference of any channel of any pixel between two images of one size. */
-int largestChannelDifference (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto ca = pa.getPixelColour (x, y), cb = pb.getPixelColour (x, y);
-            for (const auto d : { ca.getRed() - cb.getRed(), ca.getGreen() - cb.getGreen(),
-                                  ca.getBlue() - cb.getBlue(), ca.getAlpha() - cb.getAlpha() })
-                largest = std::max (largest, std::abs (d));
-        }
-    return largest;
-}
-
 /** The dial painted as the window paints it, at `pixelScale` device pixels per
     component pixel, into a backing image of the format given: an opaque window
     paints into RGB, one with an alpha channel into ARGB. */
@@ -551,6 +535,29 @@ juce::Image paintAtScale (Dial& dial, const ui::Palette& palette, float pixelSca
     g.fillAll (palette.background);
     g.addTransform (juce::AffineTransform::scale (pixelScale));
     dial.paintWith (g, palette);
+    return image;
+}
+
+/** The dial painted inside a window, at `origin` in the window's top-level
+    component, with the window's pixels as the device's: at a scale that puts
+    the origin between device pixels, as the window at 75 % or 137 % does. */
+juce::Image paintInWindow (Dial& dial, juce::Point<int> origin, float pixelScale,
+                           juce::Image::PixelFormat format = juce::Image::ARGB)
+{
+    juce::Component window;
+    window.setSize (origin.x + dial.getWidth(), origin.y + dial.getHeight());
+    window.addAndMakeVisible (dial);
+    dial.setTopLeftPosition (origin);
+
+    juce::Image image (format, (int) std::ceil ((float) window.getWidth() * pixelScale),
+                       (int) std::ceil ((float) window.getHeight() * pixelScale), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.fillAll (ui::palette().background);
+        g.addTransform (juce::AffineTransform::scale (pixelScale));
+        window.paintEntireComponent (g, true);
+    }
+    window.removeChildComponent (&dial);
     return image;
 }
 
@@ -574,11 +581,23 @@ TEST (DialStillParts, PaintTheSamePictureAsDrawingEverything)
     };
     const std::vector<Dial::Readout> plain { { "TRUE PEAK", signedText (-3.4, false), "dBTP", p0.text } };
 
-    for (const auto* palette : { &kLight, &kDark })
+    // Where the window puts the dial: its origin on a device pixel or between two.
+    struct Placement
+    {
+        float pixelScale;
+        juce::Point<int> origin;
+    };
+    const Placement placements[] { { 1.0f, {} }, { 1.25f, {} }, { 2.0f, {} }, { 0.75f, { 12, 46 } }, { 1.25f, { 12, 46 } }, { 1.37f, { 12, 52 } }, { 2.0f, { 12, 46 } } };
+    // The renderer rounds the same shape a little differently at another place
+    // on the device: drawn away from the origin, kept and direct differ by up to 2/255.
+    const auto tolerance = [] (juce::Point<int> origin) { return origin.isOrigin() ? 1 : 2; };
+
+    for (const auto light : { true, false })
         for (int scale = vm::kScaleVu; scale <= vm::kScaleLufs; ++scale)
             for (const auto* strip : { (const std::vector<Dial::Readout>*) nullptr, &plain, &withDetail })
-                for (const auto pixelScale : { 1.0f, 1.25f, 2.0f })
+                for (const auto& [pixelScale, origin] : placements)
                 {
+                    ui::setLightThemeForThisProcess (light);
                     Dial kept, direct;
                     direct.keepStillParts = false;
                     for (auto* d : { &kept, &direct })
@@ -592,20 +611,23 @@ TEST (DialStillParts, PaintTheSamePictureAsDrawingEverything)
                             d->readouts = *strip;
                     }
 
-                    const auto where = "scale " + std::to_string (scale) + " at " + std::to_string (pixelScale)
-                        + (palette == &kLight ? " light " : " dark ") + std::to_string (strip == nullptr ? 0 : strip->size());
+                    const auto where = "scale " + std::to_string (scale) + " at " + std::to_string (pixelScale) + " from "
+                        + origin.toString().toStdString() + (light ? " light " : " dark ")
+                        + std::to_string (strip == nullptr ? 0 : strip->size());
                     for (const auto at : { 0.1, 0.55, 1.2 })  // the second and third paints reuse the kept images
                         for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
                         {
                             moveNeedles (kept, at);
                             moveNeedles (direct, at);
-                            EXPECT_LE (largestChannelDifference (paintAtScale (kept, *palette, pixelScale, format),
-                                                                 paintAtScale (direct, *palette, pixelScale, format)),
-                                       1)
+                            EXPECT_LE (probe::largestChannelDifference (paintInWindow (kept, origin, pixelScale, format),
+                                                                        paintInWindow (direct, origin, pixelScale, format)),
+                                       tolerance (origin))
                                 << where << " needle " << at << (format == juce::Image::RGB ? " RGB" : " ARGB");
                         }
                     EXPECT_EQ (kept.stillDrawCount(), 1) << where;
                 }
+
+    ui::setLightThemeForThisProcess (false);
 }
 
 TEST (DialStillParts, AreDrawnAgainOnlyWhenWhatTheyShowChanges)
@@ -726,7 +748,7 @@ TEST (DialStillParts, RepaintOnlyWhatMovedAndCompleteThePicture)
                     whole.channelLabel = dial.channelLabel;
                     whole.scaleLabel = dial.scaleLabel;
                     whole.readouts = dial.readouts;
-                    EXPECT_LE (largestChannelDifference (frame, paintAtScale (whole, palette, pixelScale)), 1) << where;
+                    EXPECT_LE (probe::largestChannelDifference (frame, paintAtScale (whole, palette, pixelScale)), 1) << where;
 
                     auto area = 0;
                     for (const auto& r : repainted->region)

@@ -1,5 +1,8 @@
 #include "EditorTestFixture.h"
+#include "display/SignedText.h"
+#include "support/PixelProbe.h"
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -46,7 +49,7 @@ TEST_F (EditorLayout, FreshEditorShowsTheStereoVuBar)
     EXPECT_EQ (e.truePeakBoxes[1], Rect (328, 256, 300, 26));
 
     EXPECT_EQ (e.calKnob.getBounds(), Rect (46, 310, 40, 40));
-    EXPECT_EQ (e.calTextArea, Rect (94, 310, 92, 40));
+    EXPECT_EQ (e.calTextArea, Rect (94, 310, 96, 40));
     EXPECT_EQ (e.vuHoldButtons[0].getBounds(), Rect (235, 316, 36, 28));
     EXPECT_EQ (e.vuHoldButtons[3].getBounds(), Rect (349, 316, 36, 28));
     EXPECT_EQ (e.vuModeButtons[0].getBounds(), Rect (399, 316, 58, 28));
@@ -93,6 +96,42 @@ TEST_F (EditorLayout, EachModeLaysOutItsOwnBar)
     EXPECT_EQ (e.dials[0].getBounds(), Rect (12, 46, 616, 236));
     EXPECT_FALSE (e.dials[1].isVisible());
     EXPECT_TRUE (e.truePeakBoxes[0].isEmpty());
+}
+
+// The calibration's text next to the knob, for every calibration, shows
+// whole at its natural width: its slot holds it, so nothing is cut with "…",
+// and nothing is squeezed to fit.
+TEST_F (EditorLayout, CalibrationTextShowsWholeAtItsNaturalWidth)
+{
+    open();
+    const auto font = juce::Font (juce::FontOptions (12.5f));
+    const auto& p = ui::palette();
+
+    for (const auto meter : { 0, 1 })
+        for (const auto cal : { -24, -18, -10, -6 })
+        {
+            set ("meter", (float) meter);
+            set (meter == 0 ? "cal" : "ppm_cal", (float) cal);
+            tick();
+            const auto area = editor->calTextArea;
+            const auto text = (cal < 0 ? kMinus : juce::String()) + juce::String (std::abs (cal)) + (meter == 0 ? " dBFS = 0 VU" : " dBFS");
+            const auto where = text + " in " + area.toString();
+
+            EXPECT_LE (juce::GlyphArrangement::getStringBounds (font, text).getWidth(), (float) area.getWidth()) << where;
+
+            const auto painted = probe::render (640, 360, [this] (juce::Graphics& g) { editor->paint (g); });
+            const auto whole = probe::render (640, 360, [&] (juce::Graphics& g) {
+                g.setColour (p.panel);
+                g.fillRect (area);
+                juce::GlyphArrangement glyphs;
+                glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+                glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), (float) area.getX(), (float) area.getY(), (float) area.getWidth(),
+                                      (float) area.getHeight(), juce::Justification::centredLeft);
+                g.setColour (p.text);
+                glyphs.draw (g);
+            });
+            EXPECT_LE (probe::largestChannelDifference (painted.getClippedImage (area), whole.getClippedImage (area)), 2) << where;
+        }
 }
 
 /** What the host hears of parameter edits, in order: "begin meter",

@@ -607,8 +607,9 @@ TEST_F (EmbeddedFaces, PaintTheDirectPictureInEveryMeterThemeAndScale)
             set ("meter", (float) meter);
             set ("ppm_type", (float) ppmType);
             set ("lufs_s", (float) lufsS);
+            // 350/256 puts the dial's origin (2, 2) at 2.73 device pixels.
             for (const auto& [w, h, scale256] : { std::tuple (200, 80, 0), std::tuple (400, 160, 512), std::tuple (300, 120, 384),
-                                                  std::tuple (70, 100, 256) })
+                                                  std::tuple (70, 100, 256), std::tuple (333, 97, 350) })
                 for (int paint = 0; paint < 3; ++paint)  // later paints reuse the kept face
                     paintAndCompareWithDirectPainting (w, h, scale256);
         }

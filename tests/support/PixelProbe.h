@@ -4,6 +4,7 @@
 // colours back from them.
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
@@ -64,6 +65,22 @@ inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce:
                 ++count;
 
     return count;
+}
+
+/** The largest difference of any channel of any pixel between two images of one size. */
+inline int largestChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto ca = pa.getPixelColour (x, y), cb = pb.getPixelColour (x, y);
+            for (const auto d : { ca.getRed() - cb.getRed(), ca.getGreen() - cb.getGreen(),
+                                  ca.getBlue() - cb.getBlue(), ca.getAlpha() - cb.getAlpha() })
+                largest = std::max (largest, std::abs (d));
+        }
+    return largest;
 }
 
 }  // namespace probe

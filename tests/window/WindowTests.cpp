@@ -699,6 +699,38 @@ TEST_F (ScaledWindow, HostSizesKeepTheShapeAndTextIsDrawnSharpAt200Percent)
     EXPECT_GT (sharp.squares, 1.5 * blurred.squares) << "sharp " << sharp.squares << ", stretched " << blurred.squares;
 }
 
+// How steep the edges in the area are: the mean of the brightness steps,
+// weighted by themselves. A blur that spreads an edge over one pixel more
+// lowers it; the size of the text does little to it.
+double steepness (const juce::Image& picture, juce::Rectangle<int> area)
+{
+    const auto edges = edgesIn (picture, area);
+    return edges.squares / std::max (edges.steps, 1.0e-9);
+}
+
+// At a size that puts the dials between device pixels, their faces' labels,
+// ticks and scale names (kept in images) are as sharp as the title, which
+// the window draws directly, as they are at 100 %.
+TEST_F (ScaledWindow, FaceLabelsAreDrawnSharpAtADraggedSize)
+{
+    const auto atFull = windowPicture ("labels-100", kDarkColours, "EN");
+
+    window->getContentComponent()->setSize (877, 493);  // 137 %: the left dial at about (16.4, 71.2)
+    ASSERT_TRUE (shownAt ({ 877, 493 })) << shownSize().toString();
+    const auto size = shownSize();
+    const auto at137 = pictureOnceItShows ([this] { return screenshot ("labels-137"); },
+                                           [size] (const juce::Image& p) { return p.getWidth() == size.x; });
+    ASSERT_EQ (at137.getWidth(), size.x);
+
+    // In design pixels: the title, and the left dial's band of scale labels above its needle.
+    const juce::Rectangle<float> title (50, 10, 114, 20), labels (32, 72, 260, 75);
+    const auto shown = [] (juce::Rectangle<float> r, float scale) { return (r * scale).toNearestInt(); };
+    const auto scale = std::min ((float) size.x / 640.0f, (float) size.y / 360.0f);
+    const auto atFullRatio = steepness (atFull, shown (labels, 1.0f)) / steepness (atFull, shown (title, 1.0f));
+    const auto at137Ratio = steepness (at137, shown (labels, scale)) / steepness (at137, shown (title, scale));
+    EXPECT_GT (at137Ratio, 0.9 * atFullRatio) << "labels against title: " << at137Ratio << " at 137 %, " << atFullRatio << " at 100 %";
+}
+
 TEST_F (ScaledWindow, AboutBoxChoosesASizeAndReopensAtIt)
 {
     windowPicture ("before-size-choice", kDarkColours, "EN");
