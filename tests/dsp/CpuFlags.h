@@ -3,7 +3,10 @@
 // The processor's instruction-set flags as the operating system lists them
 // in /proc/cpuinfo, read apart from the compiler's detection that the engine
 // relies on: a kernel that the processor can run must not be skipped unseen.
+#include <gtest/gtest.h>
+
 #include <fstream>
+#include <iostream>
 #include <initializer_list>
 #include <set>
 #include <sstream>
@@ -43,5 +46,22 @@ inline bool listsAll (std::initializer_list<const char*> wanted)
             return false;
 
     return true;
+}
+
+// Prints which kernels ran beside the reference (each kernel has a name and
+// the flags it needs), and fails for one that the processor's listed flags
+// allow but that did not run.
+template <typename Kernels>
+void expectEveryListedKernelRan (const char* what, const char* reference, const Kernels& kernels,
+                                 const std::set<std::string>& ran)
+{
+    std::cout << what << " checked: " << reference;
+    for (const auto& k : kernels)
+        std::cout << ", " << k.name << (ran.contains (k.name) ? "" : " (skipped)");
+    std::cout << "\n";
+
+    ASSERT_FALSE (listed().empty()) << "no flags in /proc/cpuinfo";
+    for (const auto& k : kernels)
+        EXPECT_TRUE (ran.contains (k.name) || ! listsAll (k.flags)) << "the processor lists the flags of " << k.name << ", yet it did not run";
 }
 }  // namespace cpuFlags

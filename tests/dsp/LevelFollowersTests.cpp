@@ -131,20 +131,6 @@ std::vector<std::pair<const char*, stereoFrame::Kernel>> framesToCheck()
     return frames;
 }
 
-// Says which kernels ran, and fails for one that the processor's listed
-// flags allow but that did not run.
-void expectEveryListedKernelRan (const std::set<std::string>& ran)
-{
-    std::cout << "stereo frames checked: plain loop";
-    for (const auto& k : vectorKernels)
-        std::cout << ", " << k.name << (ran.contains (k.name) ? "" : " (skipped)");
-    std::cout << "\n";
-
-    ASSERT_FALSE (cpuFlags::listed().empty()) << "no flags in /proc/cpuinfo";
-    for (const auto& k : vectorKernels)
-        EXPECT_TRUE (ran.contains (k.name) || ! cpuFlags::listsAll (k.flags)) << "the processor lists the " << k.name << "'s flags, yet it did not run";
-}
-
 // Loud noise, a burst, silence, and a quiet return. 25 s of silence bring
 // every follower to rest (the needle's flush to 0, both PPM floors); the
 // rest is the same at every rate, so the test waits for it at a low one.
@@ -241,7 +227,7 @@ TEST (LevelFollowers, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit
             }
     }
 
-    expectEveryListedKernelRan (ran);
+    cpuFlags::expectEveryListedKernelRan ("stereo frames", "plain loop", vectorKernels, ran);
 }
 
 // The engine steps pairs with the widest kernel whose flags the processor lists.

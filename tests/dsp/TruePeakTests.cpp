@@ -191,14 +191,7 @@ TEST (TruePeak, BlockKernelsMatchTheOneSampleReference)
         }
     }
 
-    std::cout << "true-peak kernels checked: one-sample reference";
-    for (const auto& k : blockKernels)
-        std::cout << ", " << k.name << (ran.contains (k.name) ? "" : " (skipped)");
-    std::cout << "\n";
-
-    ASSERT_FALSE (cpuFlags::listed().empty()) << "no flags in /proc/cpuinfo";
-    for (const auto& k : blockKernels)
-        EXPECT_TRUE (ran.contains (k.name) || ! cpuFlags::listsAll (k.flags)) << "the processor lists the " << k.name << " flags, yet its kernel did not run";
+    cpuFlags::expectEveryListedKernelRan ("true-peak kernels", "one-sample reference", blockKernels, ran);
 }
 
 // Estimates counted from a chosen sample on, however the blocks fall around
