@@ -28,3 +28,44 @@ else()
     # The host-side state guard is a patch of ours; a system JUCE does not carry it.
     include("${CMAKE_CURRENT_LIST_DIR}/CheckJucePatches.cmake" OPTIONAL)
 endif()
+
+# The framework's modules that the plug-in and the hosting tools (tools/host)
+# compile alike: on Linux nothing in them depends on the plug-in's identity,
+# its formats or plug-in hosting. velmora_add_framework_library builds them
+# once, as a static library with the plug-in's settings, instead of once in
+# the plug-in's shared code and again in every target that links the modules.
+# The rest (audio processing with or without hosting, formats, devices, the
+# plug-in client) stays with each target. The hosting tools therefore go
+# without modal loops, as the plug-in does.
+set(velmora_framework_modules
+    juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra juce_audio_basics)
+
+#   velmora_add_framework_library(<name> <plug-in's shared code target>)
+function(velmora_add_framework_library name plugin_target)
+    add_library(${name} STATIC)
+    foreach(module IN LISTS velmora_framework_modules)
+        get_target_property(real_module juce::${module} ALIASED_TARGET)
+        if(NOT real_module)
+            set(real_module juce::${module})
+        endif()
+        get_target_property(sources ${real_module} INTERFACE_SOURCES)
+        target_sources(${name} PRIVATE ${sources})
+        # Whoever links the module from now on gets its headers and settings only.
+        set_property(TARGET ${real_module} PROPERTY INTERFACE_SOURCES "")
+        target_link_libraries(${name} PRIVATE juce::${module})
+    endforeach()
+    # Compiled exactly as the plug-in's shared code compiles the modules: its
+    # definitions (the modules it has included), include folders and symbol
+    # visibility.
+    target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${plugin_target},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} PRIVATE
+        $<TARGET_PROPERTY:${plugin_target},COMPILE_DEFINITIONS>
+        $<TARGET_PROPERTY:${plugin_target},INTERFACE_COMPILE_DEFINITIONS>)
+    set_target_properties(${name} PROPERTIES
+        C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN TRUE)
+    target_link_libraries(${name} PRIVATE juce::juce_vst3_headers juce::juce_lilv_headers
+        PUBLIC PkgConfig::VelmoraSystemLibs juce::juce_recommended_config_flags)
+    if(VELMORA_LTO)
+        target_link_libraries(${name} PRIVATE juce::juce_recommended_lto_flags)
+    endif()
+endfunction()

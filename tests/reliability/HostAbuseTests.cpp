@@ -6,6 +6,7 @@
 // must come out bit for bit as it went in. Runs on a private X display
 // (tests/support/with-xvfb.sh).
 #include "HostedPlugin.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ constexpr int kMaxBlock = 4096;
 
 void pump (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    host::pumpMessagesFor (milliseconds);
 }
 
 struct HostWindow : juce::DocumentWindow

@@ -6,6 +6,7 @@
 // once per process. Pictures go to $VELMORA_PICTURES (or the working folder),
 // and each is checked to show what its name says.
 #include "HostedPlugin.h"
+#include "MessagePump.h"
 #include "support/PixelProbe.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ juce::File picturesFolder()
 
 void pump (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    host::pumpMessagesFor (milliseconds);
 }
 
 // Pumps events until the condition holds or the time runs out.

@@ -10,6 +10,7 @@
 
 #include "DemoProgramme.h"
 #include "HostedPlugin.h"
+#include "MessagePump.h"
 #include "TerminalProgress.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -270,7 +271,7 @@ private:
 
     static void pumpFor (int milliseconds)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        pumpMessagesFor (milliseconds);
     }
 
     const DemoOptions& options;
