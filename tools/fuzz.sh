@@ -19,22 +19,35 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 findings="$root/build/fuzz/findings"
 mkdir -p "$findings"
 
+# The targets run side by side, one process each (libFuzzer runs one input at
+# a time), so the run takes as long as one target.
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true' INT TERM
 for target in "${targets[@]}"; do
     corpus="$root/build/fuzz/corpus/$target"
     mkdir -p "$corpus"
     echo "fuzz: $target for $seconds s"
-    log="$root/build/fuzz/$target.log"
-    status=0
     "$root/build/fuzz/tests/fuzz/velmora_fuzz_$target" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -dict="$root/tests/fuzz/$target/$target.dict" \
         -artifact_prefix="$findings/$target-" "$@" \
-        "$corpus" "$root/tests/fuzz/$target/corpus" >"$log" 2>&1 || status=$?
+        "$corpus" "$root/tests/fuzz/$target/corpus" >"$root/build/fuzz/$target.log" 2>&1 &
+    pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+    target=${targets[$i]}
+    log="$root/build/fuzz/$target.log"
+    status=0
+    wait "${pids[$i]}" || status=$?
+    echo "fuzz: $target"
     grep -E "^stat::(number_of_executed_units|peak_rss_mb)" "$log" || true
 
     if [ "$status" -ne 0 ]; then
         tail -n 60 "$log"
         echo "fuzz: $target found a fault (input kept in $findings)" >&2
-        exit 1
+        failed=1
     fi
 done
+exit $failed
