@@ -12,9 +12,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/tools/check-layers.sh"
 "$root/tools/check-format.sh"
 
+# Two tests at a time: each has a home folder and an X display of its own, and
+# most run on one thread.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$root/build/asan" --output-on-failure --timeout 900
+ctest --test-dir "$root/build/asan" --output-on-failure --timeout 900 --parallel 2
 
 # Pictures of every dial face in both themes, for people to look at what changed.
 pictures=${CI_OUTPUT:-$root/build/asan}/pictures
@@ -30,7 +32,7 @@ version=$(. "$root/build/package/debian/package.env" && echo "$VELMORA_VERSION")
 # bundle (its 4-byte aligned event buffers stop the sanitised build above):
 # only their own targets are built.
 "$root/tools/build.sh" tsan --target velmora_thread_tests velmora_stress_tests Velmora_LV2
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure --timeout 900 -L 'threads|jalv'
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure --timeout 900 --parallel 2 -L 'threads|jalv'
 
 # The libFuzzer targets, each for a bounded time, in a clang build of their own.
 "$root/tools/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-45}"
