@@ -36,7 +36,9 @@ endif()
 # the plug-in's shared code and again in every target that links the modules.
 # The rest (audio processing with or without hosting, formats, devices, the
 # plug-in client) stays with each target. The hosting tools therefore go
-# without modal loops, as the plug-in does.
+# without modal loops, as the plug-in does. A target that links one of these
+# modules gets its headers only: it links the library (or the plug-in's
+# shared code) for the compiled module.
 set(velmora_framework_modules
     juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra juce_audio_basics)
 
