@@ -53,10 +53,10 @@ void LoudnessMeter::prepare (double sampleRate)
         const auto q = kShelfQ;
         const auto a0 = 1.0 + k / q + k * k;
         weighting.shelf = { (vh + vb * k / q + k * k) / a0,
-                  2.0 * (k * k - vh) / a0,
-                  (vh - vb * k / q + k * k) / a0,
-                  2.0 * (k * k - 1.0) / a0,
-                  (1.0 - k / q + k * k) / a0 };
+                            2.0 * (k * k - vh) / a0,
+                            (vh - vb * k / q + k * k) / a0,
+                            2.0 * (k * k - 1.0) / a0,
+                            (1.0 - k / q + k * k) / a0 };
     }
     {
         const auto k = std::tan (std::numbers::pi * kHighPassHz / sampleRate);

@@ -19,7 +19,7 @@ public:
     struct Point
     {
         double momentary = loudnessUnits::kNoValue, shortTerm = loudnessUnits::kNoValue;  // largest over the point, LUFS
-        double truePeak = 0.0;                          // largest over the point, linear
+        double truePeak = 0.0;                                                            // largest over the point, linear
     };
 
     LoudnessCurve() { points.reserve (kMaxPoints); }
