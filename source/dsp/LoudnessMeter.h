@@ -54,8 +54,9 @@ public:
 
     // What a loop that steps the filters its own way (a vector kernel, with
     // runSegments and subBlockRunningSums) reads and updates: the filters,
-    // their states and the energies of the current block and sub-block; and
-    // the samples of the sub-block stepped before the current segment.
+    // their states and the energies of the current block and sub-block. It
+    // also reads how many samples of the sub-block came before the segment
+    // being stepped, to place the running sums.
     struct KernelView
     {
         const KWeightingFilters& filters;
