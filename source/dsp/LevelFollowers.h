@@ -11,9 +11,9 @@
 // The VU needle and both PPM followers of L, R and M (the mean of L and R),
 // stepped together over a run of samples with their states in registers, so
 // that the latencies of the three channels' recursions overlap (and overlap
-// whatever else runs in the same loop). Each channel does what
-// NeedleModel::springStep and PpmBallistics::step do, operation for
-// operation, so the results are the same to the bit.
+// whatever else runs in the same loop). Each channel runs the needle's and
+// the followers' own steps (NeedleModel::springStepFinite,
+// PpmBallistics::levelStep), as the vector kernels do in their lanes.
 class LevelFollowers
 {
 public:
@@ -67,32 +67,19 @@ private:
         stepNeedle (run.position[c], run.velocity[c], x);
         stepPpm (run.ppmTypeI[c], x, coeffs.typeI);
         stepPpm (run.ppmTypeII[c], x, coeffs.typeII);
-        run.needleMax[c] = std::max (run.needleMax[c], run.position[c]);
-        run.ppmTypeIMax[c] = std::max (run.ppmTypeIMax[c], run.ppmTypeI[c]);
-        run.ppmTypeIIMax[c] = std::max (run.ppmTypeIIMax[c], run.ppmTypeII[c]);
+        run.needleMax[c] = ScalarLanes::larger (run.needleMax[c], run.position[c]);
+        run.ppmTypeIMax[c] = ScalarLanes::larger (run.ppmTypeIMax[c], run.ppmTypeI[c]);
+        run.ppmTypeIIMax[c] = ScalarLanes::larger (run.ppmTypeIIMax[c], run.ppmTypeII[c]);
     }
 
-    // NeedleModel::springStep for finite x, with the resting test as a branch:
-    // a needle comes to rest only in long silence, so the branch is rarely
-    // mispredicted, and the test stays off the needle's dependency chain.
     void stepNeedle (double& position, double& velocity, double x) const noexcept
     {
-        const auto& s = coeffs.spring;
-        const auto newPosition = (s.positionFromPosition * position + s.positionFromVelocity * velocity) + s.positionFromInput * x;
-        const auto newVelocity = (s.velocityFromPosition * position + s.velocityFromVelocity * velocity) + s.velocityFromInput * x;
-        position = newPosition;
-        velocity = newVelocity;
-
-        if (std::abs (newPosition) < NeedleModel::kFlushBelow && std::abs (newVelocity) < NeedleModel::kFlushBelow) [[unlikely]]
-            position = velocity = 0.0;
+        NeedleModel::springStepFinite<ScalarLanes> (position, velocity, x, coeffs.spring);
     }
 
     static void stepPpm (double& level, double x, const PpmCoefficients& c) noexcept
     {
-        const auto attacked = level * (1.0 - c.attackCoeff) + x * c.attackCoeff;
-        const auto released = level * c.releaseFactor;
-        const auto releasedFloored = released < PpmBallistics::kFloorLevel ? 0.0 : released;
-        level = x > level ? attacked : releasedFloored;
+        level = PpmBallistics::levelStep<ScalarLanes> (level, x, c.attackCoeff, c.releaseFactor);
     }
 
     Coefficients coeffs;

@@ -1,17 +1,5 @@
 #include "LoudnessMaxima.h"
 
-#include <cmath>
-
-namespace
-{
-constexpr double kPowerFloor = 1e-12;
-
-double lufsOrNoValue (double power) noexcept
-{
-    return power > kPowerFloor ? 10.0 * std::log10 (power) - 0.691 : LoudnessMaxima::kNoValue;
-}
-}  // namespace
-
 void LoudnessMaxima::prepare (int blockLength)
 {
     momentaryLength = 4 * (std::int64_t) blockLength;
@@ -76,7 +64,7 @@ double LoudnessMaxima::Reading::of (double windowPower) const noexcept
     if (windowPower != power)
     {
         power = windowPower;
-        lufs = lufsOrNoValue (windowPower);
+        lufs = loudnessUnits::lufsOrNoValue (windowPower);
     }
 
     return lufs;

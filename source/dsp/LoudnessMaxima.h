@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoudnessUnits.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,12 +17,11 @@
 //
 // As for the current values, a window never reaches back past the clear: the
 // momentary window counts once it is whole, the short-term one from 100 ms
-// on, averaging all the audio since the clear until it is 3 s long. -100
-// stands for "no value".
+// on, averaging all the audio since the clear until it is 3 s long.
+// loudnessUnits::kNoValue stands for "no value".
 class LoudnessMaxima
 {
 public:
-    static constexpr double kNoValue = -100.0;
     static constexpr int kSubBlocksPerBlock = 40;
     static constexpr int kMomentarySubBlocks = 4 * kSubBlocksPerBlock;
     static constexpr int kShortTermSubBlocks = 30 * kSubBlocksPerBlock;
@@ -90,7 +91,7 @@ private:
         double of (double power) const noexcept;
         void forget() noexcept { power = -1.0; }
 
-        mutable double power = -1.0, lufs = kNoValue;
+        mutable double power = -1.0, lufs = loudnessUnits::kNoValue;
     };
 
     // One slot more than the short-term window: the sub-block being filled

@@ -1,19 +1,17 @@
 #include "LoudnessMeter.h"
 
+#include "LoudnessUnits.h"
+
 #include <cmath>
 #include <numbers>
 
 namespace
 {
-constexpr double kPowerFloor = 1e-12;
-constexpr double kAbsoluteGate = -70.0;
-constexpr double kRelativeGate = -10.0;
+using loudnessUnits::kAbsoluteGate;
+using loudnessUnits::kNoValue;
+using loudnessUnits::kPowerFloor;
+using loudnessUnits::lufsOfPower;
 constexpr double kBinWidth = 0.1;
-
-double loudnessOf (double power) noexcept
-{
-    return 10.0 * std::log10 (power) - 0.691;
-}
 
 // Mean-square power of a gating block whose loudness is the centre of each
 // bin. Computed once at load time rather than on every block update.
@@ -21,7 +19,7 @@ const auto binEnergies = [] {
     std::array<double, LoudnessMeter::kHistogramBins> energies {};
 
     for (size_t i = 0; i < energies.size(); ++i)
-        energies[i] = std::pow (10.0, (((double) i + 0.5) * kBinWidth + kAbsoluteGate + 0.691) / 10.0);
+        energies[i] = loudnessUnits::powerOfLufs (((double) i + 0.5) * kBinWidth + kAbsoluteGate);
 
     return energies;
 }();
@@ -54,17 +52,17 @@ void LoudnessMeter::prepare (double sampleRate)
         const auto vb = std::pow (vh, kShelfMidExponent);
         const auto q = kShelfQ;
         const auto a0 = 1.0 + k / q + k * k;
-        shelf = { (vh + vb * k / q + k * k) / a0,
-                  2.0 * (k * k - vh) / a0,
-                  (vh - vb * k / q + k * k) / a0,
-                  2.0 * (k * k - 1.0) / a0,
-                  (1.0 - k / q + k * k) / a0 };
+        weighting.shelf = { (vh + vb * k / q + k * k) / a0,
+                            2.0 * (k * k - vh) / a0,
+                            (vh - vb * k / q + k * k) / a0,
+                            2.0 * (k * k - 1.0) / a0,
+                            (1.0 - k / q + k * k) / a0 };
     }
     {
         const auto k = std::tan (std::numbers::pi * kHighPassHz / sampleRate);
         const auto q = kHighPassQ;
         const auto a0 = 1.0 + k / q + k * k;
-        highPass = { 1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0 };
+        weighting.highPass = { 1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0 };
     }
 
     blockLength = (int) std::lround (sampleRate * 0.1);
@@ -74,11 +72,11 @@ void LoudnessMeter::prepare (double sampleRate)
 
 void LoudnessMeter::clear() noexcept
 {
-    kState.fill (0.0);
+    filterStates = {};
     blockPower.fill (0.0);
     gateHistogram.fill (0);
     blockWrite = blockCount = blockFill = 0;
-    blocksMeasured = 0;
+    measuredBlocks = 0;
     blockEnergy = 0.0;
     lufsMomentary = lufsShortTerm = lufsIntegrated = kNoValue;
     subBlockIndex = subBlockFill = 0;
@@ -91,6 +89,11 @@ void LoudnessMeter::clear() noexcept
 double* LoudnessMeter::subBlockRunningSums() noexcept
 {
     return maxima.runningSums();
+}
+
+LoudnessMeter::KernelView LoudnessMeter::kernelView() noexcept
+{
+    return { weighting, filterStates, blockEnergy, subBlockEnergy, subBlockFill };
 }
 
 int LoudnessMeter::lengthOfSubBlock (int index) const noexcept
@@ -123,7 +126,7 @@ void LoudnessMeter::completeBlock() noexcept
     blockPower[(size_t) blockWrite] = blockEnergy / blockLength;
     blockWrite = (blockWrite + 1) % kRingBlocks;
     blockCount = blockCount < kRingBlocks ? blockCount + 1 : kRingBlocks;
-    ++blocksMeasured;
+    ++measuredBlocks;
     blockEnergy = 0.0;
     blockFill = 0;
 
@@ -136,7 +139,7 @@ void LoudnessMeter::completeBlock() noexcept
     };
 
     const auto shortTermPower = sumOfRecent (blockCount) / blockCount;
-    lufsShortTerm = shortTermPower > kPowerFloor ? loudnessOf (shortTermPower) : kNoValue;
+    lufsShortTerm = loudnessUnits::lufsOrNoValue (shortTermPower);
     maxima.includeShortTerm (shortTermPower);
 
     // The range takes whole 3 s windows only.
@@ -151,7 +154,7 @@ void LoudnessMeter::completeBlock() noexcept
 
     if (momentaryPower > kPowerFloor)
     {
-        lufsMomentary = loudnessOf (momentaryPower);
+        lufsMomentary = lufsOfPower (momentaryPower);
         countGatingBlock (lufsMomentary);
     }
     else
@@ -188,7 +191,7 @@ void LoudnessMeter::updateIntegrated() noexcept
     {
         // First bin whose lower edge is at or above the relative gate; the
         // bin straddling the gate is left out.
-        const auto gate = loudnessOf (energy / blocks) + kRelativeGate;
+        const auto gate = lufsOfPower (energy / blocks) + loudnessUnits::kIntegratedRelativeGate;
         const auto firstBin = std::ceil (10.0 * (gate - kAbsoluteGate));
 
         if (firstBin >= kHistogramBins)
@@ -210,6 +213,6 @@ void LoudnessMeter::updateIntegrated() noexcept
     }
 
     lufsIntegrated = gatedBlocks >= 1.0 && gatedEnergy / gatedBlocks > kPowerFloor
-        ? loudnessOf (gatedEnergy / gatedBlocks)
+        ? lufsOfPower (gatedEnergy / gatedBlocks)
         : kNoValue;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Biquad.h"
 #include "LoudnessMaxima.h"
 #include "LoudnessRange.h"
+#include "LoudnessUnits.h"
+#include "ScalarLanes.h"
 
 #include <array>
 #include <cstddef>
@@ -9,21 +12,58 @@
 
 // K-weighted loudness of a stereo pair (both channels weighted 1.0), updated
 // every 100 ms of audio: momentary (400 ms), short-term (3 s) and integrated
-// (absolute gate -70 LUFS, relative gate -10 LU) since the last clear.
+// (absolute and relative gates of LoudnessUnits.h) since the last clear.
 // Gating blocks are counted in a histogram of 0.1 LU bins, so memory and cost
 // stay fixed however long the measurement runs. Since the last clear it also
 // keeps the loudness range of the 3 s values and the largest momentary and
-// short-term loudness (LoudnessMaxima). -100 stands for "no value".
+// short-term loudness (LoudnessMaxima). loudnessUnits::kNoValue stands for
+// "no value".
 class LoudnessMeter
 {
 public:
-    static constexpr double kNoValue = -100.0;
     static constexpr int kRingBlocks = 30;      // 3 s of 100 ms blocks
     static constexpr int kHistogramBins = 800;  // -70 ... +10 LUFS in 0.1 LU
 
-    struct Biquad
+    using Biquad = BiquadCoefficients<double>;
+
+    // The K-weighting: stage 1, a high shelf (the head's acoustic effect),
+    // then stage 2, a high-pass (the revised low-frequency B-curve).
+    struct KWeightingFilters
     {
-        double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+        Biquad shelf, highPass;
+    };
+
+    // The states of the K-weighting of each channel.
+    struct BiquadState
+    {
+        double z1 = 0.0, z2 = 0.0;
+        bool operator== (const BiquadState&) const = default;
+    };
+
+    struct ChannelFilterStates
+    {
+        BiquadState shelf, highPass;
+        bool operator== (const ChannelFilterStates&) const = default;
+    };
+
+    struct FilterStates
+    {
+        ChannelFilterStates left, right;
+        bool operator== (const FilterStates&) const = default;
+    };
+
+    // What a loop that steps the filters its own way (a vector kernel, with
+    // runSegments and subBlockRunningSums) reads and updates: the filters,
+    // their states and the energies of the current block and sub-block. It
+    // also reads how many samples of the sub-block came before the segment
+    // being stepped, to place the running sums.
+    struct KernelView
+    {
+        const KWeightingFilters& filters;
+        FilterStates& states;
+        double& blockEnergy;
+        double& subBlockEnergy;
+        const int& subBlockFill;
     };
 
     // Filter coefficients and block length for the rate; state is untouched.
@@ -37,8 +77,8 @@ public:
     // 2.5 ms and the block update every 100 ms.
     void step (double l, double r) noexcept
     {
-        const auto yL = filter (l, 0);
-        const auto yR = filter (r, 4);
+        const auto yL = kWeighted (l, filterStates.left);
+        const auto yR = kWeighted (r, filterStates.right);
         const auto energy = yL * yL + yR * yR;
         blockEnergy += energy;
         subBlockEnergy += energy;
@@ -61,7 +101,7 @@ public:
     {
         // A silent right channel through filters at rest gives zeros (of
         // either sign) whose squares add exactly nothing, so it is skipped.
-        if (right == nullptr && kState[4] == 0.0 && kState[5] == 0.0 && kState[6] == 0.0 && kState[7] == 0.0)
+        if (right == nullptr && filterStates.right == ChannelFilterStates {})
             runChannels<false> (left, nullptr, n, alongside);
         else
             runChannels<true> (left, right, n, alongside);
@@ -69,7 +109,7 @@ public:
 
     // Splits n samples at the 2.5 ms and 100 ms boundaries. segment (first,
     // count) steps the filters over samples first .. first + count - 1,
-    // updating kState, blockEnergy, subBlockEnergy and the running sums
+    // updating the states, energies (kernelView) and running sums
     // (subBlockRunningSums) as step() would; the boundary updates follow.
     // Plain ints only: the loops of other instruction sets instantiate this too.
     template <typename Segment>
@@ -100,6 +140,9 @@ public:
     // loops of other instruction sets call this one.
     double* subBlockRunningSums() noexcept;
 
+    // Out of line for the same reason.
+    KernelView kernelView() noexcept;
+
     // Lets the maxima take the windows ending at the current sample; called
     // before reading them, so that they lag no audio already measured.
     void includeWindowsEndingNow() noexcept { maxima.addWindowsEndingWithin (subBlockEnergy, subBlockFill); }
@@ -108,25 +151,39 @@ public:
     // the last clear in seconds (whole 100 ms blocks).
     struct Readings
     {
-        double momentary = kNoValue, shortTerm = kNoValue, integrated = kNoValue;
-        double range = kNoValue, momentaryMax = kNoValue, shortTermMax = kNoValue;
+        double momentary = loudnessUnits::kNoValue, shortTerm = loudnessUnits::kNoValue, integrated = loudnessUnits::kNoValue;
+        double range = loudnessUnits::kNoValue, momentaryMax = loudnessUnits::kNoValue, shortTermMax = loudnessUnits::kNoValue;
         double seconds = 0.0;
     };
 
     Readings readings() const noexcept
     {
         return { lufsMomentary, lufsShortTerm, lufsIntegrated, range.lu, maxima.momentaryMaxLufs(), maxima.shortTermMaxLufs(),
-                 0.1 * (double) blocksMeasured };
+                 0.1 * (double) measuredBlocks };
     }
 
-    double lufsMomentary = kNoValue;
-    double lufsShortTerm = kNoValue;
-    double lufsIntegrated = kNoValue;
-    Biquad shelf, highPass;
-    std::array<double, 8> kState {};  // z1, z2 of L stage 1, L stage 2, R stage 1, R stage 2
+    // The values as the last block update left them.
+    double momentary() const noexcept { return lufsMomentary; }
+    double shortTerm() const noexcept { return lufsShortTerm; }
+    double integrated() const noexcept { return lufsIntegrated; }
+
+    // Block updates since the last clear: a new value each time it grows.
+    std::int64_t blocksMeasured() const noexcept { return measuredBlocks; }
+
+    const KWeightingFilters& filters() const noexcept { return weighting; }
+
+private:
+    // Tests reach the working state through this (tests/dsp/LoudnessMeterProbe.h).
+    friend struct LoudnessMeterProbe;
+
+    double lufsMomentary = loudnessUnits::kNoValue;
+    double lufsShortTerm = loudnessUnits::kNoValue;
+    double lufsIntegrated = loudnessUnits::kNoValue;
+    KWeightingFilters weighting;
+    FilterStates filterStates;
     std::array<double, kRingBlocks> blockPower {};
     std::array<std::int64_t, kHistogramBins> gateHistogram {};
-    std::int64_t blocksMeasured = 0;
+    std::int64_t measuredBlocks = 0;
     int blockLength = 4800;
     int blockWrite = 0;
     int blockCount = 0;
@@ -141,24 +198,23 @@ public:
     LoudnessMaxima maxima;
     LoudnessRange range;
 
-private:
     template <bool withRight, typename Alongside>
     void runChannels (const float* left, const float* right, int n, Alongside& alongside) noexcept
     {
         runSegments (n, [&] (int first, int count) {
-            auto z = kState;
+            auto z = filterStates;
             auto block = blockEnergy, subBlock = subBlockEnergy;
             auto* sums = maxima.runningSums();
             const auto sumAt = subBlockFill - first;  // sums[i + sumAt] follows sample i
 
             for (int i = first; i < first + count; ++i)
             {
-                const auto yL = kWeighted (left[i], z, 0);
+                const auto yL = kWeighted (left[i], z.left);
                 auto energy = yL * yL;
 
                 if constexpr (withRight)
                 {
-                    const auto yR = kWeighted (right != nullptr ? (double) right[i] : 0.0, z, 4);
+                    const auto yR = kWeighted (right != nullptr ? (double) right[i] : 0.0, z.right);
                     energy += yR * yR;
                 }
 
@@ -168,28 +224,17 @@ private:
                 alongside (i);
             }
 
-            kState = z;
+            filterStates = z;
             blockEnergy = block;
             subBlockEnergy = subBlock;
         });
     }
 
-    // Transposed direct form II, stage 1 then stage 2, for the channel whose
-    // states start at kState[first].
-    double filter (double x, int first) noexcept { return kWeighted (x, kState, first); }
-
-    double kWeighted (double x, std::array<double, 8>& z, int first) const noexcept
+    // Stage 1, then stage 2, of one channel.
+    double kWeighted (double x, ChannelFilterStates& z) const noexcept
     {
-        const auto s = biquad (shelf, x, z[(std::size_t) first], z[(std::size_t) first + 1]);
-        return biquad (highPass, s, z[(std::size_t) first + 2], z[(std::size_t) first + 3]);
-    }
-
-    static double biquad (const Biquad& c, double x, double& z1, double& z2) noexcept
-    {
-        const auto y = c.b0 * x + z1;
-        z1 = c.b1 * x - c.a1 * y + z2;
-        z2 = c.b2 * x - c.a2 * y;
-        return y;
+        const auto s = biquadStep<ScalarLanes> (weighting.shelf, x, z.shelf.z1, z.shelf.z2);
+        return biquadStep<ScalarLanes> (weighting.highPass, s, z.highPass.z1, z.highPass.z2);
     }
 
     void completeSubBlock() noexcept;

@@ -4,8 +4,7 @@
 
 namespace
 {
-constexpr double kAbsoluteGate = -70.0;
-constexpr double kRelativeGate = -20.0;
+using loudnessUnits::kAbsoluteGate;
 constexpr double kLowPercentile = 0.10;
 constexpr double kHighPercentile = 0.95;
 
@@ -22,7 +21,7 @@ void LoudnessRange::clear() noexcept
     powerSum = 0.0;
     lowestBin = kBins;
     highestBin = -1;
-    lu = kNoValue;
+    lu = loudnessUnits::kNoValue;
 }
 
 void LoudnessRange::add (double power, double loudness) noexcept
@@ -43,7 +42,7 @@ void LoudnessRange::add (double power, double loudness) noexcept
 void LoudnessRange::update() noexcept
 {
     // Bins whose centre lies at or above the relative gate pass it.
-    const auto gate = 10.0 * std::log10 (powerSum / (double) counted) - 0.691 + kRelativeGate;
+    const auto gate = loudnessUnits::lufsOfPower (powerSum / (double) counted) + loudnessUnits::kRangeRelativeGate;
     const auto firstAbove = std::ceil ((gate - kAbsoluteGate) * kBinsPerLu - 0.5);
 
     // An infinite or undefined power sum (filters run away far below the

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "LoudnessUnits.h"
+
 #include <array>
 #include <cstdint>
 
 // Loudness range (LRA) of the short-term loudness values taken every 100 ms:
-// values above the absolute gate (-70 LUFS) and at most 20 LU below their
-// power mean count, and the range is the 95th minus the 10th percentile of
-// them, in LU. The values are counted in bins of 0.01 LU, so memory and cost
-// stay fixed however long the programme runs and each percentile lies within
-// half a bin of the exact one. -100 stands for "no value".
+// values above the absolute gate and not below their power mean plus the
+// range's relative gate (LoudnessUnits.h) count, and the range is the 95th
+// minus the 10th percentile of them, in LU. The values are counted in bins of
+// 0.01 LU, so memory and cost stay fixed however long the programme runs and
+// each percentile lies within half a bin of the exact one.
+// loudnessUnits::kNoValue stands for "no value".
 class LoudnessRange
 {
 public:
-    static constexpr double kNoValue = -100.0;
     static constexpr int kBinsPerLu = 100;
     static constexpr int kBins = 80 * kBinsPerLu;  // -70 ... +10 LUFS
 
@@ -21,7 +23,7 @@ public:
     // One short-term value, as its mean-square power and its loudness.
     void add (double power, double loudness) noexcept;
 
-    double lu = kNoValue;
+    double lu = loudnessUnits::kNoValue;
 
 private:
     void update() noexcept;

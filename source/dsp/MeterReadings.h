@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LargestFloat.h"
+#include "LoudnessUnits.h"
+
 #include <atomic>
 
 // Readers of the published peaks. Each reader owns one slot per peak value,
@@ -24,13 +27,13 @@ struct ChannelReadings
 };
 
 // Loudness value that stands for "no value" (silence, too little audio, reset).
-constexpr float kNoLoudness = -100.0f;
+constexpr float kNoLoudness = (float) loudnessUnits::kNoValue;
 
 // Nearest float to a value that may be out of float range or not a number:
 // published readings are always finite.
 inline float toPublished (double value, float whenNotANumber = 0.0f) noexcept
 {
-    constexpr double largest = 3.4028234663852886e38;
+    constexpr double largest = kLargestFloat;
 
     if (! (value == value))
         return whenNotANumber;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScalarLanes.h"
+
 #include <cmath>
 
 // A VU needle as a mass-spring-damper (natural frequency 13.512 rad/s,
@@ -49,15 +51,29 @@ struct NeedleModel
 
     static void springStep (double& position, double& velocity, double x, const Step& s) noexcept
     {
-        if (! std::isfinite (x))
-            x = 0.0;
+        springStepFinite<ScalarLanes> (position, velocity, std::isfinite (x) ? x : 0.0, s);
+    }
 
+    // The step itself, for finite x, on springs in the lanes of Lanes
+    // (ScalarLanes.h), with coefficients named as Step's in the same lanes.
+    template <typename Lanes, typename Coefficients>
+    static void springStepFinite (typename Lanes::Value& position, typename Lanes::Value& velocity, typename Lanes::Value x,
+                                  const Coefficients& s) noexcept
+    {
         const auto newPosition = (s.positionFromPosition * position + s.positionFromVelocity * velocity) + s.positionFromInput * x;
         const auto newVelocity = (s.velocityFromPosition * position + s.velocityFromVelocity * velocity) + s.velocityFromInput * x;
+        position = newPosition;
+        velocity = newVelocity;
 
-        // Keeps a resting spring out of the denormal range.
-        const auto resting = std::abs (newPosition) < kFlushBelow && std::abs (newVelocity) < kFlushBelow;
-        position = resting ? 0.0 : newPosition;
-        velocity = resting ? 0.0 : newVelocity;
+        // Keeps a resting spring out of the denormal range. A needle comes to
+        // rest only in long silence, so a branch (rarely mispredicted) keeps
+        // the test off the needle's dependency chain.
+        const auto resting = Lanes::both (Lanes::magnitude (newPosition) < kFlushBelow, Lanes::magnitude (newVelocity) < kFlushBelow);
+
+        if (Lanes::any (resting)) [[unlikely]]
+        {
+            position = Lanes::zeroWhere (resting, newPosition);
+            velocity = Lanes::zeroWhere (resting, newVelocity);
+        }
     }
 };

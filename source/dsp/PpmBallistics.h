@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScalarLanes.h"
+
 // Quasi-peak programme-meter follower: exponential attack while the input is
 // above the level, constant fall in dB per second otherwise. The output scale
 // makes a steady sine read its peak.
@@ -24,13 +26,22 @@ struct PpmBallistics
     // One sample of rectified input x (>= 0); returns the scaled level.
     double step (double x) noexcept
     {
+        level = levelStep<ScalarLanes> (level, x, attackCoeff, releaseFactor);
+        return level * outputScale;
+    }
+
+    // The follower's level after one sample of x, before the output scale,
+    // for followers in the lanes of Lanes (ScalarLanes.h).
+    template <typename Lanes>
+    static typename Lanes::Value levelStep (typename Lanes::Value from, typename Lanes::Value x, typename Lanes::Value attack,
+                                            typename Lanes::Value release) noexcept
+    {
         // Both branches are computed and one is selected: audio alternates
         // between attack and release unpredictably.
         // level + (x - level) a, with one multiply and one add after level.
-        const auto attacked = level * (1.0 - attackCoeff) + x * attackCoeff;
-        const auto released = level * releaseFactor;
-        const auto releasedFloored = released < kFloorLevel ? 0.0 : released;
-        level = x > level ? attacked : releasedFloored;
-        return level * outputScale;
+        const auto attacked = from * (1.0 - attack) + x * attack;
+        const auto released = from * release;
+        const auto releasedFloored = Lanes::zeroWhere (released < kFloorLevel, released);
+        return Lanes::select (x > from, attacked, releasedFloored);
     }
 };

@@ -6,12 +6,12 @@
 // loop). Everything here has internal linkage, and nothing from the standard
 // library's templates is used, so that no function built for one instruction
 // set can stand in for another's at link time.
+#include "Biquad.h"
 #include "LevelFollowers.h"
 #include "LoudnessMeter.h"
 #include "StereoFrameKernels.h"
 
 #include <cstdint>
-#include <cstring>
 #include <immintrin.h>
 
 namespace stereoFrame
@@ -24,19 +24,30 @@ typedef std::int64_t Mask4 __attribute__ ((vector_size (4 * sizeof (double))));
 
 // s - 0 is s exactly (unlike s + 0 for s = -0).
 Double4 splat4 (double s) noexcept { return s - Double4 {}; }
-Double4 magnitude (Double4 v) noexcept { return (Double4) ((Mask4) v & 0x7fffffffffffffff); }
 
-// Written with the instructions meant: the compiler's own choices for the
-// generic forms lengthen the followers' dependency chains.
-Double4 zeroWhere (Mask4 m, Double4 v) noexcept { return (Double4) _mm256_andnot_pd ((__m256d) m, (__m256d) v); }
-Double4 select (Mask4 m, Double4 ifSet, Double4 otherwise) noexcept
+// The kernels' lane type for the engine's steps (ScalarLanes.h), with the
+// helpers written with the instructions meant: the compiler's own choices for
+// the generic forms lengthen the followers' dependency chains. The followers
+// use lanes 0 to 2; lane 3 follows silence, always rests and is left out of
+// any().
+struct Lanes4
 {
-    return (Double4) _mm256_blendv_pd ((__m256d) otherwise, (__m256d) ifSet, (__m256d) m);
-}
+    using Value = Double4;
 
-// std::max (best, v), lane by lane: maxpd (v, best) is v where v > best and
-// best otherwise, zeros of either sign included.
-Double4 larger (Double4 best, Double4 v) noexcept { return (Double4) _mm256_max_pd ((__m256d) v, (__m256d) best); }
+    static Double4 magnitude (Double4 v) noexcept { return (Double4) ((Mask4) v & 0x7fffffffffffffff); }
+    static Mask4 both (Mask4 a, Mask4 b) noexcept { return a & b; }
+    static bool any (Mask4 m) noexcept { return (_mm256_movemask_pd ((__m256d) m) & 0b0111) != 0; }
+    static Double4 zeroWhere (Mask4 m, Double4 v) noexcept { return (Double4) _mm256_andnot_pd ((__m256d) m, (__m256d) v); }
+
+    static Double4 select (Mask4 m, Double4 ifSet, Double4 otherwise) noexcept
+    {
+        return (Double4) _mm256_blendv_pd ((__m256d) otherwise, (__m256d) ifSet, (__m256d) m);
+    }
+
+    // std::max (best, v), lane by lane: maxpd (v, best) is v where v > best
+    // and best otherwise, zeros of either sign included.
+    static Double4 larger (Double4 best, Double4 v) noexcept { return (Double4) _mm256_max_pd ((__m256d) v, (__m256d) best); }
+};
 
 Double4 lanesOf (const double (&v)[3]) noexcept { return Double4 { v[0], v[1], v[2], 0.0 }; }
 
@@ -52,38 +63,33 @@ void store (Double4 v, double (&to)[3]) noexcept
 // one step runs all four filters.
 struct KWeighting
 {
-    Double4 b0, b1, b2, a1, a2;
+    BiquadCoefficients<Double4> c;
     Double4 z1, z2;  // z1, z2 of each lane's filter
 
-    KWeighting (const LoudnessMeter::Biquad& s, const LoudnessMeter::Biquad& h) noexcept
-        : b0 { s.b0, s.b0, h.b0, h.b0 }, b1 { s.b1, s.b1, h.b1, h.b1 }, b2 { s.b2, s.b2, h.b2, h.b2 },
-          a1 { s.a1, s.a1, h.a1, h.a1 }, a2 { s.a2, s.a2, h.a2, h.a2 }
+    explicit KWeighting (const LoudnessMeter::KWeightingFilters& f) noexcept
+        : c { { f.shelf.b0, f.shelf.b0, f.highPass.b0, f.highPass.b0 },
+              { f.shelf.b1, f.shelf.b1, f.highPass.b1, f.highPass.b1 },
+              { f.shelf.b2, f.shelf.b2, f.highPass.b2, f.highPass.b2 },
+              { f.shelf.a1, f.shelf.a1, f.highPass.a1, f.highPass.a1 },
+              { f.shelf.a2, f.shelf.a2, f.highPass.a2, f.highPass.a2 } }
     {
     }
 
-    // kState holds z1, z2 of L's two stages, then of R's.
-    void load (const LoudnessMeter& loudness) noexcept
+    void load (const LoudnessMeter::FilterStates& s) noexcept
     {
-        double k[8];
-        std::memcpy (k, &loudness.kState, sizeof k);
-        z1 = Double4 { k[0], k[4], k[2], k[6] };
-        z2 = Double4 { k[1], k[5], k[3], k[7] };
+        z1 = Double4 { s.left.shelf.z1, s.right.shelf.z1, s.left.highPass.z1, s.right.highPass.z1 };
+        z2 = Double4 { s.left.shelf.z2, s.right.shelf.z2, s.left.highPass.z2, s.right.highPass.z2 };
     }
 
-    void save (LoudnessMeter& loudness) const noexcept
+    void save (LoudnessMeter::FilterStates& s) const noexcept
     {
-        const double k[8] { z1[0], z2[0], z1[2], z2[2], z1[1], z2[1], z1[3], z2[3] };
-        std::memcpy (&loudness.kState, k, sizeof k);
+        s.left.shelf = { z1[0], z2[0] };
+        s.right.shelf = { z1[1], z2[1] };
+        s.left.highPass = { z1[2], z2[2] };
+        s.right.highPass = { z1[3], z2[3] };
     }
 
-    // LoudnessMeter's transposed direct form II, lane by lane.
-    Double4 step (Double4 x) noexcept
-    {
-        const auto y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
-        return y;
-    }
+    Double4 step (Double4 x) noexcept { return biquadStep<Lanes4> (c, x, z1, z2); }
 
     // A step that moves only the filters of the lanes marked 1; the others
     // keep their state (their outputs are not used).
@@ -135,47 +141,23 @@ struct FollowerCoefficients
     }
 };
 
-// PpmBallistics::step before its output scale.
-Double4 stepPpm (Double4 level, Double4 x, Double4 attack, Double4 release) noexcept
-{
-    const auto attacked = level * (1.0 - attack) + x * attack;
-    const auto released = level * release;
-    const auto releasedFloored = zeroWhere (released < PpmBallistics::kFloorLevel, released);
-    return select (x > level, attacked, releasedFloored);
-}
-
 // LevelFollowers::step, lane by lane.
 void stepFollowers (Followers& f, const FollowerCoefficients& c, double left, double right) noexcept
 {
-    const auto x = magnitude (Double4 { left, right, left + right, 0.0 }) * Double4 { 1.0, 1.0, 0.5, 0.0 };
-
-    const auto position = (c.positionFromPosition * f.position + c.positionFromVelocity * f.velocity) + c.positionFromInput * x;
-    const auto velocity = (c.velocityFromPosition * f.position + c.velocityFromVelocity * f.velocity) + c.velocityFromInput * x;
-    f.position = position;
-    f.velocity = velocity;
-
-    // A needle comes to rest only in long silence, so a branch (rarely
-    // mispredicted) keeps the resting test off the needle's dependency chain.
-    // Lane 3 always rests and is left out of the test.
-    const auto resting = (magnitude (position) < NeedleModel::kFlushBelow) & (magnitude (velocity) < NeedleModel::kFlushBelow);
-
-    if ((_mm256_movemask_pd ((__m256d) resting) & 0b0111) != 0) [[unlikely]]
-    {
-        f.position = zeroWhere (resting, position);
-        f.velocity = zeroWhere (resting, velocity);
-    }
-
-    f.ppmTypeI = stepPpm (f.ppmTypeI, x, c.attackI, c.releaseI);
-    f.ppmTypeII = stepPpm (f.ppmTypeII, x, c.attackII, c.releaseII);
-    f.needleMax = larger (f.needleMax, f.position);
-    f.ppmTypeIMax = larger (f.ppmTypeIMax, f.ppmTypeI);
-    f.ppmTypeIIMax = larger (f.ppmTypeIIMax, f.ppmTypeII);
+    const auto x = Lanes4::magnitude (Double4 { left, right, left + right, 0.0 }) * Double4 { 1.0, 1.0, 0.5, 0.0 };
+    NeedleModel::springStepFinite<Lanes4> (f.position, f.velocity, x, c);
+    f.ppmTypeI = PpmBallistics::levelStep<Lanes4> (f.ppmTypeI, x, c.attackI, c.releaseI);
+    f.ppmTypeII = PpmBallistics::levelStep<Lanes4> (f.ppmTypeII, x, c.attackII, c.releaseII);
+    f.needleMax = Lanes4::larger (f.needleMax, f.position);
+    f.ppmTypeIMax = Lanes4::larger (f.ppmTypeIMax, f.ppmTypeI);
+    f.ppmTypeIIMax = Lanes4::larger (f.ppmTypeIIMax, f.ppmTypeII);
 }
 
 void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<ChannelBlockStats, 3>& stats, const float* left,
                 const float* right, int n) noexcept
 {
-    KWeighting k (loudness.shelf, loudness.highPass);
+    const auto meter = loudness.kernelView();
+    KWeighting k (meter.filters);
     const FollowerCoefficients coefficients (levels.coefficients());
 
     auto& run = levels.begin (stats);
@@ -184,9 +166,9 @@ void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<Chan
 
     loudness.runSegments (n, [&] (int first, int count) {
         auto* sums = loudness.subBlockRunningSums();
-        const auto sumAt = loudness.subBlockFill - first;  // sums[i + sumAt] follows sample i
-        k.load (loudness);
-        auto block = loudness.blockEnergy, subBlock = loudness.subBlockEnergy;
+        const auto sumAt = meter.subBlockFill - first;  // sums[i + sumAt] follows sample i
+        k.load (meter.states);
+        auto block = meter.blockEnergy, subBlock = meter.subBlockEnergy;
         const auto add = [&] (double energy, int i) {
             block += energy;
             subBlock += energy;
@@ -209,9 +191,9 @@ void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<Chan
         }
 
         add (stageTwoEnergy (k.stepOnly<0, 0, 1, 1> (joined (Double2 {}, stageOne))), first + count - 1);
-        k.save (loudness);
-        loudness.blockEnergy = block;
-        loudness.subBlockEnergy = subBlock;
+        k.save (meter.states);
+        meter.blockEnergy = block;
+        meter.subBlockEnergy = subBlock;
 
         // The boundary updates are built for any x86-64: on some CPUs, their
         // SSE instructions run much slower while the upper halves of the

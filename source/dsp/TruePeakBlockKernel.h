@@ -14,6 +14,7 @@
 // Everything here has internal linkage, and nothing from the standard
 // library's templates is used, so that no function built for one
 // instruction set can stand in for another's at link time.
+#include "LargestFloat.h"
 #include "TruePeakDetector.h"
 
 #include <cstdint>
@@ -84,7 +85,7 @@ struct Lanes
         const auto curvature = (a - 2.0f * b) + c;
         const auto t = c - a;
         const auto vertex = magnitude (b - t * (t / (8.0f * curvature)));
-        const Mask valid = isMaximum & (curvature != 0.0f) & (vertex < 3.4028234663852886e38f);
+        const Mask valid = isMaximum & (curvature != 0.0f) & (vertex < kLargestFloat);
         return keepWhere (valid, vertex);
     }
 
@@ -181,7 +182,7 @@ void halfSampleVectors (const float* input, const float* coeffs, int halfTaps, i
 // All half-sample values of n inputs, rounded up to whole vectors (the input
 // and output arrays have room for that).
 template <int W>
-void halfSampleValues (const TruePeakDetector& d, const float* input, float* mids, int n) noexcept
+void halfSampleValues (const TruePeakDetector::BlockView& d, const float* input, float* mids, int n) noexcept
 {
     int n0 = 0;
 
@@ -198,7 +199,7 @@ void halfSampleValues (const TruePeakDetector& d, const float* input, float* mid
 // Phases 1 .. F - 1 of G * W consecutive pushes from m0: phaseInput[m + i] is
 // tap i of push m; outputs go to phases[k][1 + m].
 template <int W, int F, int G>
-void phaseVectors (const TruePeakDetector& d, const float* phaseInput, float (*phases)[1 + 2 * TruePeakDetector::kBlockChunk],
+void phaseVectors (const TruePeakDetector::BlockView& d, const float* phaseInput, float (*phases)[1 + 2 * TruePeakDetector::kBlockChunk],
                    int m0) noexcept
 {
     using L = Lanes<W>;
@@ -332,7 +333,7 @@ float peakOfPushes (const float* const (&phase)[F], int count) noexcept
 // The detector's histories are in its scratch arrays (the input history from
 // scratch.inputStart on), and stay there.
 template <int W, int F>
-float maxOfBlock (TruePeakDetector& d, const float* samples, int numSamples) noexcept
+float maxOfBlock (const TruePeakDetector::BlockView& d, const float* samples, int numSamples) noexcept
 {
     constexpr int phaseKeep = TruePeakDetector::kPhaseTaps - 1;
     // Pushes per phase-stage pass: enough independent sums to cover the
@@ -396,7 +397,7 @@ float maxOfBlock (TruePeakDetector& d, const float* samples, int numSamples) noe
 }
 
 template <int W>
-float maxOfBlockAnyRate (TruePeakDetector& d, const float* samples, int numSamples) noexcept
+float maxOfBlockAnyRate (const TruePeakDetector::BlockView& d, const float* samples, int numSamples) noexcept
 {
     if (numSamples <= 0)
         return 0.0f;

@@ -204,11 +204,13 @@ float TruePeakDetector::processBlock (const float* samples, int numSamples) noex
     if (kernel != Kernel::reference && numSamples > 0 && ! historyInScratch)
         moveHistoryToScratch();
 
+    const BlockView view { twoStage, factor, halfTaps, halfCoeffs, phaseCoeffs, scratch };
+
     switch (kernel)
     {
-        case Kernel::avx512: return maxOfBlockAvx512 (*this, samples, numSamples);
-        case Kernel::avx2: return maxOfBlockAvx2 (*this, samples, numSamples);
-        case Kernel::portable: return maxOfBlockPortable (*this, samples, numSamples);
+        case Kernel::avx512: return maxOfBlockAvx512 (view, samples, numSamples);
+        case Kernel::avx2: return maxOfBlockAvx2 (view, samples, numSamples);
+        case Kernel::portable: return maxOfBlockPortable (view, samples, numSamples);
         case Kernel::reference: break;
     }
 

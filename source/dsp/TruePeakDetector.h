@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LargestFloat.h"
+
 namespace kx
 {
 
@@ -68,22 +70,17 @@ public:
     // many samples after a point owe nothing to the audio before it.
     int historySamples() const noexcept { return halfTaps + kPhaseTaps; }
 
+    // The rate's design: the half-sample stage is in use (rates up to
+    // 100 kHz), the phase stage's interpolation factor (4, or 2 above
+    // 100 kHz) and the half-sample filter's taps (256 up to 50 kHz, else 64).
+    bool usesTwoStages() const noexcept { return twoStage; }
+    int interpolationFactor() const noexcept { return factor; }
+    int halfSampleTaps() const noexcept { return halfTaps; }
+
     static constexpr int kMaxHalfTaps = 256;
     static constexpr int kPhaseTaps = 16;
     static constexpr int kPhaseRing = 32;
     static constexpr int kBlockChunk = 256;  // input samples the block kernels take at a time
-
-    bool twoStage = true;
-    int factor = 4;
-    int halfTaps = kMaxHalfTaps;
-    int halfPos = 0;
-    int phasePos = 0;
-    alignas (64) float halfCoeffs[kMaxHalfTaps] {};
-    alignas (64) float phaseCoeffs[4][kPhaseTaps] {};
-    alignas (32) float halfHistory[2 * kMaxHalfTaps] {};  // doubled ring, oldest first
-    alignas (32) float phaseHistory[2 * kPhaseRing] {};   // doubled ring, oldest first
-    float last = 0.0f;
-    float beforeLast = 0.0f;
 
     // Input samples the block kernels' input scratch takes after the
     // half-sample stage's history before that history moves back to its
@@ -105,6 +102,31 @@ public:
         alignas (64) float phases[4][1 + 2 * kBlockChunk] {};
     };
 
+    // What the block kernels read (the design) and update (the scratch, with
+    // the histories at its front).
+    struct BlockView
+    {
+        bool twoStage;
+        int factor;
+        int halfTaps;
+        const float (&halfCoeffs)[kMaxHalfTaps];
+        const float (&phaseCoeffs)[4][kPhaseTaps];
+        BlockScratch& scratch;
+    };
+
+private:
+    bool twoStage = true;
+    int factor = 4;
+    int halfTaps = kMaxHalfTaps;
+    int halfPos = 0;
+    int phasePos = 0;
+    alignas (64) float halfCoeffs[kMaxHalfTaps] {};
+    alignas (64) float phaseCoeffs[4][kPhaseTaps] {};
+    alignas (32) float halfHistory[2 * kMaxHalfTaps] {};  // doubled ring, oldest first
+    alignas (32) float phaseHistory[2 * kPhaseRing] {};   // doubled ring, oldest first
+    float last = 0.0f;
+    float beforeLast = 0.0f;
+
     BlockScratch scratch;
 
     // The histories (inputs, phase-stage inputs, last two oversampled values)
@@ -121,7 +143,6 @@ public:
     void writeHalf (float sample) noexcept;
     const float* pushPhase (float value) noexcept;
 
-private:
     float push (float value, bool first, float runningMax) noexcept;
     float processFirstCounted (float sample, float& counted) noexcept;
 
@@ -148,12 +169,12 @@ inline float parabolaPeak (float a, float b, float c) noexcept
     const auto t = c - a;
     const auto vertex = b - t * (t / (8.0f * d));
     const auto magnitude = vertex < 0.0f ? -vertex : vertex;
-    return magnitude < 3.4028234663852886e38f ? magnitude : 0.0f;
+    return magnitude < kLargestFloat ? magnitude : 0.0f;
 }
 
 // The block kernels, one per instruction set (TruePeakKernels*.cpp).
-float maxOfBlockPortable (TruePeakDetector&, const float*, int) noexcept;
-float maxOfBlockAvx2 (TruePeakDetector&, const float*, int) noexcept;
-float maxOfBlockAvx512 (TruePeakDetector&, const float*, int) noexcept;
+float maxOfBlockPortable (const TruePeakDetector::BlockView&, const float*, int) noexcept;
+float maxOfBlockAvx2 (const TruePeakDetector::BlockView&, const float*, int) noexcept;
+float maxOfBlockAvx512 (const TruePeakDetector::BlockView&, const float*, int) noexcept;
 
 }  // namespace kx

@@ -4,7 +4,7 @@
 
 namespace kx
 {
-float maxOfBlockAvx2 (TruePeakDetector& d, const float* samples, int numSamples) noexcept
+float maxOfBlockAvx2 (const TruePeakDetector::BlockView& d, const float* samples, int numSamples) noexcept
 {
     return maxOfBlockAnyRate<8> (d, samples, numSamples);
 }

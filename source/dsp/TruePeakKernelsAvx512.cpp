@@ -4,7 +4,7 @@
 
 namespace kx
 {
-float maxOfBlockAvx512 (TruePeakDetector& d, const float* samples, int numSamples) noexcept
+float maxOfBlockAvx512 (const TruePeakDetector::BlockView& d, const float* samples, int numSamples) noexcept
 {
     return maxOfBlockAnyRate<16> (d, samples, numSamples);
 }

@@ -4,7 +4,7 @@
 
 namespace kx
 {
-float maxOfBlockPortable (TruePeakDetector& d, const float* samples, int numSamples) noexcept
+float maxOfBlockPortable (const TruePeakDetector::BlockView& d, const float* samples, int numSamples) noexcept
 {
     return maxOfBlockAnyRate<4> (d, samples, numSamples);
 }

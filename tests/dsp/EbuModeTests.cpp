@@ -136,8 +136,8 @@ std::vector<double> kWeightedEnergies (const Stereo& s, double fs)
     {
         LoudnessMeter meter;
         meter.prepare (fs);
-        shelf = meter.shelf;
-        highPass = meter.highPass;
+        shelf = meter.filters().shelf;
+        highPass = meter.filters().highPass;
     }
 
     const auto weighted = [&] (const std::vector<float>& input) {

@@ -7,6 +7,7 @@
 #include "dsp/LoudnessMeter.h"
 #include "dsp/StereoFrameKernels.h"
 #include "CpuFlags.h"
+#include "LoudnessMeterProbe.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -211,8 +212,9 @@ TEST (LevelFollowers, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit
                     ASSERT_EQ (a.integrated, b.integrated) << where;
                     ASSERT_EQ (a.momentaryMax, b.momentaryMax) << where;
                     ASSERT_EQ (a.shortTermMax, b.shortTermMax) << where;
-                    ASSERT_EQ (together.loudness.kState, plain.loudness.kState) << where;
-                    ASSERT_EQ (together.loudness.subBlockEnergy, plain.loudness.subBlockEnergy) << where;
+                    using Probe = LoudnessMeterProbe;
+                    ASSERT_EQ (Probe::filterStates (together.loudness), Probe::filterStates (plain.loudness)) << where;
+                    ASSERT_EQ (Probe::subBlockEnergy (together.loudness), Probe::subBlockEnergy (plain.loudness)) << where;
 
                     if (chunk % 3 == 2)
                         for (size_t c = 0; c < 3; ++c)

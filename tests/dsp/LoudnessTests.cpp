@@ -1,4 +1,5 @@
 #include "dsp/LoudnessMeter.h"
+#include "LoudnessMeterProbe.h"
 #include "Signals.h"
 #include "signals/WhiteNoise.h"
 
@@ -48,16 +49,16 @@ LoudnessMeter preparedMeter (double fs = 48000.0)
 TEST (Loudness, KWeightingAt48kHzIsTheTabulatedFilter)
 {
     const auto meter = preparedMeter();
-    EXPECT_NEAR (meter.shelf.b0, 1.53512485958697, 1e-12);
-    EXPECT_NEAR (meter.shelf.b1, -2.69169618940638, 1e-12);
-    EXPECT_NEAR (meter.shelf.b2, 1.19839281085285, 1e-12);
-    EXPECT_NEAR (meter.shelf.a1, -1.69065929318241, 1e-12);
-    EXPECT_NEAR (meter.shelf.a2, 0.73248077421585, 1e-12);
-    EXPECT_EQ (meter.highPass.b0, 1.0);
-    EXPECT_EQ (meter.highPass.b1, -2.0);
-    EXPECT_EQ (meter.highPass.b2, 1.0);
-    EXPECT_NEAR (meter.highPass.a1, -1.99004745483398, 1e-12);
-    EXPECT_NEAR (meter.highPass.a2, 0.99007225036621, 1e-12);
+    EXPECT_NEAR (meter.filters().shelf.b0, 1.53512485958697, 1e-12);
+    EXPECT_NEAR (meter.filters().shelf.b1, -2.69169618940638, 1e-12);
+    EXPECT_NEAR (meter.filters().shelf.b2, 1.19839281085285, 1e-12);
+    EXPECT_NEAR (meter.filters().shelf.a1, -1.69065929318241, 1e-12);
+    EXPECT_NEAR (meter.filters().shelf.a2, 0.73248077421585, 1e-12);
+    EXPECT_EQ (meter.filters().highPass.b0, 1.0);
+    EXPECT_EQ (meter.filters().highPass.b1, -2.0);
+    EXPECT_EQ (meter.filters().highPass.b2, 1.0);
+    EXPECT_NEAR (meter.filters().highPass.a1, -1.99004745483398, 1e-12);
+    EXPECT_NEAR (meter.filters().highPass.a2, 0.99007225036621, 1e-12);
 }
 
 // Magnitude response in dB of the two stages at frequency hz.
@@ -66,7 +67,7 @@ double kWeightingDb (const LoudnessMeter& meter, double hz, double fs)
     const auto z = std::polar (1.0, -2.0 * std::numbers::pi * hz / fs);  // z^-1
     const auto response = [z] (const LoudnessMeter::Biquad& c) { return (c.b0 + c.b1 * z + c.b2 * z * z) / (1.0 + c.a1 * z + c.a2 * z * z); };
 
-    return 20.0 * std::log10 (std::abs (response (meter.shelf) * response (meter.highPass)));
+    return 20.0 * std::log10 (std::abs (response (meter.filters().shelf) * response (meter.filters().highPass)));
 }
 
 // The analogue filters the K-weighting is derived from, in dB: a high shelf
@@ -99,7 +100,7 @@ TEST (Loudness, KWeightingFollowsTheAnalogueCurveAtEveryRate)
     for (const auto& rate : rates)
     {
         const auto meter = preparedMeter (rate.fs);
-        EXPECT_EQ (meter.blockLength, rate.blockLength) << rate.fs;
+        EXPECT_EQ (LoudnessMeterProbe::blockLength (meter), rate.blockLength) << rate.fs;
 
         const auto k = std::tan (std::numbers::pi * 38.13547087602444 / rate.fs);
         const auto numeratorLiftDb = 20.0 * std::log10 (1.0 + k / 0.5003270373238773 + k * k);
@@ -132,12 +133,12 @@ TEST (Loudness, MeetsTheMinimumRequirementCases)
     {
         auto meter = preparedMeter();
         play (meter, c.segments);
-        EXPECT_NEAR (meter.lufsIntegrated, c.expected, 0.1) << c.what;
+        EXPECT_NEAR (meter.integrated(), c.expected, 0.1) << c.what;
 
         if (c.steady)
         {
-            EXPECT_NEAR (meter.lufsMomentary, c.expected, 0.1) << c.what;
-            EXPECT_NEAR (meter.lufsShortTerm, c.expected, 0.1) << c.what;
+            EXPECT_NEAR (meter.momentary(), c.expected, 0.1) << c.what;
+            EXPECT_NEAR (meter.shortTerm(), c.expected, 0.1) << c.what;
         }
     }
 }
@@ -170,7 +171,7 @@ TEST (Loudness, LoudnessRangeMeetsTheTech3342Cases)
     // No value until a whole 3 s window has been counted; then a steady tone has none.
     auto meter = preparedMeter();
     play (meter, { { -20, 2.95 } });
-    EXPECT_EQ (meter.readings().range, LoudnessMeter::kNoValue);
+    EXPECT_EQ (meter.readings().range, loudnessUnits::kNoValue);
     play (meter, { { -20, 0.1 } });
     EXPECT_NEAR (meter.readings().range, 0.0, 0.01);
 }
@@ -230,11 +231,12 @@ TEST (Loudness, RunStepsExactlyAsStepDoes)
             i = end;
         }
 
-        EXPECT_EQ (ran.kState, stepped.kState) << c.what;
-        EXPECT_EQ (ran.blockEnergy, stepped.blockEnergy) << c.what;
-        EXPECT_EQ (ran.subBlockEnergy, stepped.subBlockEnergy) << c.what;
-        EXPECT_EQ (ran.blockPower, stepped.blockPower) << c.what;
-        EXPECT_EQ (ran.lufsMomentary, stepped.lufsMomentary) << c.what;
+        using Probe = LoudnessMeterProbe;
+        EXPECT_EQ (Probe::filterStates (ran), Probe::filterStates (stepped)) << c.what;
+        EXPECT_EQ (Probe::blockEnergy (ran), Probe::blockEnergy (stepped)) << c.what;
+        EXPECT_EQ (Probe::subBlockEnergy (ran), Probe::subBlockEnergy (stepped)) << c.what;
+        EXPECT_EQ (Probe::blockPower (ran), Probe::blockPower (stepped)) << c.what;
+        EXPECT_EQ (ran.momentary(), stepped.momentary()) << c.what;
     }
 }
 
@@ -255,15 +257,15 @@ TEST (Loudness, FullScaleSineReadsPerChannelPower)
     {
         auto single = preparedMeter (rate.fs);
         play (single, { { 0.0, 5.0 } }, false, 997.0, rate.fs);
-        EXPECT_NEAR (single.lufsMomentary, rate.oneChannel, 0.01) << rate.fs;
-        EXPECT_NEAR (single.lufsShortTerm, rate.oneChannel, 0.01) << rate.fs;
-        EXPECT_NEAR (single.lufsIntegrated, -3.05, 0.001) << rate.fs;  // the centre of its 0.1 LU bin
+        EXPECT_NEAR (single.momentary(), rate.oneChannel, 0.01) << rate.fs;
+        EXPECT_NEAR (single.shortTerm(), rate.oneChannel, 0.01) << rate.fs;
+        EXPECT_NEAR (single.integrated(), -3.05, 0.001) << rate.fs;  // the centre of its 0.1 LU bin
 
         auto both = preparedMeter (rate.fs);
         play (both, { { 0.0, 5.0 } }, true, 997.0, rate.fs);
-        EXPECT_NEAR (both.lufsMomentary, rate.bothChannels, 0.01) << rate.fs;
-        EXPECT_NEAR (both.lufsShortTerm, rate.bothChannels, 0.01) << rate.fs;
-        EXPECT_NEAR (both.lufsIntegrated, 0.0, 0.06) << rate.fs;
+        EXPECT_NEAR (both.momentary(), rate.bothChannels, 0.01) << rate.fs;
+        EXPECT_NEAR (both.shortTerm(), rate.bothChannels, 0.01) << rate.fs;
+        EXPECT_NEAR (both.integrated(), 0.0, 0.06) << rate.fs;
     }
 }
 
@@ -272,8 +274,8 @@ TEST (Loudness, RelativeGateLeavesQuietPassagesOut)
     // One channel of 997 Hz reads its peak level - 3.01: -20 then -40 LUFS.
     auto meter = preparedMeter();
     play (meter, { { -16.99, 3.0 }, { -36.99, 3.0 } }, false, 997.0);
-    EXPECT_NEAR (meter.lufsIntegrated, -20.2, 0.15);
-    EXPECT_LT (meter.lufsShortTerm, -30.0);
+    EXPECT_NEAR (meter.integrated(), -20.2, 0.15);
+    EXPECT_LT (meter.shortTerm(), -30.0);
 }
 
 TEST (Loudness, ValuesAppearAsTheWindowsFill)
@@ -282,43 +284,44 @@ TEST (Loudness, ValuesAppearAsTheWindowsFill)
     auto samplesUntil = [&] (int n) { play (meter, { { 0.0, n / 48000.0 } }); };
 
     samplesUntil (4799);
-    EXPECT_EQ (meter.lufsShortTerm, LoudnessMeter::kNoValue);
+    EXPECT_EQ (meter.shortTerm(), loudnessUnits::kNoValue);
     samplesUntil (1);
-    EXPECT_GT (meter.lufsShortTerm, -1.0);
-    EXPECT_EQ (meter.lufsMomentary, LoudnessMeter::kNoValue);
-    EXPECT_EQ (meter.lufsIntegrated, LoudnessMeter::kNoValue);
+    EXPECT_GT (meter.shortTerm(), -1.0);
+    EXPECT_EQ (meter.momentary(), loudnessUnits::kNoValue);
+    EXPECT_EQ (meter.integrated(), loudnessUnits::kNoValue);
     samplesUntil (3 * 4800);
-    EXPECT_GT (meter.lufsMomentary, -1.0);
-    EXPECT_GT (meter.lufsIntegrated, -1.0);
+    EXPECT_GT (meter.momentary(), -1.0);
+    EXPECT_GT (meter.integrated(), -1.0);
 }
 
 TEST (Loudness, AbsoluteGateAndSilence)
 {
     auto silent = preparedMeter();
     play (silent, { { -300, 10.0 } });
-    EXPECT_EQ (silent.lufsMomentary, LoudnessMeter::kNoValue);
-    EXPECT_EQ (silent.lufsShortTerm, LoudnessMeter::kNoValue);
-    EXPECT_EQ (silent.lufsIntegrated, LoudnessMeter::kNoValue);
+    EXPECT_EQ (silent.momentary(), loudnessUnits::kNoValue);
+    EXPECT_EQ (silent.shortTerm(), loudnessUnits::kNoValue);
+    EXPECT_EQ (silent.integrated(), loudnessUnits::kNoValue);
 
     // Quieter than -70 LUFS: momentary reads, nothing is counted.
     auto quiet = preparedMeter();
     play (quiet, { { -75, 2.0 } });
-    EXPECT_LT (quiet.lufsMomentary, -70.0);
-    EXPECT_GT (quiet.lufsMomentary, -80.0);
-    EXPECT_EQ (quiet.lufsIntegrated, LoudnessMeter::kNoValue);
+    EXPECT_LT (quiet.momentary(), -70.0);
+    EXPECT_GT (quiet.momentary(), -80.0);
+    EXPECT_EQ (quiet.integrated(), loudnessUnits::kNoValue);
 
     // Bin edges: -69.95 lands in bin 0.
     auto edge = preparedMeter();
     const auto feedBlocks = [&] (double lufs, int blocks) {
         for (int b = 0; b < blocks; ++b)
         {
-            edge.blockEnergy = std::pow (10.0, (lufs + 0.691) / 10.0) * edge.blockLength;
-            edge.blockFill = edge.blockLength - 1;
+            const auto blockLength = LoudnessMeterProbe::blockLength (edge);
+            LoudnessMeterProbe::blockEnergy (edge) = std::pow (10.0, (lufs + 0.691) / 10.0) * blockLength;
+            LoudnessMeterProbe::blockFill (edge) = blockLength - 1;
             edge.step (0.0, 0.0);
         }
     };
     feedBlocks (-69.95, 4);
-    EXPECT_EQ (edge.gateHistogram[0], 1);
+    EXPECT_EQ (LoudnessMeterProbe::gateHistogram (edge)[0], 1);
 }
 
 // A gating block at exactly -70 LUFS is not counted; one a rounding step
@@ -343,16 +346,17 @@ TEST (Loudness, AbsoluteGateLeavesOutExactlyMinus70)
         // One-sample blocks carry the power exactly: three silent blocks, then
         // one holding all the energy of the 400 ms window.
         auto meter = preparedMeter();
-        meter.blockLength = 1;
+        LoudnessMeterProbe::blockLength (meter) = 1;
         for (const auto energy : { 0.0, 0.0, 0.0, 4.0 * power })
         {
-            meter.blockEnergy = energy;
+            LoudnessMeterProbe::blockEnergy (meter) = energy;
             meter.step (0.0, 0.0);
         }
 
-        EXPECT_EQ (meter.lufsMomentary, loudnessOf (power));
-        EXPECT_EQ (meter.gateHistogram[0], power == atGate ? 0 : 1);
-        EXPECT_EQ (std::accumulate (meter.gateHistogram.begin(), meter.gateHistogram.end(), std::int64_t { 0 }), power == atGate ? 0 : 1);
+        EXPECT_EQ (meter.momentary(), loudnessOf (power));
+        const auto& histogram = LoudnessMeterProbe::gateHistogram (meter);
+        EXPECT_EQ (histogram[0], power == atGate ? 0 : 1);
+        EXPECT_EQ (std::accumulate (histogram.begin(), histogram.end(), std::int64_t { 0 }), power == atGate ? 0 : 1);
     }
 }
 }  // namespace

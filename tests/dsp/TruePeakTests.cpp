@@ -107,9 +107,9 @@ TEST (TruePeak, StagesFollowTheSampleRate)
     {
         TruePeakDetector d;
         d.prepare (c.fs);
-        EXPECT_EQ (d.twoStage, c.twoStage) << c.fs;
-        EXPECT_EQ (d.factor, c.factor) << c.fs;
-        EXPECT_EQ (d.halfTaps, c.halfTaps) << c.fs;
+        EXPECT_EQ (d.usesTwoStages(), c.twoStage) << c.fs;
+        EXPECT_EQ (d.interpolationFactor(), c.factor) << c.fs;
+        EXPECT_EQ (d.halfSampleTaps(), c.halfTaps) << c.fs;
     }
 }
 

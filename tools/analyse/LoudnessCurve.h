@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/LoudnessUnits.h"
+
 #include <vector>
 
 namespace analyse
@@ -16,8 +18,8 @@ public:
 
     struct Point
     {
-        double momentary = -100.0, shortTerm = -100.0;  // largest over the point, LUFS (-100 no value)
-        double truePeak = 0.0;                          // largest over the point, linear
+        double momentary = loudnessUnits::kNoValue, shortTerm = loudnessUnits::kNoValue;  // largest over the point, LUFS
+        double truePeak = 0.0;                                                            // largest over the point, linear
     };
 
     LoudnessCurve() { points.reserve (kMaxPoints); }

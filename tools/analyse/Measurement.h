@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoudnessCurve.h"
+#include "dsp/LoudnessUnits.h"
 
 #include <cstdint>
 #include <string>
@@ -9,7 +10,7 @@
 namespace analyse
 {
 // Loudness that stands for "no value", as the engine reports it.
-constexpr double kNoValue = -100.0;
+constexpr double kNoValue = loudnessUnits::kNoValue;
 
 // What one file measured, or why it could not be. Loudness in LUFS (the
 // range in LU), kNoValue where there is none; peaks linear (1.0 = 0 dBFS),

@@ -65,10 +65,10 @@ void ProgrammeMeter::processChunk (const float* left, const float* right, int fr
     // most one block ends in it.
     blockTruePeak = std::max (blockTruePeak, chunkPeak);
 
-    if (loudness.blocksMeasured != blocksSeen)
+    if (loudness.blocksMeasured() != blocksSeen)
     {
-        blocksSeen = loudness.blocksMeasured;
-        curve.addBlock (loudness.lufsMomentary, loudness.lufsShortTerm, blockTruePeak);
+        blocksSeen = loudness.blocksMeasured();
+        curve.addBlock (loudness.momentary(), loudness.shortTerm(), blockTruePeak);
         blockTruePeak = 0.0;
     }
 }
