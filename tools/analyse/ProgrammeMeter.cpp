@@ -5,83 +5,74 @@
 
 namespace analyse
 {
+namespace
+{
+// The largest magnitude of a run of samples, non-finite ones counting as
+// silence, as they do for the engine.
+double samplePeakOf (const float* samples, int frames, double peak) noexcept
+{
+    for (int i = 0; i < frames; ++i)
+        if (std::isfinite (samples[i]))
+            peak = std::max (peak, (double) std::abs (samples[i]));
+
+    return peak;
+}
+}  // namespace
+
 ProgrammeMeter::ProgrammeMeter (double sampleRate, int numChannels, bool keep)
     : channels (std::clamp (numChannels, 1, 2)), keepCurve (keep)
 {
-    loudness.prepare (sampleRate);
-    loudness.clear();
-
-    for (auto& d : detectors)
-        d.prepare (sampleRate);
+    engine.prepare (sampleRate, MeterEngine::Measures::loudnessAndTruePeak);
 }
 
 void ProgrammeMeter::process (const float* left, const float* right, int frames) noexcept
 {
     for (int start = 0; start < frames; start += kChunkFrames)
-        processChunk (left + start, channels == 2 ? right + start : nullptr, std::min (kChunkFrames, frames - start));
+    {
+        const auto count = std::min (kChunkFrames, frames - start);
+        const auto* r = channels == 2 ? right + start : nullptr;
+        samplePeak[0] = samplePeakOf (left + start, count, samplePeak[0]);
+
+        if (r != nullptr)
+            samplePeak[1] = samplePeakOf (r, count, samplePeak[1]);
+
+        if (engine.process (left + start, r, count))
+            readEngine();
+    }
 }
 
-void ProgrammeMeter::processChunk (const float* left, const float* right, int frames) noexcept
+// Reads the engine after it measured, as the plug-in publishes: the maxima
+// take the windows ending there, and the curve gets the 100 ms block that
+// ended, if one did. A chunk is shorter than a 100 ms block at every
+// supported rate, so at most one block ends in it.
+void ProgrammeMeter::readEngine() noexcept
 {
-    // Non-finite samples count as silence, as in the plug-in.
-    const auto sanitise = [] (float x) { return std::isfinite (x) ? x : 0.0f; };
-    alignas (32) float l[kChunkFrames];
-    alignas (32) float r[kChunkFrames];
-
-    for (int i = 0; i < frames; ++i)
-    {
-        l[i] = sanitise (left[i]);
-        samplePeak[0] = std::max (samplePeak[0], (double) std::abs (l[i]));
-    }
-
-    auto chunkPeak = (double) detectors[0].processBlock (l, frames);
-    truePeak[0] = std::max (truePeak[0], chunkPeak);
-
-    // run() steps exactly as step() would, with the filters' states in
-    // registers between the 2.5 ms boundaries.
-    if (right == nullptr)
-    {
-        loudness.run (l, nullptr, frames, [] (int) {});
-    }
-    else
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            r[i] = sanitise (right[i]);
-            samplePeak[1] = std::max (samplePeak[1], (double) std::abs (r[i]));
-        }
-
-        const auto rightPeak = (double) detectors[1].processBlock (r, frames);
-        truePeak[1] = std::max (truePeak[1], rightPeak);
-        chunkPeak = std::max (chunkPeak, rightPeak);
-
-        loudness.run (l, r, frames, [] (int) {});
-    }
+    const auto& readings = engine.takeSnapshot();
 
     if (! keepCurve)
         return;
 
-    // A chunk is shorter than a 100 ms block at every supported rate, so at
-    // most one block ends in it.
-    blockTruePeak = std::max (blockTruePeak, chunkPeak);
+    blockTruePeak = std::max (blockTruePeak, readings.levels[2].truePeakMax);
 
-    if (loudness.blocksMeasured != blocksSeen)
+    if (readings.loudness.seconds != secondsSeen)
     {
-        blocksSeen = loudness.blocksMeasured;
-        curve.addBlock (loudness.lufsMomentary, loudness.lufsShortTerm, blockTruePeak);
+        secondsSeen = readings.loudness.seconds;
+        curve.addBlock (readings.loudness.momentary, readings.loudness.shortTerm, blockTruePeak);
         blockTruePeak = 0.0;
     }
 }
 
 void ProgrammeMeter::finish (Measurement& m)
 {
-    loudness.includeWindowsEndingNow();
-    const auto values = loudness.readings();
-    m.integrated = values.integrated;
-    m.range = values.range;
-    m.momentaryMax = values.momentaryMax;
-    m.shortTermMax = values.shortTermMax;
-    m.truePeak.assign (truePeak.begin(), truePeak.begin() + channels);
+    if (engine.release())
+        readEngine();
+
+    const auto& readings = engine.takeSnapshot();
+    m.integrated = readings.loudness.integrated;
+    m.range = readings.loudness.range;
+    m.momentaryMax = readings.loudness.momentaryMax;
+    m.shortTermMax = readings.loudness.shortTermMax;
+    m.truePeak.assign (readings.truePeakMax.begin(), readings.truePeakMax.begin() + channels);
     m.samplePeak.assign (samplePeak.begin(), samplePeak.begin() + channels);
 
     if (keepCurve)
