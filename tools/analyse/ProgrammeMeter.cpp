@@ -1,21 +1,29 @@
 #include "ProgrammeMeter.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
+#include <cstdint>
 
 namespace analyse
 {
 namespace
 {
-// The largest magnitude of a run of samples, non-finite ones counting as
-// silence, as they do for the engine.
+// The largest magnitude of a run of samples, or peak if that is larger.
+// Non-finite samples count as silence, as they do for the engine. Magnitudes
+// order as their bit patterns do, so the loop takes integer maxima, which
+// run in vector registers.
 double samplePeakOf (const float* samples, int frames, double peak) noexcept
 {
-    for (int i = 0; i < frames; ++i)
-        if (std::isfinite (samples[i]))
-            peak = std::max (peak, (double) std::abs (samples[i]));
+    constexpr std::int32_t kMagnitudeBits = 0x7fffffff, kInfinity = 0x7f800000;
+    std::int32_t largest = 0;
 
-    return peak;
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto magnitude = std::bit_cast<std::int32_t> (samples[i]) & kMagnitudeBits;
+        largest = std::max (largest, magnitude < kInfinity ? magnitude : 0);
+    }
+
+    return std::max (peak, (double) std::bit_cast<float> (largest));
 }
 }  // namespace
 
@@ -25,20 +33,51 @@ ProgrammeMeter::ProgrammeMeter (double sampleRate, int numChannels, bool keep)
     engine.prepare (sampleRate, MeterEngine::Measures::loudnessAndTruePeak);
 }
 
+// Chunks end every kChunkFrames frames of the programme, however it is
+// read: the maxima take the windows ending at each chunk's end. Frames that
+// make no whole chunk wait in the stage.
 void ProgrammeMeter::process (const float* left, const float* right, int frames) noexcept
 {
-    for (int start = 0; start < frames; start += kChunkFrames)
+    for (int start = 0; start < frames;)
     {
-        const auto count = std::min (kChunkFrames, frames - start);
         const auto* r = channels == 2 ? right + start : nullptr;
-        samplePeak[0] = samplePeakOf (left + start, count, samplePeak[0]);
+
+        if (staged == 0 && frames - start >= kChunkFrames)
+        {
+            measureChunk (left + start, r, kChunkFrames);
+            start += kChunkFrames;
+            continue;
+        }
+
+        const auto count = std::min (kChunkFrames - staged, frames - start);
+        std::copy_n (left + start, count, stage[0].begin() + staged);
 
         if (r != nullptr)
-            samplePeak[1] = samplePeakOf (r, count, samplePeak[1]);
+            std::copy_n (r, count, stage[1].begin() + staged);
 
-        if (engine.process (left + start, r, count))
-            readEngine();
+        staged += count;
+        start += count;
+
+        if (staged == kChunkFrames)
+            measureStaged();
     }
+}
+
+void ProgrammeMeter::measureStaged() noexcept
+{
+    measureChunk (stage[0].data(), channels == 2 ? stage[1].data() : nullptr, staged);
+    staged = 0;
+}
+
+void ProgrammeMeter::measureChunk (const float* left, const float* right, int frames) noexcept
+{
+    samplePeak[0] = samplePeakOf (left, frames, samplePeak[0]);
+
+    if (right != nullptr)
+        samplePeak[1] = samplePeakOf (right, frames, samplePeak[1]);
+
+    if (engine.process (left, right, frames))
+        readEngine();
 }
 
 // Reads the engine after it measured, as the plug-in publishes: the maxima
@@ -64,6 +103,9 @@ void ProgrammeMeter::readEngine() noexcept
 
 void ProgrammeMeter::finish (Measurement& m)
 {
+    if (staged > 0)
+        measureStaged();
+
     if (engine.release())
         readEngine();
 

@@ -11,9 +11,9 @@ namespace analyse
 {
 // The plug-in's measurements of a whole programme: loudness (with its range
 // and maxima) and the true peak per channel, through the plug-in's engine
-// (without its needles and PPM followers), fed in chunks of 256 frames as
-// the plug-in feeds it large host blocks and read after each, from a freshly
-// prepared engine; and the sample peak per channel.
+// (without its needles and PPM followers), fed in chunks of 256 frames of
+// the programme as the plug-in is fed host blocks of that length, and read
+// after each, from a freshly prepared engine; and the sample peak per channel.
 class ProgrammeMeter
 {
 public:
@@ -21,16 +21,20 @@ public:
 
     ProgrammeMeter (double sampleRate, int channels, bool keepCurve);
 
-    // Planar samples; right is ignored for a single channel.
+    // Planar samples, in blocks of any length; right is ignored for a single channel.
     void process (const float* left, const float* right, int frames) noexcept;
 
     // Writes the values at the end of the programme into m.
     void finish (Measurement& m);
 
 private:
+    void measureChunk (const float* left, const float* right, int frames) noexcept;
+    void measureStaged() noexcept;
     void readEngine() noexcept;
 
     MeterEngine engine;
+    std::array<std::array<float, kChunkFrames>, 2> stage {};  // frames of a chunk still to come
+    int staged = 0;
     std::array<double, 2> samplePeak {};
     int channels;
     bool keepCurve;
