@@ -1,15 +1,8 @@
 #pragma once
 
-#include "dsp/ChannelBlockStats.h"
-#include "dsp/LevelFollowers.h"
-#include "dsp/LevelsAndLoudness.h"
-#include "dsp/LoudnessMeter.h"
+#include "dsp/MeterEngine.h"
 #include "dsp/MeterReadings.h"
-#include "dsp/NeedleModel.h"
-#include "dsp/PpmBallistics.h"
-#include "dsp/StereoFrameKernels.h"
 #include "dsp/TransportStart.h"
-#include "dsp/TruePeakDetector.h"
 #include "reading/EmbeddedViewState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -77,43 +70,13 @@ public:
 private:
     static BusesProperties defaultBuses();
 
-    bool gatherAndMeasure (const float* left, const float* right, int numSamples) noexcept;
-    void measureWaiting() noexcept;
-    void publishMeasured() noexcept;
-    void publish() noexcept;
+    void publish (const MeterEngine::Snapshot&) noexcept;
     void clearPublished() noexcept;
     bool transportJustStarted() noexcept;
-    void restartLoudness() noexcept;
-    double detectTruePeak (int channel, const float* samples, int numSamples) noexcept;
 
-    // Metering engine state, touched only by the audio thread (and by
+    // The metering engine, touched only by the audio thread (and by
     // prepareToPlay and releaseResources while processing is stopped).
-    LevelFollowers levels;                       // VU needles and PPM followers of L, R and M
-    stereoFrame::Kernel stereoKernel = nullptr;  // steps levels and loudness of a pair, where the CPU has one
-    std::array<kx::TruePeakDetector, 2> truePeakDetectors;
-    LoudnessMeter loudness;
-    std::array<ChannelBlockStats, 3> blockStats;
-    LoudnessMeter::Readings lufsStaging;
-    // L, R, M: the largest true-peak estimate lying at or after the sample
-    // at which the loudness measurement restarted, and the samples measured
-    // since then (counted up to kLongSinceRestart, far beyond the detectors'
-    // delay; prepareToPlay starts there, so that everything counts).
-    std::array<double, 3> truePeakMax {};
-    static constexpr int kLongSinceRestart = 1 << 20;
-    int samplesSinceRestart = kLongSinceRestart;
-
-    // Small host blocks are gathered into batches of about 3 ms before they
-    // are measured and published: the measurements' cost per call would
-    // otherwise outweigh their cost per sample. Samples are sanitised into
-    // waitingInput after those already waiting, at most kMeasureChunkSize
-    // at a time.
-    static constexpr int kMeasureChunkSize = 256;
-    static constexpr int kMaxBatchSamples = kMeasureChunkSize;
-    using WaitingInput = std::array<float, kMeasureChunkSize>;
-    alignas (64) std::array<WaitingInput, 2> waitingInput {};
-    int batchSamples = kMaxBatchSamples;  // a batch is measured once it holds this many samples
-    int waitingSamples = 0;
-    bool waitingStereo = false;  // whether the waiting samples are pairs or a single channel
+    MeterEngine engine;
     TransportStart transportStart;
 
     // The reset-on-play switch's value: the one parameter the audio thread

@@ -1,15 +1,13 @@
-// The readings of an EBU mode meter through the processor: maxima of the
+// The readings of an EBU mode meter from the engine: maxima of the
 // momentary and short-term loudness, loudness range and maximum true peak
-// since the last restart, and the restart on RESET or when the host's
-// transport starts. References: the test signals of EBU Tech 3341, the
+// since the last restart, and what a restart leaves. References: the test signals of EBU Tech 3341, the
 // exact windows of BS.1770-4 for the maxima, and libebur128 for exact
 // short-term values and the true peak.
-#include "EngineHarness.h"
+#include "MeterEngineHarness.h"
 #include "Signals.h"
 #include "dsp/LoudnessMeter.h"
 #include "signals/PinkingFilter.h"
 #include "signals/WhiteNoise.h"
-#include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>
 
@@ -40,24 +38,13 @@ struct Stereo
     }
 };
 
-// Plays the signal through processBlock in blocks of blockSize frames, calling
-// afterBlock (with the frames played so far) after each.
-void playInBlocks (VelmoraAudioProcessor& p, const Stereo& signal, int blockSize, const std::function<void (size_t)>& afterBlock = {})
+using harness::EngineUnderTest;
+
+// Plays the signal in host blocks of blockSize frames, calling afterBlock
+// (with the frames played so far) after each.
+void playInBlocks (EngineUnderTest& e, const Stereo& signal, int blockSize, const std::function<void (size_t)>& afterBlock = {})
 {
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (size_t start = 0; start < signal.left.size(); start += (size_t) blockSize)
-    {
-        const auto n = (int) std::min (signal.left.size() - start, (size_t) blockSize);
-        buffer.setSize (2, n, false, false, true);
-        buffer.copyFrom (0, 0, signal.left.data() + start, n);
-        buffer.copyFrom (1, 0, signal.right.data() + start, n);
-        p.processBlock (buffer, midi);
-
-        if (afterBlock)
-            afterBlock (start + (size_t) n);
-    }
+    e.play (signal.left, signal.right, blockSize, afterBlock);
 }
 
 // A 1 kHz sine in both channels at the given peak level (-23 dBFS reads
@@ -81,10 +68,10 @@ TEST (EbuMode, MaximaOfBurstsAtAnyOffsetAndBlockSize)
     {
         const char* what;
         double seconds;
-        std::atomic<float> VelmoraAudioProcessor::*maximum;
+        double LoudnessMeter::Readings::*maximum;
     } cases[] {
-        { "case 13: 0.4 s, maximum momentary", 0.4, &VelmoraAudioProcessor::momentaryMax },
-        { "case 10: 3 s, maximum short-term", 3.0, &VelmoraAudioProcessor::shortTermMax },
+        { "case 13: 0.4 s, maximum momentary", 0.4, &LoudnessMeter::Readings::momentaryMax },
+        { "case 10: 3 s, maximum short-term", 3.0, &LoudnessMeter::Readings::shortTermMax },
     };
     const struct
     {
@@ -102,11 +89,10 @@ TEST (EbuMode, MaximaOfBurstsAtAnyOffsetAndBlockSize)
             {
                 const auto offset = 0.05 + 0.0173 * k;  // steps that fall anywhere against 100 ms and 2.5 ms
                 SCOPED_TRACE (testing::Message() << c.what << " at " << host.fs << " Hz, offset " << offset << " s");
-                VelmoraAudioProcessor p;
-                harness::prepare (p, 2, host.fs, host.blockSize);
-                playInBlocks (p, burst (host.fs, offset, c.seconds, -23.0), host.blockSize);
+                EngineUnderTest e (host.fs);
+                playInBlocks (e, burst (host.fs, offset, c.seconds, -23.0), host.blockSize);
 
-                const auto reading = (p.*c.maximum).load();
+                const auto reading = e.loudness().*c.maximum;
                 EXPECT_NEAR (reading, -23.0, 0.1);
                 worst = std::max (worst, std::abs (reading + 23.0));
             }
@@ -248,12 +234,12 @@ public:
     {
     }
 
-    void afterBlock (const VelmoraAudioProcessor& p, size_t played)
+    void afterBlock (const EngineUnderTest& e, size_t played)
     {
         upper.measureTo (played);
         lower.measureTo (played > lag ? played - lag : 0);
-        note (momentary, p.momentaryMax.load(), upper.momentary, lower.momentary, played);
-        note (shortTerm, p.shortTermMax.load(), upper.shortTerm, lower.shortTerm, played);
+        note (momentary, e.loudness().momentaryMax, upper.momentary, lower.momentary, played);
+        note (shortTerm, e.loudness().shortTermMax, upper.shortTerm, lower.shortTerm, played);
     }
 
     void expectWithinTheWindows (const std::string& what) const
@@ -277,7 +263,7 @@ private:
         size_t aboveAt = 0, belowAt = 0;
     };
 
-    void note (Deviation& d, float reading, const WindowMaxima& all, const WindowMaxima& taken, size_t played)
+    void note (Deviation& d, double reading, const WindowMaxima& all, const WindowMaxima& taken, size_t played)
     {
         if (lag == 0)
             d.windowsTaken = std::max (d.windowsTaken, taken.endingNow);
@@ -386,8 +372,7 @@ TEST (EbuMode, MaximaStayWithinTheExactWindows)
     {
         for (const auto blockSize : { 32, 480, 997 })
         {
-            VelmoraAudioProcessor p;
-            harness::prepare (p, 2, fs, blockSize);
+            EngineUnderTest e (fs);
 
             if (c.afterReset)
             {
@@ -396,12 +381,12 @@ TEST (EbuMode, MaximaStayWithinTheExactWindows)
                     for (auto& x : *channel)
                         x *= 3.0f;
 
-                playInBlocks (p, before, blockSize);
-                p.resetRequested = true;
+                playInBlocks (e, before, blockSize);
+                e.restartWithNextBlock();
             }
 
             MaximaCheck check (c.signal, fs, blockSize);
-            playInBlocks (p, c.signal, blockSize, [&] (size_t played) { check.afterBlock (p, played); });
+            playInBlocks (e, c.signal, blockSize, [&] (size_t played) { check.afterBlock (e, played); });
             check.expectWithinTheWindows (c.what + ", blocks of " + std::to_string (blockSize));
         }
     }
@@ -437,29 +422,28 @@ TEST (EbuMode, MaximaAfterResetAreNeverBelowTheirValues)
         for (const auto blockSize : { 32, 512 })
         {
             SCOPED_TRACE (testing::Message() << c.what << ", blocks of " << blockSize);
-            VelmoraAudioProcessor p;
-            harness::prepare (p, 2, fs, blockSize);
-            playInBlocks (p, tone (-40.0, 1.5), blockSize);
-            p.resetRequested = true;
+            EngineUnderTest e (fs);
+            playInBlocks (e, tone (-40.0, 1.5), blockSize);
+            e.restartWithNextBlock();
 
             struct Shown
             {
                 const char* name;
-                std::atomic<float> VelmoraAudioProcessor::*value;
-                std::atomic<float> VelmoraAudioProcessor::*maximum;
+                double LoudnessMeter::Readings::*value;
+                double LoudnessMeter::Readings::*maximum;
                 bool hasValue = false;
-                float highest = kNoLoudness, lastMaximum = kNoLoudness;
+                double highest = LoudnessMeter::kNoValue, lastMaximum = LoudnessMeter::kNoValue;
                 std::string firstFault = {};
-            } shown[] { { "momentary", &VelmoraAudioProcessor::momentary, &VelmoraAudioProcessor::momentaryMax },
-                        { "short-term", &VelmoraAudioProcessor::shortTerm, &VelmoraAudioProcessor::shortTermMax } };
-            playInBlocks (p, c.signal, blockSize, [&] (size_t played) {
+            } shown[] { { "momentary", &LoudnessMeter::Readings::momentary, &LoudnessMeter::Readings::momentaryMax },
+                        { "short-term", &LoudnessMeter::Readings::shortTerm, &LoudnessMeter::Readings::shortTermMax } };
+            playInBlocks (e, c.signal, blockSize, [&] (size_t played) {
                 for (auto& s : shown)
                 {
-                    const auto value = (p.*s.value).load(), maximum = (p.*s.maximum).load();
-                    s.hasValue = s.hasValue || value != kNoLoudness;
+                    const auto value = e.loudness().*s.value, maximum = e.loudness().*s.maximum;
+                    s.hasValue = s.hasValue || value != LoudnessMeter::kNoValue;
                     s.highest = std::max (s.highest, value);
 
-                    const auto fault = s.hasValue ? maximum < value || maximum < s.lastMaximum : maximum != kNoLoudness;
+                    const auto fault = s.hasValue ? maximum < value || maximum < s.lastMaximum : maximum != LoudnessMeter::kNoValue;
                     s.lastMaximum = maximum;
 
                     if (s.firstFault.empty() && fault)
@@ -471,8 +455,8 @@ TEST (EbuMode, MaximaAfterResetAreNeverBelowTheirValues)
             for (const auto& s : shown)
             {
                 EXPECT_EQ (s.firstFault, "") << s.name;
-                EXPECT_NEAR ((p.*s.maximum).load(), c.level, 0.02) << s.name;
-                EXPECT_NEAR ((p.*s.maximum).load(), s.highest, 0.01) << s.name;
+                EXPECT_NEAR (e.loudness().*s.maximum, c.level, 0.02) << s.name;
+                EXPECT_NEAR (e.loudness().*s.maximum, s.highest, 0.01) << s.name;
             }
         }
     }
@@ -571,22 +555,21 @@ TEST (EbuMode, MaximaAndRangeOnProgrammeAgreeWithReferences)
         SCOPED_TRACE (host.fs);
         const auto signal = programme (host.fs, 36.0, 11u);
 
-        VelmoraAudioProcessor p;
-        harness::prepare (p, 2, host.fs, host.blockSize);
+        EngineUnderTest e (host.fs);
         auto* reference = ebur128_init (2, (unsigned long) host.fs, EBUR128_MODE_TRUE_PEAK);
         MaximaCheck maxima (signal, host.fs, host.blockSize);
-        float blockPeaks[2] {};
+        double blockPeaks[2] {};
         size_t played = 0;
 
-        playInBlocks (p, signal, host.blockSize, [&] (size_t frames) {
+        playInBlocks (e, signal, host.blockSize, [&] (size_t frames) {
             const auto block = interleave (signal, played, frames - played);
             ebur128_add_frames_float (reference, block.data(), frames - played);
             played = frames;
 
             for (size_t ch = 0; ch < 2; ++ch)
-                blockPeaks[ch] = std::max (blockPeaks[ch], harness::take (p.channels[ch].truePeak[readerEditor]));
+                blockPeaks[ch] = std::max (blockPeaks[ch], e.take (ch).truePeak);
 
-            maxima.afterBlock (p, frames);
+            maxima.afterBlock (e, frames);
         });
 
         maxima.expectWithinTheWindows (std::to_string ((int) host.fs) + " Hz");
@@ -595,18 +578,18 @@ TEST (EbuMode, MaximaAndRangeOnProgrammeAgreeWithReferences)
         for (unsigned ch = 0; ch < 2; ++ch)
         {
             ebur128_true_peak (reference, ch, &peaks[ch]);
-            EXPECT_EQ (p.channels[ch].truePeakMax.load(), blockPeaks[ch]) << ch;
-            EXPECT_NEAR (signals::toDb (p.channels[ch].truePeakMax.load()), signals::toDb (peaks[ch]) + 0.15, 0.15) << ch;
+            EXPECT_EQ (e.truePeakMax (ch), blockPeaks[ch]) << ch;
+            EXPECT_NEAR (signals::toDb (e.truePeakMax (ch)), signals::toDb (peaks[ch]) + 0.15, 0.15) << ch;
         }
-        EXPECT_EQ (p.channels[2].truePeakMax.load(), std::max (p.channels[0].truePeakMax.load(), p.channels[1].truePeakMax.load()));
+        EXPECT_EQ (e.truePeakMax (2), std::max (e.truePeakMax (0), e.truePeakMax (1)));
         ebur128_destroy (&reference);
 
         const auto exactRange = exactLoudnessRange (signal, host.fs);
-        EXPECT_NEAR (p.loudnessRange.load(), exactRange, 0.1);
+        EXPECT_NEAR (e.loudness().range, exactRange, 0.1);
 
-        std::cout << host.fs << " Hz: range " << p.loudnessRange.load() << " LU, exactly " << exactRange
-                  << " LU; true peak L " << signals::toDb (p.channels[0].truePeakMax.load()) - signals::toDb (peaks[0])
-                  << " dB, R " << signals::toDb (p.channels[1].truePeakMax.load()) - signals::toDb (peaks[1]) << " dB from libebur128\n";
+        std::cout << host.fs << " Hz: range " << e.loudness().range << " LU, exactly " << exactRange << " LU; true peak L "
+                  << signals::toDb (e.truePeakMax (0)) - signals::toDb (peaks[0]) << " dB, R "
+                  << signals::toDb (e.truePeakMax (1)) - signals::toDb (peaks[1]) << " dB from libebur128\n";
     }
 }
 }  // namespace
@@ -626,17 +609,24 @@ struct EbuReadings
     float momentaryMax, shortTermMax, range, integrated, seconds, truePeakMax[3];
 };
 
-EbuReadings readingsOf (VelmoraAudioProcessor& p)
+// As published, in single precision.
+EbuReadings readingsOf (const EngineUnderTest& e)
 {
-    return { p.momentaryMax.load(), p.shortTermMax.load(), p.loudnessRange.load(), p.integrated.load(), p.measuredSeconds.load(), { p.channels[0].truePeakMax.load(), p.channels[1].truePeakMax.load(), p.channels[2].truePeakMax.load() } };
+    const auto& l = e.loudness();
+    return { (float) l.momentaryMax,
+             (float) l.shortTermMax,
+             (float) l.range,
+             (float) l.integrated,
+             (float) l.seconds,
+             { (float) e.truePeakMax (0), (float) e.truePeakMax (1), (float) e.truePeakMax (2) } };
 }
 
 // The readings match those of an instance that heard the quiet part alone.
 // The true peaks are those of the quiet part, up to the ringing where the
 // loud tone stops at the restart, which counts as part of the audio after it.
-void expectQuietPartOnly (VelmoraAudioProcessor& p, const EbuReadings& alone)
+void expectQuietPartOnly (const EngineUnderTest& e, const EbuReadings& alone)
 {
-    const auto seen = readingsOf (p);
+    const auto seen = readingsOf (e);
     EXPECT_FLOAT_EQ (seen.momentaryMax, alone.momentaryMax);
     EXPECT_FLOAT_EQ (seen.shortTermMax, alone.shortTermMax);
     EXPECT_FLOAT_EQ (seen.range, alone.range);
@@ -672,8 +662,7 @@ TEST (EbuMode, ResetLeavesOnlyWhatFollows)
     for (const auto blockSize : { 480, 32 })
     {
         SCOPED_TRACE (blockSize);
-        VelmoraAudioProcessor alone;
-        harness::prepare (alone, 2, fs, blockSize);
+        EngineUnderTest alone (fs);
         playInBlocks (alone, quiet, blockSize);
         const auto quietReadings = readingsOf (alone);
         ASSERT_NEAR (quietReadings.momentaryMax, -32.03, 0.1);  // -33.01 and -39.01 LUFS of power
@@ -681,72 +670,14 @@ TEST (EbuMode, ResetLeavesOnlyWhatFollows)
         ASSERT_NEAR (quietReadings.truePeakMax[2], signals::fromDb (-30.0), 0.001);
         ASSERT_FLOAT_EQ (quietReadings.seconds, 4.0f);
 
-        VelmoraAudioProcessor p;
-        harness::prepare (p, 2, fs, blockSize);
-        playInBlocks (p, loud, blockSize);
-        ASSERT_GT (p.loudnessRange.load(), 3.0f);
-        ASSERT_GT (p.momentaryMax.load(), -10.0f);
+        EngineUnderTest e (fs);
+        playInBlocks (e, loud, blockSize);
+        ASSERT_GT (e.loudness().range, 3.0);
+        ASSERT_GT (e.loudness().momentaryMax, -10.0);
 
-        p.resetRequested = true;
-        playInBlocks (p, quiet, blockSize);
-        expectQuietPartOnly (p, quietReadings);
-    }
-}
-
-// The transport goes stopped -> playing -> stopped -> playing, with a tone at
-// -10, -20, -32 and -32 LUFS in each phase. With the switch on, each start of
-// playback restarts the measurement and nothing else does: the maximum
-// momentary loudness reads -10, -20, -20 (still that of the -20 phase), -32.
-// With the switch off, or a host that reports no transport, it stays at -10.
-// Host blocks of 512 samples, and of 32, shorter than a batch: the phases are
-// not whole batches long, so the end of each still waits to be measured when
-// the next begins.
-TEST (EbuMode, ResetOnPlayRestartsWhenTheTransportStarts)
-{
-    constexpr double fs = 48000.0;
-    constexpr double seconds = 1.002;
-    const auto tone = [] (double dbfs) {
-        Stereo s;
-        const auto x = signals::sine (fs, 1000.0, signals::fromDb (dbfs), seconds);
-        s.append (x, x);
-        return s;
-    };
-    const struct
-    {
-        bool playing;
-        Stereo audio;
-    } phases[] { { false, tone (-10.0) }, { true, tone (-20.0) }, { false, quietTone (fs, seconds) }, { true, quietTone (fs, seconds) } };
-
-    const struct
-    {
-        const char* what;
-        bool switchOn, reports;
-        double expected[4];
-    } cases[] {
-        { "switch on", true, true, { -10.0, -20.0, -20.0, -32.0 } },
-        { "switch off", false, true, { -10.0, -10.0, -10.0, -10.0 } },
-        { "no transport reported", true, false, { -10.0, -10.0, -10.0, -10.0 } },
-    };
-
-    for (const auto& c : cases)
-    {
-        for (const auto blockSize : { 512, 32 })
-        {
-            SCOPED_TRACE (testing::Message() << c.what << ", blocks of " << blockSize);
-            VelmoraAudioProcessor p;
-            harness::FakePlayHead playHead;
-            playHead.reports = c.reports;
-            p.setPlayHead (&playHead);
-            harness::prepare (p, 2, fs, blockSize);
-            testing_support::setPlain (p.parameters, "lufs_autoreset", c.switchOn ? 1.0f : 0.0f);
-
-            for (size_t i = 0; i < std::size (phases); ++i)
-            {
-                playHead.playing = phases[i].playing;
-                playInBlocks (p, phases[i].audio, blockSize);
-                EXPECT_NEAR (p.momentaryMax.load(), c.expected[i], 0.1) << "phase " << i;
-            }
-        }
+        e.restartWithNextBlock();
+        playInBlocks (e, quiet, blockSize);
+        expectQuietPartOnly (e, quietReadings);
     }
 }
 }  // namespace

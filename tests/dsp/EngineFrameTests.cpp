@@ -1,69 +1,62 @@
-#include "EngineHarness.h"
+// The engine's front door (MeterEngine): channels, the mono fold, batching,
+// sanitising and what it measures, fed and read as the processor does.
+#include "MeterEngineHarness.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace
 {
-using harness::take;
+using harness::EngineUnderTest;
 
-TEST (Engine, StartsEmptyAndPrepareClearsEverything)
+TEST (Engine, PrepareForgetsEverything)
 {
-    VelmoraAudioProcessor p;
-    EXPECT_EQ (p.channelCount.load(), 2);
-    EXPECT_EQ (p.momentary.load(), -100.0f);
-    EXPECT_EQ (p.integrated.load(), -100.0f);
-    EXPECT_EQ (p.channels[2].truePeak[readerEditor].load(), 0.0f);
-
-    harness::prepare (p, 2);
+    EngineUnderTest e;
     const auto x = signals::sine (48000, 1000, 0.5, 1.0);
-    harness::play (p, x, x);
-    EXPECT_GT (p.channels[0].vu.load(), 0.2f);
-    EXPECT_GT (p.shortTerm.load(), -20.0f);
+    e.play (x, x);
+    ASSERT_GT (e.levels (0).needle, 0.2);
+    ASSERT_GT (e.loudness().shortTerm, -20.0);
 
-    p.resetRequested = true;
-    harness::prepare (p, 2);
-    EXPECT_FALSE (p.resetRequested.load());
-
-    for (auto& c : p.channels)
-    {
-        EXPECT_EQ (c.vu.load(), 0.0f);
-        EXPECT_EQ (c.ppmTypeII.load(), 0.0f);
-        EXPECT_EQ (c.truePeak[readerEmbedded].load(), 0.0f);
-        EXPECT_EQ (c.ppmPeak[readerEditor][0].load(), 0.0f);
-    }
-
-    EXPECT_EQ (p.shortTerm.load(), -100.0f);
+    e.prepare (48000);
+    const std::vector<float> silence (48000, 0.0f);
+    e.play (silence, silence);
 
     // Nothing of the earlier signal survives into the new measurement.
-    harness::play (p, std::vector<float> (48000, 0.0f), std::vector<float> (48000, 0.0f));
-    EXPECT_EQ (take (p.channels[0].truePeak[readerEditor]), 0.0f);
-    EXPECT_EQ (p.shortTerm.load(), -100.0f);
+    for (size_t c = 0; c < 3; ++c)
+    {
+        EXPECT_EQ (e.levels (c).needle, 0.0) << c;
+        EXPECT_EQ (e.levels (c).ppmTypeII, 0.0) << c;
+        EXPECT_EQ (e.take (c).truePeak, 0.0) << c;
+        EXPECT_EQ (e.truePeakMax (c), 0.0) << c;
+    }
+
+    EXPECT_EQ (e.loudness().shortTerm, -100.0);
+    EXPECT_EQ (e.loudness().momentaryMax, -100.0);
+    EXPECT_EQ (e.loudness().seconds, 1.0);
 }
 
 TEST (Engine, StereoMeasuresLeftRightAndTheirMean)
 {
-    VelmoraAudioProcessor p;
-    harness::prepare (p, 2);
+    EngineUnderTest e;
     const auto left = signals::sine (48000, 1000, 1.0, 2.0);
     const auto right = std::vector<float> (left.size(), 0.0f);
-    harness::play (p, left, right);
+    e.play (left, right);
 
-    auto& l = p.channels[0];
-    auto& r = p.channels[1];
-    auto& m = p.channels[2];
-    EXPECT_NEAR (l.vu.load(), 0.6357f, 0.003f);
-    EXPECT_EQ (r.vu.load(), 0.0f);
-    EXPECT_NEAR (m.vu.load(), 0.5f * l.vu.load(), 0.002f);  // |L + R| / 2
-    EXPECT_NEAR (l.ppmTypeII.load(), 1.0f, 0.002f);
-    EXPECT_NEAR (m.ppmTypeI.load(), 0.5f, 0.002f);
-    EXPECT_NEAR (take (l.truePeak[readerEditor]), 1.0f, 0.001f);
-    EXPECT_EQ (take (r.truePeak[readerEditor]), 0.0f);
-    EXPECT_NEAR (take (m.truePeak[readerEditor]), 1.0f, 0.001f);  // the larger of L and R
-    EXPECT_NEAR (p.momentary.load(), -3.01f, 0.02f);
+    const auto &l = e.levels (0), &r = e.levels (1), &m = e.levels (2);
+    EXPECT_NEAR (l.needle, 0.6357, 0.003);
+    EXPECT_EQ (r.needle, 0.0);
+    EXPECT_NEAR (m.needle, 0.5 * l.needle, 0.002);  // |L + R| / 2
+    EXPECT_NEAR (l.ppmTypeII, 1.0, 0.002);
+    EXPECT_NEAR (m.ppmTypeI, 0.5, 0.002);
+    EXPECT_NEAR (e.take (0).truePeak, 1.0, 0.001);
+    EXPECT_EQ (e.take (1).truePeak, 0.0);
+    EXPECT_NEAR (e.take (2).truePeak, 1.0, 0.001);  // the larger of L and R
+    EXPECT_NEAR (e.loudness().momentary, -3.01, 0.02);
 }
 
 // M rectifies the sum, |L + R| / 2: opposed channels cancel, which neither
@@ -91,109 +84,160 @@ TEST (Engine, MonoSumCancelsOpposedChannels)
             right[i] = c.right * tone[i];
         }
 
-        VelmoraAudioProcessor p;
-        harness::prepare (p, 2);
-        harness::play (p, left, right);
+        EngineUnderTest e;
+        e.play (left, right);
 
-        auto& r = p.channels[1];
-        auto& m = p.channels[2];
-        const auto sum = std::abs (c.left + c.right) * 0.5f;
-        EXPECT_NEAR (m.vu.load(), 0.6357f * sum, 0.003f) << c.what;
-        EXPECT_NEAR (take (m.vuPeak[readerEditor]), 0.6357f * sum, 0.02f) << c.what;
-        EXPECT_NEAR (m.ppmTypeI.load(), sum, 0.002f) << c.what;
-        EXPECT_NEAR (m.ppmTypeII.load(), sum, 0.002f) << c.what;
-        EXPECT_NEAR (take (m.ppmPeak[readerEmbedded][1]), sum, 0.003f) << c.what;
-        EXPECT_NEAR (take (m.truePeak[readerEditor]), std::max (std::abs (c.left), std::abs (c.right)), 0.001f) << c.what;
-        EXPECT_NEAR (r.ppmTypeII.load(), std::abs (c.right), 0.002f) << c.what;
+        const auto &r = e.levels (1), &m = e.levels (2);
+        const auto sum = std::abs (c.left + c.right) * 0.5;
+        const auto held = e.take (2);
+        EXPECT_NEAR (m.needle, 0.6357 * sum, 0.003) << c.what;
+        EXPECT_NEAR (held.needle, 0.6357 * sum, 0.02) << c.what;
+        EXPECT_NEAR (m.ppmTypeI, sum, 0.002) << c.what;
+        EXPECT_NEAR (m.ppmTypeII, sum, 0.002) << c.what;
+        EXPECT_NEAR (held.ppmTypeII, sum, 0.003) << c.what;
+        EXPECT_NEAR (held.truePeak, std::max (std::abs (c.left), std::abs (c.right)), 0.001) << c.what;
+        EXPECT_NEAR (r.ppmTypeII, std::abs (c.right), 0.002) << c.what;
     }
 }
 
-TEST (Engine, MonoInputShowsLeftEverywhereAndCountsOnce)
+TEST (Engine, SingleChannelShowsLeftEverywhereAndCountsOnce)
 {
-    VelmoraAudioProcessor p;
-    harness::prepare (p, 1);
-    EXPECT_EQ (p.channelCount.load(), 1);
+    EngineUnderTest e;
+    e.play (signals::sine (48000, 997, 1.0, 2.0), {});
+    const auto heldLeft = e.take (0);
 
-    harness::play (p, signals::sine (48000, 997, 1.0, 2.0), {});
-
-    for (int c : { 1, 2 })
+    for (size_t c : { 1, 2 })
     {
-        EXPECT_EQ (p.channels[(size_t) c].vu.load(), p.channels[0].vu.load());
-        EXPECT_EQ (p.channels[(size_t) c].ppmTypeI.load(), p.channels[0].ppmTypeI.load());
-        EXPECT_EQ (p.channels[(size_t) c].ppmTypeII.load(), p.channels[0].ppmTypeII.load());
-        EXPECT_EQ (p.channels[(size_t) c].vuPeak[readerEmbedded].load(), p.channels[0].vuPeak[readerEmbedded].load());
-        EXPECT_EQ (p.channels[(size_t) c].truePeak[readerEmbedded].load(), p.channels[0].truePeak[readerEmbedded].load());
+        EXPECT_EQ (e.levels (c).needle, e.levels (0).needle) << c;
+        EXPECT_EQ (e.levels (c).ppmTypeI, e.levels (0).ppmTypeI) << c;
+        EXPECT_EQ (e.levels (c).ppmTypeII, e.levels (0).ppmTypeII) << c;
+        EXPECT_EQ (e.truePeakMax (c), e.truePeakMax (0)) << c;
+        const auto held = e.take (c);
+        EXPECT_EQ (held.needle, heldLeft.needle) << c;
+        EXPECT_EQ (held.truePeak, heldLeft.truePeak) << c;
+        EXPECT_EQ (held.ppmTypeI, heldLeft.ppmTypeI) << c;
     }
 
-    EXPECT_NEAR (p.shortTerm.load(), -3.01f, 0.02f);
+    EXPECT_NEAR (e.loudness().shortTerm, -3.01, 0.02);
 }
 
-TEST (Engine, EachReaderKeepsItsOwnPeaksUntilItTakesThem)
+// Whether a block measured anything, and so has anything new to read: blocks
+// shorter than a batch (128 samples at 48 kHz) wait for it to fill, longer
+// ones are measured as they come, a single channel after pairs (or pairs
+// after one) has the waiting samples measured first, and release measures
+// what still waits.
+TEST (Engine, ProcessSaysWhetherItMeasured)
 {
-    VelmoraAudioProcessor p;
-    harness::prepare (p, 2);
-    auto loud = signals::sine (48000, 1000, 0.8, 0.5);
-    harness::play (p, loud, loud);
-    const std::vector<float> silence (48000, 0.0f);
-    harness::play (p, silence, silence);  // many blocks, no take
+    struct Block
+    {
+        int samples;
+        bool pair;
+        bool measured;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Block> blocks;
+        bool releaseMeasures;
+    } cases[] {
+        { "four blocks of 32 make a batch", { { 32, true, false }, { 32, true, false }, { 32, true, false }, { 32, true, true }, { 32, true, false } }, true },
+        { "one channel, the same", { { 32, false, false }, { 32, false, false }, { 32, false, false }, { 32, false, true } }, false },
+        { "a block of a batch or more", { { 128, true, true }, { 1000, false, true }, { 0, true, false } }, false },
+        { "a long block after waiting samples", { { 100, true, false }, { 300, true, true } }, false },
+        { "a pair after one channel", { { 40, false, false }, { 40, true, true }, { 40, false, true } }, true },
+        { "one sample", { { 1, true, false } }, true },
+    };
+    const auto x = signals::noise (2000, 3);
 
-    auto& l = p.channels[0];
-    const auto editorPeak = take (l.truePeak[readerEditor]);
-    EXPECT_NEAR (editorPeak, 0.8f, 0.002f);
-    EXPECT_EQ (take (l.truePeak[readerEditor]), 0.0f);  // nothing new since
+    for (const auto& c : cases)
+    {
+        EngineUnderTest e;
+        std::string seen, expected;
 
-    // The other reader's slot was not disturbed by the editor's take.
-    EXPECT_EQ (take (l.truePeak[readerEmbedded]), editorPeak);
-    EXPECT_GT (take (l.vuPeak[readerEmbedded]), 0.5f);
-    EXPECT_GT (take (l.ppmPeak[readerEmbedded][1]), 0.79f);
-    EXPECT_GT (take (l.ppmPeak[readerEditor][0]), 0.79f);
+        for (const auto& b : c.blocks)
+        {
+            seen += e.block (x.data(), b.pair ? x.data() : nullptr, b.samples) ? 'y' : 'n';
+            expected += b.measured ? 'y' : 'n';
+        }
+
+        EXPECT_EQ (seen, expected) << c.what;
+        EXPECT_EQ (e.release(), c.releaseMeasures) << c.what;
+        EXPECT_FALSE (e.release()) << c.what;
+    }
 }
 
-TEST (Engine, ResetRestartsLoudnessOnlyAndWaitsForABlockWithChannels)
+// Loudness and true peak alone, as velmora-analyse measures: the same to the
+// bit as with everything measured, in stereo and in a single channel; the
+// needles and PPM followers stay at rest.
+TEST (Engine, LoudnessAndTruePeakAloneMeasureTheSame)
 {
-    VelmoraAudioProcessor p;
-    harness::prepare (p, 2);
-    auto x = signals::sine (48000, 1000, 0.5, 2.0);
-    harness::play (p, x, x);
-    const auto vuBefore = p.channels[0].vu.load();
-    ASSERT_GT (p.integrated.load(), -10.0f);
+    auto left = signals::noise (3 * 48000 + 77, 5), right = signals::noise (left.size(), 6);
+    for (size_t i = 0; i < left.size(); ++i)
+        right[i] *= 0.3f + 0.7f * (float) (i % 48000) / 48000.0f;
 
-    p.resetRequested = true;
+    for (const auto stereo : { true, false })
+    {
+        EngineUnderTest all, alone (48000, MeterEngine::Measures::loudnessAndTruePeak);
+        all.play (left, stereo ? right : std::vector<float> {}, 61);
+        alone.play (left, stereo ? right : std::vector<float> {}, 61);
+        all.release();
+        alone.release();
 
-    // A block without channels is ignored and leaves the request pending.
-    juce::AudioBuffer<float> none (0, 512);
-    juce::MidiBuffer midi;
-    p.processBlock (none, midi);
-    EXPECT_TRUE (p.resetRequested.load());
-    EXPECT_GT (p.integrated.load(), -10.0f);
+        const auto &a = all.loudness(), &b = alone.loudness();
+        EXPECT_EQ (b.momentary, a.momentary) << stereo;
+        EXPECT_EQ (b.shortTerm, a.shortTerm) << stereo;
+        EXPECT_EQ (b.integrated, a.integrated) << stereo;
+        EXPECT_EQ (b.momentaryMax, a.momentaryMax) << stereo;
+        EXPECT_EQ (b.shortTermMax, a.shortTermMax) << stereo;
+        EXPECT_EQ (b.seconds, a.seconds) << stereo;
+        ASSERT_GT (a.momentary, -20.0);
 
-    // A block with channels but no samples carries it out and publishes at once.
-    juce::AudioBuffer<float> empty (2, 0);
-    p.processBlock (empty, midi);
-    EXPECT_FALSE (p.resetRequested.load());
-    EXPECT_EQ (p.momentary.load(), -100.0f);
-    EXPECT_EQ (p.shortTerm.load(), -100.0f);
-    EXPECT_EQ (p.integrated.load(), -100.0f);
-    EXPECT_EQ (p.channels[0].vu.load(), vuBefore);  // needles untouched
-
-    // Values come back as the windows fill: short-term after 100 ms, the rest after 400 ms.
-    harness::play (p, std::vector<float> (x.begin(), x.begin() + 4800), std::vector<float> (x.begin(), x.begin() + 4800), 4800);
-    EXPECT_GT (p.shortTerm.load(), -10.0f);
-    EXPECT_EQ (p.momentary.load(), -100.0f);
-    harness::play (p, std::vector<float> (x.begin(), x.begin() + 3 * 4800), std::vector<float> (x.begin(), x.begin() + 3 * 4800), 4800);
-    EXPECT_GT (p.momentary.load(), -10.0f);
-    EXPECT_GT (p.integrated.load(), -10.0f);
+        for (size_t c = 0; c < 3; ++c)
+        {
+            EXPECT_EQ (alone.truePeakMax (c), all.truePeakMax (c)) << stereo << ", channel " << c;
+            EXPECT_EQ (alone.take (c).truePeak, all.take (c).truePeak) << stereo << ", channel " << c;
+            EXPECT_EQ (alone.levels (c).needle, 0.0) << stereo << ", channel " << c;
+            EXPECT_EQ (alone.levels (c).ppmTypeII, 0.0) << stereo << ", channel " << c;
+            EXPECT_GT (all.levels (c).ppmTypeII, 0.1) << stereo << ", channel " << c;
+        }
+    }
 }
 
-// Everything published, the held peaks as the editor takes them.
-std::vector<float> publishedReadings (VelmoraAudioProcessor& p)
+// A rate that is not a number, none, or more than 1 MHz is measured as 48 kHz.
+TEST (Engine, NonsenseRatesAreMeasuredAs48kHz)
 {
-    std::vector<float> all { p.momentary, p.shortTerm, p.integrated, p.loudnessRange, p.momentaryMax, p.shortTermMax, p.measuredSeconds };
+    const auto x = signals::sine (48000, 1000, 0.5, 0.6);
+    EngineUnderTest reference (48000);
+    reference.play (x, x);
 
-    for (auto& c : p.channels)
-        for (auto v : { c.vu.load(), c.ppmTypeI.load(), c.ppmTypeII.load(), c.truePeakMax.load(), take (c.vuPeak[readerEditor]),
-                        take (c.truePeak[readerEditor]), take (c.ppmPeak[readerEditor][0]), take (c.ppmPeak[readerEditor][1]) })
+    for (const auto fs : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0.0, -44100.0, 0.5, 2.0e6 })
+    {
+        EngineUnderTest e (fs);
+        e.play (x, x);
+        EXPECT_EQ (e.loudness().momentary, reference.loudness().momentary) << fs;
+        EXPECT_EQ (e.levels (0).needle, reference.levels (0).needle) << fs;
+        EXPECT_EQ (e.truePeakMax (0), reference.truePeakMax (0)) << fs;
+    }
+
+    // Rates within the range are kept: 1 MHz itself.
+    EngineUnderTest fast (1.0e6);
+    fast.play (x, x);
+    EXPECT_NE (fast.loudness().momentary, reference.loudness().momentary);
+}
+
+// Everything read, the held levels as a reader takes them.
+std::vector<double> allReadings (EngineUnderTest& e)
+{
+    const auto& l = e.loudness();
+    std::vector<double> all { l.momentary, l.shortTerm, l.integrated, l.range, l.momentaryMax, l.shortTermMax, l.seconds };
+
+    for (size_t c = 0; c < 3; ++c)
+    {
+        const auto& s = e.levels (c);
+        const auto held = e.take (c);
+        for (auto v : { s.needle, s.ppmTypeI, s.ppmTypeII, e.truePeakMax (c), held.needle, held.truePeak, held.ppmTypeI, held.ppmTypeII })
             all.push_back (v);
+    }
 
     return all;
 }
@@ -201,7 +245,7 @@ std::vector<float> publishedReadings (VelmoraAudioProcessor& p)
 // Host blocks shorter than a batch of about 3 ms are gathered before they are
 // measured. Once the host stops (or a longer block arrives), every reading is
 // what blocks of 512 give: the samples still waiting at the end of the take
-// are measured when the host releases the processor.
+// are measured on release.
 TEST (Engine, SmallBlocksEndWithTheReadingsOfLargeOnes)
 {
     for (const auto fs : { 44100.0, 48000.0, 192000.0 })
@@ -216,22 +260,20 @@ TEST (Engine, SmallBlocksEndWithTheReadingsOfLargeOnes)
         std::copy (tone.begin(), tone.end(), left.end() - (long) tone.size());
         std::copy (tone.begin(), tone.end(), right.end() - (long) tone.size());
 
-        VelmoraAudioProcessor large;
-        harness::prepare (large, 2, fs);
-        harness::play (large, left, right, 512);
-        const auto expected = publishedReadings (large);
+        EngineUnderTest large (fs);
+        large.play (left, right, 512);
+        const auto expected = allReadings (large);
 
         for (const auto blockSize : { 1, 32, 61 })
         {
             SCOPED_TRACE (testing::Message() << fs << " Hz, blocks of " << blockSize);
-            VelmoraAudioProcessor small;
-            harness::prepare (small, 2, fs, blockSize);
-            harness::play (small, left, right, blockSize);
-            small.releaseResources();
-            const auto seen = publishedReadings (small);
+            EngineUnderTest small (fs);
+            small.play (left, right, blockSize);
+            small.release();
+            const auto seen = allReadings (small);
 
             for (size_t i = 0; i < seen.size(); ++i)
-                EXPECT_NEAR (seen[i], expected[i], 1e-6f * std::max (1.0f, std::abs (expected[i]))) << "reading " << i;
+                EXPECT_NEAR (seen[i], expected[i], 1e-6 * std::max (1.0, std::abs (expected[i]))) << "reading " << i;
         }
     }
 }
@@ -247,22 +289,17 @@ TEST (Engine, SmallBlocksAreMeasuredAtMost3msLate)
             for (int offset = 0; offset < 300; offset += 23)
             {
                 SCOPED_TRACE (testing::Message() << fs << " Hz, blocks of " << blockSize << ", click at " << offset);
-                VelmoraAudioProcessor p;
-                harness::prepare (p, 1, fs, blockSize);
+                EngineUnderTest e (fs);
                 const auto click = 1000 + offset;
                 std::vector<float> x ((size_t) (click + fs * 0.01) / (size_t) blockSize * (size_t) blockSize, 0.0f);
                 x[(size_t) click] = 1.0f;
-
-                juce::AudioBuffer<float> buffer (1, blockSize);
-                juce::MidiBuffer midi;
                 auto seenAfter = -1;
 
                 for (int start = 0; start < (int) x.size() && seenAfter < 0; start += blockSize)
                 {
-                    buffer.copyFrom (0, 0, x.data() + start, blockSize);
-                    p.processBlock (buffer, midi);
+                    e.block (x.data() + start, nullptr, blockSize);
 
-                    if (p.channels[0].ppmTypeI.load() > 0.0f)
+                    if (e.levels (0).ppmTypeI > 0.0)
                         seenAfter = start + blockSize;
                 }
 
@@ -273,28 +310,10 @@ TEST (Engine, SmallBlocksAreMeasuredAtMost3msLate)
     }
 }
 
-TEST (Engine, LeavesTheAudioUntouchedAndSilencesSurplusOutputs)
-{
-    VelmoraAudioProcessor p;
-    harness::prepare (p, 1);
-
-    auto input = signals::noise (512, 5);
-    juce::AudioBuffer<float> buffer (2, 512);
-    buffer.copyFrom (0, 0, input.data(), 512);
-    buffer.copyFrom (1, 0, input.data(), 512);
-    juce::MidiBuffer midi;
-    p.processBlock (buffer, midi);
-
-    for (int i = 0; i < 512; ++i)
-    {
-        ASSERT_EQ (buffer.getSample (0, i), input[(size_t) i]);
-        ASSERT_EQ (buffer.getSample (1, i), 0.0f);
-    }
-}
-
-// Non-finite samples read as silence; huge finite ones are measured, and
-// nothing that is published is ever infinite or not a number.
-TEST (Engine, BadInputNeverPublishesNonFiniteValues)
+// Non-finite samples read as silence; huge finite ones are measured, and no
+// reading is ever not a number. (Publishing keeps the huge ones within float
+// range, and the processor flushes denormal input to zero.)
+TEST (Engine, BadInputReadsAsSilenceOrIsMeasured)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -307,7 +326,6 @@ TEST (Engine, BadInputNeverPublishesNonFiniteValues)
         { "NaN", nan, true },
         { "+inf", inf, true },
         { "-inf", -inf, true },
-        { "denormal", 1e-40f, true },
         { "1e30", 1e30f, false },
         { "-max", -std::numeric_limits<float>::max(), false },
     };
@@ -316,53 +334,54 @@ TEST (Engine, BadInputNeverPublishesNonFiniteValues)
     {
         for (int channels : { 1, 2 })
         {
-            VelmoraAudioProcessor p;
-            harness::prepare (p, channels);
+            EngineUnderTest e;
             std::vector<float> x (48000, 0.0f);
             for (size_t i = 0; i < x.size(); i += 7)
                 x[i] = c.value;
 
-            harness::play (p, x, channels == 2 ? x : std::vector<float> {});
+            e.play (x, channels == 2 ? x : std::vector<float> {});
 
-            const auto allFinite = [&p] {
-                for (auto& ch : p.channels)
+            const auto noneIsNaN = [&e] {
+                const auto& l = e.loudness();
+                for (auto v : { l.momentary, l.shortTerm, l.integrated, l.range, l.momentaryMax, l.shortTermMax, l.seconds })
+                    if (std::isnan (v))
+                        return false;
+                for (size_t ch = 0; ch < 3; ++ch)
                 {
-                    for (auto* v : { &ch.vu, &ch.ppmTypeI, &ch.ppmTypeII, &ch.vuPeak[0], &ch.vuPeak[1], &ch.truePeak[0], &ch.truePeak[1],
-                                     &ch.ppmPeak[0][0], &ch.ppmPeak[0][1], &ch.ppmPeak[1][0], &ch.ppmPeak[1][1], &ch.truePeakMax })
-                        if (! std::isfinite (v->load()))
+                    const auto& s = e.levels (ch);
+                    for (auto v : { s.needle, s.needleMax, s.truePeakMax, s.ppmTypeI, s.ppmTypeII, s.ppmTypeIMax, s.ppmTypeIIMax, e.truePeakMax (ch) })
+                        if (std::isnan (v))
                             return false;
                 }
-                for (auto* v : { &p.momentary, &p.shortTerm, &p.integrated, &p.loudnessRange, &p.momentaryMax, &p.shortTermMax, &p.measuredSeconds })
-                    if (! std::isfinite (v->load()))
-                        return false;
                 return true;
             };
 
-            EXPECT_TRUE (allFinite()) << c.what << ", " << channels << " channel(s)";
+            EXPECT_TRUE (noneIsNaN()) << c.what << ", " << channels << " channel(s)";
+            const auto held = e.take (2);
 
             if (c.readsAsSilence)
             {
-                EXPECT_EQ (p.channels[2].truePeak[readerEditor].load(), 0.0f) << c.what;
-                EXPECT_EQ (p.channels[0].ppmPeak[readerEditor][1].load(), 0.0f) << c.what;
-                EXPECT_EQ (p.shortTerm.load(), -100.0f) << c.what;
+                EXPECT_EQ (held.truePeak, 0.0) << c.what;
+                EXPECT_EQ (held.ppmTypeII, 0.0) << c.what;
+                EXPECT_EQ (e.loudness().shortTerm, -100.0) << c.what;
             }
             else
             {
-                EXPECT_GT (p.channels[2].truePeak[readerEditor].load(), 1e29f) << c.what;
+                EXPECT_GT (held.truePeak, 1e29) << c.what;
+                EXPECT_GT (e.loudness().shortTerm, 500.0) << c.what;
             }
 
             // The measurement carries on normally afterwards.
-            take (p.channels[0].truePeak[readerEditor]);
             const auto tone = signals::sine (48000, 1000, 0.5, 1.0);
-            harness::play (p, tone, channels == 2 ? tone : std::vector<float> {});
-            EXPECT_TRUE (allFinite()) << c.what;
-            take (p.channels[0].truePeak[readerEditor]);
-            harness::play (p, tone, channels == 2 ? tone : std::vector<float> {});
-            EXPECT_NEAR (take (p.channels[0].truePeak[readerEditor]), 0.5f, 0.002f) << c.what;
+            e.play (tone, channels == 2 ? tone : std::vector<float> {});
+            EXPECT_TRUE (noneIsNaN()) << c.what;
+            e.take (0);
+            e.play (tone, channels == 2 ? tone : std::vector<float> {});
+            EXPECT_NEAR (e.take (0).truePeak, 0.5, 0.002) << c.what;
 
             if (c.readsAsSilence)
             {
-                EXPECT_NEAR (p.channels[0].ppmTypeII.load(), 0.5f, 0.01f) << c.what;
+                EXPECT_NEAR (e.levels (0).ppmTypeII, 0.5, 0.01) << c.what;
             }
         }
     }

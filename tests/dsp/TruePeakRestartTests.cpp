@@ -1,11 +1,11 @@
 // The maximum true peak since a restart (RESET, or the transport starting
-// with reset on play), through the processor: every estimate lying at or
+// with reset on play), from the engine: every estimate lying at or
 // after the restart counts, however soon after it, interpolated with the
 // audio before it as its context, and none lying before it does. At every
 // rate class of the detector (a half-sample stage of 256 or of 64 taps, or
 // the twice-the-rate stage alone) and with host blocks shorter and longer
 // than the engine's batches, which a restart cuts short.
-#include "EngineHarness.h"
+#include "MeterEngineHarness.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +25,13 @@ struct Channels
 
 struct AcrossRestart
 {
-    float sinceRestart[3];  // L, R, M
-    float heldBefore[3];    // the largest true peaks published before the restart
-    float held[3];          // those of the whole run
+    double sinceRestart[3];  // L, R, M
+    double heldBefore[3];    // the largest true peaks read before the restart
+    double held[3];          // those of the whole run
 };
 
-// Plays the signal in blocks, with RESET pressed before the block that
-// starts at sample `restart`; the host then stops.
+// Plays the signal in blocks, restarting with the block that starts at
+// sample `restart`; the host then stops.
 AcrossRestart playAcrossRestart (double fs, int blockSize, const Channels& signal, size_t restart)
 {
     const auto stereo = ! signal.right.empty();
@@ -39,21 +39,20 @@ AcrossRestart playAcrossRestart (double fs, int blockSize, const Channels& signa
         return afterRestart ? std::vector<float> (x.begin() + (long) restart, x.end()) : std::vector<float> (x.begin(), x.begin() + (long) restart);
     };
 
-    VelmoraAudioProcessor p;
-    harness::prepare (p, stereo ? 2 : 1, fs, blockSize);
-    harness::play (p, part (signal.left, false), stereo ? part (signal.right, false) : std::vector<float> {}, blockSize);
+    harness::EngineUnderTest e (fs);
+    e.play (part (signal.left, false), stereo ? part (signal.right, false) : std::vector<float> {}, blockSize);
     AcrossRestart seen {};
     for (size_t c = 0; c < 3; ++c)
-        seen.heldBefore[c] = harness::take (p.channels[c].truePeak[readerEditor]);
+        seen.heldBefore[c] = e.take (c).truePeak;
 
-    p.resetRequested = true;
-    harness::play (p, part (signal.left, true), stereo ? part (signal.right, true) : std::vector<float> {}, blockSize);
-    p.releaseResources();
+    e.restartWithNextBlock();
+    e.play (part (signal.left, true), stereo ? part (signal.right, true) : std::vector<float> {}, blockSize);
+    e.release();
 
     for (size_t c = 0; c < 3; ++c)
     {
-        seen.sinceRestart[c] = p.channels[c].truePeakMax.load();
-        seen.held[c] = std::max (seen.heldBefore[c], harness::take (p.channels[c].truePeak[readerEditor]));
+        seen.sinceRestart[c] = e.truePeakMax (c);
+        seen.held[c] = std::max (seen.heldBefore[c], e.take (c).truePeak);
     }
     return seen;
 }

@@ -1,87 +1,120 @@
 #include "ProgrammeMeter.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
+#include <cstdint>
 
 namespace analyse
 {
-ProgrammeMeter::ProgrammeMeter (double sampleRate, int numChannels, bool keep)
-    : channels (std::clamp (numChannels, 1, 2)), keepCurve (keep)
+namespace
 {
-    loudness.prepare (sampleRate);
-    loudness.clear();
-
-    for (auto& d : detectors)
-        d.prepare (sampleRate);
-}
-
-void ProgrammeMeter::process (const float* left, const float* right, int frames) noexcept
+// The largest magnitude of a run of samples, or peak if that is larger.
+// Non-finite samples count as silence, as they do for the engine. Magnitudes
+// order as their bit patterns do, so the loop takes integer maxima, which
+// run in vector registers.
+double samplePeakOf (const float* samples, int frames, double peak) noexcept
 {
-    for (int start = 0; start < frames; start += kChunkFrames)
-        processChunk (left + start, channels == 2 ? right + start : nullptr, std::min (kChunkFrames, frames - start));
-}
-
-void ProgrammeMeter::processChunk (const float* left, const float* right, int frames) noexcept
-{
-    // Non-finite samples count as silence, as in the plug-in.
-    const auto sanitise = [] (float x) { return std::isfinite (x) ? x : 0.0f; };
-    alignas (32) float l[kChunkFrames];
-    alignas (32) float r[kChunkFrames];
+    constexpr std::int32_t kMagnitudeBits = 0x7fffffff, kInfinity = 0x7f800000;
+    std::int32_t largest = 0;
 
     for (int i = 0; i < frames; ++i)
     {
-        l[i] = sanitise (left[i]);
-        samplePeak[0] = std::max (samplePeak[0], (double) std::abs (l[i]));
+        const auto magnitude = std::bit_cast<std::int32_t> (samples[i]) & kMagnitudeBits;
+        largest = std::max (largest, magnitude < kInfinity ? magnitude : 0);
     }
 
-    auto chunkPeak = (double) detectors[0].processBlock (l, frames);
-    truePeak[0] = std::max (truePeak[0], chunkPeak);
+    return std::max (peak, (double) std::bit_cast<float> (largest));
+}
+}  // namespace
 
-    // run() steps exactly as step() would, with the filters' states in
-    // registers between the 2.5 ms boundaries.
-    if (right == nullptr)
+ProgrammeMeter::ProgrammeMeter (double sampleRate, int numChannels, bool keep)
+    : channels (std::clamp (numChannels, 1, 2)), keepCurve (keep)
+{
+    engine.prepare (sampleRate, MeterEngine::Measures::loudnessAndTruePeak);
+}
+
+// Chunks end every kChunkFrames frames of the programme, however it is
+// read: the maxima take the windows ending at each chunk's end. Frames that
+// make no whole chunk wait in the stage.
+void ProgrammeMeter::process (const float* left, const float* right, int frames) noexcept
+{
+    for (int start = 0; start < frames;)
     {
-        loudness.run (l, nullptr, frames, [] (int) {});
-    }
-    else
-    {
-        for (int i = 0; i < frames; ++i)
+        const auto* r = channels == 2 ? right + start : nullptr;
+
+        if (staged == 0 && frames - start >= kChunkFrames)
         {
-            r[i] = sanitise (right[i]);
-            samplePeak[1] = std::max (samplePeak[1], (double) std::abs (r[i]));
+            measureChunk (left + start, r, kChunkFrames);
+            start += kChunkFrames;
+            continue;
         }
 
-        const auto rightPeak = (double) detectors[1].processBlock (r, frames);
-        truePeak[1] = std::max (truePeak[1], rightPeak);
-        chunkPeak = std::max (chunkPeak, rightPeak);
+        const auto count = std::min (kChunkFrames - staged, frames - start);
+        std::copy_n (left + start, count, stage[0].begin() + staged);
 
-        loudness.run (l, r, frames, [] (int) {});
+        if (r != nullptr)
+            std::copy_n (r, count, stage[1].begin() + staged);
+
+        staged += count;
+        start += count;
+
+        if (staged == kChunkFrames)
+            measureStaged();
     }
+}
+
+void ProgrammeMeter::measureStaged() noexcept
+{
+    measureChunk (stage[0].data(), channels == 2 ? stage[1].data() : nullptr, staged);
+    staged = 0;
+}
+
+void ProgrammeMeter::measureChunk (const float* left, const float* right, int frames) noexcept
+{
+    samplePeak[0] = samplePeakOf (left, frames, samplePeak[0]);
+
+    if (right != nullptr)
+        samplePeak[1] = samplePeakOf (right, frames, samplePeak[1]);
+
+    if (engine.process (left, right, frames))
+        readEngine();
+}
+
+// Reads the engine after it measured, as the plug-in publishes: the maxima
+// take the windows ending there, and the curve gets the 100 ms block that
+// ended, if one did. A chunk is shorter than a 100 ms block at every
+// supported rate, so at most one block ends in it.
+void ProgrammeMeter::readEngine() noexcept
+{
+    const auto& readings = engine.takeSnapshot();
 
     if (! keepCurve)
         return;
 
-    // A chunk is shorter than a 100 ms block at every supported rate, so at
-    // most one block ends in it.
-    blockTruePeak = std::max (blockTruePeak, chunkPeak);
+    blockTruePeak = std::max (blockTruePeak, readings.levels[2].truePeakMax);
 
-    if (loudness.blocksMeasured() != blocksSeen)
+    if (readings.loudness.seconds != secondsSeen)
     {
-        blocksSeen = loudness.blocksMeasured();
-        curve.addBlock (loudness.momentary(), loudness.shortTerm(), blockTruePeak);
+        secondsSeen = readings.loudness.seconds;
+        curve.addBlock (readings.loudness.momentary, readings.loudness.shortTerm, blockTruePeak);
         blockTruePeak = 0.0;
     }
 }
 
 void ProgrammeMeter::finish (Measurement& m)
 {
-    loudness.includeWindowsEndingNow();
-    const auto values = loudness.readings();
-    m.integrated = values.integrated;
-    m.range = values.range;
-    m.momentaryMax = values.momentaryMax;
-    m.shortTermMax = values.shortTermMax;
-    m.truePeak.assign (truePeak.begin(), truePeak.begin() + channels);
+    if (staged > 0)
+        measureStaged();
+
+    if (engine.release())
+        readEngine();
+
+    const auto& readings = engine.takeSnapshot();
+    m.integrated = readings.loudness.integrated;
+    m.range = readings.loudness.range;
+    m.momentaryMax = readings.loudness.momentaryMax;
+    m.shortTermMax = readings.loudness.shortTermMax;
+    m.truePeak.assign (readings.truePeakMax.begin(), readings.truePeakMax.begin() + channels);
     m.samplePeak.assign (samplePeak.begin(), samplePeak.begin() + channels);
 
     if (keepCurve)

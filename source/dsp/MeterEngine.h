@@ -1,0 +1,96 @@
+#pragma once
+
+#include "ChannelBlockStats.h"
+#include "LevelFollowers.h"
+#include "LoudnessMeter.h"
+#include "StereoFrameKernels.h"
+#include "TruePeakDetector.h"
+
+#include <array>
+
+// The metering engine's front door: one or two channels of audio in, in
+// blocks of any length, and every reading out. It gathers small blocks into
+// batches of about 3 ms, reads non-finite samples as silence, measures L, R
+// and their mono sum M (a single channel stands for all three, and counts
+// once for the loudness), and keeps the maxima since the last restart.
+//
+// prepare allocates; process, restart, release and takeSnapshot never do.
+class MeterEngine
+{
+public:
+    // Everything, or (for measuring files) loudness and true peak alone,
+    // without the VU needles and PPM followers, whose readings then stay 0.
+    enum class Measures
+    {
+        everything,
+        loudnessAndTruePeak
+    };
+
+    // Every reading, as the engine measured it up to the last sample of the
+    // last batch. Levels are linear; loudness in LUFS, the range in LU
+    // (loudnessUnits::kNoValue = no value).
+    struct Snapshot
+    {
+        // L, R, M: the needle and PPM levels after the last sample, and the
+        // largest needle, true peak and PPM levels since the previous snapshot.
+        std::array<ChannelBlockStats, 3> levels {};
+        // L, R, M: the largest true-peak estimate since the last restart.
+        std::array<double, 3> truePeakMax {};
+        LoudnessMeter::Readings loudness;
+    };
+
+    // Designs every filter for the rate and forgets everything measured. A
+    // rate that is not a number, below 1 Hz or above 1 MHz is taken as 48 kHz.
+    void prepare (double sampleRate, Measures = Measures::everything);
+
+    // Adds a block (right == nullptr: a single channel, which may follow
+    // pairs and be followed by them); returns whether anything new was
+    // measured, so that only then is there anything new to read.
+    bool process (const float* left, const float* right, int numSamples) noexcept;
+
+    // The loudness values, their range and maxima, and the true-peak maxima
+    // start over; samples still waiting are measured first, as they came
+    // before. The needles, followers and held levels carry on.
+    void restart() noexcept;
+
+    // Measures the samples still waiting (the end of a take); returns
+    // whether there were any.
+    bool release() noexcept;
+
+    // The readings now; the largest levels in `levels` start over.
+    const Snapshot& takeSnapshot() noexcept;
+
+private:
+    void measureWaiting() noexcept;
+    double detectTruePeak (int channel, const float* samples, int numSamples) noexcept;
+
+    Measures measures = Measures::everything;
+
+    LevelFollowers levels;                       // VU needles and PPM followers of L, R and M
+    stereoFrame::Kernel stereoKernel = nullptr;  // steps levels and loudness of a pair, where the CPU has one
+    std::array<kx::TruePeakDetector, 2> truePeakDetectors;
+    LoudnessMeter loudness;
+    std::array<ChannelBlockStats, 3> blockStats;
+
+    // L, R, M: the largest true-peak estimate lying at or after the sample
+    // at which the loudness measurement restarted, and the samples measured
+    // since then (counted up to kLongSinceRestart, far beyond the detectors'
+    // delay; prepare starts there, so that everything counts).
+    std::array<double, 3> truePeakMax {};
+    static constexpr int kLongSinceRestart = 1 << 20;
+    int samplesSinceRestart = kLongSinceRestart;
+
+    // Small blocks are gathered into batches of about 3 ms before they are
+    // measured: the measurements' cost per call would otherwise outweigh
+    // their cost per sample. Samples are sanitised into waitingInput after
+    // those already waiting, at most kMeasureChunkSize at a time.
+    static constexpr int kMeasureChunkSize = 256;
+    static constexpr int kMaxBatchSamples = kMeasureChunkSize;
+    using WaitingInput = std::array<float, kMeasureChunkSize>;
+    alignas (64) std::array<WaitingInput, 2> waitingInput {};
+    int batchSamples = kMaxBatchSamples;  // a batch is measured once it holds this many samples
+    int waitingSamples = 0;
+    bool waitingStereo = false;  // whether the waiting samples are pairs or a single channel
+
+    Snapshot snapshot;
+};
