@@ -8,7 +8,7 @@
 #include "dsp/MeterReadings.h"
 #include "look/TitleButton.h"
 #include "look/VelmoraLookAndFeel.h"
-#include "reading/ViewState.h"
+#include "reading/MeterView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -38,6 +38,9 @@ public:
     /** One refresh of the controls, needles, holds and readouts at the given
         time in seconds; the timer calls it with the high-resolution clock. */
     void refresh (double now);
+
+    /** The needles, ghosts and holds of L, R and M as the last refresh left them. */
+    const MeterView& meterView() const noexcept { return view; }
 
     /** A parameter's plain value rounded to the nearest integer. */
     int choice (const char* parameterId) const;
@@ -79,16 +82,14 @@ public:
     FittingConstrainer shape;  // the window's size limits and its 16:9 shape
     std::unique_ptr<ResizeCorner> resizeCorner;
     std::array<Dial, 2> dials;
-    std::array<GhostState, 3> ghosts;
-    std::array<HoldState, 3> truePeakHolds;
+    // Needles, ghosts and holds; its time step is 1/60 s before the first
+    // refresh and at most 0.1 s, so that a starved timer moves the spring by one step.
+    MeterView view { { 1.0 / 60.0, 0.1 } };
     std::array<juce::Rectangle<int>, 2> truePeakBoxes;
     juce::Rectangle<int> titleArea;
     juce::Rectangle<int> calTextArea;
-    std::array<HoldState, 3> levelHolds;
     std::vector<BarLabel> barLabels;
-    double lastTick = -1;
     bool shownLightTheme;
-    ViewKey lastKey;
 
     std::array<juce::TextButton, 3> modeButtons;
     juce::TextButton languageButton;
@@ -133,24 +134,16 @@ private:
     juce::TimedCallback sizeSettledTimer { [this] { sizeSettled(); } };
 
     template <size_t N>
-    void setUpGroup (std::array<juce::TextButton, N>& buttons, const std::array<const char*, N>& texts,
-                     const char* parameterId);
+    void setUpGroup (std::array<juce::TextButton, N>& buttons, const char* parameterId);
     void writeChoice (const char* parameterId, int index);
 
-    /** One channel's current levels and the peaks taken since the last run. */
-    struct ChannelLevels
-    {
-        double vu, vuPeak, ppm, ppmPeak;
-    };
-
-    void refreshControls (const ViewKey& key);
-    void refreshChannel (int channel, const ViewKey& key, double now, double dt);
+    void refreshControls (const ViewKey& key, const ViewKey& shownKey);
+    void showChannel (int channel, const ViewKey& key, double shortTerm);
     void showScale (Dial&, int scale);
     void showLoudness (Dial&, double shortTerm, const ChannelReadings&, const Dial::Readout& truePeakReadout);
     void showLevelNeedles (Dial&, double needle, double ghostPeak, bool showGhost);
     void showStripLabels (Dial&, int channel, const ViewKey& key);
-    void showLevelReadouts (Dial&, int channel, const ViewKey& key, const ChannelLevels& levels,
-                            double now, double holdSecs, const Dial::Readout& truePeakReadout);
+    void showLevelReadouts (Dial&, const MeterView::Channel&, const ViewKey& key, const Dial::Readout& truePeakReadout);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraEditor)
 };

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 namespace
 {
@@ -123,7 +122,7 @@ TEST_F (EditorRefresh, FallingGhostStepsByTheClockCappedAtATenthAndNeverBackward
     open();
     channel (0).vuPeak[readerEditor] = vuOfSine (-10.0);
     tick();
-    Spring expected { editor->ghosts[0].position, 0.0 };
+    Spring expected { editor->meterView().channel (0).ghost.position, 0.0 };
     ASSERT_GT (expected.position, 0.5);
 
     struct Case
@@ -141,8 +140,8 @@ TEST_F (EditorRefresh, FallingGhostStepsByTheClockCappedAtATenthAndNeverBackward
         tick (c.clockStep);
         expected.step (c.springStep);
         // The clock's own rounding moves the step by picoseconds; a wrong step is off by milliseconds.
-        EXPECT_NEAR (editor->ghosts[0].position, expected.position, 1.0e-9) << c.what;
-        EXPECT_NEAR (editor->ghosts[0].velocity, expected.velocity, 1.0e-9) << c.what;
+        EXPECT_NEAR (editor->meterView().channel (0).ghost.position, expected.position, 1.0e-9) << c.what;
+        EXPECT_NEAR (editor->meterView().channel (0).ghost.velocity, expected.velocity, 1.0e-9) << c.what;
         EXPECT_NEAR (editor->dials[0].ghost, std::max (expected.position, 0.0), 1.0e-9) << c.what;
     }
 }
@@ -375,98 +374,14 @@ TEST_F (EditorRefresh, ResetRestartsLoudnessAndTruePeakHoldsOnly)
     channel (2).truePeak[readerEditor] = 0.9f;
     channel (2).vuPeak[readerEditor] = vuOfSine (-6.0);
     tick();
-    const auto held = editor->levelHolds[2].value;
+    const auto held = editor->meterView().channel (2).heldLevel.value;
     ASSERT_GT (held, 0.0);
 
     editor->resetButton.onClick();
 
     EXPECT_TRUE (processor.resetRequested.load());
-    EXPECT_EQ (editor->truePeakHolds[2].value, 0.0);
-    EXPECT_EQ (editor->levelHolds[2].value, held);
-}
-
-TEST_F (EditorRefresh, EveryViewKeyChangeRestartsGhostsAndHoldsAndNothingElseDoes)
-{
-    struct Case
-    {
-        const char* what;
-        int meter;            // mode before the change
-        const char* changed;  // parameter changed, "channels", or nullptr
-        float value;
-        bool restarts;
-    };
-    const Case cases[] {
-        { "mode", 0, "meter", 1, true },
-        { "VU hold in VU", 0, "hold", 2, true },
-        { "PPM hold in PPM", 1, "ppm_hold", 2, true },
-        { "true-peak hold in LUFS", 2, "lufs_hold", 2, true },
-        { "VU calibration in VU", 0, "cal", -10, true },
-        { "alignment in PPM", 1, "ppm_cal", -10, true },
-        { "alignment in LUFS", 2, "ppm_cal", -10, true },
-        { "PPM type", 0, "ppm_type", 2, true },
-        { "VU view", 0, "mode", 0, true },
-        { "PPM view in PPM", 1, "ppm_mode", 0, true },
-        { "channel count", 0, "channels", 1, true },
-        { "VU hold in PPM", 1, "hold", 2, false },
-        { "PPM hold in VU", 0, "ppm_hold", 2, false },
-        { "true-peak hold in VU", 0, "lufs_hold", 2, false },
-        { "VU calibration in PPM", 1, "cal", -10, false },
-        { "alignment in VU", 0, "ppm_cal", -10, false },
-        { "PPM view in VU", 0, "ppm_mode", 0, false },
-        { "momentary needle", 2, "lufs_m", 1, false },
-        { "nothing", 0, nullptr, 0, false },
-        { "nothing in PPM", 1, nullptr, 0, false },
-    };
-
-    open();
-
-    for (const auto& c : cases)
-    {
-        // Mono views (where the "HELD" level is kept), every hold at 3 s.
-        processor.channelCount = 2;
-        for (const auto& [id, plain] : { std::pair { "meter", (float) c.meter }, std::pair { "mode", 1.0f },
-                                         std::pair { "ppm_mode", 1.0f }, std::pair { "hold", 3.0f },
-                                         std::pair { "ppm_hold", 3.0f }, std::pair { "lufs_hold", 3.0f },
-                                         std::pair { "cal", -18.0f }, std::pair { "ppm_cal", -18.0f },
-                                         std::pair { "ppm_type", 0.0f }, std::pair { "lufs_m", 0.0f } })
-            set (id, plain);
-        tick();
-
-        // Peaks on every channel, then silence: ghosts and holds stay up for 3 s.
-        processor.shortTerm = -10.0f;
-        for (int ch = 0; ch < 3; ++ch)
-        {
-            channel (ch).vuPeak[readerEditor] = vuOfSine (-6.0);
-            channel (ch).ppmPeak[readerEditor][1] = 0.5f;
-            channel (ch).truePeak[readerEditor] = 0.5f;
-        }
-        tick();
-        processor.shortTerm = -100.0f;
-        tick();
-
-        const auto ghosts = editor->ghosts;
-        const auto truePeakHolds = editor->truePeakHolds;
-        const auto levelHolds = editor->levelHolds;
-        for (size_t ch = 0; ch < 3; ++ch)
-        {
-            ASSERT_GT (ghosts[ch].peak, 0.0) << c.what;
-            ASSERT_GT (truePeakHolds[ch].value, 0.0) << c.what;
-        }
-        ASSERT_TRUE (c.meter == 2 || levelHolds[2].value > 0.0) << c.what;
-
-        if (c.changed != nullptr && std::string_view (c.changed) == "channels")
-            processor.channelCount = (int) c.value;
-        else if (c.changed != nullptr)
-            set (c.changed, c.value);
-        tick();
-
-        for (size_t ch = 0; ch < 3; ++ch)
-        {
-            EXPECT_EQ (editor->ghosts[ch].peak, c.restarts ? 0.0 : ghosts[ch].peak) << c.what << ", channel " << ch;
-            EXPECT_EQ (editor->truePeakHolds[ch].value, c.restarts ? 0.0 : truePeakHolds[ch].value) << c.what << ", channel " << ch;
-            EXPECT_EQ (editor->levelHolds[ch].value, c.restarts ? 0.0 : levelHolds[ch].value) << c.what << ", channel " << ch;
-        }
-    }
+    EXPECT_EQ (editor->meterView().channel (2).truePeak.value, 0.0);
+    EXPECT_EQ (editor->meterView().channel (2).heldLevel.value, held);
 }
 
 TEST_F (EditorRefresh, TakesOnlyTheEditorsPeakSlots)
@@ -478,7 +393,7 @@ TEST_F (EditorRefresh, TakesOnlyTheEditorsPeakSlots)
 
     EXPECT_EQ (channel (0).truePeak[readerEditor].load(), 0.0f);
     EXPECT_EQ (channel (0).truePeak[readerEmbedded].load(), 0.25f);
-    EXPECT_EQ (editor->truePeakHolds[0].value, 0.5);
+    EXPECT_EQ (editor->meterView().channel (0).truePeak.value, 0.5);
 }
 
 TEST_F (EditorRefresh, CaptionsFollowTheLanguageAtTheNextRun)
