@@ -144,8 +144,7 @@ TEST_F (MeterViewTest, EachModeTurnsItsOwnReadingIntoTheNeedle)
     {
         int meter, ppmType, cal;
     };
-    const Case cases[] { { kVuMode, 0, -12 }, { kPpmMode, vm::ebu, -14 }, { kPpmMode, vm::bbc, -20 },
-                         { kPpmMode, vm::din, -16 }, { kLufsMode, 0, -14 } };
+    const Case cases[] { { kVuMode, 0, -12 }, { kPpmMode, vm::ebu, -14 }, { kPpmMode, vm::bbc, -20 }, { kPpmMode, vm::din, -16 }, { kLufsMode, 0, -14 } };
 
     for (const auto& c : cases)
     {
@@ -164,8 +163,8 @@ TEST_F (MeterViewTest, EachModeTurnsItsOwnReadingIntoTheNeedle)
             // its average-responding value times pi/2 over the calibration's amplitude.
             const double vuRatio = readings.vu.load() * 1.5707963267948966 / std::pow (10.0, c.cal / 20.0);
             const auto expected = c.meter == kVuMode ? vm::vuPos (vuRatio)
-                                  : c.meter == kPpmMode ? vm::ppmPos (20.0 * std::log10 (ppm) - c.cal, static_cast<vm::PpmType> (c.ppmType))
-                                                        : vm::lufsPos (-14.0);
+                : c.meter == kPpmMode                ? vm::ppmPos (20.0 * std::log10 (ppm) - c.cal, static_cast<vm::PpmType> (c.ppmType))
+                                                     : vm::lufsPos (-14.0);
             EXPECT_DOUBLE_EQ (view.channel (ch).needle, expected) << "channel " << ch;
             if (c.meter != kLufsMode)
             {
