@@ -39,9 +39,6 @@ public:
         time in seconds; the timer calls it with the high-resolution clock. */
     void refresh (double now);
 
-    /** The needles, ghosts and holds of L, R and M as the last refresh left them. */
-    const MeterView& meterView() const noexcept { return view; }
-
     /** A parameter's plain value rounded to the nearest integer. */
     int choice (const char* parameterId) const;
 
@@ -74,6 +71,33 @@ public:
     /** Stores the shown size as the user's choice (the settings key "scale"). */
     void rememberShownScale();
 
+    // The window's parts as tests look at them and press them.
+    const MeterView& meterView() const noexcept { return view; }
+    Dial& dial (int index) noexcept { return dials[(size_t) index]; }
+    juce::Component& designContent() noexcept { return content; }
+    juce::TextButton& modeButton (int index) noexcept { return modeButtons[(size_t) index]; }
+    juce::TextButton& vuHoldButton (int index) noexcept { return vuHoldButtons[(size_t) index]; }
+    juce::TextButton& vuModeButton (int index) noexcept { return vuModeButtons[(size_t) index]; }
+    juce::TextButton& ppmTypeButton (int index) noexcept { return ppmTypeButtons[(size_t) index]; }
+    juce::TextButton& ppmHoldButton (int index) noexcept { return ppmHoldButtons[(size_t) index]; }
+    juce::TextButton& ppmModeButton (int index) noexcept { return ppmModeButtons[(size_t) index]; }
+    juce::TextButton& truePeakHoldButton (int index) noexcept { return tpHoldButtons[(size_t) index]; }
+    juce::TextButton& shortTermSwitch() noexcept { return shortTermButton; }
+    juce::TextButton& momentarySwitch() noexcept { return momentaryButton; }
+    juce::TextButton& integratedSwitch() noexcept { return integratedButton; }
+    juce::TextButton& loudnessResetButton() noexcept { return resetButton; }
+    juce::TextButton& resetOnPlaySwitch() noexcept { return autoResetButton; }
+    juce::TextButton& languageSwitch() noexcept { return languageButton; }
+    juce::Slider& calibrationKnob() noexcept { return calKnob; }
+    juce::Slider& alignmentKnob() noexcept { return alignKnob; }
+    const std::vector<BarLabel>& barCaptions() const noexcept { return barLabels; }
+    juce::Rectangle<int> calibrationTextArea() const noexcept { return calTextArea; }
+    juce::Rectangle<int> truePeakBox (int index) const noexcept { return truePeakBoxes[(size_t) index]; }
+    const juce::Component* resizer() const noexcept { return resizeCorner.get(); }
+    const juce::Component* tooltips() const noexcept { return tooltipWindow.get(); }
+    bool themedLight() const noexcept { return shownLightTheme; }
+
+private:
     VelmoraAudioProcessor& proc;
     VelmoraLookAndFeel lnf;
     std::unique_ptr<LangTooltipWindow> tooltipWindow;
@@ -116,7 +140,6 @@ public:
 
     std::unique_ptr<juce::AlertWindow> aboutWindow;
 
-private:
     void setUpResizing();
     void applySizeLimits();
     void releaseSizeHold();

@@ -19,7 +19,7 @@ struct EditorRefresh : EditorFixture
     // The average-responding VU value of a sine with the given peak level.
     static float vuOfSine (double peakDb) { return (float) (std::pow (10.0, peakDb / 20.0) / kHalfPi); }
 
-    const Dial::Readout& readout (int index) { return editor->dials[0].readouts.at ((size_t) index); }
+    const Dial::Readout& readout (int index) { return editor->dial (0).readouts.at ((size_t) index); }
 };
 
 TEST_F (EditorRefresh, SineAtTheCalibrationLevelReadsZeroVu)
@@ -30,8 +30,8 @@ TEST_F (EditorRefresh, SineAtTheCalibrationLevelReadsZeroVu)
     channel (2).vu = vuOfSine (-18.0);
     tick();
 
-    EXPECT_NEAR (editor->dials[0].needle, 0.7079458067484934, 1.0e-6);
-    ASSERT_EQ (editor->dials[0].readouts.size(), 3u);
+    EXPECT_NEAR (editor->dial (0).needle, 0.7079458067484934, 1.0e-6);
+    ASSERT_EQ (editor->dial (0).readouts.size(), 3u);
     EXPECT_EQ (readout (1).caption, "LEVEL");
     EXPECT_EQ (readout (1).value, "0.0");
     EXPECT_EQ (readout (1).unit, "VU");
@@ -43,7 +43,7 @@ TEST_F (EditorRefresh, SilenceReadsMinusInfinity)
     open();
     tick();
 
-    EXPECT_EQ (editor->dials[0].needle, 0.0);
+    EXPECT_EQ (editor->dial (0).needle, 0.0);
     EXPECT_EQ (readout (0).value, minusInfinity());
     EXPECT_EQ (readout (1).value, minusInfinity());
     EXPECT_EQ (readout (2).value, minusInfinity());
@@ -60,7 +60,7 @@ TEST_F (EditorRefresh, HoldOffDrawsNoGhostButHoldsTheTruePeakForAThirdOfASecond)
     channel (2).vuPeak[readerEditor] = vuOfSine (-10.0);
     tick();
 
-    EXPECT_FALSE (editor->dials[0].showGhost);
+    EXPECT_FALSE (editor->dial (0).showGhost);
     EXPECT_EQ (readout (2).value, emDash());
     EXPECT_EQ (readout (2).unit, "");
     EXPECT_EQ (readout (0).value, kMinus + "6.0");
@@ -79,20 +79,20 @@ TEST_F (EditorRefresh, GhostHoldsThePeakThenFallsSmoothlyNeverBelowTheNeedle)
     channel (0).vu = vuOfSine (-30.0);
     channel (0).vuPeak[readerEditor] = vuOfSine (-12.0);
     tick();
-    const auto needle = editor->dials[0].needle;
-    const auto peak = editor->dials[0].ghost;
-    EXPECT_TRUE (editor->dials[0].showGhost);
+    const auto needle = editor->dial (0).needle;
+    const auto peak = editor->dial (0).ghost;
+    EXPECT_TRUE (editor->dial (0).showGhost);
     EXPECT_GT (peak, needle + 0.1);
 
     tick (2.9);
-    EXPECT_EQ (editor->dials[0].ghost, peak);
+    EXPECT_EQ (editor->dial (0).ghost, peak);
 
     auto previous = peak;
     int ticksToFall = 0;
     for (int i = 0; i < 200; ++i)
     {
         tick();
-        const auto ghost = editor->dials[0].ghost;
+        const auto ghost = editor->dial (0).ghost;
         EXPECT_LE (ghost, previous);
         EXPECT_GE (ghost, needle);
         if (ghost > needle + 0.01)
@@ -142,7 +142,7 @@ TEST_F (EditorRefresh, FallingGhostStepsByTheClockCappedAtATenthAndNeverBackward
         // The clock's own rounding moves the step by picoseconds; a wrong step is off by milliseconds.
         EXPECT_NEAR (editor->meterView().channel (0).ghost.position, expected.position, 1.0e-9) << c.what;
         EXPECT_NEAR (editor->meterView().channel (0).ghost.velocity, expected.velocity, 1.0e-9) << c.what;
-        EXPECT_NEAR (editor->dials[0].ghost, std::max (expected.position, 0.0), 1.0e-9) << c.what;
+        EXPECT_NEAR (editor->dial (0).ghost, std::max (expected.position, 0.0), 1.0e-9) << c.what;
     }
 }
 
@@ -208,8 +208,8 @@ TEST_F (EditorRefresh, EachPpmTypeReadsItsOwnReadingAndDinSitsNineBelow)
         EXPECT_EQ (readout (1).value, juce::String::fromUTF8 (c.level)) << c.type;
         EXPECT_EQ (readout (1).unit, "dB");
         EXPECT_EQ (readout (2).value, juce::String::fromUTF8 (c.held)) << c.type;
-        EXPECT_NEAR (editor->dials[0].needle, vm::ppmPos (c.needleDb, static_cast<vm::PpmType> (c.type)), 1.0e-6) << c.type;
-        EXPECT_EQ (editor->dials[0].scale, c.type + 1);
+        EXPECT_NEAR (editor->dial (0).needle, vm::ppmPos (c.needleDb, static_cast<vm::PpmType> (c.type)), 1.0e-6) << c.type;
+        EXPECT_EQ (editor->dial (0).scale, c.type + 1);
     }
 }
 
@@ -221,7 +221,7 @@ TEST_F (EditorRefresh, LoudnessWithoutValuesShowsNoNeedleAndDashes)
     open();
     tick();
 
-    const auto& dial = editor->dials[0];
+    const auto& dial = editor->dial (0);
     EXPECT_FALSE (dial.showNeedle);
     EXPECT_FALSE (dial.showMomentary);
     EXPECT_FALSE (dial.showIntegrated);
@@ -279,7 +279,7 @@ TEST_F (EditorRefresh, LoudnessModeShowsEachReadingWithItsMaximum)
         { "TRUE PEAK", kMinus + "12.0", "dBTP", p.text, "MAX", kMinus + "6.0", p.text },
     };
 
-    ASSERT_EQ (editor->dials[0].readouts.size(), std::size (cases));
+    ASSERT_EQ (editor->dial (0).readouts.size(), std::size (cases));
     for (int i = 0; i < (int) std::size (cases); ++i)
     {
         const auto& c = cases[i];
@@ -377,7 +377,7 @@ TEST_F (EditorRefresh, ResetRestartsLoudnessAndTruePeakHoldsOnly)
     const auto held = editor->meterView().channel (2).heldLevel.value;
     ASSERT_GT (held, 0.0);
 
-    editor->resetButton.onClick();
+    editor->loudnessResetButton().onClick();
 
     EXPECT_TRUE (processor.resetRequested.load());
     EXPECT_EQ (editor->meterView().channel (2).truePeak.value, 0.0);
