@@ -14,8 +14,6 @@
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
 
-#include <cmath>
-
 namespace
 {
 juce::String caption (const char* english, const char* spanish)

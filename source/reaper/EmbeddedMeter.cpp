@@ -1,7 +1,8 @@
 // The miniature meter that REAPER shows in its track and mixer panels, drawn
 // with the software renderer. Between requests the REAPER extension's
-// embeddedView keeps the ghosts, holds and change key, and the still picture of each size in use:
-// a request copies it and draws only the needles and the readout over it.
+// embeddedView keeps the ghosts, holds and change key, and the still
+// picture of each size in use: a request copies it and draws only the
+// needles and the readout over it.
 
 #include "EmbeddedMeter.h"
 
