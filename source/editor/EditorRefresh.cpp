@@ -189,8 +189,8 @@ void VelmoraEditor::showStripLabels (Dial& dial, int channel, const ViewKey& key
 {
     dial.setReadouts ({});
     // The scale's name: the mode's in VU mode, the PPM type's in PPM mode.
-    const auto scaleLabel = key.meter == kVuMode ? choiceTexts (proc.parameters, pid::kMeter)[kVuMode]
-                                                 : choiceTexts (proc.parameters, pid::kPpmType)[juce::jlimit (0, 2, key.ppmType)];
+    const auto scaleLabel = key.meter == kVuMode ? choiceText (proc.parameters, pid::kMeter, kVuMode)
+                                                 : choiceText (proc.parameters, pid::kPpmType, juce::jlimit (0, 2, key.ppmType));
     const juce::String channelLabel = channel == 0 ? "L" : "R";
 
     if (scaleLabel != dial.scaleLabel || channelLabel != dial.channelLabel)

@@ -12,13 +12,14 @@ namespace
     levels with the calibration in VU mode, the shown type's level with the
     alignment in PPM mode, the short-term loudness in LUFS mode (where no
     ghost is shown). */
-NeedleFractions needleFractions (const ViewKey& key, double vu, double ppm, const TakenPeaks& peaks, double shortTerm)
+NeedleFractions needleFractions (const ViewKey& key, double reference, double vu, double ppm, const TakenPeaks& peaks,
+                                 double shortTerm)
 {
     const auto ppmType = static_cast<vm::PpmType> (key.ppmType);
 
     switch (key.meter)
     {
-        case kVuMode: return vuFractions (vu, peaks.vu, key.cal);
+        case kVuMode: return vuFractions (vu, peaks.vu, reference);
         case kPpmMode: return ppmFractions (ppm, peaks.ppm[(size_t) ppmReadingOf (ppmType)], key.cal, ppmType);
         default:
         {
@@ -55,6 +56,7 @@ bool MeterView::advance (const ViewKey& key, std::array<ChannelReadings, 3>& rea
     const auto holdSecs = holdSeconds (key.hold);
     const auto tpHoldSecs = truePeakHoldSeconds (key.hold);
     const auto vuMode = key.meter == kVuMode;
+    const auto reference = vuMode ? vuReference (key.cal) : 1.0;
     const auto ppmReading = ppmReadingOf (static_cast<vm::PpmType> (key.ppmType));
 
     for (size_t c = 0; c < channels.size(); ++c)
@@ -65,15 +67,15 @@ bool MeterView::advance (const ViewKey& key, std::array<ChannelReadings, 3>& rea
         const auto ppm = currentPpmLevel (readings[c], ppmReading);
         channel.truePeak.update (peaks.truePeak, now, tpHoldSecs);
 
-        const auto f = needleFractions (key, vu, ppm, peaks, shortTerm);
+        const auto f = needleFractions (key, reference, vu, ppm, peaks, shortTerm);
         channel.ghost.step (f.target, f.needle, now, dt, holdSecs);
         channel.needle = f.needle;
 
         if (key.meter == kLufsMode)
             continue;
 
-        channel.level = vuMode ? vuRatio (vu, key.cal) : ppm;
-        const auto peak = vuMode ? vuRatio (peaks.vu, key.cal) : peaks.ppm[(size_t) ppmReading];
+        channel.level = vuMode ? vuRatio (vu, reference) : ppm;
+        const auto peak = vuMode ? vuRatio (peaks.vu, reference) : peaks.ppm[(size_t) ppmReading];
         channel.heldLevel.update (std::max (peak, channel.level), now, holdSecs);
     }
 

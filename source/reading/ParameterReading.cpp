@@ -16,6 +16,14 @@ juce::StringArray choiceTexts (const juce::AudioProcessorValueTreeState& paramet
     return {};
 }
 
+juce::String choiceText (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId, int index)
+{
+    if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameters.getParameter (parameterId)))
+        return choice->choices[index];
+
+    return {};
+}
+
 float defaultPlainValue (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId)
 {
     const auto* parameter = parameters.getParameter (parameterId);

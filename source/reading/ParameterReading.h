@@ -15,6 +15,9 @@ int choiceOf (const juce::AudioProcessorValueTreeState& parameters, const char* 
     buttons say. Empty for any other parameter. */
 juce::StringArray choiceTexts (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId);
 
+/** The text of one choice of a choice parameter (empty out of range). */
+juce::String choiceText (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId, int index);
+
 /** A parameter's default, as a plain value (a knob's double-click returns to it). */
 float defaultPlainValue (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId);
 

@@ -13,15 +13,14 @@ constexpr double kSilentTruePeak = 1.0e-6;
 
 double decibels (double level) { return 20.0 * std::log10 (level); }
 
-double vuRatio (double vu, int cal)
-{
-    return vu * kVuToSinePeak / std::pow (10.0, cal / 20.0);
-}
+double vuReference (int cal) { return std::pow (10.0, cal / 20.0); }
 
-NeedleFractions vuFractions (double vu, double vuPeak, int cal)
+double vuRatio (double vu, double reference) { return vu * kVuToSinePeak / reference; }
+
+NeedleFractions vuFractions (double vu, double vuPeak, double reference)
 {
-    const auto needle = vm::vuPos (vuRatio (vu, cal));
-    return { needle, std::max (needle, vm::vuPos (vuRatio (vuPeak, cal))) };
+    const auto needle = vm::vuPos (vuRatio (vu, reference));
+    return { needle, std::max (needle, vm::vuPos (vuRatio (vuPeak, reference))) };
 }
 
 NeedleFractions ppmFractions (double level, double peak, int cal, vm::PpmType type)

@@ -24,13 +24,17 @@ struct NeedleFractions
     double target = 0;
 };
 
-/** VU calibration: a VU needle value as an amplitude ratio to 0 VU, where
-    `cal` is the dBFS sine peak that reads 0 VU. */
-double vuRatio (double vu, int cal);
+/** VU calibration: the amplitude (1 = full scale) of the sine peak that
+    reads 0 VU when the calibration is `cal` dBFS. */
+double vuReference (int cal);
+
+/** A VU needle value as an amplitude ratio to 0 VU, for a calibration's
+    `reference` (see vuReference). */
+double vuRatio (double vu, double reference);
 
 /** VU: `vu` is the average-responding needle value, `vuPeak` its highest
-    value since the last refresh; `cal` the dBFS sine peak that reads 0 VU. */
-NeedleFractions vuFractions (double vu, double vuPeak, int cal);
+    value since the last refresh; `reference` the calibration's (see vuReference). */
+NeedleFractions vuFractions (double vu, double vuPeak, double reference);
 
 /** PPM: linear `level` and `peak` of the chosen type; `cal` the alignment
     in dBFS. Levels at or below 1e−10 count as silence (fraction 0). */

@@ -200,14 +200,14 @@ TEST_F (EmbeddedView, StereoShowsTheLouderChannelAndTheHigherGhost)
     r.vu = 0.05f;
     const auto picture = paintAt (100.0);
 
-    EXPECT_EQ (picture.needle, vuFractions (0.05f, 0, -18).needle);
-    EXPECT_EQ (picture.ghost, vuFractions (0.02f, 0.12f, -18).target);
+    EXPECT_EQ (picture.needle, vuFractions (0.05f, 0, vuReference (-18)).needle);
+    EXPECT_EQ (picture.ghost, vuFractions (0.02f, 0.12f, vuReference (-18)).target);
     EXPECT_TRUE (picture.showGhost);
 
     // The mono view shows M alone.
     set ("mode", 1);
     processor.channels[2].vu = 0.03f;
-    EXPECT_EQ (paintAt (100.1).needle, vuFractions (0.03f, 0, -18).needle);
+    EXPECT_EQ (paintAt (100.1).needle, vuFractions (0.03f, 0, vuReference (-18)).needle);
 }
 
 TEST_F (EmbeddedView, HoldOffHidesTheGhostAndHoldsTheTruePeakForAThirdOfASecond)
@@ -395,7 +395,7 @@ TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhen
     set ("hold", 1);
     auto& m = processor.channels[2];
     m.vu = 0.02f;
-    const auto needle = vuFractions (0.02f, 0, -18).needle;
+    const auto needle = vuFractions (0.02f, 0, vuReference (-18)).needle;
 
     // The damped spring, one step of dt seconds, worked out on its own.
     const auto springStep = [needle] (GhostState g, double dt) {
