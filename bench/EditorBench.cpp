@@ -72,9 +72,9 @@ struct OpenEditor
 void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = false)
 {
     OpenEditor open ((int) state.range (0));
-    const auto toWindow = open.editor->content.getTransform();
-    for (auto& dial : open.editor->dials)
-        dial.keepStillParts = ! direct;
+    const auto toWindow = open.editor->designContent().getTransform();
+    for (int d = 0; d < 2; ++d)
+        open.editor->dial (d).keepStillParts = ! direct;
 
     auto* repainted = new RepaintedArea();
     repainted->all = open.editor->getLocalBounds();
@@ -98,8 +98,9 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
 
         juce::Graphics g (image);
         g.reduceClipRegion (repainted->region);
-        for (auto& dial : open.editor->dials)
+        for (int d = 0; d < 2; ++d)
         {
+            auto& dial = open.editor->dial (d);
             const auto shown = dial.getBounds().toFloat().transformedBy (toWindow).getSmallestIntegerContainer();
             if (! dial.isVisible() || ! g.clipRegionIntersects (shown))
                 continue;
@@ -112,7 +113,7 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
         if (! mono)
         {
             // The editor paints in design pixels under the window's scale; the clip is in shown pixels.
-            const auto boxes = open.editor->truePeakBoxes[0].getUnion (open.editor->truePeakBoxes[1]);
+            const auto boxes = open.editor->truePeakBox (0).getUnion (open.editor->truePeakBox (1));
             g.reduceClipRegion (boxes.toFloat().transformedBy (toWindow).getSmallestIntegerContainer());
             open.editor->paint (g);
         }

@@ -8,6 +8,7 @@
 #include "display/Dial.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reaper/EmbeddedMeter.h"
+#include "reaper/ReaperEmbed.h"
 
 #include "PaintOnlyMain.h"
 
@@ -48,6 +49,7 @@ void paintRequests (benchmark::State& state, int w, int h, reaper::INT_PTR scale
     VelmoraAudioProcessor processor;
     processor.parameters.getParameter ("hold")->setValueNotifyingHost (1.0f);
     Bitmap bitmap (w, h, scale);
+    auto& view = static_cast<ReaperEmbed*> (processor.getVST3ClientExtensions())->embeddedView;
     double now = 100.0, phase = 0.0;
 
     for (auto _ : state)
@@ -59,13 +61,13 @@ void paintRequests (benchmark::State& state, int w, int h, reaper::INT_PTR scale
         now += 1.0 / 30.0;
         if (painting == Painting::direct)
         {
-            benchmark::DoNotOptimize (paintEmbeddedMeterDirectly (processor, bitmap, now));
+            benchmark::DoNotOptimize (paintEmbeddedMeterDirectly (processor, view, bitmap, now));
             continue;
         }
 
         if (painting == Painting::firstAfterChange)
-            processor.embeddedView.faces = {};
-        benchmark::DoNotOptimize (paintEmbeddedMeter (processor, bitmap, now));
+            view.faces = {};
+        benchmark::DoNotOptimize (paintEmbeddedMeter (processor, view, bitmap, now));
     }
 }
 

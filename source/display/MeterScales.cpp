@@ -101,12 +101,17 @@ double ppmPos (double dB, PpmType type)
         return clampToScale ((dB + 12.0) / 24.0);
 
     // DIN: the first quarter of the arc holds −50…−20, the rest −20…+5.
-    const auto reading = dB - 9.0;
+    const auto reading = ppmScaleReading (dB, din);
 
     if (reading < -20.0)
         return clampToScale ((reading + 50.0) * 0.25 / 30.0);
 
     return clampToScale ((reading + 20.0) * 0.75 / 25.0 + 0.25);
+}
+
+double ppmScaleReading (double dB, PpmType type)
+{
+    return type == ebu || type == bbc ? dB : dB - 9.0;
 }
 
 double lufsPos (double lufs)

@@ -43,6 +43,10 @@ double vuPos (double ratio);
 /** Fraction of a level in dB relative to the PPM alignment level. */
 double ppmPos (double dB, PpmType type);
 
+/** What a PPM scale reads for a level in dB relative to alignment: the level
+    itself, but on DIN's scale, whose 0 lies 9 dB above alignment, 9 less. */
+double ppmScaleReading (double dB, PpmType type);
+
 /** Fraction of a loudness in LUFS. */
 double lufsPos (double lufs);
 

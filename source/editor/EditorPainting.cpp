@@ -72,7 +72,7 @@ void VelmoraEditor::paint (juce::Graphics& g)
 
     for (size_t channel = 0; channel < 2; ++channel)
     {
-        const auto level = truePeakHolds[channel].value;
+        const auto level = view.channel ((int) channel).truePeak.value;
         const auto box = truePeakBoxes[channel];
         const juce::Rectangle<int> textArea (box.getX() + 10, box.getY(), std::max (0, box.getWidth() - 20),
                                              std::max (0, box.getHeight()));
@@ -84,7 +84,7 @@ void VelmoraEditor::paint (juce::Graphics& g)
         g.setFont (bold (10.0f));
         g.drawText ("TRUE PEAK", textArea, juce::Justification::centredLeft, true);
 
-        g.setColour (level > 1.0 ? p.overload : p.text);
+        g.setColour (truePeakColour (level, p));
         g.setFont (juce::Font (juce::FontOptions (15.0f).withStyle ("Bold")));
         g.drawText (truePeakBoxText (level), textArea, juce::Justification::centredRight, true);
     }

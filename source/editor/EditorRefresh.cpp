@@ -10,24 +10,15 @@
 #include "look/Palette.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
+#include "reading/LoudnessNeedles.h"
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
 
-#include <cmath>
-
 namespace
 {
-constexpr double kFirstStep = 1.0 / 60.0;  // seconds, before any earlier refresh
-constexpr double kMaxStep = 0.1;           // seconds; a starved timer moves the spring by one step at most
-
 juce::String caption (const char* english, const char* spanish)
 {
     return juce::String::fromUTF8 (ui::langEn() ? english : spanish);
-}
-
-juce::Colour truePeakColour (double level, const ui::Palette& p)
-{
-    return level > 1.0 ? p.overload : p.text;  // above 0 dBTP
 }
 
 /** A readout with a second line: the maximum since the last restart. */
@@ -48,30 +39,25 @@ Dial::Readout withTooltip (Dial::Readout readout, const juce::String& tooltip)
 
 void VelmoraEditor::refresh (double now)
 {
-    const auto dt = refreshStep (lastTick, now, kFirstStep, kMaxStep);
-    lastTick = now;
-
     if (ui::lightTheme() != shownLightTheme)
         applyTheme();
 
     const auto key = currentViewKey (proc.parameters, proc.channelCount.load());
+    const auto shownKey = view.key();
+    const double shortTerm = proc.shortTerm.load();
 
-    if (! (key == lastKey))
-        refreshControls (key);
+    if (view.advance (key, proc.channels, readerEditor, shortTerm, now))
+        refreshControls (key, shownKey);
 
     for (int channel = 0; channel < 3; ++channel)
-        refreshChannel (channel, key, now, dt);
+        showChannel (channel, key, shortTerm);
 
     if (key.mono == 0)
         content.repaint (truePeakBoxes[0].getUnion (truePeakBoxes[1]));
 }
 
-void VelmoraEditor::refreshControls (const ViewKey& key)
+void VelmoraEditor::refreshControls (const ViewKey& key, const ViewKey& shownKey)
 {
-    ghosts = {};
-    truePeakHolds = {};
-    levelHolds = {};
-
     const auto showChoice = [] (auto& buttons, int selected) {
         for (size_t j = 0; j < buttons.size(); ++j)
             buttons[j].setToggleState ((int) j == selected, juce::dontSendNotification);
@@ -89,64 +75,36 @@ void VelmoraEditor::refreshControls (const ViewKey& key)
         for (auto& b : *pair)
             b.setEnabled (stereo);
 
-    const auto layoutChanged = key.meter != lastKey.meter || key.mono != lastKey.mono
-        || key.channelCount != lastKey.channelCount;
-    lastKey = key;
-
-    if (layoutChanged)
+    if (key.meter != shownKey.meter || key.mono != shownKey.mono || key.channelCount != shownKey.channelCount)
         layOutControls();
 
     repaint();
 }
 
-void VelmoraEditor::refreshChannel (int channel, const ViewKey& key, double now, double dt)
+void VelmoraEditor::showChannel (int channel, const ViewKey& key, double shortTerm)
 {
-    auto& readings = proc.channels[(size_t) channel];
-    const auto meter = key.meter;
-    const auto holdSecs = kHoldSecs[(size_t) juce::jlimit (0, 3, key.hold)];
-    const auto tpHoldSecs = key.hold == 0 ? kTruePeakMinHold : holdSecs;
-    const auto ppmType = static_cast<vm::PpmType> (key.ppmType);
-    const auto ppmReading = ppmReadingOf (ppmType);
-
-    const auto peaks = takePeaks (readings, readerEditor);
-    const ChannelLevels levels { readings.vu.load(), peaks.vu, currentPpmLevel (readings, ppmReading), peaks.ppm[(size_t) ppmReading] };
-    const double shortTerm = proc.shortTerm.load();
-
-    auto& tpHold = truePeakHolds[(size_t) channel];
-    tpHold.update (peaks.truePeak, now, tpHoldSecs);
-
-    NeedleFractions f;
-    switch (meter)
-    {
-        case kVuMode: f = vuFractions (levels.vu, levels.vuPeak, key.cal); break;
-        case kPpmMode: f = ppmFractions (levels.ppm, levels.ppmPeak, key.cal, ppmType); break;
-        default: f.needle = f.target = vm::lufsPos (shortTerm); break;
-    }
-
-    auto& ghost = ghosts[(size_t) channel];
-    ghost.step (f.target, f.needle, now, dt, holdSecs);
-
     const auto mono = key.mono == 1;
     if (mono != (channel == 2))
         return;
 
+    const auto& shown = view.channel (channel);
     auto& dial = dials[mono ? 0 : (size_t) channel];
-    showScale (dial, dialScaleOf (meter, key.ppmType));
+    showScale (dial, dialScaleOf (key.meter, key.ppmType));
 
     const auto& p = ui::palette();
-    const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (tpHold.value), "dBTP",
-                                          truePeakColour (tpHold.value, p) };
+    const auto truePeak = shown.truePeak.value;
+    const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak), "dBTP", truePeakColour (truePeak, p) };
 
-    if (meter == kLufsMode)
+    if (key.meter == kLufsMode)
     {
-        showLoudness (dial, shortTerm, readings, truePeakReadout);
+        showLoudness (dial, shortTerm, proc.channels[(size_t) channel], truePeakReadout);
         return;
     }
 
-    showLevelNeedles (dial, f.needle, ghost.peak, key.hold != 0);
+    showLevelNeedles (dial, shown.needle, shown.ghost.peak, key.hold != 0);
 
     if (mono)
-        showLevelReadouts (dial, channel, key, levels, now, holdSecs, truePeakReadout);
+        showLevelReadouts (dial, shown, key, truePeakReadout);
     else
         showStripLabels (dial, channel, key);
 }
@@ -165,21 +123,18 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
 {
     const double momentaryLoudness = proc.momentary.load(), integratedLoudness = proc.integrated.load();
     const auto& p = ui::palette();
-    const auto pos = vm::lufsPos (shortTerm);
-    const auto showS = choice (pid::kLufsS) == 1 && shortTerm > kLoudnessShownAbove;
-    const auto showM = choice (pid::kLufsM) == 1 && momentaryLoudness > kLoudnessShownAbove;
-    const auto showI = choice (pid::kLufsI) == 1 && integratedLoudness > kLoudnessShownAbove;
-    const auto mPos = vm::lufsPos (momentaryLoudness), iPos = vm::lufsPos (integratedLoudness);
+    const auto needles = loudnessNeedles (proc.parameters, shortTerm, momentaryLoudness, integratedLoudness);
 
-    if (pos != dial.needle || showS != dial.showNeedle || mPos != dial.momentary || showM != dial.showMomentary
-        || iPos != dial.integrated || showI != dial.showIntegrated || dial.showGhost)
+    if (needles.shortTerm != dial.needle || needles.showShortTerm != dial.showNeedle || needles.momentary != dial.momentary
+        || needles.showMomentary != dial.showMomentary || needles.integrated != dial.integrated
+        || needles.showIntegrated != dial.showIntegrated || dial.showGhost)
     {
-        dial.needle = pos;
-        dial.showNeedle = showS;
-        dial.momentary = mPos;
-        dial.showMomentary = showM;
-        dial.integrated = iPos;
-        dial.showIntegrated = showI;
+        dial.needle = needles.shortTerm;
+        dial.showNeedle = needles.showShortTerm;
+        dial.momentary = needles.momentary;
+        dial.showMomentary = needles.showMomentary;
+        dial.integrated = needles.integrated;
+        dial.showIntegrated = needles.showIntegrated;
         dial.showGhost = false;
         dial.repaintMoved();
     }
@@ -233,7 +188,9 @@ void VelmoraEditor::showLevelNeedles (Dial& dial, double needle, double ghostPea
 void VelmoraEditor::showStripLabels (Dial& dial, int channel, const ViewKey& key)
 {
     dial.setReadouts ({});
-    const juce::String scaleLabel = key.meter == kVuMode ? "VU" : juce::StringArray { "EBU", "BBC", "DIN" }[juce::jlimit (0, 2, key.ppmType)];
+    // The scale's name: the mode's in VU mode, the PPM type's in PPM mode.
+    const auto scaleLabel = key.meter == kVuMode ? choiceText (proc.parameters, pid::kMeter, kVuMode)
+                                                 : choiceText (proc.parameters, pid::kPpmType, juce::jlimit (0, 2, key.ppmType));
     const juce::String channelLabel = channel == 0 ? "L" : "R";
 
     if (scaleLabel != dial.scaleLabel || channelLabel != dial.channelLabel)
@@ -244,30 +201,16 @@ void VelmoraEditor::showStripLabels (Dial& dial, int channel, const ViewKey& key
     }
 }
 
-void VelmoraEditor::showLevelReadouts (Dial& dial, int channel, const ViewKey& key, const ChannelLevels& levels,
-                                       double now, double holdSecs, const Dial::Readout& truePeakReadout)
+void VelmoraEditor::showLevelReadouts (Dial& dial, const MeterView::Channel& shown, const ViewKey& key,
+                                       const Dial::Readout& truePeakReadout)
 {
     const auto vuMode = key.meter == kVuMode;
-    const auto ref = std::pow (10.0, key.cal / 20.0);
-    const auto current = vuMode ? levels.vu * kVuToSinePeak / ref : levels.ppm;
-    const auto peak = vuMode ? levels.vuPeak * kVuToSinePeak / ref : levels.ppmPeak;
-    auto& levelHold = levelHolds[(size_t) channel];
-    levelHold.update (std::max (peak, current), now, holdSecs);
-
-    // DIN's scale reads 0 at 9 dB below its alignment level.
-    const auto dinOffset = static_cast<vm::PpmType> (key.ppmType) == vm::din ? 9.0 : 0.0;
-    const auto levelText = [&] (double level) {
-        if (level <= kSilentLevel)
-            return minusInfinityText();
-        if (vuMode)
-            return signedText (decibels (level), true);
-        return signedText (decibels (level) - key.cal - dinOffset, true);
-    };
-    const juce::String unit = vuMode ? "VU" : "dB";
+    const auto ppmType = static_cast<vm::PpmType> (key.ppmType);
+    const auto unit = levelUnit (vuMode);
     const auto& p = ui::palette();
 
     dial.setReadouts ({ truePeakReadout,
-                        { caption ("LEVEL", "NIVEL"), levelText (current), unit, p.needle },
-                        { caption ("HELD", "RETENIDO"), key.hold == 0 ? noValueText() : levelText (levelHold.value),
+                        { caption ("LEVEL", "NIVEL"), levelText (shown.level, vuMode, key.cal, ppmType), unit, p.needle },
+                        { caption ("HELD", "RETENIDO"), key.hold == 0 ? noValueText() : levelText (shown.heldLevel.value, vuMode, key.cal, ppmType),
                           key.hold == 0 ? juce::String() : unit, p.ghost.withAlpha (1.0f) } });
 }

@@ -13,9 +13,8 @@
 namespace
 {
 constexpr auto kKnobArc = juce::MathConstants<float>::pi * 0.75f;  // ±135°
-constexpr int kDefaultCalibration = -18;
-constexpr int kCornerSize = 18;  // design pixels, scaled with the window
-constexpr int kSettleMs = 500;   // a frame drag has ended when the size stays this long
+constexpr int kCornerSize = 18;                                    // design pixels, scaled with the window
+constexpr int kSettleMs = 500;                                     // a frame drag has ended when the size stays this long
 
 constexpr int kHoldAfterShownMs = 1000;  // how long after its first paint an opening window keeps its size
 
@@ -64,16 +63,16 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     for (auto& dial : dials)
         content.addAndMakeVisible (dial);
 
-    setUpGroup<3> (modeButtons, { "VU", "PPM", "LUFS" }, pid::kMeter);
+    setUpGroup (modeButtons, pid::kMeter);
     for (auto& button : modeButtons)
         button.setVisible (true);
 
-    setUpGroup<4> (vuHoldButtons, { "OFF", "1 s", "2 s", "3 s" }, pid::kHold);
-    setUpGroup<2> (vuModeButtons, { "STEREO", "MONO" }, pid::kMode);
-    setUpGroup<3> (ppmTypeButtons, { "EBU", "BBC", "DIN" }, pid::kPpmType);
-    setUpGroup<4> (ppmHoldButtons, { "OFF", "1 s", "2 s", "3 s" }, pid::kPpmHold);
-    setUpGroup<2> (ppmModeButtons, { "STEREO", "MONO" }, pid::kPpmMode);
-    setUpGroup<4> (tpHoldButtons, { "OFF", "1 s", "2 s", "3 s" }, pid::kLufsHold);
+    setUpGroup (vuHoldButtons, pid::kHold);
+    setUpGroup (vuModeButtons, pid::kMode);
+    setUpGroup (ppmTypeButtons, pid::kPpmType);
+    setUpGroup (ppmHoldButtons, pid::kPpmHold);
+    setUpGroup (ppmModeButtons, pid::kPpmMode);
+    setUpGroup (tpHoldButtons, pid::kLufsHold);
 
     for (auto* knob : { &calKnob, &alignKnob })
     {
@@ -82,8 +81,8 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     }
     calAttachment = std::make_unique<SliderAttachment> (proc.parameters, pid::kCal, calKnob);
     alignAttachment = std::make_unique<SliderAttachment> (proc.parameters, pid::kPpmCal, alignKnob);
-    for (auto* knob : { &calKnob, &alignKnob })
-        knob->setDoubleClickReturnValue (true, kDefaultCalibration);
+    calKnob.setDoubleClickReturnValue (true, defaultPlainValue (proc.parameters, pid::kCal));
+    alignKnob.setDoubleClickReturnValue (true, defaultPlainValue (proc.parameters, pid::kPpmCal));
 
     for (auto* toggle : { &shortTermButton, &momentaryButton, &integratedButton, &autoResetButton })
     {
@@ -121,13 +120,16 @@ VelmoraEditor::~VelmoraEditor()
     setConstrainer (nullptr);  // a member, gone before the base class
 }
 
+// One button per choice of the parameter, with the choice's text.
 template <size_t N>
-void VelmoraEditor::setUpGroup (std::array<juce::TextButton, N>& buttons, const std::array<const char*, N>& texts,
-                                const char* parameterId)
+void VelmoraEditor::setUpGroup (std::array<juce::TextButton, N>& buttons, const char* parameterId)
 {
+    const auto texts = choiceTexts (proc.parameters, parameterId);
+    jassert (texts.size() == (int) N);
+
     for (size_t j = 0; j < N; ++j)
     {
-        buttons[j].setButtonText (texts[j]);
+        buttons[j].setButtonText (texts[(int) j]);
         buttons[j].onClick = [this, parameterId, j] { writeChoice (parameterId, (int) j); };
         content.addChildComponent (buttons[j]);
     }
@@ -430,9 +432,7 @@ void VelmoraEditor::applyTheme()
 void VelmoraEditor::requestReset()
 {
     proc.resetRequested.exchange (true);
-
-    for (auto& hold : truePeakHolds)
-        hold = {};
+    view.restartTruePeakHolds();
 }
 
 void VelmoraEditor::switchLanguage()

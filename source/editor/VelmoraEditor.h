@@ -8,7 +8,7 @@
 #include "dsp/MeterReadings.h"
 #include "look/TitleButton.h"
 #include "look/VelmoraLookAndFeel.h"
-#include "reading/ViewState.h"
+#include "reading/MeterView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -71,6 +71,33 @@ public:
     /** Stores the shown size as the user's choice (the settings key "scale"). */
     void rememberShownScale();
 
+    // The window's parts as tests look at them and press them.
+    const MeterView& meterView() const noexcept { return view; }
+    Dial& dial (int index) noexcept { return dials[(size_t) index]; }
+    juce::Component& designContent() noexcept { return content; }
+    juce::TextButton& modeButton (int index) noexcept { return modeButtons[(size_t) index]; }
+    juce::TextButton& vuHoldButton (int index) noexcept { return vuHoldButtons[(size_t) index]; }
+    juce::TextButton& vuModeButton (int index) noexcept { return vuModeButtons[(size_t) index]; }
+    juce::TextButton& ppmTypeButton (int index) noexcept { return ppmTypeButtons[(size_t) index]; }
+    juce::TextButton& ppmHoldButton (int index) noexcept { return ppmHoldButtons[(size_t) index]; }
+    juce::TextButton& ppmModeButton (int index) noexcept { return ppmModeButtons[(size_t) index]; }
+    juce::TextButton& truePeakHoldButton (int index) noexcept { return tpHoldButtons[(size_t) index]; }
+    juce::TextButton& shortTermSwitch() noexcept { return shortTermButton; }
+    juce::TextButton& momentarySwitch() noexcept { return momentaryButton; }
+    juce::TextButton& integratedSwitch() noexcept { return integratedButton; }
+    juce::TextButton& loudnessResetButton() noexcept { return resetButton; }
+    juce::TextButton& resetOnPlaySwitch() noexcept { return autoResetButton; }
+    juce::TextButton& languageSwitch() noexcept { return languageButton; }
+    juce::Slider& calibrationKnob() noexcept { return calKnob; }
+    juce::Slider& alignmentKnob() noexcept { return alignKnob; }
+    const std::vector<BarLabel>& barCaptions() const noexcept { return barLabels; }
+    juce::Rectangle<int> calibrationTextArea() const noexcept { return calTextArea; }
+    juce::Rectangle<int> truePeakBox (int index) const noexcept { return truePeakBoxes[(size_t) index]; }
+    const juce::Component* resizer() const noexcept { return resizeCorner.get(); }
+    const juce::Component* tooltips() const noexcept { return tooltipWindow.get(); }
+    bool themedLight() const noexcept { return shownLightTheme; }
+
+private:
     VelmoraAudioProcessor& proc;
     VelmoraLookAndFeel lnf;
     std::unique_ptr<LangTooltipWindow> tooltipWindow;
@@ -79,16 +106,14 @@ public:
     FittingConstrainer shape;  // the window's size limits and its 16:9 shape
     std::unique_ptr<ResizeCorner> resizeCorner;
     std::array<Dial, 2> dials;
-    std::array<GhostState, 3> ghosts;
-    std::array<HoldState, 3> truePeakHolds;
+    // Needles, ghosts and holds; its time step is 1/60 s before the first
+    // refresh and at most 0.1 s, so that a starved timer moves the spring by one step.
+    MeterView view { { 1.0 / 60.0, 0.1 } };
     std::array<juce::Rectangle<int>, 2> truePeakBoxes;
     juce::Rectangle<int> titleArea;
     juce::Rectangle<int> calTextArea;
-    std::array<HoldState, 3> levelHolds;
     std::vector<BarLabel> barLabels;
-    double lastTick = -1;
     bool shownLightTheme;
-    ViewKey lastKey;
 
     std::array<juce::TextButton, 3> modeButtons;
     juce::TextButton languageButton;
@@ -115,7 +140,6 @@ public:
 
     std::unique_ptr<juce::AlertWindow> aboutWindow;
 
-private:
     void setUpResizing();
     void applySizeLimits();
     void releaseSizeHold();
@@ -133,24 +157,16 @@ private:
     juce::TimedCallback sizeSettledTimer { [this] { sizeSettled(); } };
 
     template <size_t N>
-    void setUpGroup (std::array<juce::TextButton, N>& buttons, const std::array<const char*, N>& texts,
-                     const char* parameterId);
+    void setUpGroup (std::array<juce::TextButton, N>& buttons, const char* parameterId);
     void writeChoice (const char* parameterId, int index);
 
-    /** One channel's current levels and the peaks taken since the last run. */
-    struct ChannelLevels
-    {
-        double vu, vuPeak, ppm, ppmPeak;
-    };
-
-    void refreshControls (const ViewKey& key);
-    void refreshChannel (int channel, const ViewKey& key, double now, double dt);
+    void refreshControls (const ViewKey& key, const ViewKey& shownKey);
+    void showChannel (int channel, const ViewKey& key, double shortTerm);
     void showScale (Dial&, int scale);
     void showLoudness (Dial&, double shortTerm, const ChannelReadings&, const Dial::Readout& truePeakReadout);
     void showLevelNeedles (Dial&, double needle, double ghostPeak, bool showGhost);
     void showStripLabels (Dial&, int channel, const ViewKey& key);
-    void showLevelReadouts (Dial&, int channel, const ViewKey& key, const ChannelLevels& levels,
-                            double now, double holdSecs, const Dial::Readout& truePeakReadout);
+    void showLevelReadouts (Dial&, const MeterView::Channel&, const ViewKey& key, const Dial::Readout& truePeakReadout);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraEditor)
 };

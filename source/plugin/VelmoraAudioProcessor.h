@@ -3,7 +3,6 @@
 #include "dsp/MeterEngine.h"
 #include "dsp/MeterReadings.h"
 #include "dsp/TransportStart.h"
-#include "reading/EmbeddedViewState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -58,13 +57,10 @@ public:
     // loudness range settles over the first minute.
     std::atomic<float> measuredSeconds { 0.0f };
 
-    // The miniature meter inside REAPER's panels keeps its state here: a
-    // paint request has no object of its own. Touched only by REAPER's UI thread.
-    EmbeddedViewState embeddedView;
-
     juce::AudioProcessorValueTreeState parameters;
 
-    // REAPER's extensions, returned by getVST3ClientExtensions; never replaced.
+    // REAPER's extensions, returned by getVST3ClientExtensions; never
+    // replaced. They keep the miniature meter's state.
     std::unique_ptr<ReaperEmbed> reaperEmbed;
 
 private:

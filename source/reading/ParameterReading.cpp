@@ -8,6 +8,28 @@ int choiceOf (const juce::AudioProcessorValueTreeState& parameters, const char* 
     return juce::roundToInt (parameters.getRawParameterValue (parameterId)->load());
 }
 
+juce::StringArray choiceTexts (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId)
+{
+    if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameters.getParameter (parameterId)))
+        return choice->choices;
+
+    return {};
+}
+
+juce::String choiceText (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId, int index)
+{
+    if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameters.getParameter (parameterId)))
+        return choice->choices[index];
+
+    return {};
+}
+
+float defaultPlainValue (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId)
+{
+    const auto* parameter = parameters.getParameter (parameterId);
+    return parameter->convertFrom0to1 (parameter->getDefaultValue());
+}
+
 bool monoViewOf (const juce::AudioProcessorValueTreeState& parameters, int channelCount)
 {
     const auto meter = choiceOf (parameters, pid::kMeter);

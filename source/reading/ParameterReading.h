@@ -11,6 +11,16 @@
     reader sees a choice, a switch or a whole-dB knob. */
 int choiceOf (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId);
 
+/** The texts of a choice parameter's choices, in index order: what its
+    buttons say. Empty for any other parameter. */
+juce::StringArray choiceTexts (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId);
+
+/** The text of one choice of a choice parameter (empty out of range). */
+juce::String choiceText (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId, int index);
+
+/** A parameter's default, as a plain value (a knob's double-click returns to it). */
+float defaultPlainValue (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId);
+
 /** True when a single dial is shown: in LUFS mode, with a mono input, or
     with the current mode's view set to mono. */
 bool monoViewOf (const juce::AudioProcessorValueTreeState& parameters, int channelCount);

@@ -1,6 +1,7 @@
 #include "ReaderValues.h"
 
 #include "display/SignedText.h"
+#include "look/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +13,14 @@ constexpr double kSilentTruePeak = 1.0e-6;
 
 double decibels (double level) { return 20.0 * std::log10 (level); }
 
-NeedleFractions vuFractions (double vu, double vuPeak, int cal)
+double vuReference (int cal) { return std::pow (10.0, cal / 20.0); }
+
+double vuRatio (double vu, double reference) { return vu * kVuToSinePeak / reference; }
+
+NeedleFractions vuFractions (double vu, double vuPeak, double reference)
 {
-    const auto ref = std::pow (10.0, cal / 20.0);
-    const auto needle = vm::vuPos (vu * kVuToSinePeak / ref);
-    return { needle, std::max (needle, vm::vuPos (vuPeak * kVuToSinePeak / ref)) };
+    const auto needle = vm::vuPos (vuRatio (vu, reference));
+    return { needle, std::max (needle, vm::vuPos (vuRatio (vuPeak, reference))) };
 }
 
 NeedleFractions ppmFractions (double level, double peak, int cal, vm::PpmType type)
@@ -58,3 +62,21 @@ juce::String loudnessText (double lufs)
 {
     return lufs <= kLoudnessShownAbove ? noValueText() : signedText (lufs, false);
 }
+
+juce::Colour truePeakColour (double level, const ui::Palette& palette)
+{
+    return level > 1.0 ? palette.overload : palette.text;
+}
+
+juce::String levelText (double level, bool vuMode, int cal, vm::PpmType ppmType)
+{
+    if (level <= kSilentLevel)
+        return minusInfinityText();
+
+    if (vuMode)
+        return signedText (decibels (level), true);
+
+    return signedText (vm::ppmScaleReading (decibels (level) - cal, ppmType), true);
+}
+
+juce::String levelUnit (bool vuMode) { return vuMode ? "VU" : "dB"; }

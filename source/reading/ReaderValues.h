@@ -7,9 +7,14 @@
 #include "display/MeterScales.h"
 #include "dsp/MeterReadings.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <array>
+
+namespace ui
+{
+struct Palette;
+}
 
 /** One channel's needle fraction and the ghost's target (the highest
     fraction since the last refresh, never below the needle). */
@@ -19,9 +24,17 @@ struct NeedleFractions
     double target = 0;
 };
 
+/** VU calibration: the amplitude (1 = full scale) of the sine peak that
+    reads 0 VU when the calibration is `cal` dBFS. */
+double vuReference (int cal);
+
+/** A VU needle value as an amplitude ratio to 0 VU, for a calibration's
+    `reference` (see vuReference). */
+double vuRatio (double vu, double reference);
+
 /** VU: `vu` is the average-responding needle value, `vuPeak` its highest
-    value since the last refresh; `cal` the dBFS sine peak that reads 0 VU. */
-NeedleFractions vuFractions (double vu, double vuPeak, int cal);
+    value since the last refresh; `reference` the calibration's (see vuReference). */
+NeedleFractions vuFractions (double vu, double vuPeak, double reference);
 
 /** PPM: linear `level` and `peak` of the chosen type; `cal` the alignment
     in dBFS. Levels at or below 1e−10 count as silence (fraction 0). */
@@ -63,6 +76,18 @@ juce::String truePeakText (double level);
 
 /** A loudness in LUFS without "+", or "—" at or below −99 (no value). */
 juce::String loudnessText (double lufs);
+
+/** The colour of a true-peak number: the overload colour above 0 dBTP
+    (exactly 0 dBTP is not an overload), the text colour otherwise. */
+juce::Colour truePeakColour (double level, const ui::Palette& palette);
+
+/** A level readout in its mode's unit, with sign, or "−∞" in silence: VU
+    reads a ratio to 0 VU (see vuRatio), PPM a linear level `level` on the
+    scale of `ppmType` with the alignment `cal` (dBFS). */
+juce::String levelText (double level, bool vuMode, int cal, vm::PpmType ppmType);
+
+/** The unit of the level readouts: "VU" in VU mode, "dB" in PPM mode. */
+juce::String levelUnit (bool vuMode);
 
 /** The VU value times π/2 is the peak of the sine that gives it, so that a
     sine peaking at the calibration level reads 0 VU. */

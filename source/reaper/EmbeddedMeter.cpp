@@ -1,7 +1,8 @@
 // The miniature meter that REAPER shows in its track and mixer panels, drawn
-// with the software renderer. Between requests embeddedView keeps the
-// ghosts, holds and change key, and the still picture of each size in use:
-// a request copies it and draws only the needles and the readout over it.
+// with the software renderer. Between requests the REAPER extension's
+// embeddedView keeps the ghosts, holds and change key, and the still
+// picture of each size in use: a request copies it and draws only the
+// needles and the readout over it.
 
 #include "EmbeddedMeter.h"
 
@@ -10,6 +11,7 @@
 #include "look/Palette.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
+#include "reading/LoudnessNeedles.h"
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
 
@@ -18,9 +20,6 @@
 
 namespace
 {
-constexpr double kFirstStep = 1.0 / 30.0;  // seconds, before any earlier paint
-constexpr double kMaxStep = 0.2;           // seconds; a paused panel moves the spring by one step at most
-
 /** The readout's text area split into its caption, at the top when the
     area is tall enough for one (else empty), and the rest for the value. */
 struct ReadoutAreas
@@ -90,78 +89,55 @@ void copyRows (const juce::Image& image, reaper::REAPER_FXEMBED_IBitmap& bitmap,
 }
 }  // namespace
 
-EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double now, const ui::Palette& p)
+EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedViewState& view, double now,
+                                     const ui::Palette& p)
 {
-    auto& view = processor.embeddedView;
-    const auto dt = refreshStep (view.lastPaint, now, kFirstStep, kMaxStep);
-    view.lastPaint = now;
-
     const auto key = currentViewKey (processor.parameters, processor.channelCount.load());
-    if (! (key == view.lastKey))
-    {
-        view.ghosts = {};
-        view.truePeakHolds = {};
-        view.lastKey = key;
-    }
-
-    const auto holdSecs = kHoldSecs[(size_t) juce::jlimit (0, 3, key.hold)];
-    const auto tpHoldSecs = key.hold == 0 ? kTruePeakMinHold : holdSecs;
-    const auto ppmType = static_cast<vm::PpmType> (key.ppmType);
-    const auto ppmReading = ppmReadingOf (ppmType);
-    std::array<double, 3> needles {};
-
-    for (size_t c = 0; c < 3; ++c)
-    {
-        auto& readings = processor.channels[c];
-        const auto peaks = takePeaks (readings, readerEmbedded);
-        view.truePeakHolds[c].update (peaks.truePeak, now, tpHoldSecs);
-
-        NeedleFractions f;
-        if (key.meter == kVuMode)
-            f = vuFractions (readings.vu.load(), peaks.vu, key.cal);
-        else if (key.meter == kPpmMode)
-            f = ppmFractions (currentPpmLevel (readings, ppmReading), peaks.ppm[(size_t) ppmReading], key.cal, ppmType);
-
-        view.ghosts[c].step (f.target, f.needle, now, dt, holdSecs);
-        needles[c] = f.needle;
-    }
+    const double shortTerm = processor.shortTerm.load();
+    auto& meter = view.meter;
+    meter.advance (key, processor.channels, readerEmbedded, shortTerm, now);
 
     EmbeddedPicture picture;
     picture.scale = dialScaleOf (key.meter, key.ppmType);
 
     if (key.meter == kLufsMode)
     {
-        const double s = processor.shortTerm.load(), m = processor.momentary.load(), i = processor.integrated.load();
-        const auto showShortTerm = choiceOf (processor.parameters, pid::kLufsS) == 1;
-        picture.needle = vm::lufsPos (s);
-        picture.showNeedle = showShortTerm && s > kLoudnessShownAbove;
-        picture.momentary = vm::lufsPos (m);
-        picture.showMomentary = choiceOf (processor.parameters, pid::kLufsM) == 1 && m > kLoudnessShownAbove;
-        picture.integrated = vm::lufsPos (i);
-        picture.showIntegrated = choiceOf (processor.parameters, pid::kLufsI) == 1 && i > kLoudnessShownAbove;
+        const double m = processor.momentary.load(), i = processor.integrated.load();
+        const auto needles = loudnessNeedles (processor.parameters, shortTerm, m, i);
+        picture.needle = needles.shortTerm;
+        picture.showNeedle = needles.showShortTerm;
+        picture.momentary = needles.momentary;
+        picture.showMomentary = needles.showMomentary;
+        picture.integrated = needles.integrated;
+        picture.showIntegrated = needles.showIntegrated;
         picture.showGhost = false;
 
+        // The short-term loudness while its needle is switched on, else the integrated.
+        const auto showShortTerm = choiceOf (processor.parameters, pid::kLufsS) == 1;
         picture.caption = showShortTerm ? "S" : "I";
-        picture.value = loudnessText (showShortTerm ? s : i);
+        picture.value = loudnessText (showShortTerm ? shortTerm : i);
         picture.colour = showShortTerm ? p.needle : p.integrated;
         return picture;
     }
 
-    const auto& ghosts = view.ghosts;
-    const auto& holds = view.truePeakHolds;
+    // Mono: M; stereo: the louder of L and R (a tie shows L; both are equal
+    // then), with the higher ghost and held true peak of the two.
     const auto mono = key.mono == 1;
-    picture.needle = mono ? needles[2] : std::max (needles[0], needles[1]);  // a tie shows L; both are equal then
-    picture.ghost = mono ? ghosts[2].peak : std::max (ghosts[0].peak, ghosts[1].peak);
+    const auto louder = [&meter, mono] (auto field) {
+        return mono ? field (meter.channel (2)) : std::max (field (meter.channel (0)), field (meter.channel (1)));
+    };
+    picture.needle = louder ([] (const MeterView::Channel& c) { return c.needle; });
+    picture.ghost = louder ([] (const MeterView::Channel& c) { return c.ghost.peak; });
     picture.showGhost = key.hold != 0;
     picture.showNeedle = true;
     picture.momentary = 0;
     picture.showMomentary = false;
     picture.showIntegrated = false;
 
-    const auto truePeak = mono ? holds[2].value : std::max (holds[0].value, holds[1].value);
+    const auto truePeak = louder ([] (const MeterView::Channel& c) { return c.truePeak.value; });
     picture.caption = "TP";
     picture.value = truePeakText (truePeak);
-    picture.colour = truePeak > 1.0 ? p.overload : p.text;  // exactly 0 dBTP is not an overload
+    picture.colour = truePeakColour (truePeak, p);
     return picture;
 }
 
@@ -224,14 +200,15 @@ void showPictureOn (Dial& dial, const EmbeddedPicture& picture)
 }
 }  // namespace
 
-reaper::TPtrInt paintEmbeddedMeterDirectly (VelmoraAudioProcessor& processor, reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
+reaper::TPtrInt paintEmbeddedMeterDirectly (VelmoraAudioProcessor& processor, EmbeddedViewState& view,
+                                            reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
 {
     const auto t = targetOf (bitmap);
     if (t.w == 0)
         return 0;
 
     const auto& p = ui::palette();
-    const auto picture = advanceEmbeddedView (processor, now, p);
+    const auto picture = advanceEmbeddedView (processor, view, now, p);
 
     juce::Image image (juce::Image::ARGB, t.w, t.h, true, juce::SoftwareImageType());
     {
@@ -260,7 +237,8 @@ reaper::TPtrInt paintEmbeddedMeterDirectly (VelmoraAudioProcessor& processor, re
     return 1;
 }
 
-reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
+reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, EmbeddedViewState& view,
+                                    reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
 {
     const auto t = targetOf (bitmap);
     if (t.w == 0)
@@ -273,10 +251,9 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::RE
     // One palette for the background, the dial and the readout, even if the
     // theme is switched while REAPER paints.
     const auto& p = ui::palette();
-    const auto picture = advanceEmbeddedView (processor, now, p);
+    const auto picture = advanceEmbeddedView (processor, view, now, p);
 
     const auto layout = embeddedLayout (juce::roundToInt ((float) w / scale), juce::roundToInt ((float) h / scale));
-    auto& view = processor.embeddedView;
     if (view.dial == nullptr)
     {
         view.dial = std::make_shared<Dial>();

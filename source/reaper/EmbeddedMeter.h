@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EmbeddedViewState.h"
 #include "ReaperInterfaces.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -38,16 +39,19 @@ struct EmbeddedPicture
     juce::Colour colour;  // of the value
 };
 
-/** Advances the processor's embeddedView to `now` (seconds): takes the
-    view's own peak slots of all three channels, steps the ghosts and holds,
-    and returns what to draw, coloured from `palette`. */
-EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, double now, const ui::Palette& palette);
+/** Advances the miniature's view of the processor's readings to `now`
+    (seconds): takes the view's own peak slots of all three channels, steps
+    the ghosts and holds, and returns what to draw, coloured from `palette`. */
+EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedViewState& view, double now,
+                                     const ui::Palette& palette);
 
 /** One paint request of REAPER's embedded UI: advances the view to `now`
     (seconds) and draws the whole miniature into the bitmap. 1 when drawn, 0 when the
     bitmap is unusable. */
-reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, reaper::REAPER_FXEMBED_IBitmap& bitmap, double now);
+reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, EmbeddedViewState& view,
+                                    reaper::REAPER_FXEMBED_IBitmap& bitmap, double now);
 
-/** The same picture drawn at once into a fresh image, nothing kept between
+/** The same picture drawn at once into a fresh image, no picture kept between
     requests: the reference that the kept faces are compared and timed against. */
-reaper::TPtrInt paintEmbeddedMeterDirectly (VelmoraAudioProcessor& processor, reaper::REAPER_FXEMBED_IBitmap& bitmap, double now);
+reaper::TPtrInt paintEmbeddedMeterDirectly (VelmoraAudioProcessor& processor, EmbeddedViewState& view,
+                                            reaper::REAPER_FXEMBED_IBitmap& bitmap, double now);

@@ -100,7 +100,7 @@ reaper::TPtrInt PLUGIN_API ReaperEmbed::EmbeddedUI::embed_message (int message, 
             if (bitmap == nullptr || parm3 == 0)
                 return 0;
 
-            return paintEmbeddedMeter (*owner->processor, *bitmap, secondsNow());
+            return paintEmbeddedMeter (*owner->processor, owner->embeddedView, *bitmap, secondsNow());
         }
 
         case reaper::REAPER_FXEMBED_WM_GETMINMAXINFO:

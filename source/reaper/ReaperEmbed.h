@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EmbeddedViewState.h"
 #include "ReaperInterfaces.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -54,6 +55,10 @@ public:
     VelmoraAudioProcessor* processor;
     EmbeddedUI embeddedUI;
     reaper::IReaperHostApplication* host = nullptr;
+
+    // The miniature keeps its state here, as long as the processor lives: a
+    // paint request has no object of its own. Touched only by REAPER's UI thread.
+    EmbeddedViewState embeddedView;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (ReaperEmbed)

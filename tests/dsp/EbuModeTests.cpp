@@ -432,7 +432,7 @@ TEST (EbuMode, MaximaAfterResetAreNeverBelowTheirValues)
                 double LoudnessMeter::Readings::*value;
                 double LoudnessMeter::Readings::*maximum;
                 bool hasValue = false;
-                double highest = LoudnessMeter::kNoValue, lastMaximum = LoudnessMeter::kNoValue;
+                double highest = loudnessUnits::kNoValue, lastMaximum = loudnessUnits::kNoValue;
                 std::string firstFault = {};
             } shown[] { { "momentary", &LoudnessMeter::Readings::momentary, &LoudnessMeter::Readings::momentaryMax },
                         { "short-term", &LoudnessMeter::Readings::shortTerm, &LoudnessMeter::Readings::shortTermMax } };
@@ -440,10 +440,10 @@ TEST (EbuMode, MaximaAfterResetAreNeverBelowTheirValues)
                 for (auto& s : shown)
                 {
                     const auto value = e.loudness().*s.value, maximum = e.loudness().*s.maximum;
-                    s.hasValue = s.hasValue || value != LoudnessMeter::kNoValue;
+                    s.hasValue = s.hasValue || value != loudnessUnits::kNoValue;
                     s.highest = std::max (s.highest, value);
 
-                    const auto fault = s.hasValue ? maximum < value || maximum < s.lastMaximum : maximum != LoudnessMeter::kNoValue;
+                    const auto fault = s.hasValue ? maximum < value || maximum < s.lastMaximum : maximum != loudnessUnits::kNoValue;
                     s.lastMaximum = maximum;
 
                     if (s.firstFault.empty() && fault)

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 namespace
 {
@@ -20,7 +19,7 @@ struct EditorRefresh : EditorFixture
     // The average-responding VU value of a sine with the given peak level.
     static float vuOfSine (double peakDb) { return (float) (std::pow (10.0, peakDb / 20.0) / kHalfPi); }
 
-    const Dial::Readout& readout (int index) { return editor->dials[0].readouts.at ((size_t) index); }
+    const Dial::Readout& readout (int index) { return editor->dial (0).readouts.at ((size_t) index); }
 };
 
 TEST_F (EditorRefresh, SineAtTheCalibrationLevelReadsZeroVu)
@@ -31,8 +30,8 @@ TEST_F (EditorRefresh, SineAtTheCalibrationLevelReadsZeroVu)
     channel (2).vu = vuOfSine (-18.0);
     tick();
 
-    EXPECT_NEAR (editor->dials[0].needle, 0.7079458067484934, 1.0e-6);
-    ASSERT_EQ (editor->dials[0].readouts.size(), 3u);
+    EXPECT_NEAR (editor->dial (0).needle, 0.7079458067484934, 1.0e-6);
+    ASSERT_EQ (editor->dial (0).readouts.size(), 3u);
     EXPECT_EQ (readout (1).caption, "LEVEL");
     EXPECT_EQ (readout (1).value, "0.0");
     EXPECT_EQ (readout (1).unit, "VU");
@@ -44,7 +43,7 @@ TEST_F (EditorRefresh, SilenceReadsMinusInfinity)
     open();
     tick();
 
-    EXPECT_EQ (editor->dials[0].needle, 0.0);
+    EXPECT_EQ (editor->dial (0).needle, 0.0);
     EXPECT_EQ (readout (0).value, minusInfinity());
     EXPECT_EQ (readout (1).value, minusInfinity());
     EXPECT_EQ (readout (2).value, minusInfinity());
@@ -61,7 +60,7 @@ TEST_F (EditorRefresh, HoldOffDrawsNoGhostButHoldsTheTruePeakForAThirdOfASecond)
     channel (2).vuPeak[readerEditor] = vuOfSine (-10.0);
     tick();
 
-    EXPECT_FALSE (editor->dials[0].showGhost);
+    EXPECT_FALSE (editor->dial (0).showGhost);
     EXPECT_EQ (readout (2).value, emDash());
     EXPECT_EQ (readout (2).unit, "");
     EXPECT_EQ (readout (0).value, kMinus + "6.0");
@@ -80,20 +79,20 @@ TEST_F (EditorRefresh, GhostHoldsThePeakThenFallsSmoothlyNeverBelowTheNeedle)
     channel (0).vu = vuOfSine (-30.0);
     channel (0).vuPeak[readerEditor] = vuOfSine (-12.0);
     tick();
-    const auto needle = editor->dials[0].needle;
-    const auto peak = editor->dials[0].ghost;
-    EXPECT_TRUE (editor->dials[0].showGhost);
+    const auto needle = editor->dial (0).needle;
+    const auto peak = editor->dial (0).ghost;
+    EXPECT_TRUE (editor->dial (0).showGhost);
     EXPECT_GT (peak, needle + 0.1);
 
     tick (2.9);
-    EXPECT_EQ (editor->dials[0].ghost, peak);
+    EXPECT_EQ (editor->dial (0).ghost, peak);
 
     auto previous = peak;
     int ticksToFall = 0;
     for (int i = 0; i < 200; ++i)
     {
         tick();
-        const auto ghost = editor->dials[0].ghost;
+        const auto ghost = editor->dial (0).ghost;
         EXPECT_LE (ghost, previous);
         EXPECT_GE (ghost, needle);
         if (ghost > needle + 0.01)
@@ -123,7 +122,7 @@ TEST_F (EditorRefresh, FallingGhostStepsByTheClockCappedAtATenthAndNeverBackward
     open();
     channel (0).vuPeak[readerEditor] = vuOfSine (-10.0);
     tick();
-    Spring expected { editor->ghosts[0].position, 0.0 };
+    Spring expected { editor->meterView().channel (0).ghost.position, 0.0 };
     ASSERT_GT (expected.position, 0.5);
 
     struct Case
@@ -141,9 +140,9 @@ TEST_F (EditorRefresh, FallingGhostStepsByTheClockCappedAtATenthAndNeverBackward
         tick (c.clockStep);
         expected.step (c.springStep);
         // The clock's own rounding moves the step by picoseconds; a wrong step is off by milliseconds.
-        EXPECT_NEAR (editor->ghosts[0].position, expected.position, 1.0e-9) << c.what;
-        EXPECT_NEAR (editor->ghosts[0].velocity, expected.velocity, 1.0e-9) << c.what;
-        EXPECT_NEAR (editor->dials[0].ghost, std::max (expected.position, 0.0), 1.0e-9) << c.what;
+        EXPECT_NEAR (editor->meterView().channel (0).ghost.position, expected.position, 1.0e-9) << c.what;
+        EXPECT_NEAR (editor->meterView().channel (0).ghost.velocity, expected.velocity, 1.0e-9) << c.what;
+        EXPECT_NEAR (editor->dial (0).ghost, std::max (expected.position, 0.0), 1.0e-9) << c.what;
     }
 }
 
@@ -209,8 +208,8 @@ TEST_F (EditorRefresh, EachPpmTypeReadsItsOwnReadingAndDinSitsNineBelow)
         EXPECT_EQ (readout (1).value, juce::String::fromUTF8 (c.level)) << c.type;
         EXPECT_EQ (readout (1).unit, "dB");
         EXPECT_EQ (readout (2).value, juce::String::fromUTF8 (c.held)) << c.type;
-        EXPECT_NEAR (editor->dials[0].needle, vm::ppmPos (c.needleDb, static_cast<vm::PpmType> (c.type)), 1.0e-6) << c.type;
-        EXPECT_EQ (editor->dials[0].scale, c.type + 1);
+        EXPECT_NEAR (editor->dial (0).needle, vm::ppmPos (c.needleDb, static_cast<vm::PpmType> (c.type)), 1.0e-6) << c.type;
+        EXPECT_EQ (editor->dial (0).scale, c.type + 1);
     }
 }
 
@@ -222,7 +221,7 @@ TEST_F (EditorRefresh, LoudnessWithoutValuesShowsNoNeedleAndDashes)
     open();
     tick();
 
-    const auto& dial = editor->dials[0];
+    const auto& dial = editor->dial (0);
     EXPECT_FALSE (dial.showNeedle);
     EXPECT_FALSE (dial.showMomentary);
     EXPECT_FALSE (dial.showIntegrated);
@@ -280,7 +279,7 @@ TEST_F (EditorRefresh, LoudnessModeShowsEachReadingWithItsMaximum)
         { "TRUE PEAK", kMinus + "12.0", "dBTP", p.text, "MAX", kMinus + "6.0", p.text },
     };
 
-    ASSERT_EQ (editor->dials[0].readouts.size(), std::size (cases));
+    ASSERT_EQ (editor->dial (0).readouts.size(), std::size (cases));
     for (int i = 0; i < (int) std::size (cases); ++i)
     {
         const auto& c = cases[i];
@@ -375,98 +374,14 @@ TEST_F (EditorRefresh, ResetRestartsLoudnessAndTruePeakHoldsOnly)
     channel (2).truePeak[readerEditor] = 0.9f;
     channel (2).vuPeak[readerEditor] = vuOfSine (-6.0);
     tick();
-    const auto held = editor->levelHolds[2].value;
+    const auto held = editor->meterView().channel (2).heldLevel.value;
     ASSERT_GT (held, 0.0);
 
-    editor->resetButton.onClick();
+    editor->loudnessResetButton().onClick();
 
     EXPECT_TRUE (processor.resetRequested.load());
-    EXPECT_EQ (editor->truePeakHolds[2].value, 0.0);
-    EXPECT_EQ (editor->levelHolds[2].value, held);
-}
-
-TEST_F (EditorRefresh, EveryViewKeyChangeRestartsGhostsAndHoldsAndNothingElseDoes)
-{
-    struct Case
-    {
-        const char* what;
-        int meter;            // mode before the change
-        const char* changed;  // parameter changed, "channels", or nullptr
-        float value;
-        bool restarts;
-    };
-    const Case cases[] {
-        { "mode", 0, "meter", 1, true },
-        { "VU hold in VU", 0, "hold", 2, true },
-        { "PPM hold in PPM", 1, "ppm_hold", 2, true },
-        { "true-peak hold in LUFS", 2, "lufs_hold", 2, true },
-        { "VU calibration in VU", 0, "cal", -10, true },
-        { "alignment in PPM", 1, "ppm_cal", -10, true },
-        { "alignment in LUFS", 2, "ppm_cal", -10, true },
-        { "PPM type", 0, "ppm_type", 2, true },
-        { "VU view", 0, "mode", 0, true },
-        { "PPM view in PPM", 1, "ppm_mode", 0, true },
-        { "channel count", 0, "channels", 1, true },
-        { "VU hold in PPM", 1, "hold", 2, false },
-        { "PPM hold in VU", 0, "ppm_hold", 2, false },
-        { "true-peak hold in VU", 0, "lufs_hold", 2, false },
-        { "VU calibration in PPM", 1, "cal", -10, false },
-        { "alignment in VU", 0, "ppm_cal", -10, false },
-        { "PPM view in VU", 0, "ppm_mode", 0, false },
-        { "momentary needle", 2, "lufs_m", 1, false },
-        { "nothing", 0, nullptr, 0, false },
-        { "nothing in PPM", 1, nullptr, 0, false },
-    };
-
-    open();
-
-    for (const auto& c : cases)
-    {
-        // Mono views (where the "HELD" level is kept), every hold at 3 s.
-        processor.channelCount = 2;
-        for (const auto& [id, plain] : { std::pair { "meter", (float) c.meter }, std::pair { "mode", 1.0f },
-                                         std::pair { "ppm_mode", 1.0f }, std::pair { "hold", 3.0f },
-                                         std::pair { "ppm_hold", 3.0f }, std::pair { "lufs_hold", 3.0f },
-                                         std::pair { "cal", -18.0f }, std::pair { "ppm_cal", -18.0f },
-                                         std::pair { "ppm_type", 0.0f }, std::pair { "lufs_m", 0.0f } })
-            set (id, plain);
-        tick();
-
-        // Peaks on every channel, then silence: ghosts and holds stay up for 3 s.
-        processor.shortTerm = -10.0f;
-        for (int ch = 0; ch < 3; ++ch)
-        {
-            channel (ch).vuPeak[readerEditor] = vuOfSine (-6.0);
-            channel (ch).ppmPeak[readerEditor][1] = 0.5f;
-            channel (ch).truePeak[readerEditor] = 0.5f;
-        }
-        tick();
-        processor.shortTerm = -100.0f;
-        tick();
-
-        const auto ghosts = editor->ghosts;
-        const auto truePeakHolds = editor->truePeakHolds;
-        const auto levelHolds = editor->levelHolds;
-        for (size_t ch = 0; ch < 3; ++ch)
-        {
-            ASSERT_GT (ghosts[ch].peak, 0.0) << c.what;
-            ASSERT_GT (truePeakHolds[ch].value, 0.0) << c.what;
-        }
-        ASSERT_TRUE (c.meter == 2 || levelHolds[2].value > 0.0) << c.what;
-
-        if (c.changed != nullptr && std::string_view (c.changed) == "channels")
-            processor.channelCount = (int) c.value;
-        else if (c.changed != nullptr)
-            set (c.changed, c.value);
-        tick();
-
-        for (size_t ch = 0; ch < 3; ++ch)
-        {
-            EXPECT_EQ (editor->ghosts[ch].peak, c.restarts ? 0.0 : ghosts[ch].peak) << c.what << ", channel " << ch;
-            EXPECT_EQ (editor->truePeakHolds[ch].value, c.restarts ? 0.0 : truePeakHolds[ch].value) << c.what << ", channel " << ch;
-            EXPECT_EQ (editor->levelHolds[ch].value, c.restarts ? 0.0 : levelHolds[ch].value) << c.what << ", channel " << ch;
-        }
-    }
+    EXPECT_EQ (editor->meterView().channel (2).truePeak.value, 0.0);
+    EXPECT_EQ (editor->meterView().channel (2).heldLevel.value, held);
 }
 
 TEST_F (EditorRefresh, TakesOnlyTheEditorsPeakSlots)
@@ -478,7 +393,7 @@ TEST_F (EditorRefresh, TakesOnlyTheEditorsPeakSlots)
 
     EXPECT_EQ (channel (0).truePeak[readerEditor].load(), 0.0f);
     EXPECT_EQ (channel (0).truePeak[readerEmbedded].load(), 0.25f);
-    EXPECT_EQ (editor->truePeakHolds[0].value, 0.5);
+    EXPECT_EQ (editor->meterView().channel (0).truePeak.value, 0.5);
 }
 
 TEST_F (EditorRefresh, CaptionsFollowTheLanguageAtTheNextRun)

@@ -95,29 +95,29 @@ TEST_F (EditorScale, HostsResizeWithinTheLimitsInTheSixteenByNineShape)
 TEST_F (EditorScale, ControlsKeepTheirLayoutAndMouseHitsFollowTheScale)
 {
     open();
-    const auto ppmAtFull = shownCentre (editor->modeButtons[1]);
-    const auto monoAtFull = shownCentre (editor->vuModeButtons[1]);
+    const auto ppmAtFull = shownCentre (editor->modeButton (1));
+    const auto monoAtFull = shownCentre (editor->vuModeButton (1));
 
     editor->showAtScale (150);
     ASSERT_EQ (size(), juce::Point<int> (960, 540));
     editor->setVisible (true);  // hit tests find visible components only
 
     // Laid out in design pixels as at 100 %, shown half as large again.
-    EXPECT_EQ (editor->modeButtons[1].getBounds(), Rect (294, 9, 52, 22));
-    EXPECT_EQ (editor->dials[1].getBounds(), Rect (328, 52, 300, 200));
-    for (auto* control : { (juce::Component*) &editor->modeButtons[1], (juce::Component*) &editor->vuModeButtons[1],
-                           (juce::Component*) &editor->calKnob, (juce::Component*) &editor->dials[1] })
+    EXPECT_EQ (editor->modeButton (1).getBounds(), Rect (294, 9, 52, 22));
+    EXPECT_EQ (editor->dial (1).getBounds(), Rect (328, 52, 300, 200));
+    for (auto* control : { (juce::Component*) &editor->modeButton (1), (juce::Component*) &editor->vuModeButton (1),
+                           (juce::Component*) &editor->calibrationKnob(), (juce::Component*) &editor->dial (1) })
     {
         const auto centre = shownCentre (*control);
         EXPECT_EQ (editor->getComponentAt (centre), control) << centre.toString();
     }
-    EXPECT_EQ (shownCentre (editor->modeButtons[1]), ppmAtFull * 3 / 2);
-    EXPECT_EQ (shownCentre (editor->vuModeButtons[1]), monoAtFull * 3 / 2);
-    EXPECT_NE (editor->getComponentAt (ppmAtFull), &editor->modeButtons[1]);
+    EXPECT_EQ (shownCentre (editor->modeButton (1)), ppmAtFull * 3 / 2);
+    EXPECT_EQ (shownCentre (editor->vuModeButton (1)), monoAtFull * 3 / 2);
+    EXPECT_NE (editor->getComponentAt (ppmAtFull), &editor->modeButton (1));
 
     // Tooltips are laid out and drawn inside the scaled content; the corner grows with it.
-    EXPECT_EQ (editor->tooltipWindow->getParentComponent(), &editor->content);
-    EXPECT_EQ (editor->resizeCorner->getBounds(), Rect (960 - 27, 540 - 27, 27, 27));
+    EXPECT_EQ (editor->tooltips()->getParentComponent(), &editor->designContent());
+    EXPECT_EQ (editor->resizer()->getBounds(), Rect (960 - 27, 540 - 27, 27, 27));
 }
 
 // The window's own painting (background, bar, true-peak boxes) scales with
@@ -139,7 +139,7 @@ TEST_F (EditorScale, WindowPaintingFollowsTheScaleAndFillsAForcedShape)
     for (const auto& [design, shown] : { std::pair { juce::Point<float> (0, 0), juce::Point<float> (left, 0) },
                                          std::pair { juce::Point<float> (640, 360), juce::Point<float> (1000 - left, 400) } })
     {
-        const auto mapped = design.transformedBy (editor->content.getTransform());
+        const auto mapped = design.transformedBy (editor->designContent().getTransform());
         EXPECT_NEAR (mapped.x, shown.x, 0.01f);
         EXPECT_NEAR (mapped.y, shown.y, 0.01f);
     }

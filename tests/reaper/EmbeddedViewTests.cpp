@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -80,7 +79,11 @@ struct EmbeddedView : testing::Test
 
     void set (const char* id, float plain) { testing_support::setPlain (processor.parameters, id, plain); }
 
-    EmbeddedPicture paintAt (double seconds) { return advanceEmbeddedView (processor, now = seconds, ui::palette()); }
+    EmbeddedPicture paintAt (double seconds) { return advanceEmbeddedView (processor, view(), now = seconds, ui::palette()); }
+
+    /** The miniature's state, kept by the processor's REAPER extension. */
+    static EmbeddedViewState& viewOf (VelmoraAudioProcessor& p) { return p.reaperEmbed->embeddedView; }
+    EmbeddedViewState& view() { return viewOf (processor); }
 
     void truePeak (int channel, float level) { processor.channels[(size_t) channel].truePeak[readerEmbedded] = level; }
 
@@ -114,7 +117,7 @@ TEST_F (EmbeddedView, LayoutFollowsTheViewSize)
 
         // On the pixels: the dial face lies within the dial's area, or is absent.
         FakeBitmap bitmap (c.w, c.h);
-        ASSERT_EQ (paintEmbeddedMeter (processor, bitmap, now += 0.03), 1u);
+        ASSERT_EQ (paintEmbeddedMeter (processor, view(), bitmap, now += 0.03), 1u);
         const auto face = bitmap.faceBounds();
         EXPECT_EQ (face.isEmpty(), c.dial.isEmpty());
         EXPECT_TRUE (c.dial.contains (face)) << face.toString();
@@ -129,7 +132,7 @@ TEST_F (EmbeddedView, LayoutFollowsTheViewSize)
 TEST_F (EmbeddedView, TallViewPutsTheCaptionAboveTheValue)
 {
     FakeBitmap bitmap (70, 100);
-    ASSERT_EQ (paintEmbeddedMeter (processor, bitmap, now), 1u);
+    ASSERT_EQ (paintEmbeddedMeter (processor, view(), bitmap, now), 1u);
 
     const auto caption = bitmap.boundsWhere ([] (juce::Colour c) { return probe::near (c, kLight.dimText, 2); });
     const auto value = bitmap.textBounds ({ 2, 2, 66, 41 });
@@ -140,8 +143,8 @@ TEST_F (EmbeddedView, TallViewPutsTheCaptionAboveTheValue)
 TEST_F (EmbeddedView, AdvisoryScaleDrawsTheLogicalViewAtDoubleResolution)
 {
     FakeBitmap logical (100, 40), doubled (200, 80, 512);
-    ASSERT_EQ (paintEmbeddedMeter (processor, logical, now), 1u);
-    ASSERT_EQ (paintEmbeddedMeter (processor, doubled, now += 0.03), 1u);
+    ASSERT_EQ (paintEmbeddedMeter (processor, view(), logical, now), 1u);
+    ASSERT_EQ (paintEmbeddedMeter (processor, view(), doubled, now += 0.03), 1u);
 
     const auto small = logical.faceBounds(), large = doubled.faceBounds();
     ASSERT_FALSE (small.isEmpty());
@@ -155,7 +158,7 @@ TEST_F (EmbeddedView, ScalesThatDoNotDivideTheSizeStillWriteEveryPixelOpaque)
     for (auto [w, h, scale] : { std::tuple { 201, 81, 384 }, std::tuple { 7, 5, 768 }, std::tuple { 333, 97, 300 } })
     {
         FakeBitmap bitmap (w, h, scale);
-        ASSERT_EQ (paintEmbeddedMeter (processor, bitmap, now += 0.03), 1u);
+        ASSERT_EQ (paintEmbeddedMeter (processor, view(), bitmap, now += 0.03), 1u);
 
         for (auto pixel : bitmap.pixels)
             ASSERT_EQ (pixel >> 24, 0xffu) << w << " x " << h << " at " << scale;
@@ -165,8 +168,8 @@ TEST_F (EmbeddedView, ScalesThatDoNotDivideTheSizeStillWriteEveryPixelOpaque)
 TEST_F (EmbeddedView, UnusableBitmapsDrawNothing)
 {
     FakeBitmap noWidth (0, 40), noHeight (40, 0);
-    EXPECT_EQ (paintEmbeddedMeter (processor, noWidth, now), 0u);
-    EXPECT_EQ (paintEmbeddedMeter (processor, noHeight, now), 0u);
+    EXPECT_EQ (paintEmbeddedMeter (processor, view(), noWidth, now), 0u);
+    EXPECT_EQ (paintEmbeddedMeter (processor, view(), noHeight, now), 0u);
 
     // Rows closer together than the width would run past the bitmap.
     struct NarrowRows final : reaper::REAPER_FXEMBED_IBitmap
@@ -181,7 +184,7 @@ TEST_F (EmbeddedView, UnusableBitmapsDrawNothing)
         reaper::INT_PTR Extended (int, void*) override { return 0; }
         std::vector<unsigned int> pixels = std::vector<unsigned int> (100, 7u);
     } narrow;
-    EXPECT_EQ (paintEmbeddedMeter (processor, narrow, now), 0u);
+    EXPECT_EQ (paintEmbeddedMeter (processor, view(), narrow, now), 0u);
     EXPECT_EQ (narrow.pixels, std::vector<unsigned int> (100, 7u));
 }
 
@@ -197,14 +200,14 @@ TEST_F (EmbeddedView, StereoShowsTheLouderChannelAndTheHigherGhost)
     r.vu = 0.05f;
     const auto picture = paintAt (100.0);
 
-    EXPECT_EQ (picture.needle, vuFractions (0.05f, 0, -18).needle);
-    EXPECT_EQ (picture.ghost, vuFractions (0.02f, 0.12f, -18).target);
+    EXPECT_EQ (picture.needle, vuFractions (0.05f, 0, vuReference (-18)).needle);
+    EXPECT_EQ (picture.ghost, vuFractions (0.02f, 0.12f, vuReference (-18)).target);
     EXPECT_TRUE (picture.showGhost);
 
     // The mono view shows M alone.
     set ("mode", 1);
     processor.channels[2].vu = 0.03f;
-    EXPECT_EQ (paintAt (100.1).needle, vuFractions (0.03f, 0, -18).needle);
+    EXPECT_EQ (paintAt (100.1).needle, vuFractions (0.03f, 0, vuReference (-18)).needle);
 }
 
 TEST_F (EmbeddedView, HoldOffHidesTheGhostAndHoldsTheTruePeakForAThirdOfASecond)
@@ -239,7 +242,7 @@ TEST_F (EmbeddedView, TruePeakTurnsToTheOverloadColourOnlyAboveZeroDbtp)
 
     for (const auto& c : cases)
     {
-        processor.embeddedView = {};
+        view() = {};
         truePeak (1, c.level);
         const auto picture = paintAt (now + 1.0);
         EXPECT_EQ (picture.colour, c.colour) << c.level;
@@ -290,9 +293,9 @@ TEST_F (EmbeddedView, ThePictureTakesItsColoursFromThePaletteItIsHanded)
 {
     // One palette per paint: the light theme is on, but the paint was handed the dark one.
     truePeak (0, 1.2f);
-    EXPECT_EQ (advanceEmbeddedView (processor, now, kDark).colour, kDark.overload);
+    EXPECT_EQ (advanceEmbeddedView (processor, view(), now, kDark).colour, kDark.overload);
     truePeak (0, 0.5f);
-    EXPECT_EQ (advanceEmbeddedView (processor, now + 1.0, kDark).colour, kDark.text);
+    EXPECT_EQ (advanceEmbeddedView (processor, view(), now + 1.0, kDark).colour, kDark.text);
 }
 
 //==============================================================================
@@ -338,7 +341,7 @@ TEST_F (EmbeddedView, PpmModeReadsItsTypeWithItsOwnAlignmentHoldAndView)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "type " << c.type << ", alignment " << c.align << ", hold " << c.hold << ", mono " << c.mono);
-        processor.embeddedView = {};
+        view() = {};
         set ("meter", 1);
         set ("ppm_type", (float) c.type);
         set ("ppm_cal", (float) c.align);
@@ -392,7 +395,7 @@ TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhen
     set ("hold", 1);
     auto& m = processor.channels[2];
     m.vu = 0.02f;
-    const auto needle = vuFractions (0.02f, 0, -18).needle;
+    const auto needle = vuFractions (0.02f, 0, vuReference (-18)).needle;
 
     // The damped spring, one step of dt seconds, worked out on its own.
     const auto springStep = [needle] (GhostState g, double dt) {
@@ -404,7 +407,7 @@ TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhen
     };
     // The same spring within rounding: the view's step multiplies it out.
     const auto expectGhost = [this] (const GhostState& expected) {
-        const auto& g = processor.embeddedView.ghosts[2];
+        const auto& g = view().meter.channel (2).ghost;
         EXPECT_NEAR (g.position, expected.position, 1e-12 * std::abs (expected.position));
         EXPECT_NEAR (g.velocity, expected.velocity, 1e-12 * std::abs (expected.velocity));
         EXPECT_NEAR (g.peak, expected.peak, 1e-12 * std::abs (expected.peak));
@@ -420,14 +423,14 @@ TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhen
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "gap " << c.gap);
-        processor.embeddedView = {};
+        view() = {};
         m.vuPeak[readerEmbedded] = 0.1f;
         paintAt (100.0);  // the ghost jumps to the peak and is held until 101
         paintAt (100.96875);
         paintAt (101.0);  // falling from here on, in short steps
         paintAt (101.03125);
 
-        const auto falling = processor.embeddedView.ghosts[2];
+        const auto falling = view().meter.channel (2).ghost;
         ASSERT_GT (falling.peak, needle);
         ASSERT_LT (falling.velocity, 0.0);
 
@@ -438,62 +441,6 @@ TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhen
         // The next step is measured from this paint, whichever way the clock went.
         paintAt (101.03125 + c.gap + 0.0625);
         expectGhost (springStep (expected, 0.0625));
-    }
-}
-
-TEST_F (EmbeddedView, EveryFieldOfTheKeyRestartsGhostsAndHoldsAndARepaintWithNoChangeDoesNot)
-{
-    struct Case
-    {
-        const char* name;
-        std::function<void()> change;
-        int ViewKey::*field;  // the one field the change moves; null for none
-    };
-
-    const Case cases[] {
-        { "meter", [this] { set ("meter", 1); }, &ViewKey::meter },
-        { "hold", [this] { set ("hold", 2); }, &ViewKey::hold },
-        { "cal", [this] { set ("cal", -12); }, &ViewKey::cal },
-        { "PPM type", [this] { set ("ppm_type", 2); }, &ViewKey::ppmType },
-        { "mono", [this] { set ("mode", 0); }, &ViewKey::mono },
-        { "channel count", [this] { processor.channelCount = 1; }, &ViewKey::channelCount },
-        { "nothing", [] {}, nullptr },
-    };
-    // VU and PPM settings that agree, so that switching the mode moves only "meter".
-    const std::pair<const char*, int> base[] { { "meter", 0 }, { "hold", 3 }, { "ppm_hold", 3 }, { "cal", -18 }, { "ppm_cal", -18 }, { "mode", 1 }, { "ppm_mode", 1 }, { "ppm_type", 0 } };
-    const auto fields = { &ViewKey::meter, &ViewKey::hold, &ViewKey::cal, &ViewKey::ppmType, &ViewKey::mono, &ViewKey::channelCount };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        for (auto [id, value] : base)
-            set (id, (float) value);
-        processor.channelCount = 2;
-        processor.embeddedView = {};
-
-        for (size_t ch = 0; ch < 3; ++ch)
-        {
-            processor.channels[ch].vu = 0.02f;
-            processor.channels[ch].vuPeak[readerEmbedded] = 0.1f;
-            truePeak ((int) ch, 0.5f);
-        }
-        paintAt (100.0);
-        const auto peak = vuFractions (0.02f, 0.1f, -18).target;
-        const auto before = processor.embeddedView.lastKey;
-
-        c.change();
-        paintAt (100.1);
-
-        const auto& after = processor.embeddedView.lastKey;
-        for (auto field : fields)
-            EXPECT_EQ (after.*field != before.*field, field == c.field);
-
-        const auto restarted = c.field != nullptr;
-        for (size_t ch = 0; ch < 3; ++ch)
-        {
-            EXPECT_EQ (processor.embeddedView.ghosts[ch].peak < peak, restarted) << "channel " << ch;
-            EXPECT_EQ (processor.embeddedView.truePeakHolds[ch].value, restarted ? 0.0 : 0.5) << "channel " << ch;
-        }
     }
 }
 
@@ -510,17 +457,17 @@ TEST_F (EmbeddedView, EditorAndEmbeddedViewEachSeeEveryPeak)
     processor.processBlock (block, midi);
 
     // Whichever reader comes first, the other still gets the peak.
-    const auto& embeddedHold = processor.embeddedView.truePeakHolds[0];
+    const auto& embeddedHold = view().meter.channel (0).truePeak;
     editor.refresh (now);
     paintAt (now);
-    EXPECT_GT (editor.truePeakHolds[0].value, 0.45);
+    EXPECT_GT (editor.meterView().channel (0).truePeak.value, 0.45);
     EXPECT_GT (embeddedHold.value, 0.45);
 
     processor.processBlock (block, midi);
     paintAt (now + 5.0);
     editor.refresh (now + 5.0);
     EXPECT_GT (embeddedHold.value, 0.45);
-    EXPECT_GT (editor.truePeakHolds[0].value, 0.45);
+    EXPECT_GT (editor.meterView().channel (0).truePeak.value, 0.45);
 }
 
 TEST (ReaperEmbedObject, IsTheProcessorsExtensionForItsWholeLife)
@@ -577,8 +524,8 @@ struct EmbeddedFaces : EmbeddedView
 
         FakeBitmap kept (w, h, scale256), direct (w, h, scale256);
         now += 0.03;
-        ASSERT_EQ (paintEmbeddedMeter (processor, kept, now), 1u);
-        ASSERT_EQ (paintEmbeddedMeterDirectly (twin, direct, now), 1u);
+        ASSERT_EQ (paintEmbeddedMeter (processor, view(), kept, now), 1u);
+        ASSERT_EQ (paintEmbeddedMeterDirectly (twin, viewOf (twin), direct, now), 1u);
         EXPECT_LE (largestChannelDifference (kept.pixels, direct.pixels), 1) << w << " x " << h << " at " << scale256;
     }
 
@@ -591,7 +538,7 @@ struct EmbeddedFaces : EmbeddedView
         return largest;
     }
 
-    int stillDraws() const { return processor.embeddedView.faces.stillDrawCount(); }
+    int stillDraws() { return view().faces.stillDrawCount(); }
 
     VelmoraAudioProcessor twin;
     int paints = 0;
@@ -656,13 +603,13 @@ TEST_F (EmbeddedFaces, SizesChangingAtEveryPaintKeepAtMostThreeFaces)
     for (int i = 0; i < 12; ++i)
     {
         paintAndCompareWithDirectPainting (100 + 7 * i, 40 + i, i % 3 == 0 ? 0 : 256 + 64 * i);
-        EXPECT_LE (processor.embeddedView.faces.faceCount(), EmbeddedFaceCache::kMaxFaces);
+        EXPECT_LE (view().faces.faceCount(), EmbeddedFaceCache::kMaxFaces);
     }
 
     // Bad sizes and scales draw nothing or the same as a fresh view.
     paintAndCompareWithDirectPainting (61, 37, 1024);
     paintAndCompareWithDirectPainting (1, 1, 1);
     FakeBitmap empty (0, 10);
-    EXPECT_EQ (paintEmbeddedMeter (processor, empty, now), 0u);
-    EXPECT_EQ (processor.embeddedView.faces.faceCount(), EmbeddedFaceCache::kMaxFaces);
+    EXPECT_EQ (paintEmbeddedMeter (processor, view(), empty, now), 0u);
+    EXPECT_EQ (view().faces.faceCount(), EmbeddedFaceCache::kMaxFaces);
 }

@@ -111,13 +111,13 @@ TEST (ManyInstances, ReadingsStayPerInstanceWhileThemeAndLanguageSwitch)
     EXPECT_EQ (settings()->getIntValue ("lang", -1), english ? 1 : 0);
 
     // The language button's own text changes only in the window where it was pressed.
-    EXPECT_EQ (editors.front()->languageButton.getButtonText(), english ? "EN" : "ES");
+    EXPECT_EQ (editors.front()->languageSwitch().getButtonText(), english ? "EN" : "ES");
 
     for (int i = 0; i < kInstances; ++i)
     {
         auto& p = *processors[(size_t) i];
         const auto& editor = *editors[(size_t) i];
-        EXPECT_EQ (editor.shownLightTheme, light) << "editor " << i;
+        EXPECT_EQ (editor.themedLight(), light) << "editor " << i;
 
         // The REAPER view's slots are never taken here: they hold the
         // instance's own true peak, and the loudness is its own sine's.

@@ -10,7 +10,6 @@
 // only: the user's settings are never read or written.
 #include "display/Dial.h"
 #include "display/SignedText.h"
-#include "editor/LanguageChoice.h"
 #include "look/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -206,10 +205,8 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
-    // The look is chosen per picture for this process only: the user's
-    // settings file is never read or written.
-    ui::setLangEnForThisProcess (true);
-
+    // The look is chosen per picture for this process only (see
+    // writePicture): the user's settings file is never read or written.
     const juce::ScopedJuceInitialiser_GUI juceInit;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
