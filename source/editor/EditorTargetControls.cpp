@@ -90,7 +90,7 @@ void VelmoraEditor::refreshLoudnessTargetControls()
 
     const auto target = juce::jlimit (0, (int) delivery::kTargets.size() - 1, choice (pid::kLufsTarget));
     const auto label = target == delivery::kCustom ? juce::String ("CUSTOM")
-                                                        : withMinusSign (choiceText (proc.parameters, pid::kLufsTarget, target)).toUpperCase();
+                                                   : withMinusSign (choiceText (proc.parameters, pid::kLufsTarget, target)).toUpperCase();
     targetButton.setButtonText (label);
     scaleButton.setButtonText (kScaleTexts[juce::jlimit (0, 2, choice (pid::kLufsScale))]);
     unitButton.setButtonText (choice (pid::kLufsUnit) == kLufsUnitLu ? "LU" : "LUFS");
