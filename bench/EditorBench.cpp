@@ -69,7 +69,7 @@ struct OpenEditor
 // is painted again (parts of the dials and, in the stereo view, the
 // true-peak boxes). Direct: the dials drawn whole at each frame, as before
 // their still parts were kept in images.
-void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = false)
+void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = false, int lufsScale = 0)
 {
     OpenEditor open ((int) state.range (0));
     const auto toWindow = open.editor->designContent().getTransform();
@@ -87,6 +87,8 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
         p->setValueNotifyingHost (p->convertTo0to1 ((float) meter));
         auto* m = params.getParameter ("mode");
         m->setValueNotifyingHost (mono ? 1.0f : 0.0f);
+        auto* scale = params.getParameter ("lufs_scale");
+        scale->setValueNotifyingHost (scale->convertTo0to1 ((float) lufsScale));
     }
 
     auto image = open.windowImage();
@@ -128,6 +130,7 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
 void BM_FrameVuStereo (benchmark::State& state) { frameLoop (state, 0, false); }
 void BM_FramePpmStereo (benchmark::State& state) { frameLoop (state, 1, false); }
 void BM_FrameLufs (benchmark::State& state) { frameLoop (state, 2, true); }
+void BM_FrameLufsEbuPlus9 (benchmark::State& state) { frameLoop (state, 2, true, false, 1); }
 void BM_FrameVuStereoDirect (benchmark::State& state) { frameLoop (state, 0, false, true); }
 void BM_FramePpmStereoDirect (benchmark::State& state) { frameLoop (state, 1, false, true); }
 void BM_FrameLufsDirect (benchmark::State& state) { frameLoop (state, 2, true, true); }
@@ -159,6 +162,7 @@ BENCHMARK (BM_FrameVuStereoDirect)->Arg (100)->Arg (200)->Unit (benchmark::kMicr
 BENCHMARK (BM_FramePpmStereo)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FramePpmStereoDirect)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FrameLufs)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FrameLufsEbuPlus9)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FrameLufsDirect)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RefreshOnly)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullWindowRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);

@@ -37,8 +37,14 @@ juce::Image opaqueImage (juce::Image old, int w, int h)
     return juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
 }
 
-/** Scales outside 0…4 are drawn as VU. */
-int validScale (int scale) { return scale >= vm::kScaleVu && scale <= vm::kScaleLufs ? scale : vm::kScaleVu; }
+/** Scales outside 0…6 are drawn as VU. */
+int validScale (int scale) { return scale >= vm::kScaleVu && scale <= vm::kScaleEbuPlus18 ? scale : vm::kScaleVu; }
+
+bool isRelativeScale (int scale) { return scale == vm::kScaleEbuPlus9 || scale == vm::kScaleEbuPlus18; }
+
+bool isLoudnessScale (int scale) { return scale == vm::kScaleLufs || isRelativeScale (scale); }
+
+vm::RelativeScale relativeScaleOf (int scale) { return static_cast<vm::RelativeScale> (scale - vm::kScaleEbuPlus9); }
 
 const std::vector<vm::Mark>& marksOf (int scale)
 {
@@ -46,6 +52,8 @@ const std::vector<vm::Mark>& marksOf (int scale)
         return vm::vuMarks();
     if (scale == vm::kScaleLufs)
         return vm::lufsMarks();
+    if (isRelativeScale (scale))
+        return vm::relativeMarks (relativeScaleOf (scale));
     return vm::ppmMarks (static_cast<vm::PpmType> (scale - vm::kScalePpmEbu));
 }
 
@@ -55,6 +63,8 @@ double fractionOf (int scale, double value)
         return vm::vuPos (value);
     if (scale == vm::kScaleLufs)
         return vm::lufsPos (value);
+    if (isRelativeScale (scale))
+        return vm::relativePos (value, relativeScaleOf (scale));
     return vm::ppmPos (value, static_cast<vm::PpmType> (scale - vm::kScalePpmEbu));
 }
 
@@ -229,7 +239,7 @@ ui::DialLayout Dial::fullLayout() const
 
 Dial::StillKey Dial::stillKeyFor (const ui::Palette& p, const DevicePlacement& device, const ui::DialLayout& l) const
 {
-    StillKey key { getWidth(), getHeight(), device, &p, validScale (scale), channelLabel, scaleLabel, {}, l.hasReadouts, l.hasDetails };
+    StillKey key { getWidth(), getHeight(), device, &p, validScale (scale), targetMark, bandFrom, bandTo, scaleName, channelLabel, scaleLabel, {}, l.hasReadouts, l.hasDetails };
     for (const auto& readout : readouts)
         key.captions.add (readout.caption);
     return key;
@@ -414,18 +424,20 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
 {
     const auto w = l.width, R = l.radius, cx = l.cx, cy = l.cy, L = l.labelRadius;
 
-    if (shown != vm::kScaleLufs)
+    if (! isLoudnessScale (shown))
     {
         g.setColour (p.overload);
         strokeArc (g, cx, cy, R + 4.0f, vm::overloadStart (shown), 1.0, juce::PathStrokeType (5.0f));
     }
 
+    paintTarget (g, p, cx, cy, R, 5.0f, l.majorTick + 4.0f, 2.4f);
+
     g.setColour (p.accent);
     strokeArc (g, cx, cy, R, 0.0, 1.0, juce::PathStrokeType (1.2f));
 
-    // The EBU and DIN labels are the widest; without readouts the face is small.
-    const auto labelFont = l.hasReadouts ? bold (14.0f)
-                                         : bold (shown == vm::kScalePpmEbu || shown == vm::kScalePpmDin ? 10.0f : 11.0f);
+    // The signed labels are the widest; without readouts the face is small.
+    const auto wideLabels = shown == vm::kScalePpmEbu || shown == vm::kScalePpmDin || isRelativeScale (shown);
+    const auto labelFont = l.hasReadouts ? bold (14.0f) : bold (wideLabels ? 10.0f : 11.0f);
     g.setFont (labelFont);
 
     for (const auto& mark : marksOf (shown))
@@ -467,11 +479,36 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
 
     const auto nameY = l.hasReadouts ? l.stripTop - 84.0f : cy - 0.62f * R - 12.0f;
     g.setColour (p.accent);
+
+    if (scaleName.isNotEmpty())
+    {
+        // A scale and its target: longer, in a smaller size.
+        g.setFont (juce::Font (juce::FontOptions (l.hasReadouts ? 17.0f : 14.0f).withStyle ("Bold"))
+                       .withExtraKerningFactor (0.06f));
+        g.drawText (scaleName, juce::Rectangle<float> (0.0f, nameY, w, 26.0f), juce::Justification::centred, true);
+        return;
+    }
+
     g.setFont (juce::Font (juce::FontOptions (l.hasReadouts ? 22.0f : 20.0f).withStyle ("Bold"))
                    .withExtraKerningFactor (0.12f));
-    g.drawText (shown == vm::kScaleVu ? "VU" : shown == vm::kScaleLufs ? "LUFS"
+    g.drawText (shown == vm::kScaleVu ? "VU" : isLoudnessScale (shown) ? "LUFS"
                                                                        : "PPM",
                 juce::Rectangle<float> (0.0f, nameY, w, 26.0f), juce::Justification::centred, true);
+}
+
+/** The tolerance band just outside the arc, where VU and PPM draw their
+    overload zone, and the target's mark across the arc. */
+void Dial::paintTarget (juce::Graphics& g, const ui::Palette& p, float cx, float cy, float radius, float bandWidth,
+                        float markLength, float markThickness) const
+{
+    const auto from = juce::jlimit (0.0, 1.0, bandFrom), to = juce::jlimit (0.0, 1.0, bandTo);
+    g.setColour (p.target);
+
+    if (to > from)
+        strokeArc (g, cx, cy, radius + 0.8f * bandWidth, from, to, juce::PathStrokeType (bandWidth));
+
+    if (targetMark >= 0.0 && targetMark <= 1.0)
+        drawRadial (g, cx, cy, targetMark, radius - 0.5f * markLength, radius + markLength, markThickness);
 }
 
 void Dial::paintStripLabels (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
@@ -614,11 +651,13 @@ void Dial::drawMiniStill (juce::Graphics& g, const ui::Palette& p) const
 
     fillFace (g, p, l.width, l.height, kMiniCorner);
 
-    if (shown != vm::kScaleLufs)
+    if (! isLoudnessScale (shown))
     {
         g.setColour (p.overload);
         strokeArc (g, cx, cy, R + 1.5f * s, vm::overloadStart (shown), 1.0, juce::PathStrokeType (2.5f * s));
     }
+
+    paintTarget (g, p, cx, cy, R, 2.5f * s, 5.0f * s, 1.4f * s);
 
     g.setColour (p.accent);
     strokeArc (g, cx, cy, R, 0.0, 1.0, juce::PathStrokeType (0.9f * s));

@@ -110,6 +110,13 @@ public:
     std::vector<Readout> readouts;  // empty: the strip shows the two labels
     bool mini = false;              // draw the miniature face
 
+    // The loudness scales' delivery target: a mark at its fraction and its
+    // tolerance band as an arc between two fractions. A negative mark and an
+    // empty band (bandTo not above bandFrom) draw nothing, as on VU and PPM.
+    double targetMark = -1;
+    double bandFrom = 0, bandTo = 0;
+    juce::String scaleName;  // on the face under the arc; empty: the scale's own ("VU", "PPM", "LUFS")
+
     /** Keep the still parts of the full face (face, scale, strip and its
         fixed texts) in images on the device's pixels, drawn for where the
         dial's origin falls within a device pixel, and draw only the needles
@@ -129,6 +136,8 @@ private:
         DevicePlacement device { 0.0f, {} };
         const ui::Palette* palette = nullptr;
         int scale = -1;
+        double targetMark = -1, bandFrom = 0, bandTo = 0;
+        juce::String scaleName;
         juce::String channelLabel, scaleLabel;
         juce::StringArray captions;
         bool hasReadouts = false, hasDetails = false;
@@ -150,6 +159,8 @@ private:
     void paintReadoutCaptions (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     void paintReadoutValues (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     void paintFullScale (juce::Graphics&, const ui::Palette&, const ui::DialLayout&, int shown) const;
+    void paintTarget (juce::Graphics&, const ui::Palette&, float cx, float cy, float radius, float bandWidth,
+                      float markLength, float markThickness) const;
     void paintStripLabels (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
     ReadoutText readoutText (const ui::DialLayout&, size_t column) const;
     void paintDetail (juce::Graphics&, const ui::Palette&, const Readout&, juce::Rectangle<float> line) const;

@@ -57,6 +57,36 @@ std::vector<Mark> makeLufsMarks()
     return { { -40, "40", false }, { -35, nullptr, false }, { -30, "30", false }, { -25, nullptr, false }, { -20, "20", false }, { -15, nullptr, false }, { -10, "10", false }, { -9, "9", false }, { -8, "8", false }, { -7, "7", false }, { -6, "6", false }, { -5, "5", false }, { -4, "4", false }, { -3, "3", false }, { -2, "2", false }, { -1, "1", false }, { 0, "0", false } };
 }
 
+// Labels every 3 LU from −6 to +9 where the programme should sit, every
+// 6 LU below; a tick at every LU around the target.
+std::vector<Mark> makeEbuPlus9Marks()
+{
+    return { { -18, "-18", false }, { -15, nullptr, false }, { -12, "-12", false }, { -9, nullptr, false }, { -6, "-6", false }, { -5, nullptr, false }, { -4, nullptr, false }, { -3, "-3", false }, { -2, nullptr, false }, { -1, nullptr, false }, { 0, "0", false }, { 1, nullptr, false }, { 2, nullptr, false }, { 3, "+3", false }, { 4, nullptr, false }, { 5, nullptr, false }, { 6, "+6", false }, { 7, nullptr, false }, { 8, nullptr, false }, { 9, "+9", false } };
+}
+
+// Twice the span on the same arc: labels every 6 LU, a tick between.
+std::vector<Mark> makeEbuPlus18Marks()
+{
+    std::vector<Mark> marks;
+    static const char* const labels[] { "-36", "-30", "-24", "-18", "-12", "-6", "0", "+6", "+12", "+18" };
+
+    for (int lu = -36; lu <= 18; lu += 3)
+        marks.push_back ({ (double) lu, lu % 6 == 0 ? labels[(lu + 36) / 6] : nullptr, false });
+
+    return marks;
+}
+
+// Lowest and highest LU of a relative scale.
+struct RelativeSpan
+{
+    double lowest, highest;
+};
+
+RelativeSpan spanOf (RelativeScale scale)
+{
+    return scale == ebuPlus18 ? RelativeSpan { -36.0, 18.0 } : RelativeSpan { -18.0, 9.0 };
+}
+
 struct PpmTables
 {
     std::vector<Mark> ebuMarks = makeEbuMarks();
@@ -88,6 +118,13 @@ const std::vector<Mark>& lufsMarks()
 {
     static const auto marks = makeLufsMarks();
     return marks;
+}
+
+const std::vector<Mark>& relativeMarks (RelativeScale scale)
+{
+    static const auto plus9 = makeEbuPlus9Marks();
+    static const auto plus18 = makeEbuPlus18Marks();
+    return scale == ebuPlus18 ? plus18 : plus9;
 }
 
 double vuPos (double ratio)
@@ -129,6 +166,12 @@ double lufsPos (double lufs)
     return clampToScale ((lufs + 10.0) * 0.6 / 10.0 + 0.4);
 }
 
+double relativePos (double lu, RelativeScale scale)
+{
+    const auto span = spanOf (scale);
+    return clampToScale ((lu - span.lowest) / (span.highest - span.lowest));
+}
+
 double overloadStart (int scale)
 {
     switch (scale)
@@ -137,7 +180,7 @@ double overloadStart (int scale)
         case kScalePpmEbu: return 0.875;           // EBU +9 dB
         case kScalePpmBbc: return 20.0 / 24.0;     // BBC mark "6"
         case kScalePpmDin: return 0.85;            // DIN 0
-        default: return -1.0;                      // LUFS: no overload zone
+        default: return -1.0;                      // loudness: no overload zone
     }
 }
 

@@ -50,6 +50,21 @@ double ppmScaleReading (double dB, PpmType type);
 /** Fraction of a loudness in LUFS. */
 double lufsPos (double lufs);
 
+/** The loudness scales relative to a delivery target (0 LU = the target),
+    linear in LU across the arc: EBU +9 spans −18…+9 LU, EBU +18 −36…+18 LU. */
+enum RelativeScale : int
+{
+    ebuPlus9 = 0,
+    ebuPlus18 = 1
+};
+
+/** Marks of a relative loudness scale; values in LU relative to the target,
+    labels signed. */
+const std::vector<Mark>& relativeMarks (RelativeScale scale);
+
+/** Fraction of a loudness in LU relative to the target. */
+double relativePos (double lu, RelativeScale scale);
+
 /** The scales a Dial draws (its `scale` field); any other value draws VU. */
 enum DialScale
 {
@@ -57,11 +72,13 @@ enum DialScale
     kScalePpmEbu = 1,  // the PPM scales follow in vm::PpmType's order
     kScalePpmBbc = 2,
     kScalePpmDin = 3,
-    kScaleLufs = 4
+    kScaleLufs = 4,
+    kScaleEbuPlus9 = 5,  // the relative loudness scales follow in vm::RelativeScale's order
+    kScaleEbuPlus18 = 6
 };
 
 /** Where the overload zone of a dial scale begins, as a fraction; negative
-    when the scale has none (LUFS). */
+    when the scale has none (the loudness scales). */
 double overloadStart (int scale);
 
 }  // namespace vm

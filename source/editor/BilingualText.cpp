@@ -12,6 +12,11 @@ juce::String tip (const char* spanish, const char* english)
     return juce::String::fromUTF8 (spanish) + juce::String::charToString (kSeparator) + juce::String::fromUTF8 (english);
 }
 
+juce::String tip (const juce::String& spanish, const juce::String& english)
+{
+    return spanish + juce::String::charToString (kSeparator) + english;
+}
+
 juce::String tipInLanguage (const juce::String& bilingual, bool english)
 {
     const auto split = bilingual.indexOfChar (kSeparator);

@@ -8,6 +8,9 @@ namespace ui
     The tooltip window shows the half of the current language. */
 juce::String tip (const char* spanish, const char* english);
 
+/** The same, from texts already decoded (with a value in them). */
+juce::String tip (const juce::String& spanish, const juce::String& english);
+
 /** The half of a bilingual text for the given language; a text without the
     separator is the same in both. */
 juce::String tipInLanguage (const juce::String& bilingual, bool english);

@@ -11,6 +11,7 @@
 #include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reading/LoudnessNeedles.h"
+#include "reading/LoudnessScale.h"
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
 
@@ -48,6 +49,8 @@ void VelmoraEditor::refresh (double now)
 
     if (view.advance (key, proc.channels, readerEditor, shortTerm, now))
         refreshControls (key, shownKey);
+
+    refreshLoudnessTargetControls();
 
     for (int channel = 0; channel < 3; ++channel)
         showChannel (channel, key, shortTerm);
@@ -89,17 +92,18 @@ void VelmoraEditor::showChannel (int channel, const ViewKey& key, double shortTe
 
     const auto& shown = view.channel (channel);
     auto& dial = dials[mono ? 0 : (size_t) channel];
-    showScale (dial, dialScaleOf (key.meter, key.ppmType));
-
-    const auto& p = ui::palette();
     const auto truePeak = shown.truePeak.value;
-    const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak), "dBTP", truePeakColour (truePeak, p) };
 
     if (key.meter == kLufsMode)
     {
-        showLoudness (dial, shortTerm, proc.channels[(size_t) channel], truePeakReadout);
+        const auto loudness = loudnessScaleOf (proc.parameters);
+        showScale (dial, loudness.dialScale(), &loudness);
+        showLoudness (dial, shortTerm, proc.channels[(size_t) channel], loudness, truePeak);
         return;
     }
+
+    showScale (dial, dialScaleOf (key.meter, key.ppmType, vm::kScaleLufs), nullptr);
+    const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak), "dBTP", truePeakColour (truePeak, ui::palette()) };
 
     showLevelNeedles (dial, shown.needle, shown.ghost.peak, key.hold != 0);
 
@@ -109,9 +113,11 @@ void VelmoraEditor::showChannel (int channel, const ViewKey& key, double shortTe
         showStripLabels (dial, channel, key);
 }
 
-void VelmoraEditor::showScale (Dial& dial, int scale)
+void VelmoraEditor::showScale (Dial& dial, int scale, const LoudnessScale* loudness)
 {
-    if (dial.scale != scale)
+    const auto targetChanged = showTargetOn (dial, loudness, ui::langEn());
+
+    if (dial.scale != scale || targetChanged)
     {
         dial.scale = scale;
         dial.repaint();
@@ -119,10 +125,19 @@ void VelmoraEditor::showScale (Dial& dial, int scale)
 }
 
 void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelReadings& readings,
-                                  const Dial::Readout& truePeakReadout)
+                                  const LoudnessScale& loudness, double truePeak)
 {
     const double momentaryLoudness = proc.momentary.load(), integratedLoudness = proc.integrated.load();
     const auto& p = ui::palette();
+    const auto& target = loudness.target;
+    const auto unit = loudnessUnitText (loudness);
+    const auto reading = [&loudness] (double lufs) { return loudnessReading (lufs, loudness); };
+    const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak), "dBTP", truePeakColour (truePeak, p, target.ceiling) };
+
+    // The target in the tooltips ("EBU R128 −23 LUFS ± 0.5 LU") and its ceiling ("−1.0 dBTP").
+    const auto tolerance = juce::String::fromUTF8 (" LUFS \xc2\xb1 ") + juce::String (target.tolerance, 1) + " LU";
+    const auto targetEn = targetText (loudness, true) + tolerance, targetEs = targetText (loudness, false) + tolerance;
+    const auto ceiling = signedText (target.ceiling, false) + " dBTP";
     const auto needles = loudnessNeedles (proc.parameters, shortTerm, momentaryLoudness, integratedLoudness);
 
     if (needles.shortTerm != dial.needle || needles.showShortTerm != dial.showNeedle || needles.momentary != dial.momentary
@@ -146,27 +161,32 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
     const auto momentaryColour = p.ghost.withAlpha (1.0f);
 
     dial.setReadouts (
-        { withTooltip (withMaximum ({ "SHORT-TERM", loudnessText (shortTerm), "LUFS", p.needle }, loudnessText (shortTermMax), p.needle),
+        { withTooltip (withMaximum ({ "SHORT-TERM", reading (shortTerm), unit, p.needle }, reading (shortTermMax), p.needle),
                        ui::tip ("Sonoridad a corto plazo (ventana de 3 s) y, debajo, su m\xc3\xa1ximo desde el \xc3\xbaltimo RESET.",
                                 "Short-term loudness (3 s window) and, below, its maximum since the last RESET.")),
-          withTooltip (withMaximum ({ caption ("MOMENTARY", "MOMENT\xc3\x81NEO"), loudnessText (momentaryLoudness), "LUFS", momentaryColour },
-                                    loudnessText (momentaryMax), momentaryColour),
+          withTooltip (withMaximum ({ caption ("MOMENTARY", "MOMENT\xc3\x81NEO"), reading (momentaryLoudness), unit, momentaryColour },
+                                    reading (momentaryMax), momentaryColour),
                        ui::tip ("Sonoridad moment\xc3\xa1nea (ventana de 400 ms) y, debajo, su m\xc3\xa1ximo desde el \xc3\xbaltimo RESET.",
                                 "Momentary loudness (400 ms window) and, below, its maximum since the last RESET.")),
-          withTooltip ({ caption ("INTEGRATED", "INTEGRADO"), loudnessText (integratedLoudness), "LUFS", p.integrated },
-                       ui::tip ("Sonoridad integrada del programa desde el \xc3\xbaltimo RESET (EBU R128).",
-                                "Integrated loudness of the programme since the last RESET (EBU R128).")),
+          withTooltip ({ caption ("INTEGRATED", "INTEGRADO"), reading (integratedLoudness), unit, integratedColour (integratedLoudness, target, p) },
+                       ui::tip (juce::String::fromUTF8 ("Sonoridad integrada del programa desde el \xc3\xbaltimo RESET (EBU R128). "
+                                                        "Objetivo: ")
+                                    + targetEs + juce::String::fromUTF8 ("; en verde dentro de la tolerancia, en rojo por encima, en amarillo por debajo."),
+                                juce::String ("Integrated loudness of the programme since the last RESET (EBU R128). Target: ") + targetEn
+                                    + "; green within the tolerance, red above, yellow below.")),
           withTooltip ({ caption ("RANGE (LRA)", "RANGO (LRA)"), loudnessText (range), "LU", provisional ? p.dimText : p.text,
                          provisional ? "PROVISIONAL" : "" },
                        ui::tip ("Rango de sonoridad (LRA, EBU Tech 3342) desde el \xc3\xbaltimo RESET. "
                                 "Durante el primer minuto de medida se ve atenuado y marcado PROVISIONAL.",
                                 "Loudness range (LRA, EBU Tech 3342) since the last RESET. "
                                 "During the first minute of measurement it is dimmed and marked PROVISIONAL.")),
-          withTooltip (withMaximum (truePeakReadout, truePeakText (truePeakMax), truePeakColour (truePeakMax, p)),
-                       ui::tip ("True peak retenido (HOLD TP) y, debajo, el m\xc3\xa1ximo desde el \xc3\xbaltimo RESET. "
-                                "En rojo por encima de 0 dBTP.",
-                                "Held true peak (HOLD TP) and, below, the maximum since the last RESET. "
-                                "Red above 0 dBTP.")) });
+          withTooltip (withMaximum (truePeakReadout, truePeakText (truePeakMax), truePeakColour (truePeakMax, p, target.ceiling)),
+                       ui::tip (juce::String::fromUTF8 ("True peak retenido (HOLD TP) y, debajo, el m\xc3\xa1ximo desde el \xc3\xbaltimo RESET. "
+                                                        "En rojo por encima del techo del objetivo, ")
+                                    + ceiling + ".",
+                                juce::String ("Held true peak (HOLD TP) and, below, the maximum since the last RESET. "
+                                              "Red above the target's ceiling, ")
+                                    + ceiling + ".")) });
 }
 
 void VelmoraEditor::showLevelNeedles (Dial& dial, double needle, double ghostPeak, bool showGhost)

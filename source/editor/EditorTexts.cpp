@@ -54,6 +54,18 @@ void VelmoraEditor::refreshTexts()
                                          "el anfitri\xc3\xb3n empieza a reproducir.",
                                          "RESET on play: when on, the loudness measurement starts again each time the host "
                                          "starts playing."));
+    targetButton.setTooltip (ui::tip ("Objetivo de entrega: su nivel integrado, su tolerancia y su techo de true peak. "
+                                      "El dial marca el objetivo y su tolerancia.",
+                                      "Delivery target: its integrated level, its tolerance and its true-peak ceiling. "
+                                      "The dial marks the target and its tolerance."));
+    customLevel.setTooltip (ui::tip ("Nivel del objetivo propio, de -40 a -5 LUFS: arrastre, o clic y escriba. Doble clic vuelve a -23.",
+                                     "Level of the custom target, -40 to -5 LUFS: drag, or click and type. Double-click returns to -23."));
+    scaleButton.setTooltip (ui::tip ("Escala del dial: absoluta (-40 a 0 LUFS), EBU +9 (-18 a +9 LU) o EBU +18 (-36 a +18 LU) "
+                                     "alrededor del objetivo. Cada clic pasa a la siguiente.",
+                                     "Scale of the dial: absolute (-40 to 0 LUFS), EBU +9 (-18 to +9 LU) or EBU +18 (-36 to +18 LU) "
+                                     "around the target. Each click moves to the next."));
+    unitButton.setTooltip (ui::tip ("Unidad de los n\xc3\xbameros de sonoridad: LUFS, o LU respecto al objetivo.",
+                                    "Unit of the loudness numbers: LUFS, or LU relative to the target."));
     titleButton.setTooltip (ui::tip ("Abre la ventana Acerca de Velmora, donde se elige el tema claro u oscuro.",
                                      "Opens the About box of Velmora, where the light or dark theme is chosen."));
 

@@ -94,6 +94,8 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     integratedAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsI, integratedButton);
     autoResetAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsAutoReset, autoResetButton);
 
+    setUpLoudnessTargetControls();
+
     resetButton.onClick = [this] { requestReset(); };
     content.addChildComponent (resetButton);
 
@@ -331,8 +333,13 @@ void VelmoraEditor::layOutControls()
     for (juce::Component* c : { (juce::Component*) &calKnob, (juce::Component*) &alignKnob,
                                 (juce::Component*) &shortTermButton, (juce::Component*) &momentaryButton,
                                 (juce::Component*) &integratedButton, (juce::Component*) &resetButton,
-                                (juce::Component*) &autoResetButton })
+                                (juce::Component*) &autoResetButton, (juce::Component*) &targetButton,
+                                (juce::Component*) &scaleButton, (juce::Component*) &unitButton,
+                                (juce::Component*) &customLevel })
         c->setVisible (false);
+
+    if (choice (pid::kMeter) == kLufsMode)
+        layOutLoudnessTargetControls();
 
     for (auto* group : { vuHoldButtons.data(), ppmHoldButtons.data(), tpHoldButtons.data() })
         for (int j = 0; j < 4; ++j)

@@ -17,6 +17,7 @@
 #include <vector>
 
 class VelmoraAudioProcessor;
+struct LoudnessScale;
 
 /** The plug-in window: one or two needle dials, the mode buttons and a
     bottom bar of per-mode controls, laid out at 640 × 360 in `content` and
@@ -88,6 +89,10 @@ public:
     juce::TextButton& loudnessResetButton() noexcept { return resetButton; }
     juce::TextButton& resetOnPlaySwitch() noexcept { return autoResetButton; }
     juce::TextButton& languageSwitch() noexcept { return languageButton; }
+    juce::TextButton& targetMenuButton() noexcept { return targetButton; }
+    juce::TextButton& loudnessScaleSwitch() noexcept { return scaleButton; }
+    juce::TextButton& loudnessUnitSwitch() noexcept { return unitButton; }
+    juce::Slider& customTargetLevel() noexcept { return customLevel; }
     juce::Slider& calibrationKnob() noexcept { return calKnob; }
     juce::Slider& alignmentKnob() noexcept { return alignKnob; }
     const std::vector<BarLabel>& barCaptions() const noexcept { return barLabels; }
@@ -131,10 +136,14 @@ private:
     juce::TextButton resetButton { "RESET" };
     juce::TextButton autoResetButton { "ON PLAY" };  // the reset when the host starts playing
     std::array<juce::TextButton, 4> tpHoldButtons;
+    // LUFS mode, in the header: the delivery target's menu, the custom
+    // target's level (dragged or typed), the scale's and the unit's switches.
+    juce::TextButton targetButton, scaleButton, unitButton;
+    juce::Slider customLevel;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    std::unique_ptr<SliderAttachment> calAttachment, alignAttachment;
+    std::unique_ptr<SliderAttachment> calAttachment, alignAttachment, customLevelAttachment;
     std::unique_ptr<ButtonAttachment> shortTermAttachment, momentaryAttachment, integratedAttachment,
         autoResetAttachment;
 
@@ -161,9 +170,13 @@ private:
     void writeChoice (const char* parameterId, int index);
 
     void refreshControls (const ViewKey& key, const ViewKey& shownKey);
+    void setUpLoudnessTargetControls();
+    void layOutLoudnessTargetControls();
+    void refreshLoudnessTargetControls();
+    void showTargetMenu();
     void showChannel (int channel, const ViewKey& key, double shortTerm);
-    void showScale (Dial&, int scale);
-    void showLoudness (Dial&, double shortTerm, const ChannelReadings&, const Dial::Readout& truePeakReadout);
+    void showScale (Dial&, int scale, const LoudnessScale* loudness);
+    void showLoudness (Dial&, double shortTerm, const ChannelReadings&, const LoudnessScale&, double truePeak);
     void showLevelNeedles (Dial&, double needle, double ghostPeak, bool showGhost);
     void showStripLabels (Dial&, int channel, const ViewKey& key);
     void showLevelReadouts (Dial&, const MeterView::Channel&, const ViewKey& key, const Dial::Readout& truePeakReadout);

@@ -9,18 +9,21 @@ namespace ui
     ui::palette(), so a theme change shows on the next repaint. */
 struct Palette
 {
-    juce::Colour background;  // window background; label of a toggled-on button
-    juce::Colour panel;       // alert windows, bottom bar, true-peak boxes
-    juce::Colour control;     // button and knob bodies, knob track, tooltips
-    juce::Colour face;        // dial face
-    juce::Colour accent;      // dial scale, ticks, labels; knob value arc
-    juce::Colour needle;      // primary needle
-    juce::Colour overload;    // overload arc and red marks
-    juce::Colour ghost;       // hold and momentary needles (80 % opaque)
-    juce::Colour strip;       // the dial's bottom strip
-    juce::Colour text;        // main text
-    juce::Colour dimText;     // secondary text
-    juce::Colour integrated;  // integrated-loudness needle
+    juce::Colour background;   // window background; label of a toggled-on button
+    juce::Colour panel;        // alert windows, bottom bar, true-peak boxes
+    juce::Colour control;      // button and knob bodies, knob track, tooltips
+    juce::Colour face;         // dial face
+    juce::Colour accent;       // dial scale, ticks, labels; knob value arc
+    juce::Colour needle;       // primary needle
+    juce::Colour overload;     // overload arc and red marks
+    juce::Colour ghost;        // hold and momentary needles (80 % opaque)
+    juce::Colour strip;        // the dial's bottom strip
+    juce::Colour text;         // main text
+    juce::Colour dimText;      // secondary text
+    juce::Colour integrated;   // integrated-loudness needle
+    juce::Colour target;       // delivery target's mark and tolerance band on the loudness scales
+    juce::Colour onTarget;     // integrated loudness within the target's tolerance
+    juce::Colour belowTarget;  // integrated loudness below the target's tolerance (above: overload)
 };
 
 /** True when the light theme is active; read once per process from the

@@ -1,5 +1,7 @@
 #include "ParameterLayout.h"
 
+#include "shared/DeliveryTargets.h"
+
 namespace
 {
 // The framework's integer parameter says it is continuous, and its VST3
@@ -9,16 +11,44 @@ namespace
 // ranges and texts are the integer parameter's own. The LV2 wrapper would
 // turn a discrete parameter into a list of its 19 values in place of a
 // knob, so LV2 hosts keep seeing the range they always saw.
-class DiscreteIntParameter final : public juce::AudioParameterInt
+//
+// The custom target's level, a float in half-LU steps, is made discrete the
+// same way for the same reasons.
+template <typename Parameter>
+class DiscreteExceptInLv2 final : public Parameter
 {
 public:
-    using AudioParameterInt::AudioParameterInt;
+    using Parameter::Parameter;
 
     bool isDiscrete() const override
     {
         return juce::PluginHostType::getPluginLoadedAs() != juce::AudioProcessor::wrapperType_LV2;
     }
+
+    // The values of the range's steps: the float parameter would announce
+    // the framework's default, too many for a host to step through.
+    int getNumSteps() const override
+    {
+        const auto& steps = this->getNormalisableRange();
+        return juce::roundToInt ((steps.end - steps.start) / steps.interval) + 1;
+    }
 };
+
+using DiscreteIntParameter = DiscreteExceptInLv2<juce::AudioParameterInt>;
+using DiscreteFloatParameter = DiscreteExceptInLv2<juce::AudioParameterFloat>;
+
+// The delivery targets as hosts and the window's menu show them: the name
+// and, for the fixed ones, the level ("Streaming -14").
+juce::StringArray targetChoices()
+{
+    juce::StringArray choices;
+
+    for (const auto& t : delivery::kTargets)
+        choices.add (&t == &delivery::kTargets[delivery::kCustom] ? juce::String (t.name)
+                                                                  : juce::String (t.name) + " " + juce::String (juce::roundToInt (t.integrated)));
+
+    return choices;
+}
 }  // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
@@ -49,6 +79,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
                 std::make_unique<AudioParameterBool> (id (pid::kLufsM), "LUFS Momentary", false),
                 std::make_unique<AudioParameterBool> (id (pid::kLufsS), "LUFS Short-Term", true),
                 std::make_unique<AudioParameterBool> (id (pid::kLufsI), "LUFS Integrated", false),
-                std::make_unique<AudioParameterChoice> (id (pid::kLufsAutoReset), "LUFS Reset On Play", StringArray { "OFF", "ON" }, 0));
+                std::make_unique<AudioParameterChoice> (id (pid::kLufsAutoReset), "LUFS Reset On Play", StringArray { "OFF", "ON" }, 0),
+                std::make_unique<AudioParameterChoice> (id (pid::kLufsTarget), "LUFS Target", targetChoices(), delivery::kEbuR128),
+                std::make_unique<DiscreteFloatParameter> (id (pid::kLufsCustom), "LUFS Custom Target",
+                                                          NormalisableRange<float> ((float) delivery::kCustomLowest, (float) delivery::kCustomHighest, (float) delivery::kCustomStep),
+                                                          (float) delivery::kCustomDefault, AudioParameterFloatAttributes().withLabel ("LUFS")),
+                std::make_unique<AudioParameterChoice> (id (pid::kLufsScale), "LUFS Scale", StringArray { "LUFS", "EBU +9", "EBU +18" }, kLufsScaleAbsolute),
+                std::make_unique<AudioParameterChoice> (id (pid::kLufsUnit), "LUFS Unit", StringArray { "LUFS", "LU" }, kLufsUnitLufs));
     return layout;
 }

@@ -1,8 +1,8 @@
 #include "LoudnessNeedles.h"
 
+#include "LoudnessScale.h"
 #include "ParameterReading.h"
 #include "ReaderValues.h"
-#include "display/MeterScales.h"
 #include "shared/ParameterIds.h"
 
 LoudnessNeedles loudnessNeedles (const juce::AudioProcessorValueTreeState& parameters, double shortTerm,
@@ -12,10 +12,11 @@ LoudnessNeedles loudnessNeedles (const juce::AudioProcessorValueTreeState& param
         return choiceOf (parameters, switchId) == 1 && lufs > kLoudnessShownAbove;
     };
 
+    const auto scale = loudnessScaleOf (parameters);
     LoudnessNeedles needles;
-    needles.shortTerm = vm::lufsPos (shortTerm);
-    needles.momentary = vm::lufsPos (momentary);
-    needles.integrated = vm::lufsPos (integrated);
+    needles.shortTerm = scale.fraction (shortTerm);
+    needles.momentary = scale.fraction (momentary);
+    needles.integrated = scale.fraction (integrated);
     needles.showShortTerm = shown (pid::kLufsS, shortTerm);
     needles.showMomentary = shown (pid::kLufsM, momentary);
     needles.showIntegrated = shown (pid::kLufsI, integrated);

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The three needles of the LUFS mode as both readers show them: each at the
-    scale fraction of its loudness, and shown when its switch ("lufs_s",
+    fraction of its loudness on the chosen loudness scale (LoudnessScale), and shown when its switch ("lufs_s",
     "lufs_m", "lufs_i") is on and it has a value (above −99 LUFS). */
 struct LoudnessNeedles
 {

@@ -8,6 +8,16 @@ int choiceOf (const juce::AudioProcessorValueTreeState& parameters, const char* 
     return juce::roundToInt (parameters.getRawParameterValue (parameterId)->load());
 }
 
+double customTargetOf (const juce::AudioProcessorValueTreeState& parameters)
+{
+    return parameters.getRawParameterValue (pid::kLufsCustom)->load();
+}
+
+delivery::Target deliveryTargetOf (const juce::AudioProcessorValueTreeState& parameters)
+{
+    return delivery::targetAt (choiceOf (parameters, pid::kLufsTarget), customTargetOf (parameters));
+}
+
 juce::StringArray choiceTexts (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId)
 {
     if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameters.getParameter (parameterId)))
@@ -53,10 +63,10 @@ ViewKey currentViewKey (const juce::AudioProcessorValueTreeState& parameters, in
     return key;
 }
 
-int dialScaleOf (int meter, int ppmType) noexcept
+int dialScaleOf (int meter, int ppmType, int loudnessDialScale) noexcept
 {
     if (meter == kVuMode)
         return vm::kScaleVu;
 
-    return meter == kPpmMode ? vm::kScalePpmEbu + ppmType : vm::kScaleLufs;
+    return meter == kPpmMode ? vm::kScalePpmEbu + ppmType : loudnessDialScale;
 }

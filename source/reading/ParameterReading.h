@@ -4,12 +4,20 @@
 // host parameters: the same rules, so that both show the same thing.
 
 #include "ViewState.h"
+#include "shared/DeliveryTargets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** A parameter's plain value rounded to the nearest integer: how every
     reader sees a choice, a switch or a whole-dB knob. */
 int choiceOf (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId);
+
+/** The custom delivery target's level in LUFS, unrounded (it moves in half
+    LU). */
+double customTargetOf (const juce::AudioProcessorValueTreeState& parameters);
+
+/** The chosen delivery target, with the custom level for the custom one. */
+delivery::Target deliveryTargetOf (const juce::AudioProcessorValueTreeState& parameters);
 
 /** The texts of a choice parameter's choices, in index order: what its
     buttons say. Empty for any other parameter. */
@@ -29,5 +37,6 @@ bool monoViewOf (const juce::AudioProcessorValueTreeState& parameters, int chann
     parameters and the metered channel count stand now. */
 ViewKey currentViewKey (const juce::AudioProcessorValueTreeState& parameters, int channelCount);
 
-/** The dial scale (a vm::DialScale) that a meter mode and PPM type show. */
-int dialScaleOf (int meter, int ppmType) noexcept;
+/** The dial scale (a vm::DialScale) that a meter mode shows with its PPM
+    type or, in LUFS mode, the loudness scale's (LoudnessScale::dialScale). */
+int dialScaleOf (int meter, int ppmType, int loudnessDialScale) noexcept;

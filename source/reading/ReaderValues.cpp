@@ -63,9 +63,10 @@ juce::String loudnessText (double lufs)
     return lufs <= kLoudnessShownAbove ? noValueText() : signedText (lufs, false);
 }
 
-juce::Colour truePeakColour (double level, const ui::Palette& palette)
+juce::Colour truePeakColour (double level, const ui::Palette& palette, double ceilingDbtp)
 {
-    return level > 1.0 ? palette.overload : palette.text;
+    const auto ceiling = std::pow (10.0, ceilingDbtp / 20.0);  // exactly 1 at 0 dBTP
+    return level > ceiling ? palette.overload : palette.text;
 }
 
 juce::String levelText (double level, bool vuMode, int cal, vm::PpmType ppmType)

@@ -77,9 +77,10 @@ juce::String truePeakText (double level);
 /** A loudness in LUFS without "+", or "—" at or below −99 (no value). */
 juce::String loudnessText (double lufs);
 
-/** The colour of a true-peak number: the overload colour above 0 dBTP
-    (exactly 0 dBTP is not an overload), the text colour otherwise. */
-juce::Colour truePeakColour (double level, const ui::Palette& palette);
+/** The colour of a true-peak number: the overload colour above the ceiling
+    in dBTP (0 dBTP in VU and PPM modes, the delivery target's in LUFS mode;
+    exactly the ceiling is not an overload), the text colour otherwise. */
+juce::Colour truePeakColour (double level, const ui::Palette& palette, double ceilingDbtp = 0.0);
 
 /** A level readout in its mode's unit, with sign, or "−∞" in silence: VU
     reads a ratio to 0 VU (see vuRatio), PPM a linear level `level` on the

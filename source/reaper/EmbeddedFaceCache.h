@@ -26,7 +26,8 @@ public:
         float scale = 1;            // device pixels per logical pixel
         const ui::Palette* palette = nullptr;
         int dialScale = 0;
-        juce::String caption;  // of the readout
+        double targetMark = -1, bandFrom = 0, bandTo = 0;  // the loudness target's mark and band
+        juce::String caption;                              // of the readout
 
         bool operator== (const Key&) const = default;
     };

@@ -12,6 +12,7 @@
 #include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reading/LoudnessNeedles.h"
+#include "reading/LoudnessScale.h"
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
 
@@ -98,10 +99,16 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedV
     meter.advance (key, processor.channels, readerEmbedded, shortTerm, now);
 
     EmbeddedPicture picture;
-    picture.scale = dialScaleOf (key.meter, key.ppmType);
+    picture.scale = dialScaleOf (key.meter, key.ppmType, vm::kScaleLufs);
 
     if (key.meter == kLufsMode)
     {
+        const auto loudness = loudnessScaleOf (processor.parameters);
+        picture.scale = loudness.dialScale();
+        picture.targetMark = loudness.targetFraction();
+        picture.bandFrom = loudness.bandFrom();
+        picture.bandTo = loudness.bandTo();
+
         const double m = processor.momentary.load(), i = processor.integrated.load();
         const auto needles = loudnessNeedles (processor.parameters, shortTerm, m, i);
         picture.needle = needles.shortTerm;
@@ -115,7 +122,7 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedV
         // The short-term loudness while its needle is switched on, else the integrated.
         const auto showShortTerm = choiceOf (processor.parameters, pid::kLufsS) == 1;
         picture.caption = showShortTerm ? "S" : "I";
-        picture.value = loudnessText (showShortTerm ? shortTerm : i);
+        picture.value = loudnessReading (showShortTerm ? shortTerm : i, loudness);
         picture.colour = showShortTerm ? p.needle : p.integrated;
         return picture;
     }
@@ -186,9 +193,18 @@ BitmapTarget targetOf (reaper::REAPER_FXEMBED_IBitmap& bitmap)
     return t;
 }
 
-void showPictureOn (Dial& dial, const EmbeddedPicture& picture)
+/** The picture's still parts: the scale, the target's mark and band. */
+void showFaceOn (Dial& dial, const EmbeddedPicture& picture)
 {
     dial.scale = picture.scale;
+    dial.targetMark = picture.targetMark;
+    dial.bandFrom = picture.bandFrom;
+    dial.bandTo = picture.bandTo;
+}
+
+void showPictureOn (Dial& dial, const EmbeddedPicture& picture)
+{
+    showFaceOn (dial, picture);
     dial.needle = picture.needle;
     dial.ghost = picture.ghost;
     dial.showGhost = picture.showGhost;
@@ -261,7 +277,7 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, EmbeddedVi
     }
 
     auto& dial = *view.dial;
-    dial.scale = picture.scale;
+    showFaceOn (dial, picture);
     dial.setSize (layout.dial.getWidth(), layout.dial.getHeight());
 
     // Everything in device pixels first, then in logical pixels: a scale that
@@ -273,7 +289,7 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, EmbeddedVi
         g.reduceClipRegion (dial.getLocalBounds());
     };
 
-    const auto& face = view.faces.faceFor ({ w, h, scale, &p, picture.scale, picture.caption }, [&] (juce::Graphics& g) {
+    const auto& face = view.faces.faceFor ({ w, h, scale, &p, picture.scale, picture.targetMark, picture.bandFrom, picture.bandTo, picture.caption }, [&] (juce::Graphics& g) {
         g.fillAll (p.background);
         if (! layout.dial.isEmpty())
         {

@@ -33,6 +33,7 @@ struct EmbeddedPicture
     bool showMomentary = false;
     double integrated = 0;
     bool showIntegrated = false;
+    double targetMark = -1, bandFrom = 0, bandTo = 0;  // as Dial's: the loudness scales' target and tolerance
 
     juce::String caption;  // "TP", "S" or "I"
     juce::String value;

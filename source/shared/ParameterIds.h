@@ -19,6 +19,10 @@ inline constexpr const char* kLufsM = "lufs_m";                  // momentary ne
 inline constexpr const char* kLufsS = "lufs_s";                  // short-term needle shown
 inline constexpr const char* kLufsI = "lufs_i";                  // integrated needle shown
 inline constexpr const char* kLufsAutoReset = "lufs_autoreset";  // 1: loudness restarts when the host starts playing
+inline constexpr const char* kLufsTarget = "lufs_target";        // delivery target, index into delivery::kTargets
+inline constexpr const char* kLufsCustom = "lufs_custom";        // the custom target's level, LUFS (read unrounded)
+inline constexpr const char* kLufsScale = "lufs_scale";          // see LufsScale
+inline constexpr const char* kLufsUnit = "lufs_unit";            // see LufsUnit
 }  // namespace pid
 
 // The values of "meter".
@@ -27,6 +31,22 @@ enum MeterMode
     kVuMode = 0,
     kPpmMode = 1,
     kLufsMode = 2
+};
+
+// The values of "lufs_scale": the absolute loudness scale, or one of the two
+// scales relative to the delivery target.
+enum LufsScale
+{
+    kLufsScaleAbsolute = 0,
+    kLufsScaleEbuPlus9 = 1,
+    kLufsScaleEbuPlus18 = 2
+};
+
+// The values of "lufs_unit": how the loudness numbers read.
+enum LufsUnit
+{
+    kLufsUnitLufs = 0,  // absolute
+    kLufsUnitLu = 1     // relative to the delivery target
 };
 
 // Hold times in seconds, indexed by the choice index of "hold", "ppm_hold"

@@ -186,9 +186,10 @@ TEST (AnalyseCommandLine, EmptyAndSilentFilesHaveNoValue)
 TEST (AnalyseCommandLine, TargetsAndExitStatus)
 {
     const TempFolder folder;
-    const auto at23 = folder / "minus-23.wav", at14 = folder / "minus-14.wav", missing = folder / "missing.wav";
+    const auto at23 = folder / "minus-23.wav", at14 = folder / "minus-14.wav", at16 = folder / "minus-16.wav", missing = folder / "missing.wav";
     writeAudio (at23, wav24, fs, tone (-23, 5));
     writeAudio (at14, wav24, fs, tone (-14, 5));
+    writeAudio (at16, wav24, fs, tone (-16, 5));
 
     const struct
     {
@@ -201,6 +202,9 @@ TEST (AnalyseCommandLine, TargetsAndExitStatus)
         { { "--target", "streaming", at14 }, 0, "" },
         { { at14 }, 1, "LUFS is above -23.0 +- 0.5" },
         { { "--target", "streaming", at23 }, 1, "LUFS is below -14.0 +- 1.0" },
+        { { "--target", "podcast", at16 }, 0, "" },
+        { { "--target", "podcast", at14 }, 1, "LUFS is above -16.0 +- 1.0" },
+        { { "--target", "podcast", "--tolerance", "3", at14 }, 0, "" },
         { { at23, at14 }, 1, "above -23.0" },
         { { "--integrated", "-20", "--tolerance", "1", at23 }, 1, "below -20.0 +- 1.0" },
         { { "--max-true-peak", "-24", at23 }, 1, "true peak -23.0 dBTP is above -24.0" },
@@ -223,6 +227,28 @@ TEST (AnalyseCommandLine, TargetsAndExitStatus)
         EXPECT_TRUE (contains (run.out, c.reason)) << run.out;
         EXPECT_EQ (run.errLines().size(), c.status == 2 ? (c.args[0] == "--target" || c.args[0] == "--jobs" ? 2u : 1u) : 0u) << run.err;
     }
+}
+
+// --help and the error for an unknown target name the meter's delivery
+// targets with their values, in the meter's order, Custom aside (own values
+// are given with --integrated and the others).
+TEST (AnalyseCommandLine, HelpAndErrorsNameTheMetersDeliveryTargets)
+{
+    const auto help = runAnalyse ({ "--help" });
+    EXPECT_EQ (help.status, 0);
+
+    for (const auto* line : { "--target NAME          ebu-r128 (default: -23 LUFS +- 0.5 LU, -1 dBTP),\n",
+                              "                         atsc-a85 (-24 LUFS +- 2 LU, -2 dBTP),\n",
+                              "                         streaming (-14 LUFS +- 1 LU, -1 dBTP),\n",
+                              "                         podcast (-16 LUFS +- 1 LU, -1 dBTP)\n  --integrated" })
+        EXPECT_TRUE (contains (help.out, line)) << line << "\n"
+                                                << help.out;
+
+    EXPECT_FALSE (contains (help.out, "custom")) << help.out;
+
+    const auto wrong = runAnalyse ({ "--target", "custom", "x.wav" });
+    EXPECT_EQ (wrong.status, 2);
+    EXPECT_TRUE (contains (wrong.err, "--target takes one of ebu-r128, atsc-a85, streaming, podcast\n")) << wrong.err;
 }
 
 // Results come in the order given, folders expanded in place (sorted,

@@ -274,13 +274,13 @@ TEST_P (Themed, GhostOnlyWhenClearOfTheNeedle)
 
 TEST_P (Themed, OverloadArcAndSignsPerScale)
 {
-    for (int scale = 0; scale <= 4; ++scale)
+    for (int scale = vm::kScaleVu; scale <= vm::kScaleEbuPlus18; ++scale)
     {
         DialFixture f (300, 200, scale);
         const auto image = probe::render (f.dial);
         const auto l = f.layout();
         const auto arc = l.radius + 4.0f;
-        const auto hasZone = scale != 4;
+        const auto hasZone = scale < vm::kScaleLufs;  // none on the loudness scales
 
         EXPECT_EQ (probe::at (image, f.point (arc, 0.955)) == p().overload, hasZone) << scale;
 
@@ -292,7 +292,8 @@ TEST_P (Themed, OverloadArcAndSignsPerScale)
         }
 
         // VU and LUFS print their minus sign once, left of the scale's end; VU
-        // also a plus sign right of its end. The PPM labels carry their own signs.
+        // also a plus sign right of its end. The PPM and relative loudness
+        // labels carry their own signs.
         const auto left = scale == 0 ? juce::Point<float> (l.cx - l.labelRadius * 0.68098348f, l.cy - l.labelRadius * 0.73229879f)
                                      : f.point (l.labelRadius, 0.0);
         const auto right = f.point (l.labelRadius, 1.0);
@@ -305,6 +306,44 @@ TEST_P (Themed, OverloadArcAndSignsPerScale)
         EXPECT_EQ (ink > 0, scale == 0 || scale == 4) << scale;
         EXPECT_EQ (probe::countNear (image, plusArea, p().overload, 40) > 0, scale == 0) << scale;
     }
+}
+
+// The delivery target on the loudness scales: its tolerance band where VU
+// and PPM have their overload zone, and its mark across the arc, on the full
+// face and the miniature; nothing in the target's colour without them.
+TEST_P (Themed, TargetMarkAndToleranceBandInTheTargetColour)
+{
+    for (const auto scale : { vm::kScaleLufs, vm::kScaleEbuPlus9, vm::kScaleEbuPlus18 })
+    {
+        DialFixture f (300, 200, scale);
+        f.dial.bandFrom = 0.60;
+        f.dial.bandTo = 0.70;
+        f.dial.targetMark = 0.65;
+        const auto image = probe::render (f.dial);
+        const auto r = f.layout().radius;
+
+        for (const auto& [fraction, inBand] : { std::pair (0.62, true), std::pair (0.68, true), std::pair (0.57, false), std::pair (0.73, false) })
+            EXPECT_EQ (probe::at (image, f.point (r + 4.0f, fraction)) == p().target, inBand) << scale << " at " << fraction;
+
+        EXPECT_TRUE (probe::nearAround (image, f.point (r - 3.0f, 0.65), p().target, 40)) << scale;
+        EXPECT_FALSE (probe::nearAround (image, f.point (r - 3.0f, 0.55), p().target, 40)) << scale;
+
+        DialFixture none (300, 200, scale);
+        const auto plain = probe::render (none.dial);
+        EXPECT_EQ (probe::countNear (plain, plain.getBounds(), p().target, 40), 0) << scale;
+    }
+
+    Dial mini;
+    mini.mini = true;
+    mini.showNeedle = false;
+    mini.setSize (200, 80);
+    mini.scale = vm::kScaleEbuPlus9;
+    mini.bandFrom = 0.60;
+    mini.bandTo = 0.70;
+    const auto l = ui::miniDialLayout (200.0f, 80.0f);
+    const auto image = probe::render (mini);
+    EXPECT_EQ (probe::at (image, vm::scalePoint (l.cx, l.cy, l.radius + 2.0f * l.s, 0.65)), p().target);
+    EXPECT_NE (probe::at (image, vm::scalePoint (l.cx, l.cy, l.radius + 2.0f * l.s, 0.75)), p().target);
 }
 
 TEST_P (Themed, MiniatureStrokesScale)
@@ -593,7 +632,7 @@ TEST (DialStillParts, PaintTheSamePictureAsDrawingEverything)
     const auto tolerance = [] (juce::Point<int> origin) { return origin.isOrigin() ? 1 : 2; };
 
     for (const auto light : { true, false })
-        for (int scale = vm::kScaleVu; scale <= vm::kScaleLufs; ++scale)
+        for (int scale = vm::kScaleVu; scale <= vm::kScaleEbuPlus18; ++scale)
             for (const auto* strip : { (const std::vector<Dial::Readout>*) nullptr, &plain, &withDetail })
                 for (const auto& [pixelScale, origin] : placements)
                 {
@@ -607,6 +646,14 @@ TEST (DialStillParts, PaintTheSamePictureAsDrawingEverything)
                         d->showGhost = d->showMomentary = d->showIntegrated = true;
                         d->channelLabel = "L";
                         d->scaleLabel = "EBU";
+                        if (scale >= vm::kScaleLufs)
+                        {
+                            d->targetMark = 0.62;
+                            d->bandFrom = 0.6;
+                            d->bandTo = 0.64;
+                            d->scaleName = juce::String::fromUTF8 ("LU +9 \xc2\xb7 EBU R128 \xe2\x88\x92"
+                                                                   "23");
+                        }
                         if (strip != nullptr)
                             d->readouts = *strip;
                     }
@@ -648,6 +695,10 @@ TEST (DialStillParts, AreDrawnAgainOnlyWhenWhatTheyShowChanges)
     const std::vector<std::pair<std::function<void()>, const char*>> changes {
         { [&] { dial.scale = vm::kScalePpmBbc; }, "scale" },
         { [&] { dial.scaleLabel = "BBC"; }, "label" },
+        { [&] { dial.scale = vm::kScaleEbuPlus9; }, "relative scale" },
+        { [&] { dial.targetMark = 0.5; }, "target mark" },
+        { [&] { dial.bandTo = 0.6; }, "tolerance band" },
+        { [&] { dial.scaleName = "LU +9"; }, "scale name" },
         { [&] { dial.setSize (320, 200); }, "size" },
         { [&] { dial.setReadouts ({ { "TRUE PEAK", "1.0", "dBTP", kLight.text } }); }, "readouts" },
         { [&] { dial.setReadouts ({ { "PEAK", "1.0", "dBTP", kLight.text } }); }, "caption" },

@@ -62,6 +62,24 @@ TEST (MeterScales, FractionsClampsAndKnees)
         { "lufs -inf", lufsPos (-inf), 0.0 },
         { "lufs +inf", lufsPos (inf), 0.0 },
         { "lufs nan", lufsPos (nan), 0.0 },
+        { "+9 left end", relativePos (-18.0, ebuPlus9), 0.0 },
+        { "+9 target", relativePos (0.0, ebuPlus9), 18.0 / 27.0 },
+        { "+9 +3 LU", relativePos (3.0, ebuPlus9), 21.0 / 27.0 },
+        { "+9 right end", relativePos (9.0, ebuPlus9), 1.0 },
+        { "+9 below", relativePos (-40.0, ebuPlus9), 0.0 },
+        { "+9 above", relativePos (12.0, ebuPlus9), 1.0 },
+        { "+9 nan", relativePos (nan, ebuPlus9), 0.0 },
+        { "+9 -inf", relativePos (-inf, ebuPlus9), 0.0 },
+        { "+9 +inf", relativePos (inf, ebuPlus9), 0.0 },
+        { "+18 left end", relativePos (-36.0, ebuPlus18), 0.0 },
+        { "+18 target", relativePos (0.0, ebuPlus18), 36.0 / 54.0 },
+        { "+18 -18 LU", relativePos (-18.0, ebuPlus18), 1.0 / 3.0 },
+        { "+18 right end", relativePos (18.0, ebuPlus18), 1.0 },
+        { "+18 below", relativePos (-100.0, ebuPlus18), 0.0 },
+        { "+18 above", relativePos (19.0, ebuPlus18), 1.0 },
+        { "+18 nan", relativePos (nan, ebuPlus18), 0.0 },
+        { "+18 -inf", relativePos (-inf, ebuPlus18), 0.0 },
+        { "+18 +inf", relativePos (inf, ebuPlus18), 0.0 },
     };
 
     for (const auto& c : cases)
@@ -71,6 +89,25 @@ TEST (MeterScales, FractionsClampsAndKnees)
     EXPECT_EQ (vuPos (1.0), zeroVu);
     EXPECT_EQ (lufsPos (-20.0), 0.2);
     EXPECT_EQ (ppmPos (0.0, ebu), 0.5);
+}
+
+// Linear in LU across the whole arc, from the first mark at the left end to
+// the last at the right, on both relative scales.
+TEST (MeterScales, RelativeScalesAreLinearBetweenTheirEndMarks)
+{
+    using namespace vm;
+
+    for (const auto scale : { ebuPlus9, ebuPlus18 })
+    {
+        const auto lowest = relativeMarks (scale).front().value, highest = relativeMarks (scale).back().value;
+        EXPECT_EQ (relativePos (lowest, scale), 0.0) << scale;
+        EXPECT_EQ (relativePos (highest, scale), 1.0) << scale;
+
+        const auto halfStep = 0.5 / (highest - lowest);
+
+        for (auto lu = lowest + 0.5; lu <= highest; lu += 0.5)
+            EXPECT_NEAR (relativePos (lu, scale) - relativePos (lu - 0.5, scale), halfStep, 1e-12) << scale << " at " << lu;
+    }
 }
 
 struct TableCase
@@ -93,6 +130,8 @@ TEST (MeterScales, EveryMarkTable)
         { "BBC", ppmMarks (bbc), { -12, -8, -4, 0, 4, 8, 12 }, { "1", "2", "3", "4", "5", "6", "7" }, { false, false, false, false, false, false, true } },
         { "DIN", ppmMarks (din), { -41, -31, -21, -11, -1, 4, 9, 14 }, { "-50", "-40", "-30", "-20", "-10", "-5", "0", "+5" }, { false, false, false, false, false, false, false, true } },
         { "DIN for an unknown type", ppmMarks (static_cast<PpmType> (5)), { -41, -31, -21, -11, -1, 4, 9, 14 }, { "-50", "-40", "-30", "-20", "-10", "-5", "0", "+5" }, { false, false, false, false, false, false, false, true } },
+        { "EBU +9", relativeMarks (ebuPlus9), { -18, -15, -12, -9, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }, { "-18", nullptr, "-12", nullptr, "-6", nullptr, nullptr, "-3", nullptr, nullptr, "0", nullptr, nullptr, "+3", nullptr, nullptr, "+6", nullptr, nullptr, "+9" }, std::vector<bool> (20, false) },
+        { "EBU +18", relativeMarks (ebuPlus18), { -36, -33, -30, -27, -24, -21, -18, -15, -12, -9, -6, -3, 0, 3, 6, 9, 12, 15, 18 }, { "-36", nullptr, "-30", nullptr, "-24", nullptr, "-18", nullptr, "-12", nullptr, "-6", nullptr, "0", nullptr, "+6", nullptr, "+12", nullptr, "+18" }, std::vector<bool> (19, false) },
         { "LUFS", lufsMarks(), { -40, -35, -30, -25, -20, -15, -10, -9, -8, -7, -6, -5, -4, -3, -2, -1, 0 }, { "40", nullptr, "30", nullptr, "20", nullptr, "10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0" }, std::vector<bool> (17, false) },
     };
 
@@ -148,6 +187,8 @@ TEST (MeterScales, OverloadZones)
     EXPECT_EQ (vm::overloadStart (2), vm::ppmPos (8.0, vm::bbc));
     EXPECT_NEAR (vm::overloadStart (3), vm::ppmPos (9.0, vm::din), 1e-15);
     EXPECT_LT (vm::overloadStart (4), 0.0);
+    EXPECT_LT (vm::overloadStart (vm::kScaleEbuPlus9), 0.0);
+    EXPECT_LT (vm::overloadStart (vm::kScaleEbuPlus18), 0.0);
 }
 
 }  // namespace

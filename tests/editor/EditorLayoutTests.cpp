@@ -251,6 +251,84 @@ TEST_F (EditorLayout, LoudnessSwitchesToggleTheirParameterBothWays)
     }
 }
 
+// LUFS mode's target controls sit in the header between the mode buttons and
+// the language button, in no other mode. The switches step their parameter
+// in one gesture, the texts follow the parameters, and the custom level
+// shows with the Custom target only, dragged to half-LU steps.
+TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
+{
+    open();
+    auto& e = *editor;
+    HostLog host (processor);
+    const std::vector<juce::Component*> controls { &e.targetMenuButton(), &e.customTargetLevel(), &e.loudnessScaleSwitch(), &e.loudnessUnitSwitch() };
+
+    const auto expectInTheHeader = [&] (const char* what) {
+        const Rect header (e.modeButton (2).getRight(), 0, e.languageSwitch().getX() - e.modeButton (2).getRight(), 40);
+        for (size_t i = 0; i < controls.size(); ++i)
+        {
+            if (! controls[i]->isVisible())
+                continue;
+            EXPECT_TRUE (header.contains (controls[i]->getBounds())) << what << " " << i << " " << controls[i]->getBounds().toString();
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE (controls[j]->isVisible() && controls[i]->getBounds().intersects (controls[j]->getBounds())) << what << " " << i << " " << j;
+        }
+    };
+
+    for (const auto meter : { 0, 1 })
+    {
+        set ("meter", (float) meter);
+        tick();
+        for (auto* c : controls)
+            EXPECT_FALSE (c->isVisible()) << meter;
+    }
+
+    set ("meter", 2);
+    tick();
+    host.take();
+    EXPECT_TRUE (e.targetMenuButton().isVisible());
+    EXPECT_FALSE (e.customTargetLevel().isVisible());
+    EXPECT_EQ (e.targetMenuButton().getButtonText(), "EBU R128 " + kMinus + "23");
+    expectInTheHeader ("EBU R128");
+
+    const struct
+    {
+        juce::TextButton& button;
+        const char* id;
+        int next;
+        const char* text;
+    } steps[] {
+        { e.loudnessScaleSwitch(), "lufs_scale", 1, "+9" },
+        { e.loudnessScaleSwitch(), "lufs_scale", 2, "+18" },
+        { e.loudnessScaleSwitch(), "lufs_scale", 0, "ABS" },
+        { e.loudnessUnitSwitch(), "lufs_unit", 1, "LU" },
+        { e.loudnessUnitSwitch(), "lufs_unit", 0, "LUFS" },
+    };
+
+    for (const auto& s : steps)
+    {
+        click (s.button);
+        EXPECT_EQ (host.take(), oneGesture (s.id, s.next)) << s.text;
+        tick();
+        EXPECT_EQ (s.button.getButtonText(), s.text);
+    }
+
+    set ("lufs_target", 4);  // Custom, as a host's automation would
+    tick();
+    EXPECT_EQ (e.targetMenuButton().getButtonText(), "CUSTOM");
+    EXPECT_TRUE (e.customTargetLevel().isVisible());
+    expectInTheHeader ("Custom");
+
+    set ("lufs_custom", -20.5f);
+    EXPECT_EQ (e.customTargetLevel().getValue(), -20.5);
+    e.customTargetLevel().setValue (-17.3, juce::sendNotificationSync);  // as a drag leaves it
+    EXPECT_EQ (processor.parameters.getRawParameterValue ("lufs_custom")->load(), -17.5f);
+
+    set ("lufs_target", 2);
+    tick();
+    EXPECT_EQ (e.targetMenuButton().getButtonText(), "STREAMING " + kMinus + "14");
+    EXPECT_FALSE (e.customTargetLevel().isVisible());
+}
+
 TEST_F (EditorLayout, SingleChannelShowsOneWideDialAndDisablesTheViewButtons)
 {
     open (1);

@@ -274,7 +274,7 @@ TEST_F (EditorRefresh, LoudnessModeShowsEachReadingWithItsMaximum)
     const Case cases[] {
         { "SHORT-TERM", kMinus + "23.0", "LUFS", p.needle, "MAX", kMinus + "20.5", p.needle },
         { "MOMENTARY", kMinus + "24.2", "LUFS", momentaryColour, "MAX", kMinus + "17.8", momentaryColour },
-        { "INTEGRATED", kMinus + "22.8", "LUFS", p.integrated, "", "", {} },
+        { "INTEGRATED", kMinus + "22.8", "LUFS", p.onTarget, "", "", {} },  // within EBU R128's -23 +- 0.5
         { "RANGE (LRA)", "7.2", "LU", p.dimText, "PROVISIONAL", "", {} },
         { "TRUE PEAK", kMinus + "12.0", "dBTP", p.text, "MAX", kMinus + "6.0", p.text },
     };
@@ -334,15 +334,18 @@ TEST_F (EditorRefresh, LoudnessRangeIsProvisionalForTheFirstMinuteOfEachMeasurem
     }
 }
 
-TEST_F (EditorRefresh, BothTruePeakNumbersOfLoudnessModeTakeTheOverloadColourAboveFullScale)
+// In LUFS mode the ceiling is the delivery target's: -1 dBTP for EBU R128
+// (the default), -2 dBTP for ATSC A/85.
+TEST_F (EditorRefresh, BothTruePeakNumbersOfLoudnessModeTakeTheOverloadColourAboveTheTargetsCeiling)
 {
     struct Case
     {
+        float target;
         float level;
         const char* text;
         bool overload;
     };
-    const Case cases[] { { 1.0f, "0.0", false }, { 1.001f, "0.0", true }, { 1.2f, "+1.6", true } };
+    const Case cases[] { { 0, 0.89f, "-1.0", false }, { 0, 0.9f, "-0.9", true }, { 0, 1.0f, "0.0", true }, { 0, 1.2f, "+1.6", true }, { 1, 0.79f, "-2.0", false }, { 1, 0.8f, "-1.9", true } };
 
     set ("meter", 2);
     set ("lufs_hold", 0);
@@ -351,19 +354,84 @@ TEST_F (EditorRefresh, BothTruePeakNumbersOfLoudnessModeTakeTheOverloadColourAbo
 
     for (const auto& c : cases)
     {
+        set ("lufs_target", c.target);
         tick (1.0);  // let the previous hold run out
         channel (2).truePeak[readerEditor] = c.level;
         channel (2).truePeakMax = 0.1f;
         tick();
-        EXPECT_EQ (readout (4).value, c.text) << c.level;
+        EXPECT_EQ (readout (4).value, withMinusSign (c.text)) << c.level;
         EXPECT_EQ (readout (4).colour, c.overload ? p.overload : p.text) << "held " << c.level;
         EXPECT_EQ (readout (4).detailColour, p.text) << "maximum at " << kMinus << "20 dBTP";
 
         channel (2).truePeakMax = c.level;
         tick();
-        EXPECT_EQ (readout (4).detail, c.text) << c.level;
+        EXPECT_EQ (readout (4).detail, withMinusSign (c.text)) << c.level;
         EXPECT_EQ (readout (4).detailColour, c.overload ? p.overload : p.text) << "maximum " << c.level;
     }
+}
+
+// Streaming on the EBU +9 scale in LU: a programme at the target puts the
+// short-term needle on the target's mark, inside the band, and reads 0.0 LU;
+// the integrated number takes the colour of where it lies; the face names
+// the scale and the target, and switching back to VU clears them.
+TEST_F (EditorRefresh, RelativeScaleReadsEveryLoudnessAgainstTheTarget)
+{
+    set ("meter", 2);
+    set ("lufs_target", 2);
+    set ("lufs_scale", 1);
+    set ("lufs_unit", 1);
+    open();
+    processor.shortTerm = -14.0f;
+    processor.shortTermMax = -12.8f;
+    processor.momentary = -15.2f;
+    processor.momentaryMax = -14.0f;
+    processor.integrated = -13.6f;
+    processor.loudnessRange = 5.0f;
+    tick();
+
+    const auto& dial = editor->dial (0);
+    const auto& p = ui::palette();
+    EXPECT_EQ (dial.scale, vm::kScaleEbuPlus9);
+    EXPECT_EQ (dial.needle, vm::relativePos (0.0, vm::ebuPlus9));
+    EXPECT_EQ (dial.targetMark, dial.needle);
+    EXPECT_NEAR (dial.bandFrom, 17.0 / 27.0, 1e-12);
+    EXPECT_NEAR (dial.bandTo, 19.0 / 27.0, 1e-12);
+    EXPECT_EQ (dial.scaleName, "LU +9" + juce::String::fromUTF8 (" \xc2\xb7 ") + "Streaming " + kMinus + "14");
+
+    const struct
+    {
+        int column;
+        juce::String value, unit, detail;
+    } cases[] { { 0, "0.0", "LU", "+1.2" }, { 1, kMinus + "1.2", "LU", "0.0" }, { 2, "+0.4", "LU", "" }, { 3, "5.0", "LU", "" } };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (readout (c.column).value, c.value) << c.column;
+        EXPECT_EQ (readout (c.column).unit, c.unit) << c.column;
+        EXPECT_EQ (readout (c.column).detail, c.detail) << c.column;
+    }
+
+    const struct
+    {
+        float integrated;
+        juce::Colour colour;
+    } colours[] { { -13.6f, p.onTarget }, { -12.9f, p.overload }, { -15.1f, p.belowTarget } };
+
+    for (const auto& c : colours)
+    {
+        processor.integrated = c.integrated;
+        tick();
+        EXPECT_EQ (readout (2).colour, c.colour) << c.integrated;
+    }
+
+    EXPECT_TRUE (readout (2).tooltip.contains ("Streaming " + kMinus + "14 LUFS")) << readout (2).tooltip;
+
+    set ("meter", 0);
+    tick();
+    EXPECT_EQ (dial.scale, vm::kScaleVu);
+    EXPECT_LT (dial.targetMark, 0.0);
+    EXPECT_EQ (dial.bandFrom, dial.bandTo);
+    EXPECT_EQ (dial.scaleName, "");
 }
 
 TEST_F (EditorRefresh, ResetRestartsLoudnessAndTruePeakHoldsOnly)

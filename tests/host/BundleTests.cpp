@@ -118,7 +118,7 @@ struct HostParameter
     const char* label;
 };
 
-TEST (Bundle, HostSeesTheThirteenParametersThenTheWrappersBypass)
+TEST (Bundle, HostSeesTheSeventeenParametersThenTheWrappersBypass)
 {
     const HostParameter expected[] {
         { "Meter", 0.0f, 3, "VU", "" },
@@ -134,14 +134,18 @@ TEST (Bundle, HostSeesTheThirteenParametersThenTheWrappersBypass)
         { "LUFS Short-Term", 1.0f, 2, "On", "" },
         { "LUFS Integrated", 0.0f, 2, "Off", "" },
         { "LUFS Reset On Play", 0.0f, 2, "OFF", "" },
+        { "LUFS Target", 0.0f, 5, "EBU R128 -23", "" },
+        { "LUFS Custom Target", 17.0f / 35.0f, 71, "-23.0", "LUFS" },
+        { "LUFS Scale", 0.0f, 3, "LUFS", "" },
+        { "LUFS Unit", 0.0f, 2, "LUFS", "" },
     };
 
     const auto instance = loadVelmora();
     ASSERT_NE (instance, nullptr);
     const auto& params = instance->getParameters();
-    ASSERT_EQ (params.size(), 14);
+    ASSERT_EQ (params.size(), (int) std::size (expected) + 1);
 
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < (int) std::size (expected); ++i)
     {
         SCOPED_TRACE (expected[i].name);
         auto* p = params[i];
@@ -153,7 +157,7 @@ TEST (Bundle, HostSeesTheThirteenParametersThenTheWrappersBypass)
         EXPECT_EQ (p->getLabel(), expected[i].label);
     }
 
-    EXPECT_EQ (params[13]->getName (100), "Bypass");
+    EXPECT_EQ (params[(int) std::size (expected)]->getName (100), "Bypass");
 
     auto* calibration = params[1];
     calibration->setValueNotifyingHost (0.5f / 18.0f + 0.01f);
@@ -256,7 +260,7 @@ TEST (Bundle, StateSavedFromOneInstanceRestoresIntoAnother)
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
 
-    const std::pair<int, float> changes[] { { 0, 1.0f }, { 1, 0.5f }, { 4, 1.0f }, { 9, 1.0f }, { 10, 0.0f } };
+    const std::pair<int, float> changes[] { { 0, 1.0f }, { 1, 0.5f }, { 4, 1.0f }, { 9, 1.0f }, { 10, 0.0f }, { 13, 0.75f }, { 14, 0.3f }, { 15, 1.0f }, { 16, 1.0f } };
     for (auto [index, value] : changes)
         first->getParameters()[index]->setValueNotifyingHost (value);
 
@@ -264,7 +268,7 @@ TEST (Bundle, StateSavedFromOneInstanceRestoresIntoAnother)
     first->getStateInformation (state);
     second->setStateInformation (state.getData(), (int) state.getSize());
 
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < 17; ++i)
         EXPECT_FLOAT_EQ (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue()) << i;
 }
 }  // namespace

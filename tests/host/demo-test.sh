@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo end to end on a private X display: the programme written as WAV and
 # FLAC, played through the built VST3 bundle, pictures of every meter mode in
-# both themes. Run under tests/support/with-xvfb.sh.
+# both themes (LUFS also on the EBU +9 and +18 scales). Run under
+# tests/support/with-xvfb.sh.
 #   demo-test.sh <velmora-host> <bundle.vst3>
 set -euo pipefail
 
@@ -18,13 +19,13 @@ fail() { echo "FAIL: $*"; status=1; }
 # FLAC, dark theme only, one moment.
 "$host" demo "$bundle" "$work/programme.flac" --theme dark --at 13 --pictures "$work/flac" | tee "$work/flac.log"
 grep -q '^audio passed through unchanged (840000 samples per channel)$' "$work/flac.log" || fail "FLAC: not all of the file was played unchanged"
-[ "$(ls "$work/flac" | wc -l)" -eq 3 ] || fail "FLAC: expected 3 pictures, got: $(ls "$work/flac")"
+[ "$(ls "$work/flac" | wc -l)" -eq 5 ] || fail "FLAC: expected 5 pictures, got: $(ls "$work/flac")"
 
 # WAV in both themes: the light pictures are the bright ones.
 "$host" demo "$bundle" "$work/programme.wav" --at 13 --pictures "$work/wav" | tee "$work/wav.log"
 for theme in dark light; do
-    for mode in vu ppm lufs; do
-        picture=$(ls "$work/wav"/velmora-$theme-$mode-*.png 2>/dev/null | head -n 1)
+    for mode in vu ppm lufs lufs-ebu9 lufs-ebu18; do
+        picture=$(ls "$work/wav"/velmora-$theme-$mode-[0-9]*.png 2>/dev/null | head -n 1)
         [ -n "$picture" ] || { fail "no $theme $mode picture"; continue; }
         size=$(identify -format '%wx%h' "$picture")
         [ "$size" = 640x360 ] || fail "$picture is $size, not 640x360"

@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P (BothThemes, Themed, ::testing::Values (false, true),
 //==============================================================================
 TEST (Palettes, EntriesAndOpacity)
 {
-    static_assert (sizeof (ui::Palette) == 12 * sizeof (juce::Colour), "a palette has twelve entries");
+    static_assert (sizeof (ui::Palette) == 15 * sizeof (juce::Colour), "a palette has fifteen entries");
 
     // ARGB: every entry is opaque but the ghost needle's, 80 % (0xcc) in both themes.
     const struct
@@ -47,6 +47,9 @@ TEST (Palettes, EntriesAndOpacity)
         { "text", &ui::Palette::text, 0xffe8ecf0, 0xff202124 },
         { "dimText", &ui::Palette::dimText, 0xff7f8790, 0xff55534e },
         { "integrated", &ui::Palette::integrated, 0xffc9a3ff, 0xff7b3fbf },
+        { "target", &ui::Palette::target, 0xff52d68a, 0xff1f8a4c },
+        { "onTarget", &ui::Palette::onTarget, 0xff52d68a, 0xff1f8a4c },
+        { "belowTarget", &ui::Palette::belowTarget, 0xfff2d06b, 0xff9a6a00 },
     };
 
     for (const auto& e : entries)

@@ -1,5 +1,6 @@
 #include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
+#include "reading/ParameterReading.h"
 #include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,13 @@ const ParameterRow kLayout[] {
     { "lufs_s", "LUFS Short-Term", 1.0f, "On", "", 2, {} },
     { "lufs_i", "LUFS Integrated", 0.0f, "Off", "", 2, {} },
     { "lufs_autoreset", "LUFS Reset On Play", 0.0f, "OFF", "", 2, { "OFF", "ON" } },
+    { "lufs_target", "LUFS Target", 0.0f, "EBU R128 -23", "", 5, { "EBU R128 -23", "ATSC A/85 -24", "Streaming -14", "Podcast -16", "Custom" } },
+    { "lufs_custom", "LUFS Custom Target", -23.0f, "-23.0", "LUFS", 71, {} },
+    { "lufs_scale", "LUFS Scale", 0.0f, "LUFS", "", 3, { "LUFS", "EBU +9", "EBU +18" } },
+    { "lufs_unit", "LUFS Unit", 0.0f, "LUFS", "", 2, { "LUFS", "LU" } },
 };
 
-TEST (ParameterLayout, ThirteenParametersInOrderWithTheirDefaultsAndTexts)
+TEST (ParameterLayout, SeventeenParametersInOrderWithTheirDefaultsAndTexts)
 {
     VelmoraAudioProcessor processor;
     const auto& params = processor.getParameters();
@@ -91,6 +96,53 @@ TEST (ParameterLayout, CalibrationsSnapToWholeDecibelsWithinTheirRange)
 
         EXPECT_FLOAT_EQ (p->getValueForText ("-12"), p->convertTo0to1 (-12.0f));
         EXPECT_FLOAT_EQ (p->getValueForText ("-40"), 0.0f);
+    }
+}
+
+// The custom target's level moves in half LU from -40 to -5 LUFS, and its
+// reader takes it as it is, where a choice would round it to a whole LU.
+TEST (ParameterLayout, CustomTargetMovesInHalfLuWithinItsRange)
+{
+    VelmoraAudioProcessor processor;
+    auto* p = processor.parameters.getParameter ("lufs_custom");
+
+    const struct
+    {
+        float set, reads;
+    } cases[] { { -17.5f, -17.5f }, { -17.3f, -17.5f }, { -17.2f, -17.0f }, { -4.0f, -5.0f }, { -41.0f, -40.0f }, { -40.0f, -40.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.set);
+        p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (c.set + 40.0f) / 35.0f));
+        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("lufs_custom")->load(), c.reads);
+        EXPECT_DOUBLE_EQ (customTargetOf (processor.parameters), c.reads);
+    }
+
+    EXPECT_EQ (p->getText (p->convertTo0to1 (-14.5f), 100), "-14.5");
+}
+
+// The chosen target as readers see it: the table's row, the custom one
+// with the custom level, its tolerance and ceiling the table's.
+TEST (ParameterLayout, ReadersSeeTheChosenDeliveryTarget)
+{
+    VelmoraAudioProcessor processor;
+    setPlain (processor.parameters, "lufs_custom", -20.5f);
+
+    const struct
+    {
+        float choice;
+        double integrated, tolerance, ceiling;
+    } cases[] { { 0, -23.0, 0.5, -1.0 }, { 1, -24.0, 2.0, -2.0 }, { 2, -14.0, 1.0, -1.0 }, { 3, -16.0, 1.0, -1.0 }, { 4, -20.5, 1.0, -1.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.choice);
+        setPlain (processor.parameters, "lufs_target", c.choice);
+        const auto t = deliveryTargetOf (processor.parameters);
+        EXPECT_EQ (t.integrated, c.integrated);
+        EXPECT_EQ (t.tolerance, c.tolerance);
+        EXPECT_EQ (t.ceiling, c.ceiling);
     }
 }
 

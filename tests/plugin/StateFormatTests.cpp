@@ -36,7 +36,7 @@ void expectAllInRange (VelmoraAudioProcessor& processor)
         ASSERT_TRUE (std::isfinite (plain)) << id;
         ASSERT_GE (plain, range.start) << id;
         ASSERT_LE (plain, range.end) << id;
-        ASSERT_EQ (plain, std::round (plain)) << id;
+        ASSERT_EQ (plain, range.snapToLegalValue (plain)) << id;  // on a step: whole numbers, half LU for the custom target
         ASSERT_GE (p->getValue(), 0.0f) << id;
         ASSERT_LE (p->getValue(), 1.0f) << id;
     }
@@ -58,13 +58,17 @@ void changeEveryParameter (VelmoraAudioProcessor& processor)
         { "lufs_s", 0 },
         { "lufs_i", 1 },
         { "lufs_autoreset", 1 },
+        { "lufs_target", 3 },
+        { "lufs_custom", -17.5f },
+        { "lufs_scale", 2 },
+        { "lufs_unit", 1 },
     };
 
     for (auto [id, value] : changes)
         setPlain (processor.parameters, id, value);
 }
 
-TEST (StateFormat, SavedBlockIsFramedXmlOfTheThirteenParameters)
+TEST (StateFormat, SavedBlockIsFramedXmlOfTheSeventeenParameters)
 {
     VelmoraAudioProcessor processor;
     juce::MemoryBlock block;
@@ -85,7 +89,7 @@ TEST (StateFormat, SavedBlockIsFramedXmlOfTheThirteenParameters)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "STATE");
     EXPECT_EQ (xml->getNumAttributes(), 0);
-    EXPECT_EQ (xml->getNumChildElements(), 13);
+    EXPECT_EQ (xml->getNumChildElements(), 17);
 
     std::set<juce::String> ids;
     for (auto* child : xml->getChildIterator())
@@ -96,7 +100,7 @@ TEST (StateFormat, SavedBlockIsFramedXmlOfTheThirteenParameters)
         EXPECT_EQ (child->getAttributeName (1), "value");
         ids.insert (child->getStringAttribute ("id"));
     }
-    EXPECT_EQ (ids.size(), 13u);
+    EXPECT_EQ (ids.size(), 17u);
     EXPECT_TRUE (text.contains ("<PARAM id=\"cal\" value=\"-18.0\"/>")) << text;
 }
 
@@ -122,9 +126,12 @@ TEST (StateFormat, TwelveParameterStateLeavesTheResetSwitchAsItWas)
     changeEveryParameter (source);
     const auto sourceValues = plainValues (source.parameters);
 
+    // Neither the switch nor anything added after it.
+    const std::set<juce::String> newer { "lufs_autoreset", "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit" };
+
     juce::String children;
     for (const auto* id : kParameterIds)
-        if (juce::String (id) != "lufs_autoreset")
+        if (! newer.contains (id))
             children += param (id, juce::String (sourceValues.at (id)));
 
     const auto oldState = stateBlock (stateXml ("STATE", children));
@@ -134,12 +141,61 @@ TEST (StateFormat, TwelveParameterStateLeavesTheResetSwitchAsItWas)
         SCOPED_TRACE (switchBefore);
         VelmoraAudioProcessor target;
         setPlain (target.parameters, "lufs_autoreset", switchBefore);
+        const auto before = plainValues (target.parameters);
         restore (target, oldState);
 
         auto expected = sourceValues;
-        expected["lufs_autoreset"] = switchBefore;
+        for (const auto& id : newer)
+            expected[id.toStdString()] = before.at (id.toStdString());
         EXPECT_EQ (plainValues (target.parameters), expected);
     }
+}
+
+// States saved before the delivery target existed hold thirteen children:
+// the target, custom level, scale and unit stay as the instance has them
+// (a fresh instance's defaults, or values changed before the restore), and
+// every other value is restored.
+TEST (StateFormat, ThirteenParameterStateLeavesTheLoudnessTargetAsItWas)
+{
+    const std::set<juce::String> newer { "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit" };
+
+    VelmoraAudioProcessor source;
+    changeEveryParameter (source);
+    const auto sourceValues = plainValues (source.parameters);
+
+    juce::String children;
+    for (const auto* id : kParameterIds)
+        if (! newer.contains (id))
+            children += param (id, juce::String (sourceValues.at (id)));
+
+    const auto oldState = stateBlock (stateXml ("STATE", children));
+
+    const std::map<std::string, float> changedBefore { { "lufs_target", 2 }, { "lufs_custom", -30.5f }, { "lufs_scale", 1 }, { "lufs_unit", 1 } };
+
+    for (const auto changeFirst : { false, true })
+    {
+        SCOPED_TRACE (changeFirst ? "changed before" : "fresh");
+        VelmoraAudioProcessor target;
+        if (changeFirst)
+            for (const auto& [id, value] : changedBefore)
+                setPlain (target.parameters, id.c_str(), value);
+
+        const auto before = plainValues (target.parameters);
+        restore (target, oldState);
+
+        auto expected = sourceValues;
+        for (const auto& id : newer)
+            expected[id.toStdString()] = before.at (id.toStdString());
+        EXPECT_EQ (plainValues (target.parameters), expected);
+    }
+
+    VelmoraAudioProcessor fresh;
+    restore (fresh, oldState);
+    const auto values = plainValues (fresh.parameters);
+    EXPECT_EQ (values.at ("lufs_target"), 0.0f);
+    EXPECT_EQ (values.at ("lufs_custom"), -23.0f);
+    EXPECT_EQ (values.at ("lufs_scale"), 0.0f);
+    EXPECT_EQ (values.at ("lufs_unit"), 0.0f);
 }
 
 TEST (StateFormat, ReadsValuesLimitedAndSnappedAndMatchesChildrenById)
@@ -159,6 +215,10 @@ TEST (StateFormat, ReadsValuesLimitedAndSnappedAndMatchesChildrenById)
         { "choice index", stateXml ("STATE", param ("ppm_type", "2") + param ("meter", "7")), { { "ppm_type", 2 }, { "meter", 2 } } },
         { "missing value takes the default", stateXml ("STATE", "<PARAM id=\"hold\"/>"), { { "hold", 1 } } },
         { "unknown ids are ignored", stateXml ("STATE", param ("gain", "3") + param ("lufs_i", "1")), { { "lufs_i", 1 } } },
+        { "delivery choices out of range", stateXml ("STATE", param ("lufs_target", "9") + param ("lufs_scale", "-2") + param ("lufs_unit", "1.6")), { { "lufs_target", 4 }, { "lufs_scale", 0 }, { "lufs_unit", 1 } } },
+        { "custom level above range", stateXml ("STATE", param ("lufs_custom", "0")), { { "lufs_custom", -5 } } },
+        { "custom level below range", stateXml ("STATE", param ("lufs_custom", "-70")), { { "lufs_custom", -40 } } },
+        { "custom level between half steps", stateXml ("STATE", param ("lufs_custom", "-16.3")), { { "lufs_custom", -16.5 } } },
     };
 
     for (const auto& c : cases)
@@ -183,7 +243,7 @@ TEST (StateFormat, KeepsUnknownChildrenAndAddsMissingOnes)
     const auto block = save (processor);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumChildElements(), 14);
+    EXPECT_EQ (xml->getNumChildElements(), 18);
     EXPECT_NE (xml->getChildByAttribute ("id", "gain"), nullptr);
     EXPECT_NE (xml->getChildByAttribute ("id", "ppm_cal"), nullptr);
 }

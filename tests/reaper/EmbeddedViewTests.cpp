@@ -1,6 +1,7 @@
 // The miniature meter inside REAPER's panels, in-process: what each paint
 // shows for chosen readings and times, and where it draws it.
 
+#include "display/MeterScales.h"
 #include "display/SignedText.h"
 #include "editor/LanguageChoice.h"
 #include "reading/ReaderValues.h"
@@ -276,6 +277,36 @@ TEST_F (EmbeddedView, LufsReadoutFollowsTheShortTermSwitch)
     picture = paintAt (100.2);
     EXPECT_EQ (picture.value, kMinus + "18.0");
     EXPECT_TRUE (picture.showIntegrated);
+}
+
+// The miniature in LUFS mode takes the window's scale and target from the
+// same parameters, and its number follows "lufs_unit".
+TEST_F (EmbeddedView, LufsModeTakesTheScaleTargetAndUnitOfTheParameters)
+{
+    set ("meter", 2);
+    processor.shortTerm = -13.0f;
+    auto picture = paintAt (100.0);
+    EXPECT_EQ (picture.scale, vm::kScaleLufs);
+    EXPECT_NEAR (picture.targetMark, vm::lufsPos (-23.0), 1e-12);  // EBU R128 on the absolute scale
+    EXPECT_LT (picture.bandFrom, picture.targetMark);
+    EXPECT_GT (picture.bandTo, picture.targetMark);
+    EXPECT_EQ (picture.value, kMinus + "13.0");
+
+    set ("lufs_target", 2);  // streaming, -14
+    set ("lufs_scale", 1);   // EBU +9
+    set ("lufs_unit", 1);    // LU
+    picture = paintAt (100.1);
+    EXPECT_EQ (picture.scale, vm::kScaleEbuPlus9);
+    EXPECT_NEAR (picture.needle, 19.0 / 27.0, 1e-12);
+    EXPECT_NEAR (picture.targetMark, 18.0 / 27.0, 1e-12);
+    EXPECT_NEAR (picture.bandFrom, 17.0 / 27.0, 1e-12);
+    EXPECT_NEAR (picture.bandTo, 19.0 / 27.0, 1e-12);
+    EXPECT_EQ (picture.value, "+1.0");
+
+    set ("meter", 0);  // VU: no target
+    picture = paintAt (100.2);
+    EXPECT_LT (picture.targetMark, 0.0);
+    EXPECT_EQ (picture.bandFrom, picture.bandTo);
 }
 
 TEST_F (EmbeddedView, ChangingTheCalibrationRestartsTheHeldTruePeak)
@@ -594,6 +625,20 @@ TEST_F (EmbeddedFaces, AreDrawnOnceAndAgainOnlyWhenWhatTheyShowChanges)
     EXPECT_EQ (stillDraws(), 7);
     paintAndCompareWithDirectPainting (201, 80, 512);
     EXPECT_EQ (stillDraws(), 7);
+
+    // The loudness scale and the target are on the face; the unit only in the number.
+    set ("meter", 2);
+    paintAndCompareWithDirectPainting (201, 80, 512);
+    EXPECT_EQ (stillDraws(), 8);
+    set ("lufs_scale", 1);
+    paintAndCompareWithDirectPainting (201, 80, 512);
+    EXPECT_EQ (stillDraws(), 9);
+    set ("lufs_target", 2);
+    paintAndCompareWithDirectPainting (201, 80, 512);
+    EXPECT_EQ (stillDraws(), 10);
+    set ("lufs_unit", 1);
+    paintAndCompareWithDirectPainting (201, 80, 512);
+    EXPECT_EQ (stillDraws(), 10);
 
     ui::setLightTheme (true);
 }

@@ -390,6 +390,36 @@ TEST_F (FakeReaperHost, PaintLaysTheViewOutInLogicalPixelsOfTheAdvisoryScale)
     }
 }
 
+// LUFS mode on the EBU +9 scale in REAPER's panels: the miniature draws the
+// delivery target's band in its colour (the dark theme's), which VU mode
+// never shows.
+TEST_F (FakeReaperHost, PaintShowsTheLoudnessTargetChosenThroughTheController)
+{
+    const auto set = [this] (const std::string& title, double normalised) {
+        for (const auto& p : instance->parameters())
+            if (p.title == title)
+                instance->setParameter (p.id, normalised);
+    };
+    const auto targetPixels = [this] {
+        Bitmap bitmap (200, 80, 200, false);
+        EXPECT_EQ (sendPaint (bitmap), 1u);
+        int count = 0;
+        for (const auto pixel : bitmap.pixels)
+        {
+            const auto near = [pixel] (int shift, int value) { return std::abs ((int) ((pixel >> shift) & 0xff) - value) <= 24; };
+            count += near (16, 0x52) && near (8, 0xd6) && near (0, 0x8a) ? 1 : 0;
+        }
+        return count;
+    };
+
+    EXPECT_EQ (targetPixels(), 0);  // VU
+
+    set ("Meter", 1.0);        // LUFS
+    set ("LUFS Target", 0.5);  // streaming, -14 LUFS +- 1 LU
+    set ("LUFS Scale", 0.5);   // EBU +9
+    EXPECT_GT (targetPixels(), 20);
+}
+
 //==============================================================================
 struct WindowCase
 {

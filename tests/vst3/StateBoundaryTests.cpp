@@ -26,11 +26,14 @@ using namespace plain_host;
 
 namespace
 {
+// A parameter's range in steps of its unit: whole numbers for all but the
+// custom target's level, which moves in half LU.
 struct ParameterRange
 {
     const char* id;
     const char* title;
-    int min, max;
+    int min, max;  // in units
+    double unit = 1.0;
 };
 
 constexpr ParameterRange kParameters[] {
@@ -47,13 +50,26 @@ constexpr ParameterRange kParameters[] {
     { "lufs_s", "LUFS Short-Term", 0, 1 },
     { "lufs_i", "LUFS Integrated", 0, 1 },
     { "lufs_autoreset", "LUFS Reset On Play", 0, 1 },
+    { "lufs_target", "LUFS Target", 0, 4 },
+    { "lufs_custom", "LUFS Custom Target", -80, -10, 0.5 },
+    { "lufs_scale", "LUFS Scale", 0, 2 },
+    { "lufs_unit", "LUFS Unit", 0, 1 },
 };
 
-using Values = std::map<std::string, int>;
+double unitOf (const std::string& id)
+{
+    for (const auto& range : kParameters)
+        if (id == range.id)
+            return range.unit;
+
+    return 1.0;
+}
+
+using Values = std::map<std::string, int>;  // in each parameter's units
 using Bytes = std::vector<std::uint8_t>;
 
 // Every parameter away from its default, so that a restore shows.
-const Values kOtherValues { { "meter", 2 }, { "cal", -10 }, { "hold", 3 }, { "mode", 1 }, { "ppm_type", 2 }, { "ppm_cal", -12 }, { "ppm_hold", 0 }, { "ppm_mode", 1 }, { "lufs_hold", 2 }, { "lufs_m", 1 }, { "lufs_s", 0 }, { "lufs_i", 1 }, { "lufs_autoreset", 1 } };
+const Values kOtherValues { { "meter", 2 }, { "cal", -10 }, { "hold", 3 }, { "mode", 1 }, { "ppm_type", 2 }, { "ppm_cal", -12 }, { "ppm_hold", 0 }, { "ppm_mode", 1 }, { "lufs_hold", 2 }, { "lufs_m", 1 }, { "lufs_s", 0 }, { "lufs_i", 1 }, { "lufs_autoreset", 1 }, { "lufs_target", 2 }, { "lufs_custom", -61 }, { "lufs_scale", 1 }, { "lufs_unit", 1 } };
 
 //==============================================================================
 std::string paramXml (const std::string& id, const std::string& value)
@@ -71,7 +87,11 @@ std::string childrenFor (const Values& values)
     std::string children;
 
     for (const auto& [id, value] : values)
-        children += paramXml (id, std::to_string (value));
+    {
+        std::ostringstream text;
+        text << value * unitOf (id);
+        children += paramXml (id, text.str());
+    }
 
     return children;
 }
@@ -142,11 +162,12 @@ struct Inspection
     std::string problem;
 };
 
-// A saved value is a decimal number; the ones here are whole numbers.
-std::optional<int> parseWholeNumber (const std::string& text)
+// A saved value is a decimal number; the ones here are whole numbers of
+// their unit.
+std::optional<int> parseWholeNumber (const std::string& text, double unit = 1.0)
 {
     char* end = nullptr;
-    const auto value = std::strtod (text.c_str(), &end);
+    const auto value = std::strtod (text.c_str(), &end) / unit;
 
     if (text.empty() || *end != 0 || ! std::isfinite (value) || value != std::round (value))
         return {};
@@ -200,7 +221,7 @@ Inspection inspect (PluginInstance& instance)
 
         const auto text = saved.valueOf (range.id);
 
-        if (parseWholeNumber (text) != result.values[range.id])
+        if (parseWholeNumber (text, range.unit) != result.values[range.id])
             result.problem = std::string ("saved state holds ") + range.id + "=\"" + text + "\" while the host sees "
                 + std::to_string (result.values[range.id]);
     }
@@ -582,11 +603,24 @@ TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
         // switch, on in the instance, stays on.
         { "a state of the twelve parameters before the reset switch", stateXml (childrenFor ([] {
               auto values = kOtherValues;
-              values.erase ("lufs_autoreset");
+              for (const auto* id : { "lufs_autoreset", "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit" })
+                  values.erase (id);
               values["cal"] = -20;
               return values;
           }())),
           changedFromOther ({ { "cal", -20 } }) },
+        // Every state saved before the delivery target existed: the
+        // target, custom level, scale and unit stay as the instance has them.
+        { "a state of the thirteen parameters before the delivery target", stateXml (childrenFor ([] {
+              auto values = kOtherValues;
+              for (const auto* id : { "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit" })
+                  values.erase (id);
+              values["cal"] = -20;
+              return values;
+          }())),
+          changedFromOther ({ { "cal", -20 } }) },
+        { "delivery values outside their ranges and between steps", stateXml (paramXml ("lufs_target", "12") + paramXml ("lufs_custom", "-2") + paramXml ("lufs_scale", "-1") + paramXml ("lufs_unit", "nan")), changedFromOther ({ { "lufs_target", 4 }, { "lufs_custom", -10 }, { "lufs_scale", 0 } }) },
+        { "a custom level between half steps", stateXml (paramXml ("lufs_custom", "-16.3")), changedFromOther ({ { "lufs_custom", -33 } }) },
         { "a child without id or value", stateXml ("<PARAM/><PARAM id=\"meter\"/><PARAM value=\"3\"/>" + paramXml ("ppm_mode", "0")), std::nullopt },
     };
 

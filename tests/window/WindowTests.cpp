@@ -403,6 +403,28 @@ TEST_F (PluginWindow, LufsBarSwitchesResetOnPlayAndTheStripHoldsASecondLine)
     EXPECT_GT (on.getPixelAt (onPlay.x, 320).getBrightness(), 0.8f);
 }
 
+// LUFS mode's header, by real clicks: the scale and unit switches step
+// their parameters, and the target's menu, opened by a click, takes its
+// choice from the keyboard.
+TEST_F (PluginWindow, LufsHeaderSwitchesTheScaleAndUnitAndChoosesTheTarget)
+{
+    constexpr int kTarget = 13, kScale = 15, kUnit = 16;
+    click (370, 20);  // "LUFS"
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (0) == 1.0f; }));
+    pump (300);
+
+    click (527, 20);  // the scale switch: the absolute scale, then EBU +9
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (kScale) == 0.5f; })) << "scale = " << parameter (kScale);
+    click (565, 20);  // the unit switch: LUFS, then LU
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (kUnit) == 1.0f; })) << "unit = " << parameter (kUnit);
+
+    click (457, 20);  // the target's menu
+    pump (500);
+    run ("xdotool key --delay 100 Down Down Down Return");  // its third entry, "Streaming -14"
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (kTarget) == 0.5f; })) << "target = " << parameter (kTarget);
+    windowPicture ("window-lufs-streaming-ebu9-dark", kDarkColours, "EN");
+}
+
 // The About box is a window of its own, titled "Velmora"; returns its
 // screen area, or an empty one when it is not shown.
 juce::Rectangle<int> aboutBoxArea()
@@ -827,6 +849,16 @@ TEST_F (WindowSavedAtThreeQuarters, AboutBoxFitsInsideTheWindow)
     aboutPicture ("about-75", box, onScreen (5, 5), kDarkColours);
 
     EXPECT_TRUE (inside.contains (box)) << "box " << box.toString() << ", window within its margins " << inside.toString();
+}
+
+// The smallest size: the LUFS header's switches still take a click.
+TEST_F (WindowSavedAtThreeQuarters, LufsHeaderSwitchesTakeClicks)
+{
+    click (370 * 3 / 4, 20 * 3 / 4);  // "LUFS"
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (0) == 1.0f; }));
+    pump (300);
+    click (527 * 3 / 4, 20 * 3 / 4);  // the scale switch
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (15) == 0.5f; })) << "scale = " << parameter (15);
 }
 
 //==============================================================================

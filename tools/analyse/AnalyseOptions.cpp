@@ -1,6 +1,7 @@
 #include "AnalyseOptions.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace analyse
@@ -124,6 +125,32 @@ std::string parseArguments (const std::vector<std::string>& args, AnalyseOptions
     return {};
 }
 
+namespace
+{
+// The --target lines of the help, one per target of the table.
+std::string targetLines()
+{
+    const auto number = [] (double value) {
+        char text[32];
+        std::snprintf (text, sizeof (text), "%g", value);
+        return std::string (text);
+    };
+
+    std::string lines;
+    const auto targets = namedTargets();
+
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        const auto& t = targets[i];
+        lines += std::string (i == 0 ? "  --target NAME          " : "                         ") + t.name + " ("
+            + (i == 0 ? "default: " : "") + number (t.integrated) + " LUFS +- " + number (t.tolerance) + " LU, "
+            + number (t.maxTruePeak) + " dBTP)" + (i + 1 < targets.size() ? ",\n" : "\n");
+    }
+
+    return lines;
+}
+}  // namespace
+
 std::string helpText()
 {
     return R"(usage: velmora-analyse [options] FILE|FOLDER...
@@ -135,10 +162,8 @@ a delivery target. Folders are searched recursively for .wav, .flac, .aif,
 .aiff, .ogg, .oga and .mp3 files. Mono and stereo files only.
 
 Target (pass or fail, with the reason):
-  --target NAME          ebu-r128 (default: -23 LUFS +- 0.5 LU, -1 dBTP),
-                         atsc-a85 (-24 LKFS +- 2 LU, -2 dBTP),
-                         streaming (-14 LUFS +- 1 LU, -1 dBTP)
-  --integrated LUFS      own integrated loudness target
+)" + targetLines()
+        + R"(  --integrated LUFS      own integrated loudness target
   --tolerance LU         own tolerance either side of it
   --max-true-peak DBTP   own true-peak ceiling
 

@@ -1,5 +1,7 @@
 #include "Target.h"
 
+#include "shared/DeliveryTargets.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -7,11 +9,17 @@ namespace analyse
 {
 namespace
 {
-const Target kTargets[] {
-    { "ebu-r128", -23.0, 0.5, -1.0 },
-    { "atsc-a85", -24.0, 2.0, -2.0 },
-    { "streaming", -14.0, 1.0, -1.0 },
-};
+// The meter's delivery targets but its custom one: here own values are
+// given with --integrated and the others.
+bool isPreset (const delivery::Target& t)
+{
+    return &t != &delivery::kTargets[delivery::kCustom];
+}
+
+Target fromTable (const delivery::Target& t)
+{
+    return { t.key, t.integrated, t.tolerance, t.ceiling };
+}
 
 std::string oneDecimal (double value)
 {
@@ -23,9 +31,9 @@ std::string oneDecimal (double value)
 
 std::optional<Target> namedTarget (const std::string& name)
 {
-    for (const auto& t : kTargets)
-        if (t.name == name)
-            return t;
+    for (const auto& t : delivery::kTargets)
+        if (isPreset (t) && t.key == name)
+            return fromTable (t);
 
     return std::nullopt;
 }
@@ -34,10 +42,21 @@ std::vector<std::string> targetNames()
 {
     std::vector<std::string> names;
 
-    for (const auto& t : kTargets)
-        names.push_back (t.name);
+    for (const auto& t : delivery::kTargets)
+        if (isPreset (t))
+            names.push_back (t.key);
 
     return names;
+}
+
+std::vector<Target> namedTargets()
+{
+    std::vector<Target> targets;
+
+    for (const auto& name : targetNames())
+        targets.push_back (*namedTarget (name));
+
+    return targets;
 }
 
 std::optional<double> toDecibels (double linear)

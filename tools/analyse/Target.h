@@ -18,11 +18,15 @@ struct Target
     double maxTruePeak = -1.0;  // dBTP
 };
 
-// "ebu-r128", "atsc-a85" or "streaming"; nothing for any other name.
+// One of the meter's delivery targets by its command-line name
+// ("ebu-r128", "podcast", ...), its custom one aside; nothing for any other.
 std::optional<Target> namedTarget (const std::string& name);
 
-// The names namedTarget knows, in the order --help lists them.
+// The names namedTarget knows, in the meter's order.
 std::vector<std::string> targetNames();
+
+// The targets namedTarget knows, in the same order.
+std::vector<Target> namedTargets();
 
 // Whether a measured file meets the target, with every reason it does not.
 struct Verdict

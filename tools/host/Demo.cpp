@@ -29,7 +29,16 @@ constexpr double kSecondsPerPicture = 0.5;  // audio played in real time before 
 // audio reaches the window as one peak, which its hold (up to 3 s) and
 // ghost needle would then show; by the moment that peak has long gone.
 constexpr double kPrerollSeconds = 4.0;
-const char* const kModes[] { "vu", "ppm", "lufs" };
+// The pictures of one moment: each meter mode, and LUFS mode again on the
+// relative loudness scales (EBU +9 and EBU +18).
+struct Shown
+{
+    const char* name;
+    int meter;      // choice index of "meter"
+    int lufsScale;  // choice index of "lufs_scale"
+};
+const Shown kShown[] { { "vu", 0, 0 }, { "ppm", 1, 0 }, { "lufs", 2, 0 }, { "lufs-ebu9", 2, 1 }, { "lufs-ebu18", 2, 2 } };
+constexpr int kLufsScaleParameter = 15;  // "lufs_scale" among the plug-in's parameters
 
 // Audio to play: the built-in programme or a file, read block by block so
 // that long files never sit in memory whole.
@@ -169,13 +178,13 @@ public:
         playFastUntil (secondsToSample (moment - kPrerollSeconds));
         playRealTime (moment - static_cast<double> (position) / audio.rate);
 
-        for (int mode = 0; mode < 3; ++mode)
+        for (const auto& shown : kShown)
         {
-            setMeter (mode);
+            setMeter (shown.meter, shown.lufsScale);
             playRealTime (kSecondsPerPicture);
 
             const auto at = static_cast<double> (position) / audio.rate;
-            const auto file = options.pictures.getChildFile ("velmora-" + theme + "-" + kModes[mode] + "-"
+            const auto file = options.pictures.getChildFile ("velmora-" + theme + "-" + shown.name + "-"
                                                              + juce::String (at, 1) + "s.png");
             if (! screenshot (file))
             {
@@ -252,10 +261,12 @@ private:
         }
     }
 
-    void setMeter (int mode)
+    void setMeter (int mode, int lufsScale)
     {
         if (auto* meter = plugin.getParameters()[0])
             meter->setValueNotifyingHost (static_cast<float> (mode) / 2.0f);
+        if (auto* scale = plugin.getParameters()[kLufsScaleParameter])
+            scale->setValueNotifyingHost (static_cast<float> (lufsScale) / 2.0f);
     }
 
     bool screenshot (const juce::File& file)

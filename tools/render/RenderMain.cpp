@@ -1,7 +1,7 @@
 // velmora-render: paints a dial with the software renderer and writes PNGs,
 // so that people can look at the faces without a host.
 //
-//   velmora-render --out FILE [--scale 0-4] [--theme dark|light] [--size WxH]
+//   velmora-render --out FILE [--scale 0-6] [--theme dark|light] [--size WxH]
 //                  [--mini] [--needle F] [--ghost F] [--momentary F]
 //                  [--integrated F] [--readouts N] [--channel L] [--label VU]
 //   velmora-render --pictures DIR     a set of every scale in both themes
@@ -9,6 +9,7 @@
 // Needle values are scale fractions (0…1). The theme is chosen for this run
 // only: the user's settings are never read or written.
 #include "display/Dial.h"
+#include "display/MeterScales.h"
 #include "display/SignedText.h"
 #include "look/Palette.h"
 
@@ -30,14 +31,16 @@ struct Picture
     bool showGhost = false, showMomentary = false, showIntegrated = false;
     int readouts = 0;
     juce::String channel, label;
+    double targetMark = -1, bandFrom = 0, bandTo = 0;
+    juce::String scaleName;
 };
 
 std::vector<Dial::Readout> sampleReadouts (int count, int scale)
 {
     const auto& p = ui::palette();
     const std::vector<Dial::Readout> all {
-        { "LEVEL", signedText (-3.24, true), scale == 4 ? "LUFS" : "dB", p.needle },
-        { "HELD", signedText (-1.05, true), scale == 4 ? "LUFS" : "dB", p.ghost.withAlpha (1.0f) },
+        { "LEVEL", signedText (-3.24, true), scale >= vm::kScaleLufs ? "LUFS" : "dB", p.needle },
+        { "HELD", signedText (-1.05, true), scale >= vm::kScaleLufs ? "LUFS" : "dB", p.ghost.withAlpha (1.0f) },
         { "INTEGRATED", signedText (-23.0, false), "LUFS", p.integrated },
         { "TRUE PEAK", signedText (0.4, true), "dBTP", p.overload },
     };
@@ -62,6 +65,10 @@ bool writePicture (const Picture& pic, const juce::File& file)
     dial.channelLabel = pic.channel;
     dial.scaleLabel = pic.label;
     dial.readouts = sampleReadouts (pic.readouts, pic.scale);
+    dial.targetMark = pic.targetMark;
+    dial.bandFrom = pic.bandFrom;
+    dial.bandTo = pic.bandTo;
+    dial.scaleName = pic.scaleName;
 
     juce::Image image (juce::Image::ARGB, pic.width, pic.height, true, juce::SoftwareImageType());
     {
@@ -116,6 +123,49 @@ std::vector<Picture> pictureSet()
             mini.mini = true;
             mini.width = 200;
             mini.height = 80;
+            set.push_back (mini);
+        }
+
+        // The loudness scales with the delivery target (EBU R128, -23 LUFS
+        // +- 0.5 LU) marked, as the window shows them.
+        const auto dot = juce::String::fromUTF8 (" \xc2\xb7 EBU R128 ") + kMinus + "23";
+        const struct
+        {
+            const char* name;
+            int scale;
+            double target, bandFrom, bandTo;
+            juce::String scaleName;
+        } loudnessScales[] {
+            { "lufs-target", vm::kScaleLufs, vm::lufsPos (-23.0), vm::lufsPos (-23.5), vm::lufsPos (-22.5), "LUFS" + dot },
+            { "ebu9", vm::kScaleEbuPlus9, vm::relativePos (0.0, vm::ebuPlus9), vm::relativePos (-0.5, vm::ebuPlus9), vm::relativePos (0.5, vm::ebuPlus9), "LU +9" + dot },
+            { "ebu18", vm::kScaleEbuPlus18, vm::relativePos (0.0, vm::ebuPlus18), vm::relativePos (-0.5, vm::ebuPlus18), vm::relativePos (0.5, vm::ebuPlus18), "LU +18" + dot },
+        };
+
+        for (const auto& l : loudnessScales)
+        {
+            Picture wide;
+            wide.name = juce::String (l.name) + "-readouts-" + theme;
+            wide.light = light;
+            wide.scale = l.scale;
+            wide.width = 616;
+            wide.height = 236;
+            wide.readouts = 4;
+            wide.needle = l.target;
+            wide.momentary = l.target + 0.08;
+            wide.integrated = l.bandFrom;
+            wide.showMomentary = wide.showIntegrated = true;
+            wide.targetMark = l.target;
+            wide.bandFrom = l.bandFrom;
+            wide.bandTo = l.bandTo;
+            wide.scaleName = l.scaleName;
+            set.push_back (wide);
+
+            Picture mini = wide;
+            mini.name = juce::String (l.name) + "-mini-" + theme;
+            mini.mini = true;
+            mini.width = 200;
+            mini.height = 80;
+            mini.readouts = 0;
             set.push_back (mini);
         }
     }

@@ -1,0 +1,107 @@
+#include "LoudnessScale.h"
+
+#include "ParameterReading.h"
+#include "ReaderValues.h"
+#include "display/Dial.h"
+#include "display/MeterScales.h"
+#include "display/SignedText.h"
+#include "look/Palette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+bool isRelative (int scale) { return scale == kLufsScaleEbuPlus9 || scale == kLufsScaleEbuPlus18; }
+
+vm::RelativeScale relativeScaleOf (int scale) { return scale == kLufsScaleEbuPlus18 ? vm::ebuPlus18 : vm::ebuPlus9; }
+
+// A level with one decimal where it has one: "−23", "−20.5".
+juce::String targetLevelText (double lufs)
+{
+    return withMinusSign (lufs == std::round (lufs) ? juce::String (juce::roundToInt (lufs)) : juce::String (lufs, 1));
+}
+}  // namespace
+
+int LoudnessScale::dialScale() const noexcept
+{
+    if (! isRelative (scale))
+        return vm::kScaleLufs;
+
+    return scale == kLufsScaleEbuPlus18 ? vm::kScaleEbuPlus18 : vm::kScaleEbuPlus9;
+}
+
+double LoudnessScale::fraction (double lufs) const noexcept
+{
+    if (! isRelative (scale))
+        return vm::lufsPos (lufs);
+
+    return vm::relativePos (lufs - target.integrated, relativeScaleOf (scale));
+}
+
+double LoudnessScale::targetFraction() const noexcept { return fraction (target.integrated); }
+
+double LoudnessScale::bandFrom() const noexcept { return fraction (target.integrated - target.tolerance); }
+
+double LoudnessScale::bandTo() const noexcept { return fraction (target.integrated + target.tolerance); }
+
+LoudnessScale loudnessScaleOf (const juce::AudioProcessorValueTreeState& parameters)
+{
+    LoudnessScale s;
+    s.scale = std::clamp (choiceOf (parameters, pid::kLufsScale), (int) kLufsScaleAbsolute, (int) kLufsScaleEbuPlus18);
+    s.unit = std::clamp (choiceOf (parameters, pid::kLufsUnit), (int) kLufsUnitLufs, (int) kLufsUnitLu);
+    s.targetIndex = std::clamp (choiceOf (parameters, pid::kLufsTarget), 0, (int) delivery::kTargets.size() - 1);
+    s.target = delivery::targetAt (s.targetIndex, customTargetOf (parameters));
+    return s;
+}
+
+juce::String targetText (const LoudnessScale& s, bool english)
+{
+    const auto name = s.targetIndex == delivery::kCustom && ! english ? juce::String ("Propio") : juce::String (s.target.name);
+    return name + " " + targetLevelText (s.target.integrated);
+}
+
+juce::String loudnessScaleName (const LoudnessScale& s, bool english)
+{
+    const auto scaleText = s.scale == kLufsScaleEbuPlus9 ? "LU +9" : s.scale == kLufsScaleEbuPlus18 ? "LU +18"
+                                                                                                    : "LUFS";
+    return juce::String (scaleText) + juce::String::fromUTF8 (" \xc2\xb7 ") + targetText (s, english);
+}
+
+juce::String loudnessReading (double lufs, const LoudnessScale& s)
+{
+    if (s.unit != kLufsUnitLu)
+        return loudnessText (lufs);
+
+    return lufs <= kLoudnessShownAbove ? noValueText() : signedText (lufs - s.target.integrated, true);
+}
+
+juce::String loudnessUnitText (const LoudnessScale& s) { return s.unit == kLufsUnitLu ? "LU" : "LUFS"; }
+
+juce::Colour integratedColour (double lufs, const delivery::Target& target, const ui::Palette& p)
+{
+    if (lufs <= kLoudnessShownAbove)
+        return p.integrated;
+
+    if (lufs > target.integrated + target.tolerance)
+        return p.overload;
+
+    return lufs < target.integrated - target.tolerance ? p.belowTarget : p.onTarget;
+}
+
+bool showTargetOn (Dial& dial, const LoudnessScale* loudness, bool english)
+{
+    const auto mark = loudness != nullptr ? loudness->targetFraction() : -1.0;
+    const auto from = loudness != nullptr ? loudness->bandFrom() : 0.0;
+    const auto to = loudness != nullptr ? loudness->bandTo() : 0.0;
+    const auto name = loudness != nullptr ? loudnessScaleName (*loudness, english) : juce::String();
+
+    if (mark == dial.targetMark && from == dial.bandFrom && to == dial.bandTo && name == dial.scaleName)
+        return false;
+
+    dial.targetMark = mark;
+    dial.bandFrom = from;
+    dial.bandTo = to;
+    dial.scaleName = name;
+    return true;
+}

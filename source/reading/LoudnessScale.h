@@ -1,0 +1,67 @@
+#pragma once
+
+// The LUFS dial's scale and delivery target as both readers (the editor, the
+// miniature meter inside REAPER) read them from the parameters: where a
+// loudness falls on the dial, where the target and its tolerance are drawn,
+// and how the loudness numbers read.
+
+#include "shared/DeliveryTargets.h"
+#include "shared/ParameterIds.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class Dial;
+
+namespace ui
+{
+struct Palette;
+}
+
+struct LoudnessScale
+{
+    int scale = kLufsScaleAbsolute;  // a LufsScale ("lufs_scale")
+    int unit = kLufsUnitLufs;        // a LufsUnit ("lufs_unit")
+    int targetIndex = delivery::kEbuR128;
+    delivery::Target target = delivery::kTargets[delivery::kEbuR128];
+
+    /** The vm::DialScale drawn. */
+    int dialScale() const noexcept;
+
+    /** The fraction of a loudness in LUFS: on the absolute scale as it is,
+        on the relative ones its distance from the target in LU. */
+    double fraction (double lufs) const noexcept;
+
+    /** The target's mark and its tolerance band, as fractions. */
+    double targetFraction() const noexcept;
+    double bandFrom() const noexcept;
+    double bandTo() const noexcept;
+};
+
+/** The scale, unit and target the parameters choose now; out-of-range
+    choices read as the nearest valid one. */
+LoudnessScale loudnessScaleOf (const juce::AudioProcessorValueTreeState& parameters);
+
+/** The target's name with its level ("EBU R128 −23", "Custom −20.5"). */
+juce::String targetText (const LoudnessScale&, bool english);
+
+/** The name on the dial's face: the scale and the target ("LU +9 · EBU R128 −23"). */
+juce::String loudnessScaleName (const LoudnessScale&, bool english);
+
+/** A loudness number in the chosen unit: LUFS as loudnessText gives it, LU
+    relative to the target with its sign ("+1.2", "−0.4"); "—" without a value. */
+juce::String loudnessReading (double lufs, const LoudnessScale&);
+
+/** The unit beside the loudness numbers: "LUFS" or "LU". */
+juce::String loudnessUnitText (const LoudnessScale&);
+
+/** The colour of the integrated number: within the target's tolerance (its
+    edges included) the on-target colour, above it the overload colour,
+    below it the below-target colour; without a value the integrated
+    needle's colour. */
+juce::Colour integratedColour (double lufs, const delivery::Target&, const ui::Palette&);
+
+/** Sets the dial's target mark, tolerance band and scale name for the
+    loudness scale, or clears them where there is none (VU and PPM:
+    `loudness` null). True when any of them changed: the face needs a
+    repaint. */
+bool showTargetOn (Dial& dial, const LoudnessScale* loudness, bool english);
