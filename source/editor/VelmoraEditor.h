@@ -174,6 +174,8 @@ private:
     void layOutLoudnessTargetControls();
     void refreshLoudnessTargetControls();
     void showTargetMenu();
+    void repaintWhereTheMenuWas();
+    static constexpr int kMenuFadeOutMs = 300;
     void showChannel (int channel, const ViewKey& key, double shortTerm);
     void showScale (Dial&, int scale, const LoudnessScale* loudness);
     void showLoudness (Dial&, double shortTerm, const ChannelReadings&, const LoudnessScale&, double truePeak);
