@@ -119,10 +119,15 @@ TEST (AnalyseDefects, NonFiniteSamplesAndReadingsBeyondTheRangeFailInEveryForm)
     writeAudio (huge, wavFloat, fs, with (tone (-23), { { 0, 288000, 1e30f } }));
     writeAudio (loudHuge, wavFloat, fs, with (tone (-10), { { 0, 288000, 1e30f } }));
 
-    const std::vector<std::string> files { clean, zeroed, broken, huge, loudHuge };
-    const auto json = runAnalyse ({ "--json", clean, zeroed, broken, huge, loudHuge });
+    // The largest floats, whose interpolation overflows the float range.
+    const auto largest = folder / "largest.wav";
+    constexpr auto kLargest = std::numeric_limits<float>::max();
+    writeAudio (largest, wavFloat, fs, with (tone (-23), { { 1, 96000, kLargest }, { 1, 96001, -kLargest } }));
+
+    const std::vector<std::string> files { clean, zeroed, broken, huge, loudHuge, largest };
+    const auto json = runAnalyse ({ "--json", clean, zeroed, broken, huge, loudHuge, largest });
     const auto table = runAnalyse (files);
-    const auto csv = runAnalyse ({ "--csv", clean, zeroed, broken, huge, loudHuge });
+    const auto csv = runAnalyse ({ "--csv", clean, zeroed, broken, huge, loudHuge, largest });
 
     for (const auto* run : { &json, &table, &csv })
     {
@@ -131,7 +136,7 @@ TEST (AnalyseDefects, NonFiniteSamplesAndReadingsBeyondTheRangeFailInEveryForm)
     }
 
     const auto measured = jsonFiles (json);
-    ASSERT_EQ (measured.size(), 5) << json.out;
+    ASSERT_EQ (measured.size(), 6) << json.out;
     const auto &cleanJson = measured[0], &zeroedJson = measured[1], &brokenJson = measured[2], &hugeJson = measured[3], &loudHugeJson = measured[4];
 
     // Non-finite samples: the count, the first's time to the sample, silence in the readings.
@@ -162,6 +167,8 @@ TEST (AnalyseDefects, NonFiniteSamplesAndReadingsBeyondTheRangeFailInEveryForm)
     EXPECT_NEAR (number (hugeJson["true_peak_dbtp"][0]), 600.0, 0.1);
     EXPECT_GT (number (hugeJson["momentary_max_lufs"]), 500.0);
     EXPECT_LT (number (loudHugeJson["integrated_lufs"]), 9.0);
+    EXPECT_NEAR (number (measured[5]["true_peak_dbtp"][1]), 770.6, 0.1) << "the largest float's level, as the plug-in shows it";
+    EXPECT_EQ (strings (measured[5]["beyond_range"]), allBeyond);
 
     // The table: "> +10" and "> +60" in place of numbers; a lower bound as one.
     const auto zeroedCells = tableCells (table.out, zeroed);
