@@ -129,7 +129,7 @@ void paintNonFiniteSamples (juce::Graphics& g, const ui::Palette& p, const Measu
 // The part of the scale beyond the meter's loudness range, when a loudness went there.
 void paintBeyondRange (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const PlotLayout& l, juce::Rectangle<float> area)
 {
-    if (integratedBeyondRange (m) || loudnessBeyondRange (m.shortTermMax))
+    if (anyLoudnessBeyondRange (m))
     {
         g.setColour (p.overload.withAlpha (kBeyondRangeAlpha));
         g.fillRect (area.withBottom (l.yFor (kLoudnessTop)));
@@ -166,14 +166,16 @@ void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, 
         juce::Colour colour;
         juce::String text;
     };
-    const Key keys[] {
+    std::vector<Key> keys {
         { p.ghost, "Momentary" },
         { p.needle, "Short-term" },
         { p.integrated, "Integrated" },
         { p.accent.withAlpha (0.2f), "Target " + juce::String (target.name) + " " + number (target.integrated) + " \xc2\xb1 " + juce::String (target.tolerance, 1) },
         { p.overload, "True peak over " + number (target.maxTruePeak) + " dBTP" },
-        { p.overload.withAlpha (kBeyondRangeAlpha), "Beyond the meter's range" },
     };
+
+    if (anyLoudnessBeyondRange (m))
+        keys.push_back ({ p.overload.withAlpha (kBeyondRangeAlpha), "Beyond the meter's range" });
 
     auto x = PlotLayout::kLeft;
     const auto y = PlotLayout::kHeight - 26;

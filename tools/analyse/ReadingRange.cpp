@@ -30,6 +30,11 @@ bool integratedBeyondRange (const Measurement& m) noexcept
     return loudnessBeyondRange (m.momentaryMax);
 }
 
+bool anyLoudnessBeyondRange (const Measurement& m) noexcept
+{
+    return integratedBeyondRange (m) || loudnessBeyondRange (m.shortTermMax);
+}
+
 std::string loudnessBeyondRangeText (double lufs)
 {
     // The histograms' top bin, 0.1 LU wide, holds everything from there up.

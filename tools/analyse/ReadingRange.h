@@ -21,6 +21,9 @@ bool peakBeyondRange (double linear) noexcept;
 // at the top, and the integrated value is only a lower bound of the true one.
 bool integratedBeyondRange (const Measurement& m) noexcept;
 
+// Whether any loudness of m (the integrated value or a maximum) is beyond the range.
+bool anyLoudnessBeyondRange (const Measurement& m) noexcept;
+
 // A loudness beyond the range as the table writes it: "> +10", or, for an
 // integrated value that is only a lower bound below the top, ">= -20.7".
 std::string loudnessBeyondRangeText (double lufs);

@@ -45,14 +45,12 @@ void judgeSamples (const Measurement& m, Verdict& v)
 
 void judgeLoudness (const Measurement& m, const Target& target, Verdict& v)
 {
-    const auto integratedBeyond = integratedBeyondRange (m);
-
-    if (integratedBeyond || loudnessBeyondRange (m.shortTermMax))
+    if (anyLoudnessBeyondRange (m))
         fail (v, "loudness beyond the meter's range of +" + std::to_string ((int) kLoudnessTop) + " LUFS");
 
     // Beyond the range, the integrated value is only a lower bound: it is
     // not compared with the target.
-    if (integratedBeyond)
+    if (integratedBeyondRange (m))
         return;
 
     const auto band = oneDecimal (target.integrated) + " +- " + oneDecimal (target.tolerance);
