@@ -1,6 +1,7 @@
 #include "MeterEngine.h"
 
 #include "LevelsAndLoudness.h"
+#include "MeterReadings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,14 @@ void MeterEngine::prepare (double sampleRate, Measures whatToMeasure)
     truePeakMax.fill (0.0);
     samplesSinceRestart = kLongSinceRestart;
     snapshot = {};
+
+    // Files are measured without a history: it would cost them 480 KiB.
+    if (measures == Measures::everything)
+        history.prepare();
+    else
+        history.clear();
+
+    historyTruePeak = 0.0;
 }
 
 void MeterEngine::restart() noexcept
@@ -52,6 +61,8 @@ void MeterEngine::restart() noexcept
     loudness.clear();
     truePeakMax.fill (0.0);
     samplesSinceRestart = 0;
+    history.clear();
+    historyTruePeak = 0.0;
 }
 
 bool MeterEngine::release() noexcept
@@ -127,7 +138,9 @@ double MeterEngine::detectTruePeak (int channel, const float* samples, int numSa
     return peaks.all;
 }
 
-// Measures the waiting samples: true peak, needles, followers and loudness.
+// Measures the waiting samples. With a history, in pieces that end where a
+// 100 ms update falls, so that each entry holds that update's values and the
+// true peak of its own samples.
 void MeterEngine::measureWaiting() noexcept
 {
     const auto numSamples = waitingSamples;
@@ -135,13 +148,44 @@ void MeterEngine::measureWaiting() noexcept
     const auto* l = waitingInput[0].data();
     const auto* r = waitingStereo ? waitingInput[1].data() : nullptr;
 
+    if (measures == Measures::loudnessAndTruePeak)
+    {
+        measure (l, r, numSamples);
+        return;
+    }
+
+    for (int start = 0; start < numSamples;)
+    {
+        const auto count = std::min (numSamples - start, loudness.samplesToNextUpdate());
+        const auto updatesBefore = loudness.blocksMeasured();
+        measure (l + start, r != nullptr ? r + start : nullptr, count);
+        start += count;
+
+        if (loudness.blocksMeasured() != updatesBefore)
+            appendToHistory();
+    }
+}
+
+void MeterEngine::appendToHistory() noexcept
+{
+    history.append ({ toPublished (loudness.momentary(), kNoLoudness), toPublished (loudness.shortTerm(), kNoLoudness),
+                      toPublished (historyTruePeak) });
+    historyTruePeak = 0.0;
+}
+
+// Measures samples of L and R (right == nullptr: a single channel): true
+// peak, needles, followers and loudness.
+void MeterEngine::measure (const float* l, const float* r, int numSamples) noexcept
+{
     const auto leftPeak = detectTruePeak (0, l, numSamples);
     blockStats[0].truePeakMax = std::max (blockStats[0].truePeakMax, leftPeak);
+    historyTruePeak = std::max (historyTruePeak, leftPeak);
 
     if (r != nullptr)
     {
         const auto rightPeak = detectTruePeak (1, r, numSamples);
         blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, rightPeak);
+        historyTruePeak = std::max (historyTruePeak, rightPeak);
     }
     else
     {
