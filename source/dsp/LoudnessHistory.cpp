@@ -6,7 +6,7 @@
 void LoudnessHistory::prepare()
 {
     if (slots == nullptr)
-        slots = std::make_unique<Slot[]> ((size_t) kCapacity);
+        slots = std::make_unique<Slot[]> ((size_t) kSlots);
 
     clear();
 }
@@ -26,7 +26,7 @@ void LoudnessHistory::append (Entry entry) noexcept
     // Release stores: a reader that sees any of them also sees the count
     // that says this slot is being written.
     const auto word = count.load (std::memory_order_relaxed);
-    auto& slot = slots[writtenOf (word) % kCapacity];
+    auto& slot = slots[writtenOf (word) % kSlots];
     slot.momentary.store (entry.momentary, std::memory_order_release);
     slot.shortTerm.store (entry.shortTerm, std::memory_order_release);
     slot.truePeak.store (entry.truePeak, std::memory_order_release);
@@ -39,7 +39,7 @@ void LoudnessHistory::copyEntries (std::uint64_t from, std::uint64_t to, std::ve
 
     for (auto i = from; i < to; ++i)
     {
-        const auto& slot = slots[i % kCapacity];
+        const auto& slot = slots[i % kSlots];
         out.push_back ({ slot.momentary.load (std::memory_order_acquire), slot.shortTerm.load (std::memory_order_acquire),
                          slot.truePeak.load (std::memory_order_acquire) });
     }
@@ -72,8 +72,8 @@ bool LoudnessHistory::readSince (Cursor& cursor, std::vector<Entry>& out) const
         }
 
         // The writer may be storing entry writtenOf (after), over the
-        // entry kCapacity before it; older ones it has overwritten already.
-        const auto firstIntact = writtenOf (after) >= (std::uint64_t) kCapacity ? writtenOf (after) - kCapacity + 1 : 0;
+        // entry kSlots before it; older ones it has overwritten already.
+        const auto firstIntact = writtenOf (after) >= (std::uint64_t) kCapacity ? writtenOf (after) - kCapacity : 0;
 
         if (from < firstIntact)
         {

@@ -30,8 +30,7 @@ public:
 
     static constexpr int kEntriesPerSecond = 10;
 
-    // 68 minutes. An entry being overwritten cannot be read, so a reader
-    // that starts again gets at most kCapacity - 1 entries: still over an hour.
+    // The entries a reader can always get: 68 minutes.
     static constexpr int kCapacity = 40960;
 
     // Allocates the ring (once: readers may hold on to it) and clears it.
@@ -72,7 +71,10 @@ private:
     static std::uint64_t writtenOf (std::uint64_t word) noexcept { return word & kCountMask; }
     static std::uint64_t generationOf (std::uint64_t word) noexcept { return word >> kCountBits; }
 
-    // Entry `index` (counted since the clear) is stored in slot index % kCapacity.
+    // Entry `index` (counted since the clear) is stored in slot index %
+    // kSlots. The slot beyond kCapacity is the one the writer may be
+    // storing into while readers copy the last kCapacity entries.
+    static constexpr int kSlots = kCapacity + 1;
     void copyEntries (std::uint64_t from, std::uint64_t to, std::vector<Entry>& out) const;
 
     std::unique_ptr<Slot[]> slots;
@@ -81,8 +83,8 @@ private:
 
 public:
     // The whole ring, for the per-instance memory bound.
-    static constexpr std::size_t kRingBytes = sizeof (Slot) * kCapacity;
+    static constexpr std::size_t kRingBytes = sizeof (Slot) * kSlots;
 };
 
-static_assert (LoudnessHistory::kCapacity >= 60 * 60 * LoudnessHistory::kEntriesPerSecond + 1);
+static_assert (LoudnessHistory::kCapacity >= 60 * 60 * LoudnessHistory::kEntriesPerSecond);
 static_assert (LoudnessHistory::kRingBytes <= 512 * 1024);

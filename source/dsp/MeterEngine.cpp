@@ -126,16 +126,17 @@ bool MeterEngine::process (const float* left, const float* right, int numSamples
     return measured;
 }
 
-// Returns the batch's largest true-peak estimate of one channel (0 or 1),
-// and raises its maximum since the restart with the estimates that lie at or
-// after the restart. Those are interpolated with the audio before the
-// restart, still in the detector's filters, as their context: filters
-// restarted from silence would ring at the step.
-double MeterEngine::detectTruePeak (int channel, const float* samples, int numSamples) noexcept
+// Returns the largest true-peak estimates of one channel (0 or 1) for the
+// samples given: all of them, and those that lie at or after the restart,
+// with which it raises the channel's maximum since the restart. Those are
+// interpolated with the audio before the restart, still in the detector's
+// filters, as their context: filters restarted from silence would ring at
+// the step.
+kx::TruePeakDetector::BlockPeaks MeterEngine::detectTruePeak (int channel, const float* samples, int numSamples) noexcept
 {
     const auto peaks = truePeakDetectors[(size_t) channel].processBlockFrom (samples, numSamples, -samplesSinceRestart);
     truePeakMax[(size_t) channel] = std::max (truePeakMax[(size_t) channel], (double) peaks.fromSample);
-    return peaks.all;
+    return peaks;
 }
 
 // Measures the waiting samples. With a history, in pieces that end where a
@@ -177,15 +178,17 @@ void MeterEngine::appendToHistory() noexcept
 // peak, needles, followers and loudness.
 void MeterEngine::measure (const float* l, const float* r, int numSamples) noexcept
 {
-    const auto leftPeak = detectTruePeak (0, l, numSamples);
+    // The history's entries, like the maxima, start with the restart.
+    const auto leftPeaks = detectTruePeak (0, l, numSamples);
+    const auto leftPeak = (double) leftPeaks.all;
     blockStats[0].truePeakMax = std::max (blockStats[0].truePeakMax, leftPeak);
-    historyTruePeak = std::max (historyTruePeak, leftPeak);
+    historyTruePeak = std::max (historyTruePeak, (double) leftPeaks.fromSample);
 
     if (r != nullptr)
     {
-        const auto rightPeak = detectTruePeak (1, r, numSamples);
-        blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, rightPeak);
-        historyTruePeak = std::max (historyTruePeak, rightPeak);
+        const auto rightPeaks = detectTruePeak (1, r, numSamples);
+        blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, (double) rightPeaks.all);
+        historyTruePeak = std::max (historyTruePeak, (double) rightPeaks.fromSample);
     }
     else
     {

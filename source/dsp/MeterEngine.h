@@ -71,7 +71,7 @@ private:
     void measureWaiting() noexcept;
     void measure (const float* left, const float* right, int numSamples) noexcept;
     void appendToHistory() noexcept;
-    double detectTruePeak (int channel, const float* samples, int numSamples) noexcept;
+    kx::TruePeakDetector::BlockPeaks detectTruePeak (int channel, const float* samples, int numSamples) noexcept;
 
     Measures measures = Measures::everything;
 
