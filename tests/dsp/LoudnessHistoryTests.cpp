@@ -47,7 +47,7 @@ std::string checkNamed (const std::vector<Entry>& entries, int first, int n)
         const auto& e = entries[(size_t) k];
 
         if (e.momentary != expected.momentary || e.shortTerm != expected.shortTerm || e.truePeak != expected.truePeak)
-            return "entry " + std::to_string (k) + " is not entry " + std::to_string (first + k);
+            return "position " + std::to_string (k) + " holds another entry than " + std::to_string (first + k);
     }
 
     return {};
@@ -103,6 +103,7 @@ TEST (LoudnessHistory, ReadersGoOnOrStartAgainWithWhatIsThere)
         { "many rings behind", 100, Meanwhile::nothing, 3 * kCapacity + 17, false, 2 * kCapacity + 117, kCapacity },
         { "cleared", 100, Meanwhile::clear, 30, false, 100, 30 },
         { "cleared, nothing since", 100, Meanwhile::clear, 0, false, 100, 0 },
+        { "cleared, then more than it had read", 100, Meanwhile::clear, 130, false, 100, 130 },
         { "prepared again", 100, Meanwhile::prepare, 30, false, 100, 30 },
     };
 
@@ -323,27 +324,32 @@ TEST (LoudnessHistory, RestartAndPrepareStartItOver)
 }
 
 // Samples that are not numbers or infinite read as silence, huge ones are
-// measured: every entry stays finite.
+// measured; below 3.4 kHz the K-weighting runs away. Every entry stays finite.
 TEST (LoudnessHistory, BadInputLeavesEveryEntryFinite)
 {
     const float values[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
                            -std::numeric_limits<float>::max(), 1e30f };
-    harness::EngineUnderTest e (48000);
-    auto x = signals::noise (48000 * 4, 9u);
 
-    for (size_t i = 0; i < x.size(); ++i)
-        if (i % 997 < 300)
-            x[i] = values[(i / 997) % std::size (values)];
-
-    e.play (x, x, 512);
-    const auto entries = entriesOf (e);
-    ASSERT_EQ (entries.size(), 40u);
-
-    for (size_t u = 0; u < entries.size(); ++u)
+    for (const auto fs : { 48000.0, 2000.0 })
     {
-        EXPECT_TRUE (std::isfinite (entries[u].momentary) && std::isfinite (entries[u].shortTerm)) << u;
-        EXPECT_TRUE (std::isfinite (entries[u].truePeak) && entries[u].truePeak >= 0.0f) << u;
+        SCOPED_TRACE (fs);
+        harness::EngineUnderTest e (fs);
+        auto x = signals::noise ((size_t) fs * 4, 9u);
+
+        for (size_t i = 0; i < x.size(); ++i)
+            if (i % 997 < 300)
+                x[i] = values[(i / 997) % std::size (values)];
+
+        e.play (x, x, 512);
+        const auto entries = entriesOf (e);
+        ASSERT_EQ (entries.size(), 40u);
+
+        for (size_t u = 0; u < entries.size(); ++u)
+        {
+            EXPECT_TRUE (std::isfinite (entries[u].momentary) && std::isfinite (entries[u].shortTerm)) << u;
+            EXPECT_TRUE (std::isfinite (entries[u].truePeak) && entries[u].truePeak >= 0.0f) << u;
+        }
     }
 }
 }  // namespace
