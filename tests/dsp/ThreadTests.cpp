@@ -181,6 +181,8 @@ public:
         if (! got.empty())
             lastSeen = nameOf (got.back());
 
+        // Starting again with nothing there: the next entry starts a run.
+        atRunStart = got.empty() ? atRunStart || ! goesOn : false;
         return goesOn;
     }
 
@@ -217,8 +219,9 @@ private:
 
         const auto first = nameOf (got.front());
         const auto sameRun = lastSeen >= 0 && first / runLength == lastSeen / runLength;
+        const auto continues = atRunStart ? first % runLength == 0 : sameRun && first == lastSeen + 1;
 
-        if (goesOn && ! (sameRun && first == lastSeen + 1))
+        if (goesOn && ! continues)
             return "went on from " + std::to_string (lastSeen) + " to " + std::to_string (first) + where;
 
         if (! goesOn && sameRun && first <= lastSeen + 1)
@@ -228,6 +231,7 @@ private:
     }
 
     const int runLength;
+    bool atRunStart = false;
     LoudnessHistory::Cursor cursor;
     std::vector<LoudnessHistory::Entry> got;
 };
