@@ -103,7 +103,11 @@ private:
         std::string text;
 
         for (const auto p : linear)
-            text += (text.empty() ? "" : "/") + peakText (p);
+        {
+            if (! text.empty())
+                text += '/';
+            text += peakText (p);
+        }
 
         return padLeft (text, width);
     }
