@@ -35,6 +35,5 @@ void drawOnDevicePixels (juce::Graphics& g, const juce::Image& image, const Devi
     const juce::Graphics::ScopedSaveState saved (g);
     // Placed on whole pixels, a translation within rounding: copy, do not blend neighbours.
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image, juce::AffineTransform::translation ((float) at.x - device.phase.x, (float) at.y - device.phase.y)
-                                       .scaled (1.0f / device.scale));
+    g.drawImageTransformed (image, juce::AffineTransform::translation ((float) at.x - device.phase.x, (float) at.y - device.phase.y).scaled (1.0f / device.scale));
 }

@@ -50,7 +50,8 @@ double timeStep (int spanMinutes)
     if (spanMinutes <= 1)
         return 0.25;
 
-    return spanMinutes <= 5 ? 1.0 : spanMinutes <= 15 ? 3.0 : 10.0;
+    return spanMinutes <= 5 ? 1.0 : spanMinutes <= 15 ? 3.0
+                                                      : 10.0;
 }
 
 juce::String minutesLabel (double minutes)

@@ -52,7 +52,7 @@ public:
         bool labelsInLu = false;     // the loudness axis in LU relative to the target
         int spanMinutes = 5;
         bool showMomentary = false;
-        juce::String title;          // over the graph: the scale and the target
+        juce::String title;  // over the graph: the scale and the target
         juce::String loudnessCaption = "LUFS", timeCaption = "MIN";
 
         bool operator== (const Axes&) const = default;
@@ -121,11 +121,11 @@ private:
     double integrated = -100.0;
 
     ImageKey key;
-    juce::Image face;                // the whole component under the plot
-    juce::Image plot;                // the lines, on device pixels
-    juce::Rectangle<int> plotDevice; // where the plot image lies, in device pixels from the origin's
+    juce::Image face;                        // the whole component under the plot
+    juce::Image plot;                        // the lines, on device pixels
+    juce::Rectangle<int> plotDevice;         // where the plot image lies, in device pixels from the origin's
     std::vector<juce::PixelRGB> rowColours;  // the face's gradient in each row of the plot
-    std::int64_t rightColumn = 0;    // the absolute column at the plot image's right edge
-    std::uint64_t drawnTotal = 0;    // the values the plot image shows
+    std::int64_t rightColumn = 0;            // the absolute column at the plot image's right edge
+    std::uint64_t drawnTotal = 0;            // the values the plot image shows
     int plotDraws = 0;
 };

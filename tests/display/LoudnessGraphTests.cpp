@@ -99,7 +99,7 @@ TEST (LoudnessGraph, ShortTermLineAtTheScalesHeightClampedAtItsEdges)
                 LoudnessGraph graph;
                 graph.setBounds (0, 0, kWidth, kHeight);
                 graph.setVisible (true);
-    graph.setVisible (true);
+                graph.setVisible (true);
                 graph.setAxes (axesFor (c.scale));
                 append (graph, steady (200, -23.0f));
                 append (graph, steady (200, -17.0f));
@@ -136,10 +136,10 @@ TEST (LoudnessGraph, TargetBandAndTruePeakMarks)
     axes.ceiling = -1.0;
     graph.setAxes (axes);
 
-    auto programme = steady (600, kNoValue, 0.5f);       // −6 dBTP
+    auto programme = steady (600, kNoValue, 0.5f);  // −6 dBTP
     for (auto i = 290; i < 300; ++i)
-        programme[(size_t) i].truePeak = 0.95f;           // −0.45 dBTP
-    programme[100].truePeak = 0.88f;                      // −1.1 dBTP: below
+        programme[(size_t) i].truePeak = 0.95f;  // −0.45 dBTP
+    programme[100].truePeak = 0.88f;             // −1.1 dBTP: below
     append (graph, programme);
 
     const auto image = picture (graph, 1.0f);
