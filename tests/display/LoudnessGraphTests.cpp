@@ -139,7 +139,8 @@ TEST (LoudnessGraph, TargetBandAndTruePeakMarks)
     auto programme = steady (600, kNoValue, 0.5f);  // −6 dBTP
     for (auto i = 290; i < 300; ++i)
         programme[(size_t) i].truePeak = 0.95f;  // −0.45 dBTP
-    programme[100].truePeak = 0.88f;             // −1.1 dBTP: below
+    for (auto i = 100; i < 110; ++i)
+        programme[(size_t) i].truePeak = 0.88f;  // −1.1 dBTP: below
     append (graph, programme);
 
     const auto image = picture (graph, 1.0f);
@@ -163,7 +164,7 @@ TEST (LoudnessGraph, TargetBandAndTruePeakMarks)
     const auto top = graph.plotArea().getY() + 1.5f;
     const auto loud = probe::at (image, { graph.columnOfAge (305), top });
     EXPECT_TRUE (probe::near (loud, p.overload, 8)) << loud.toDisplayString (false);
-    for (const auto quiet : { 499.5, 400.0, 200.0 })
+    for (const auto quiet : { 495.0, 400.0, 200.0 })
         EXPECT_FALSE (probe::near (probe::at (image, { graph.columnOfAge (quiet), top }), p.overload, 60)) << quiet;
 }
 
