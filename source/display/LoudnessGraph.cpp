@@ -276,7 +276,7 @@ void LoudnessGraph::drawFace (const ui::Palette& p)
     g.setFont (bold (10.0f));
     g.setColour (p.dimText);
     g.drawText (a.loudnessCaption, juce::Rectangle<float> (4.0f, 3.0f, kLeft - 4.0f, 18.0f), juce::Justification::centredLeft, true);
-    g.drawText (a.timeCaption, juce::Rectangle<float> (plotBox.getRight() - 200.0f, 3.0f, 200.0f, 18.0f), juce::Justification::centredRight, true);
+    g.drawText (a.timeCaption, juce::Rectangle<float> (plotBox.getX(), 3.0f, 160.0f, 18.0f), juce::Justification::centredLeft, true);
 
     // Loudness labels right-aligned against the plot, none closer than the gap.
     g.setColour (p.accent);
@@ -349,20 +349,23 @@ void LoudnessGraph::drawPlot (int fromColumn, const ui::Palette& p)
     const auto& a = shownAxes;
     const auto s = key.device.scale;
     const auto row = [&] (double lufs) { return (float) plotRow (vm::loudnessPos (a.scale, lufs, a.target)); };
-    const auto left = (float) fromColumn, width = (float) (w - fromColumn);
+
+    // Horizontal lines on whole device rows, so that they stay sharp.
+    const auto hairRows = std::max (1, juce::roundToInt (s));
+    const auto horizontal = [&] (float y) { g.fillRect (fromColumn, juce::roundToInt (y - 0.5f * (float) hairRows), w - fromColumn, hairRows); };
 
     // The scale's labelled marks as faint lines.
     g.setColour (p.accent.withAlpha (0.16f));
     for (const auto& mark : marksOf (a.scale))
         if (mark.label != nullptr)
-            g.fillRect (juce::Rectangle<float> (left, row (markLufs (mark, a)) - 0.5f * s, width, s));
+            horizontal (row (markLufs (mark, a)));
 
     // The tolerance band and the target's line.
-    const auto bandTop = row (a.target + a.tolerance), bandBottom = row (a.target - a.tolerance);
+    const auto bandTop = juce::roundToInt (row (a.target + a.tolerance)), bandBottom = juce::roundToInt (row (a.target - a.tolerance));
     g.setColour (p.target.withAlpha (0.22f));
-    g.fillRect (juce::Rectangle<float> (left, bandTop, width, std::max (bandBottom - bandTop, s)));
+    g.fillRect (fromColumn, bandTop, w - fromColumn, std::max (bandBottom - bandTop, 1));
     g.setColour (p.target.withAlpha (0.7f));
-    g.fillRect (juce::Rectangle<float> (left, row (a.target) - 0.5f * s, width, s));
+    horizontal (row (a.target));
 
     // The values that reach the columns drawn, and the one before them.
     const auto firstColumn = (double) fromColumn + (double) (rightColumn - w) - (kShortTermWidth + 2.0f) * s;
