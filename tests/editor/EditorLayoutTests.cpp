@@ -348,9 +348,11 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
         EXPECT_FALSE (e.loudnessGraph().isVisible()) << meter;
     }
 
+    processor.shortTerm = -20.0f;  // a short-term needle to show on the dial
     set ("meter", 2);
     tick();
     host.take();
+    EXPECT_TRUE (e.dial (0).showNeedle);
     EXPECT_TRUE (e.loudnessViewSwitch().isVisible());
     EXPECT_EQ (e.loudnessViewSwitch().getButtonText(), "DIAL");
     EXPECT_GE (e.loudnessViewSwitch().getX(), 164);  // right of the title, 14 … 164

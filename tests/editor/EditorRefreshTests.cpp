@@ -574,6 +574,7 @@ TEST_F (EditorHistory, GraphHoldsTheEnginesHistoryAcrossClosingTheWindow)
     play (3.0, -20.0f);
     tick();
     expectTheGraphHoldsTheEnginesHistory (30);
+    ASSERT_FALSE (HasFatalFailure());
     EXPECT_GT (editor->loudnessGraph().history().back().shortTerm, -30.0f);
 
     set ("lufs_view", 1);

@@ -31,7 +31,7 @@ constexpr double kSecondsPerPicture = 0.5;  // audio played in real time before 
 constexpr double kPrerollSeconds = 4.0;
 // The pictures of one moment: each meter mode, LUFS mode again on the
 // relative loudness scales (EBU +9 and EBU +18), and its loudness history
-// over the last minute.
+// over the last minute on the EBU +9 scale.
 struct Shown
 {
     const char* name;
@@ -39,7 +39,7 @@ struct Shown
     int lufsScale = 0;  // choice index of "lufs_scale"
     int lufsView = 0;   // choice index of "lufs_view"
 };
-const Shown kShown[] { { "vu", 0 }, { "ppm", 1 }, { "lufs", 2 }, { "lufs-ebu9", 2, 1 }, { "lufs-ebu18", 2, 2 }, { "lufs-history", 2, 0, 1 } };
+const Shown kShown[] { { "vu", 0 }, { "ppm", 1 }, { "lufs", 2 }, { "lufs-ebu9", 2, 1 }, { "lufs-ebu18", 2, 2 }, { "lufs-history", 2, 1, 1 } };
 // Among the plug-in's parameters: "lufs_scale", "lufs_view" and "lufs_span".
 constexpr int kLufsScaleParameter = 15, kLufsViewParameter = 17, kLufsSpanParameter = 18;
 
