@@ -101,8 +101,9 @@ void LoudnessGraph::append (const Entry* newEntries, size_t count)
         firstIndex += cut;
     }
 
+    // Hidden, the lines wait for the next paint, which draws them from where they stopped.
     const auto& p = ui::palette();
-    if (plot.isNull() || ! (key.palette == &p))
+    if (plot.isNull() || ! (key.palette == &p) || ! isVisible())
     {
         repaint();
         return;
@@ -383,24 +384,48 @@ void LoudnessGraph::drawPlotLines (juce::Graphics& g, std::uint64_t from, const 
     const auto x = [&] (std::uint64_t k) { return (float) ((double) (k + 1) * cpe - offset); };
     const auto end = std::min<std::uint64_t> (drawnTotal, total());
 
+    // Values that share a device column are drawn as their lowest and their
+    // highest, in their order: the same picture with far fewer segments when
+    // a column holds many (an hour holds 65 values a column at 100 %).
     const auto line = [&] (float Entry::*value, juce::Colour colour, float thickness) {
+        const auto valueAt = [&] (std::uint64_t k) { return entries[(size_t) (k - firstIndex)].*value; };
+        const auto rowAt = [&] (std::uint64_t k) { return (float) plotRow (vm::loudnessPos (a.scale, valueAt (k), a.target)); };
         juce::Path path;
         auto drawing = false;
-        for (auto k = from; k < end; ++k)
+
+        for (auto k = from; k < end;)
         {
-            const auto lufs = entries[(size_t) (k - firstIndex)].*value;
-            if (! hasValue (lufs))
+            if (! hasValue (valueAt (k)))
             {
                 drawing = false;
+                ++k;
                 continue;
             }
 
-            const juce::Point<float> point (x (k), (float) plotRow (vm::loudnessPos (a.scale, lufs, a.target)));
-            if (! drawing)
-                path.startNewSubPath (point.translated (-0.5f * (float) cpe, 0.0f));  // a lone value shows as a dash
-            path.lineTo (point);
-            drawing = true;
+            const auto column = std::floor (x (k));
+            auto lowest = k, highest = k;
+            auto next = k + 1;
+            for (; next < end && hasValue (valueAt (next)) && std::floor (x (next)) == column; ++next)
+            {
+                if (rowAt (next) > rowAt (lowest))
+                    lowest = next;
+                if (rowAt (next) < rowAt (highest))
+                    highest = next;
+            }
+
+            for (const auto shown : { std::min (lowest, highest), std::max (lowest, highest) })
+            {
+                const juce::Point<float> point (x (shown), rowAt (shown));
+                if (! drawing)
+                    path.startNewSubPath (point.translated (-0.5f * (float) cpe, 0.0f));  // a lone value shows as a dash
+                path.lineTo (point);
+                drawing = true;
+                if (lowest == highest)
+                    break;
+            }
+            k = next;
         }
+
         g.setColour (colour);
         g.strokePath (path, juce::PathStrokeType (thickness * s, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
     };

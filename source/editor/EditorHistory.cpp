@@ -78,17 +78,20 @@ void VelmoraEditor::readHistory()
 void VelmoraEditor::refreshHistory (const LoudnessScale& loudness)
 {
     const auto history = historyShown();
-    viewButton.setButtonText (choiceText (proc.parameters, pid::kLufsView, history ? kLufsViewHistory : kLufsViewDial));
-
     if (graph.isVisible() != history)
         layOutHistoryControls();
 
-    if (! history)
+    graph.setIntegrated (proc.integrated.load());
+
+    // The texts and axes only when what they show changed: not at every frame.
+    const HistoryKey key { history, loudness.scale, loudness.unit, loudness.targetIndex, loudness.target.integrated,
+                           spanIndexOf (choice (pid::kLufsSpan)), choice (pid::kLufsM) != 0, ui::langEn() };
+    if (key == historyKey)
         return;
 
-    const auto english = ui::langEn();
-    const auto span = spanIndexOf (choice (pid::kLufsSpan));
-    spanButton.setButtonText (choiceText (proc.parameters, pid::kLufsSpan, span).toUpperCase());
+    historyKey = key;
+    viewButton.setButtonText (choiceText (proc.parameters, pid::kLufsView, history ? kLufsViewHistory : kLufsViewDial));
+    spanButton.setButtonText (choiceText (proc.parameters, pid::kLufsSpan, key.span).toUpperCase());
 
     LoudnessGraph::Axes axes;
     axes.scale = loudness.dialScale();
@@ -96,11 +99,10 @@ void VelmoraEditor::refreshHistory (const LoudnessScale& loudness)
     axes.tolerance = loudness.target.tolerance;
     axes.ceiling = loudness.target.ceiling;
     axes.labelsInLu = loudness.unit == kLufsUnitLu;
-    axes.spanMinutes = kHistorySpanMinutes[(size_t) span];
-    axes.showMomentary = choice (pid::kLufsM) != 0;
-    axes.title = loudnessScaleName (loudness, english);
+    axes.spanMinutes = kHistorySpanMinutes[(size_t) key.span];
+    axes.showMomentary = key.momentary;
+    axes.title = loudnessScaleName (loudness, key.english);
     axes.loudnessCaption = loudnessUnitText (loudness);
-    axes.timeCaption = juce::String::fromUTF8 (english ? "MINUTES AGO" : "HACE MINUTOS");
+    axes.timeCaption = juce::String::fromUTF8 (key.english ? "MINUTES AGO" : "HACE MINUTOS");
     graph.setAxes (axes);
-    graph.setIntegrated (proc.integrated.load());
 }

@@ -153,6 +153,18 @@ private:
     LoudnessHistory::Cursor historyCursor;
     std::vector<LoudnessHistory::Entry> newHistory;
     std::vector<LoudnessGraph::Entry> graphEntries;
+    // What the history's texts and axes were last made from.
+    struct HistoryKey
+    {
+        bool shown = false;
+        int scale = -1, unit = -1, targetIndex = -1;
+        double target = 0;
+        int span = -1;
+        bool momentary = false, english = false;
+
+        bool operator== (const HistoryKey&) const = default;
+    };
+    HistoryKey historyKey;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
