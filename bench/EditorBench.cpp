@@ -49,9 +49,18 @@ struct OpenEditor
             c.truePeak[readerEditor] = level * 1.6f;
             c.ppmPeak[readerEditor][0] = c.ppmPeak[readerEditor][1] = level * 1.4f;
         }
-        processor.shortTerm = (float) (-20.0 + 4.0 * std::sin (tick * 0.03));
-        processor.momentary = (float) (-18.0 + 6.0 * std::sin (tick * 0.05));
-        processor.integrated = -21.0f;
+        processor.shortTerm = onTheArc (-20.0 + 4.0 * std::sin (tick * 0.03));
+        processor.momentary = onTheArc (-18.0 + 6.0 * std::sin (tick * 0.05));
+        processor.integrated = onTheArc (-21.0);
+    }
+
+    // A loudness on the absolute scale (-40 ... 0 LUFS), moved to the same
+    // place on the arc of the EBU +9 scale (-18 ... +9 LU around the default
+    // target, -23 LUFS) when that is shown: a needle's repaint costs by its
+    // angle, so both scales are timed with the needles in the same places.
+    float onTheArc (double lufs) const
+    {
+        return (float) (ebuPlus9 ? -23.0 - 18.0 + 27.0 * (lufs + 40.0) / 40.0 : lufs);
     }
 
     // Seconds of a sine whose level moves, through the processor: the
@@ -83,6 +92,7 @@ struct OpenEditor
     double now = 10.0;
     int frame = 0;
     int played = 0;
+    bool ebuPlus9 = false;
 };
 
 // A frame as the window shows it: the refresh, then what it asked to repaint
@@ -110,6 +120,7 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
         auto* scale = params.getParameter ("lufs_scale");
         scale->setValueNotifyingHost (scale->convertTo0to1 ((float) lufsScale));
         params.getParameter ("lufs_view")->setValueNotifyingHost (history ? 1.0f : 0.0f);
+        open.ebuPlus9 = lufsScale == 1;
     }
 
     if (history)

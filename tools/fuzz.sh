@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (tools/build.sh fuzz) and runs each for a
-# bounded time: the saved-state restore and the settings file.
+# bounded time: the saved-state restore, the settings file and
+# velmora-analyse's file front end.
 #   tools/fuzz.sh [seconds per target (default 60)] [extra libFuzzer options...]
 # Each target grows its own corpus in build/fuzz/corpus/<target>, starting
 # from the seeds in tests/fuzz/<target>/corpus; an input that breaks an
@@ -11,11 +12,13 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 shift || true
 
-targets=(state settings)
+targets=(state settings analyse)
 "$root/tools/build.sh" fuzz $(printf -- "--target velmora_fuzz_%s " "${targets[@]}")
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks of the system's audio libraries, not of the project (tests/fuzz/lsan.supp).
+export LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp
 findings="$root/build/fuzz/findings"
 mkdir -p "$findings"
 

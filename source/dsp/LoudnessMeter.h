@@ -170,6 +170,9 @@ public:
     // Block updates since the last clear: a new value each time it grows.
     std::int64_t blocksMeasured() const noexcept { return measuredBlocks; }
 
+    // Samples still to come before the next block update (at least 1).
+    int samplesToNextUpdate() const noexcept { return blockLength - blockFill; }
+
     const KWeightingFilters& filters() const noexcept { return weighting; }
 
 private:

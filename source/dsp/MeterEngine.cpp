@@ -1,6 +1,7 @@
 #include "MeterEngine.h"
 
 #include "LevelsAndLoudness.h"
+#include "MeterReadings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,14 @@ void MeterEngine::prepare (double sampleRate, Measures whatToMeasure)
     truePeakMax.fill (0.0);
     samplesSinceRestart = kLongSinceRestart;
     snapshot = {};
+
+    // Files are measured without a history: it would cost them 480 KiB.
+    if (measures == Measures::everything)
+        history.prepare();
+    else
+        history.clear();
+
+    historyTruePeak = 0.0;
 }
 
 void MeterEngine::restart() noexcept
@@ -52,6 +61,8 @@ void MeterEngine::restart() noexcept
     loudness.clear();
     truePeakMax.fill (0.0);
     samplesSinceRestart = 0;
+    history.clear();
+    historyTruePeak = 0.0;
 }
 
 bool MeterEngine::release() noexcept
@@ -115,19 +126,22 @@ bool MeterEngine::process (const float* left, const float* right, int numSamples
     return measured;
 }
 
-// Returns the batch's largest true-peak estimate of one channel (0 or 1),
-// and raises its maximum since the restart with the estimates that lie at or
-// after the restart. Those are interpolated with the audio before the
-// restart, still in the detector's filters, as their context: filters
-// restarted from silence would ring at the step.
-double MeterEngine::detectTruePeak (int channel, const float* samples, int numSamples) noexcept
+// Returns the largest true-peak estimates of one channel (0 or 1) for the
+// samples given: all of them, and those that lie at or after the restart,
+// with which it raises the channel's maximum since the restart. Those are
+// interpolated with the audio before the restart, still in the detector's
+// filters, as their context: filters restarted from silence would ring at
+// the step.
+kx::TruePeakDetector::BlockPeaks MeterEngine::detectTruePeak (int channel, const float* samples, int numSamples) noexcept
 {
     const auto peaks = truePeakDetectors[(size_t) channel].processBlockFrom (samples, numSamples, -samplesSinceRestart);
     truePeakMax[(size_t) channel] = std::max (truePeakMax[(size_t) channel], (double) peaks.fromSample);
-    return peaks.all;
+    return peaks;
 }
 
-// Measures the waiting samples: true peak, needles, followers and loudness.
+// Measures the waiting samples. With a history, in pieces that end where a
+// 100 ms update falls, so that each entry holds that update's values and the
+// true peak of its own samples.
 void MeterEngine::measureWaiting() noexcept
 {
     const auto numSamples = waitingSamples;
@@ -135,13 +149,46 @@ void MeterEngine::measureWaiting() noexcept
     const auto* l = waitingInput[0].data();
     const auto* r = waitingStereo ? waitingInput[1].data() : nullptr;
 
-    const auto leftPeak = detectTruePeak (0, l, numSamples);
+    if (measures == Measures::loudnessAndTruePeak)
+    {
+        measure (l, r, numSamples);
+        return;
+    }
+
+    for (int start = 0; start < numSamples;)
+    {
+        const auto count = std::min (numSamples - start, loudness.samplesToNextUpdate());
+        const auto updatesBefore = loudness.blocksMeasured();
+        measure (l + start, r != nullptr ? r + start : nullptr, count);
+        start += count;
+
+        if (loudness.blocksMeasured() != updatesBefore)
+            appendToHistory();
+    }
+}
+
+void MeterEngine::appendToHistory() noexcept
+{
+    history.append ({ toPublished (loudness.momentary(), kNoLoudness), toPublished (loudness.shortTerm(), kNoLoudness),
+                      toPublished (historyTruePeak) });
+    historyTruePeak = 0.0;
+}
+
+// Measures samples of L and R (right == nullptr: a single channel): true
+// peak, needles, followers and loudness.
+void MeterEngine::measure (const float* l, const float* r, int numSamples) noexcept
+{
+    // The history's entries, like the maxima, start with the restart.
+    const auto leftPeaks = detectTruePeak (0, l, numSamples);
+    const auto leftPeak = (double) leftPeaks.all;
     blockStats[0].truePeakMax = std::max (blockStats[0].truePeakMax, leftPeak);
+    historyTruePeak = std::max (historyTruePeak, (double) leftPeaks.fromSample);
 
     if (r != nullptr)
     {
-        const auto rightPeak = detectTruePeak (1, r, numSamples);
-        blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, rightPeak);
+        const auto rightPeaks = detectTruePeak (1, r, numSamples);
+        blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, (double) rightPeaks.all);
+        historyTruePeak = std::max (historyTruePeak, (double) rightPeaks.fromSample);
     }
     else
     {

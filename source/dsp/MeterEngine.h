@@ -2,6 +2,7 @@
 
 #include "ChannelBlockStats.h"
 #include "LevelFollowers.h"
+#include "LoudnessHistory.h"
 #include "LoudnessMeter.h"
 #include "StereoFrameKernels.h"
 #include "TruePeakDetector.h"
@@ -13,6 +14,8 @@
 // batches of about 3 ms, reads non-finite samples as silence, measures L, R
 // and their mono sum M (a single channel stands for all three, and counts
 // once for the loudness), and keeps the maxima since the last restart.
+// Measuring everything, it also keeps the loudness history: an entry for
+// every 100 ms update, for readers on other threads.
 //
 // prepare allocates; process, restart, release and takeSnapshot never do.
 class MeterEngine
@@ -60,9 +63,15 @@ public:
     // The readings now; the largest levels in `levels` start over.
     const Snapshot& takeSnapshot() noexcept;
 
+    // Every 100 ms update since the last prepare or restart (empty unless
+    // measuring everything). Read from any thread.
+    const LoudnessHistory& loudnessHistory() const noexcept { return history; }
+
 private:
     void measureWaiting() noexcept;
-    double detectTruePeak (int channel, const float* samples, int numSamples) noexcept;
+    void measure (const float* left, const float* right, int numSamples) noexcept;
+    void appendToHistory() noexcept;
+    kx::TruePeakDetector::BlockPeaks detectTruePeak (int channel, const float* samples, int numSamples) noexcept;
 
     Measures measures = Measures::everything;
 
@@ -79,6 +88,11 @@ private:
     std::array<double, 3> truePeakMax {};
     static constexpr int kLongSinceRestart = 1 << 20;
     int samplesSinceRestart = kLongSinceRestart;
+
+    // The largest true-peak estimate of L and R since the last 100 ms
+    // update (or restart), for the history's next entry.
+    double historyTruePeak = 0.0;
+    LoudnessHistory history;
 
     // Small blocks are gathered into batches of about 3 ms before they are
     // measured: the measurements' cost per call would otherwise outweigh

@@ -117,7 +117,7 @@ void VelmoraEditor::showChannel (int channel, const ViewKey& key, double shortTe
 
 void VelmoraEditor::showScale (Dial& dial, int scale, const LoudnessScale* loudness)
 {
-    const auto targetChanged = showTargetOn (dial, loudness, ui::langEn());
+    const auto targetChanged = showTargetOn (dial, loudness, loudness != nullptr ? loudnessTextsFor (*loudness).scaleName : juce::String());
 
     if (dial.scale != scale || targetChanged)
     {
@@ -132,14 +132,10 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
     const double momentaryLoudness = proc.momentary.load(), integratedLoudness = proc.integrated.load();
     const auto& p = ui::palette();
     const auto& target = loudness.target;
-    const auto unit = loudnessUnitText (loudness);
+    const auto& texts = loudnessTextsFor (loudness);
+    const auto& unit = texts.unit;
     const auto reading = [&loudness] (double lufs) { return loudnessReading (lufs, loudness); };
     const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak), "dBTP", truePeakColour (truePeak, p, target.ceiling) };
-
-    // The target in the tooltips ("EBU R128 −23 LUFS ± 0.5 LU") and its ceiling ("−1.0 dBTP").
-    const auto tolerance = juce::String::fromUTF8 (" LUFS \xc2\xb1 ") + juce::String (target.tolerance, 1) + " LU";
-    const auto targetEn = targetText (loudness, true) + tolerance, targetEs = targetText (loudness, false) + tolerance;
-    const auto ceiling = signedText (target.ceiling, false) + " dBTP";
     auto needles = loudnessNeedles (proc.parameters, shortTerm, momentaryLoudness, integratedLoudness);
     if (graph.isVisible())  // the graph covers the face: no needle to move under it
         needles.showShortTerm = needles.showMomentary = needles.showIntegrated = false;
@@ -173,11 +169,7 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
                        ui::tip ("Sonoridad moment\xc3\xa1nea (ventana de 400 ms) y, debajo, su m\xc3\xa1ximo desde el \xc3\xbaltimo RESET.",
                                 "Momentary loudness (400 ms window) and, below, its maximum since the last RESET.")),
           withTooltip ({ caption ("INTEGRATED", "INTEGRADO"), reading (integratedLoudness), unit, integratedColour (integratedLoudness, target, p) },
-                       ui::tip (juce::String::fromUTF8 ("Sonoridad integrada del programa desde el \xc3\xbaltimo RESET (EBU R128). "
-                                                        "Objetivo: ")
-                                    + targetEs + juce::String::fromUTF8 ("; en verde dentro de la tolerancia, en rojo por encima, en amarillo por debajo."),
-                                juce::String ("Integrated loudness of the programme since the last RESET (EBU R128). Target: ") + targetEn
-                                    + "; green within the tolerance, red above, yellow below.")),
+                       texts.integratedTip),
           withTooltip ({ caption ("RANGE (LRA)", "RANGO (LRA)"), loudnessText (range), "LU", provisional ? p.dimText : p.text,
                          provisional ? "PROVISIONAL" : "" },
                        ui::tip ("Rango de sonoridad (LRA, EBU Tech 3342) desde el \xc3\xbaltimo RESET. "
@@ -185,12 +177,38 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
                                 "Loudness range (LRA, EBU Tech 3342) since the last RESET. "
                                 "During the first minute of measurement it is dimmed and marked PROVISIONAL.")),
           withTooltip (withMaximum (truePeakReadout, truePeakText (truePeakMax), truePeakColour (truePeakMax, p, target.ceiling)),
-                       ui::tip (juce::String::fromUTF8 ("True peak retenido (HOLD TP) y, debajo, el m\xc3\xa1ximo desde el \xc3\xbaltimo RESET. "
-                                                        "En rojo por encima del techo del objetivo, ")
-                                    + ceiling + ".",
-                                juce::String ("Held true peak (HOLD TP) and, below, the maximum since the last RESET. "
-                                              "Red above the target's ceiling, ")
-                                    + ceiling + ".")) });
+                       texts.truePeakTip) });
+}
+
+const VelmoraEditor::LoudnessTexts& VelmoraEditor::loudnessTextsFor (const LoudnessScale& loudness)
+{
+    auto& t = loudnessTexts;
+    const auto english = ui::langEn();
+    if (t.shownFor.has_value() && sameScaleAndTarget (*t.shownFor, loudness) && t.english == english)
+        return t;
+
+    const auto& target = loudness.target;
+    // The target in the tooltips ("EBU R128 −23 LUFS ± 0.5 LU") and its ceiling ("−1.0 dBTP").
+    const auto tolerance = juce::String::fromUTF8 (" LUFS \xc2\xb1 ") + juce::String (target.tolerance, 1) + " LU";
+    const auto targetEn = targetText (loudness, true) + tolerance, targetEs = targetText (loudness, false) + tolerance;
+    const auto ceiling = signedText (target.ceiling, false) + " dBTP";
+
+    t.shownFor = loudness;
+    t.english = english;
+    t.unit = loudnessUnitText (loudness);
+    t.scaleName = loudnessScaleName (loudness, english);
+    t.integratedTip = ui::tip (juce::String::fromUTF8 ("Sonoridad integrada del programa desde el \xc3\xbaltimo RESET (EBU R128). "
+                                                       "Objetivo: ")
+                                   + targetEs + juce::String::fromUTF8 ("; en verde dentro de la tolerancia, en rojo por encima, en amarillo por debajo."),
+                               juce::String ("Integrated loudness of the programme since the last RESET (EBU R128). Target: ") + targetEn
+                                   + "; green within the tolerance, red above, yellow below.");
+    t.truePeakTip = ui::tip (juce::String::fromUTF8 ("True peak retenido (HOLD TP) y, debajo, el m\xc3\xa1ximo desde el \xc3\xbaltimo RESET. "
+                                                     "En rojo por encima del techo del objetivo, ")
+                                 + ceiling + ".",
+                             juce::String ("Held true peak (HOLD TP) and, below, the maximum since the last RESET. "
+                                           "Red above the target's ceiling, ")
+                                 + ceiling + ".");
+    return t;
 }
 
 void VelmoraEditor::showLevelNeedles (Dial& dial, double needle, double ghostPeak, bool showGhost)

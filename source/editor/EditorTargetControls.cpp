@@ -37,8 +37,14 @@ void VelmoraEditor::setUpLoudnessTargetControls()
     customLevel.setSliderStyle (juce::Slider::LinearBar);
     customLevel.setTextBoxIsEditable (true);
     content.addChildComponent (customLevel);
+    customLevel.sendLookAndFeelChange();  // its text box takes the window's colours, not the framework's
     customLevelAttachment = std::make_unique<SliderAttachment> (proc.parameters, pid::kLufsCustom, customLevel);
     customLevel.setDoubleClickReturnValue (true, defaultPlainValue (proc.parameters, pid::kLufsCustom));
+
+    // Written with the minus sign the rest of the window uses; typed with either.
+    customLevel.textFromValueFunction = [] (double lufs) { return withMinusSign (juce::String (lufs, 1)); };
+    customLevel.valueFromTextFunction = [] (const juce::String& text) { return text.replace (kMinus, "-").getDoubleValue(); };
+    customLevel.updateText();
 }
 
 void VelmoraEditor::showTargetMenu()
@@ -46,15 +52,30 @@ void VelmoraEditor::showTargetMenu()
     const auto texts = choiceTexts (proc.parameters, pid::kLufsTarget);
     const auto chosen = choice (pid::kLufsTarget);
     juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());  // a menu on the desktop would take the framework's default look
 
     for (int i = 0; i < texts.size(); ++i)
         menu.addItem (i + 1, withMinusSign (texts[i]), true, i == chosen);
 
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&targetButton),
                         [safe = juce::Component::SafePointer<VelmoraEditor> (this)] (int picked) {
-                            if (safe != nullptr && picked > 0)
+                            if (safe == nullptr)
+                                return;
+                            if (picked > 0)
                                 safe->writeChoice (pid::kLufsTarget, picked - 1);
+                            safe->repaintWhereTheMenuWas();
                         });
+}
+
+// Without a compositor, X leaves what the menu covered to the window below to
+// repaint, and the header is otherwise only repainted when it changes: paint
+// it again once the menu has faded out.
+void VelmoraEditor::repaintWhereTheMenuWas()
+{
+    juce::Timer::callAfterDelay (kMenuFadeOutMs, [safe = juce::Component::SafePointer<VelmoraEditor> (this)] {
+        if (safe != nullptr)
+            safe->repaint();
+    });
 }
 
 // Right of the mode buttons, left of the language button: 174 design pixels.

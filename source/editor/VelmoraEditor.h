@@ -10,16 +10,17 @@
 #include "dsp/MeterReadings.h"
 #include "look/TitleButton.h"
 #include "look/VelmoraLookAndFeel.h"
+#include "reading/LoudnessScale.h"
 #include "reading/MeterView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class VelmoraAudioProcessor;
-struct LoudnessScale;
 
 /** The plug-in window: one or two needle dials, the mode buttons and a
     bottom bar of per-mode controls, laid out at 640 × 360 in `content` and
@@ -204,8 +205,21 @@ private:
     void layOutHistoryControls();
     void readHistory();
     void refreshHistory (const LoudnessScale&);
+    void repaintWhereTheMenuWas();
+    static constexpr int kMenuFadeOutMs = 300;
     void showChannel (int channel, const ViewKey& key, double shortTerm);
     void showScale (Dial&, int scale, const LoudnessScale* loudness);
+
+    // The loudness texts that change only with the scale, unit, target and
+    // language: made again when one of those changes, not at every frame.
+    struct LoudnessTexts
+    {
+        std::optional<LoudnessScale> shownFor;
+        bool english = true;
+        juce::String unit, scaleName, integratedTip, truePeakTip;
+    };
+    LoudnessTexts loudnessTexts;
+    const LoudnessTexts& loudnessTextsFor (const LoudnessScale&);
     void showLoudness (Dial&, double shortTerm, const ChannelReadings&, const LoudnessScale&, double truePeak);
     void showLevelNeedles (Dial&, double needle, double ghostPeak, bool showGhost);
     void showStripLabels (Dial&, int channel, const ViewKey& key);

@@ -34,6 +34,19 @@ void VelmoraLookAndFeel::refresh()
     setColour (juce::AlertWindow::backgroundColourId, p.panel);
     setColour (juce::AlertWindow::textColourId, p.text);
     setColour (juce::AlertWindow::outlineColourId, p.control);
+
+    // Menus and the bar-style level field, in the window's colours rather
+    // than the framework's dark defaults, which stand out in the light theme.
+    setColour (juce::PopupMenu::backgroundColourId, p.panel);
+    setColour (juce::PopupMenu::textColourId, p.text);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, p.control.brighter (0.15f));
+    setColour (juce::PopupMenu::highlightedTextColourId, p.text);
+    setColour (juce::Slider::backgroundColourId, p.control);
+    setColour (juce::Slider::trackColourId, p.accent.withAlpha (0.3f));
+    setColour (juce::Slider::textBoxTextColourId, p.text);
+    setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+    setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    setColour (juce::Slider::textBoxHighlightColourId, p.accent.withAlpha (0.4f));
 }
 
 void VelmoraLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
@@ -89,6 +102,25 @@ void VelmoraLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     g.setColour (colour);
     g.setFont (getTextButtonFont (button, button.getHeight()));
     g.drawText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, true);
+}
+
+// A bar (the custom target's level) has a button's body, filled from the
+// left up to its value; other styles are drawn as the framework draws them.
+void VelmoraLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                           juce::Slider& slider)
+{
+    if (! slider.isBar())
+    {
+        LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+        return;
+    }
+
+    const auto body = slider.getLocalBounds().toFloat().reduced (1.0f);
+    g.setColour (ui::palette().control);
+    g.fillRoundedRectangle (body, 2.0f);
+    g.setColour (slider.findColour (juce::Slider::trackColourId));
+    g.fillRoundedRectangle (body.withRight (juce::jlimit (body.getX(), body.getRight(), sliderPos)), 2.0f);
 }
 
 void VelmoraLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,

@@ -57,6 +57,10 @@ public:
     // loudness range settles over the first minute.
     std::atomic<float> measuredSeconds { 0.0f };
 
+    // Every 100 ms update of the loudness since the last restart, kept
+    // whether or not a window is open; any reader thread reads it.
+    const LoudnessHistory& loudnessHistory() const noexcept { return engine.loudnessHistory(); }
+
     juce::AudioProcessorValueTreeState parameters;
 
     // REAPER's extensions, returned by getVST3ClientExtensions; never
@@ -71,7 +75,8 @@ private:
     bool transportJustStarted() noexcept;
 
     // The metering engine, touched only by the audio thread (and by
-    // prepareToPlay and releaseResources while processing is stopped).
+    // prepareToPlay and releaseResources while processing is stopped);
+    // readers reach its loudness history alone, through loudnessHistory().
     MeterEngine engine;
     TransportStart transportStart;
 

@@ -84,19 +84,25 @@ juce::Colour integratedColour (double lufs, const delivery::Target& target, cons
     return lufs < target.integrated - target.tolerance ? p.belowTarget : p.onTarget;
 }
 
-bool showTargetOn (Dial& dial, const LoudnessScale* loudness, bool english)
+bool showTargetOn (Dial& dial, const LoudnessScale* loudness, const juce::String& scaleName)
 {
     const auto mark = loudness != nullptr ? loudness->targetFraction() : -1.0;
     const auto from = loudness != nullptr ? loudness->bandFrom() : 0.0;
     const auto to = loudness != nullptr ? loudness->bandTo() : 0.0;
-    const auto name = loudness != nullptr ? loudnessScaleName (*loudness, english) : juce::String();
 
-    if (mark == dial.targetMark && from == dial.bandFrom && to == dial.bandTo && name == dial.scaleName)
+    if (mark == dial.targetMark && from == dial.bandFrom && to == dial.bandTo && scaleName == dial.scaleName)
         return false;
 
     dial.targetMark = mark;
     dial.bandFrom = from;
     dial.bandTo = to;
-    dial.scaleName = name;
+    dial.scaleName = scaleName;
     return true;
+}
+
+bool sameScaleAndTarget (const LoudnessScale& a, const LoudnessScale& b) noexcept
+{
+    return a.scale == b.scale && a.unit == b.unit && a.targetIndex == b.targetIndex
+        && a.target.integrated == b.target.integrated && a.target.tolerance == b.target.tolerance
+        && a.target.ceiling == b.target.ceiling;
 }

@@ -60,8 +60,11 @@ juce::String loudnessUnitText (const LoudnessScale&);
     needle's colour. */
 juce::Colour integratedColour (double lufs, const delivery::Target&, const ui::Palette&);
 
-/** Sets the dial's target mark, tolerance band and scale name for the
-    loudness scale, or clears them where there is none (VU and PPM:
-    `loudness` null). True when any of them changed: the face needs a
-    repaint. */
-bool showTargetOn (Dial& dial, const LoudnessScale* loudness, bool english);
+/** Sets the dial's target mark, tolerance band and scale name (from
+    loudnessScaleName) for the loudness scale, or clears them where there is
+    none (VU and PPM: `loudness` null, `scaleName` empty). True when any of
+    them changed: the face needs a repaint. */
+bool showTargetOn (Dial& dial, const LoudnessScale* loudness, const juce::String& scaleName);
+
+/** Whether two scales read every loudness the same and carry the same name. */
+bool sameScaleAndTarget (const LoudnessScale&, const LoudnessScale&) noexcept;

@@ -1,6 +1,6 @@
 // velmora-analyse measuring files: the EBU Tech 3341 and Tech 3342 cases
 // written to files of several formats, and programme-like material against
-// libebur128 and ffmpeg's ebur128 filter.
+// libebur128, ffmpeg's ebur128 filter and bs1770gain.
 #include "AnalyseHarness.h"
 #include "ProgrammeSignal.h"
 #include "dsp/Signals.h"
@@ -202,14 +202,12 @@ Reference libebur128 (const Planar& audio, double rate)
     return r;
 }
 
-// ffmpeg's ebur128 filter with peak=true: its summary's integrated loudness,
-// loudness range and true peak (printed to 0.1).
-Reference ffmpegSummary (const std::string& file)
+// What a command prints, standard error included.
+std::string outputOf (const std::string& command)
 {
-    const auto command = "ffmpeg -nostdin -hide_banner -nostats -i '" + file + "' -filter_complex ebur128=peak=true:framelog=verbose -f null - 2>&1";
     std::string text;
 
-    if (auto* pipe = popen (command.c_str(), "r"))
+    if (auto* pipe = popen ((command + " 2>&1").c_str(), "r"))
     {
         char buffer[4096];
         for (size_t n; (n = fread (buffer, 1, sizeof (buffer), pipe)) > 0;)
@@ -217,6 +215,14 @@ Reference ffmpegSummary (const std::string& file)
         pclose (pipe);
     }
 
+    return text;
+}
+
+// ffmpeg's ebur128 filter with peak=true: its summary's integrated loudness,
+// loudness range and true peak (printed to 0.1).
+Reference ffmpegSummary (const std::string& file)
+{
+    const auto text = outputOf ("ffmpeg -nostdin -hide_banner -nostats -i '" + file + "' -filter_complex ebur128=peak=true:framelog=verbose -f null -");
     const auto summary = text.substr (std::min (text.size(), text.rfind ("Summary:")));
     const auto value = [&summary] (const std::string& label) {
         const auto at = summary.find ("    " + label + ":");
@@ -226,11 +232,46 @@ Reference ffmpegSummary (const std::string& file)
     return { value ("I"), NAN, NAN, value ("LRA"), value ("Peak") };
 }
 
+// An attribute of the first element of that name in bs1770gain's XML, or
+// NAN when the run reported an error.
+double xmlAttribute (const std::string& xml, const std::string& element, const std::string& attribute)
+{
+    if (xml.find ("Error:") != std::string::npos)
+        return NAN;
+
+    const auto at = xml.find ("<" + element + " ");
+    const auto value = at == std::string::npos ? at : xml.find (" " + attribute + "=\"", at);
+    return value == std::string::npos ? NAN : std::strtod (xml.c_str() + value + attribute.size() + 3, nullptr);
+}
+
+// Debian's bs1770gain (printed to 0.01): the integrated loudness, with its
+// gating blocks overlapping by 75 % as BS.1770 has them; the maxima of
+// momentary and short-term loudness over windows every 4 and 30 ms (99 %
+// overlap, near the meter's 2.5 ms); the larger channel's true peak, in a
+// run of its own (beside the others it can fail on a file) on truePeakFile,
+// the same samples in a WAV file with a channel mask where the file is a
+// WAV (on one without, its resampler stops: "Input changed"). Its loudness
+// range is not used: it reads 19.99 LU on a steady sine at a quarter of the
+// sample rate.
+Reference bs1770gain (const std::string& file, const std::string& truePeakFile)
+{
+    const auto run = [] (const std::string& options, const std::string& path) {
+        return outputOf ("bs1770gain --suppress-progress --xml " + options + " '" + path + "'");
+    };
+
+    const auto integrated = run ("--integrated", file);
+    const auto maxima = run ("--momentary --shortterm --momentary-overlap=99 --shortterm-overlap=99", file);
+    const auto truePeak = run ("--true-peak", truePeakFile);
+    return { xmlAttribute (integrated, "integrated", "lufs"), xmlAttribute (maxima, "momentary-maximum", "lufs"),
+             xmlAttribute (maxima, "shortterm-maximum", "lufs"), NAN, xmlAttribute (truePeak, "true-peak", "tpfs") };
+}
+
 // Programme-like material at three rates, stereo and mono, as FLAC and WAV:
-// integrated loudness and maxima within 0.1 LU of libebur128; integrated
-// loudness within 0.1 LU and loudness range within 0.2 LU of ffmpeg (plus
-// the 0.05 of its printing to one decimal); true peak within 0.2 dB of both.
-TEST (AnalyseConformance, AgreesWithLibebur128AndFfmpegOnProgramme)
+// integrated loudness and maxima within 0.1 LU of libebur128 and of
+// bs1770gain; integrated loudness within 0.1 LU and loudness range within
+// 0.2 LU of ffmpeg (plus the 0.05 of its printing to one decimal); true
+// peak within 0.2 dB of all three.
+TEST (AnalyseConformance, AgreesWithLibebur128FfmpegAndBs1770gainOnProgramme)
 {
     const struct
     {
@@ -247,6 +288,7 @@ TEST (AnalyseConformance, AgreesWithLibebur128AndFfmpegOnProgramme)
     const TempFolder folder;
     std::vector<std::string> args { "--json" };
     std::vector<Reference> ebur128References;
+    std::vector<std::string> truePeakFiles;
 
     for (const auto& f : files)
     {
@@ -254,6 +296,12 @@ TEST (AnalyseConformance, AgreesWithLibebur128AndFfmpegOnProgramme)
         args.push_back (folder / f.name);
         writeAudio (args.back(), f.format, f.rate, audio);
         ebur128References.push_back (libebur128 (audio, f.rate));
+
+        const auto wav = (f.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
+        truePeakFiles.push_back (wav ? folder / ("masked-" + std::string (f.name)) : args.back());
+
+        if (wav)
+            writeAudio (truePeakFiles.back(), SF_FORMAT_WAVEX | (f.format & SF_FORMAT_SUBMASK), f.rate, audio);
     }
 
     const auto measured = jsonFiles (runAnalyse (args));
@@ -267,6 +315,7 @@ TEST (AnalyseConformance, AgreesWithLibebur128AndFfmpegOnProgramme)
                                                           : number (m["true_peak_dbtp"][0]);
         const auto& lib = ebur128References[i];
         const auto ff = ffmpegSummary (args[i + 1]);
+        const auto bs = bs1770gain (args[i + 1], truePeakFiles[i]);
 
         EXPECT_NEAR (number (m["integrated_lufs"]), lib.integrated, 0.1);
         EXPECT_NEAR (number (m["momentary_max_lufs"]), lib.momentaryMax, 0.1);
@@ -275,12 +324,18 @@ TEST (AnalyseConformance, AgreesWithLibebur128AndFfmpegOnProgramme)
         EXPECT_NEAR (number (m["integrated_lufs"]), ff.integrated, 0.15);
         EXPECT_NEAR (number (m["loudness_range_lu"]), ff.range, 0.25);
         EXPECT_NEAR (peak, ff.truePeak, 0.25);
+        EXPECT_NEAR (number (m["integrated_lufs"]), bs.integrated, 0.1);
+        EXPECT_NEAR (number (m["momentary_max_lufs"]), bs.momentaryMax, 0.1);
+        EXPECT_NEAR (number (m["short_term_max_lufs"]), bs.shortTermMax, 0.1);
+        EXPECT_NEAR (peak, bs.truePeak, 0.2);
 
         std::printf ("%s: differences from libebur128: integrated %+.2f, max momentary %+.2f, max short-term %+.2f LU, true peak %+.2f dB; "
-                     "from ffmpeg: integrated %+.2f, range %+.2f LU, true peak %+.2f dB\n",
+                     "from ffmpeg: integrated %+.2f, range %+.2f LU, true peak %+.2f dB; "
+                     "from bs1770gain: integrated %+.2f, max momentary %+.2f, max short-term %+.2f LU, true peak %+.2f dB\n",
                      files[i].name, number (m["integrated_lufs"]) - lib.integrated, number (m["momentary_max_lufs"]) - lib.momentaryMax,
                      number (m["short_term_max_lufs"]) - lib.shortTermMax, peak - lib.truePeak, number (m["integrated_lufs"]) - ff.integrated,
-                     number (m["loudness_range_lu"]) - ff.range, peak - ff.truePeak);
+                     number (m["loudness_range_lu"]) - ff.range, peak - ff.truePeak, number (m["integrated_lufs"]) - bs.integrated,
+                     number (m["momentary_max_lufs"]) - bs.momentaryMax, number (m["short_term_max_lufs"]) - bs.shortTermMax, peak - bs.truePeak);
     }
 }
 }  // namespace

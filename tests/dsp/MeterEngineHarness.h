@@ -92,6 +92,8 @@ public:
     // The largest levels of a channel since its last take.
     Held take (size_t channel) { return std::exchange (held[channel], {}); }
 
+    const LoudnessHistory& history() const noexcept { return engine.loudnessHistory(); }
+
 private:
     void read()
     {

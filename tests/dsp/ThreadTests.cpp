@@ -1,15 +1,18 @@
 // The audio thread raises the peak slots while each reader takes its own on a
-// thread of its own. Run under ThreadSanitizer as well (label "threads").
+// thread of its own, and appends to the loudness history while readers read
+// it. Run under ThreadSanitizer as well (label "threads").
 //
 // Every raise carries a peak that names it: raise s carries the id
 // idOfStep[s], and the ids are 1 .. n in an order that jumps up and down. A
 // raise lower than the one before meets a slot that still holds a higher,
 // untaken peak, which the reader may empty at any moment.
 #include "EngineHarness.h"
+#include "Signals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -142,6 +145,238 @@ TEST (Threads, PeakSlotsGiveEveryRaiseToItsReaderOnce)
 
     for (int reader : { readerEditor, readerEmbedded })
         EXPECT_EQ (checkTakes (takes[reader], 1.0f, ids), "") << "reader " << reader;
+}
+
+// Entry n of a history's writer names itself in every field (exactly, below 2^23).
+LoudnessHistory::Entry historyEntry (int n)
+{
+    return { -(float) n, (float) n + 0.5f, (float) n * 2.0f };
+}
+
+// The name of a whole entry, or -1 for one mixed from two.
+int nameOf (const LoudnessHistory::Entry& e)
+{
+    const auto n = (int) -e.momentary;
+    const auto whole = historyEntry (n);
+    return e.momentary == whole.momentary && e.shortTerm == whole.shortTerm && e.truePeak == whole.truePeak ? n : -1;
+}
+
+// One reader's reads of a history whose writer appends entries named 0, 1,
+// 2, ... and clears before every name that is a multiple of runLength.
+class HistoryReader
+{
+public:
+    explicit HistoryReader (int namesPerRun) : runLength (namesPerRun) {}
+
+    // Reads what is new and checks it; returns whether the reader went on.
+    bool read (const LoudnessHistory& history)
+    {
+        got = {};  // as a new picture would: filling fresh memory, the copy runs slower
+        const auto goesOn = history.readSince (cursor, got);
+        ++reads;
+
+        if (problem.empty())
+            problem = check (goesOn);
+
+        if (! got.empty())
+            lastSeen = nameOf (got.back());
+
+        // Starting again with nothing there: the next entry starts a run.
+        atRunStart = got.empty() ? atRunStart || ! goesOn : false;
+        return goesOn;
+    }
+
+    int lastSeen = -1;
+    long reads = 0;
+    std::string problem;
+
+private:
+    // Whole entries in a row, within one run; going on continues from the
+    // last one seen, starting again means entries were lost or cleared.
+    std::string check (bool goesOn) const
+    {
+        const auto where = " (read " + std::to_string (reads) + ")";
+
+        if (got.size() > (size_t) LoudnessHistory::kCapacity)
+            return "more than the ring holds" + where;
+
+        for (size_t k = 0; k < got.size(); ++k)
+        {
+            const auto n = nameOf (got[k]);
+
+            if (n < 0)
+                return "a mixed entry" + where;
+
+            if (k > 0 && n != nameOf (got[k - 1]) + 1)
+                return "entry " + std::to_string (n) + " after " + std::to_string (nameOf (got[k - 1])) + where;
+
+            if (n / runLength != nameOf (got.front()) / runLength)
+                return "entries of two runs" + where;
+        }
+
+        if (got.empty())
+            return {};
+
+        const auto first = nameOf (got.front());
+        const auto sameRun = lastSeen >= 0 && first / runLength == lastSeen / runLength;
+        const auto continues = atRunStart ? first % runLength == 0 : sameRun && first == lastSeen + 1;
+
+        if (goesOn && ! continues)
+            return "went on from " + std::to_string (lastSeen) + " to " + std::to_string (first) + where;
+
+        if (! goesOn && sameRun && first <= lastSeen + 1)
+            return "started again without losing anything at " + std::to_string (first) + where;
+
+        return {};
+    }
+
+    const int runLength;
+    bool atRunStart = false;
+    LoudnessHistory::Cursor cursor;
+    std::vector<LoudnessHistory::Entry> got;
+};
+
+// The ring alone, appended to as fast as it goes and cleared now and then,
+// read by one reader that reads as fast as it goes, or by readers that sleep
+// over more than the ring's worth of entries before each read. Those must be
+// told that they start again, with the newest entries; the writer, running
+// uncontended, overwrites entries while they copy them (a copy into fresh
+// memory runs no faster than the writer).
+TEST (Threads, HistoryReadersSeeOnlyWholeEntriesInOrder)
+{
+    constexpr int runLength = 3 * LoudnessHistory::kCapacity + 1000;
+    constexpr int lastName = 1 << 23;
+
+    for (const auto sleeping : { false, true })
+    {
+        SCOPED_TRACE (sleeping ? "sleeping readers" : "a fast reader");
+        const auto numReaders = sleeping ? 3 : 1;
+        const long readsWanted = sleeping ? 300 : 3000;
+
+        LoudnessHistory history;
+        history.prepare();
+        std::atomic<int> appended { 0 };
+        std::atomic<bool> done { false };
+        std::vector<HistoryReader> readers ((size_t) numReaders, HistoryReader (runLength));
+        std::atomic<long> reads { 0 };
+        std::atomic<int> sleepersWentOn { 0 };
+        std::vector<std::thread> threads;
+
+        for (int j = 0; j < numReaders; ++j)
+            threads.emplace_back ([&, j] {
+                auto& reader = readers[(size_t) j];
+
+                if (! sleeping)
+                {
+                    takeUntil (done, true, [&] {
+                        reader.read (history);
+                        ++reads;
+                    });
+                    return;
+                }
+
+                for (;;)
+                {
+                    // Each at a time of its own.
+                    const auto wakeAt = reader.lastSeen + LoudnessHistory::kCapacity + 2 + j * 7919;
+
+                    while (appended.load (std::memory_order_relaxed) < wakeAt && ! done)
+                        std::this_thread::yield();
+
+                    if (done)
+                        return;
+
+                    sleepersWentOn += reader.read (history) ? 1 : 0;
+                    ++reads;
+                }
+            });
+
+        // The writer tells its progress and looks at the readers' only now
+        // and then, so that it runs at full speed.
+        int n = 0;
+
+        for (; n < lastName && (n % 1024 != 0 || reads < readsWanted); ++n)
+        {
+            if (n > 0 && n % runLength == 0)
+                history.clear();
+
+            history.append (historyEntry (n));
+
+            if (n % 1024 == 0)
+                appended.store (n, std::memory_order_relaxed);
+        }
+
+        appended = n;
+        done = true;
+        for (auto& t : threads)
+            t.join();
+
+        EXPECT_GE (reads.load(), 1);
+        EXPECT_EQ (sleepersWentOn.load(), 0);
+
+        for (const auto& reader : readers)
+            EXPECT_EQ (reader.problem, "");
+
+        if (! sleeping)
+        {
+            readers[0].read (history);  // after the last append
+            EXPECT_EQ (readers[0].lastSeen, n - 1);
+        }
+    }
+}
+
+// The processor's history read on a thread of its own while the host plays,
+// RESET is pressed and the host prepares at another rate: the reader's
+// picture ends with what a new reader gets, in order, once: the updates
+// since the last RESET.
+TEST (Threads, ProcessorHistoryReadsAsItIsWritten)
+{
+    VelmoraAudioProcessor p;
+    harness::prepare (p, 2, 48000.0, 480);
+    std::atomic<bool> done { false };
+    LoudnessHistory::Cursor cursor;
+    std::vector<LoudnessHistory::Entry> picture;
+    long startsAgain = 0;
+
+    std::thread reader ([&] {
+        takeUntil (done, false, [&] { startsAgain += p.loudnessHistory().readSince (cursor, picture) ? 0 : 1; });
+    });
+
+    const auto noise = signals::noise (48000, 11u);
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+
+    constexpr int numBlocks = 2000, prepareAt = 1200, lastReset = 1799;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        if (block == prepareAt)
+            harness::prepare (p, 2, 44100.0, 480);
+        else if (block % 300 == lastReset % 300)
+            p.resetRequested = true;
+
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, noise.data() + (size_t) (block % 100) * 480, 480, 0.1f * (float) (1 + block % 7));
+
+        p.processBlock (buffer, midi);
+    }
+
+    done = true;
+    reader.join();
+
+    LoudnessHistory::Cursor fresh;
+    std::vector<LoudnessHistory::Entry> everything;
+    p.loudnessHistory().readSince (fresh, everything);
+    ASSERT_EQ (picture.size(), everything.size());
+    EXPECT_EQ (picture.size(), (size_t) ((numBlocks - lastReset) * 480 / 4410));  // the updates since the last RESET
+    EXPECT_GE (startsAgain, 2);
+
+    for (size_t k = 0; k < picture.size(); ++k)
+    {
+        EXPECT_EQ (picture[k].momentary, everything[k].momentary) << k;
+        EXPECT_EQ (picture[k].shortTerm, everything[k].shortTerm) << k;
+        EXPECT_EQ (picture[k].truePeak, everything[k].truePeak) << k;
+    }
 }
 
 // The engine's own publishing. Every step carries one impulse in both

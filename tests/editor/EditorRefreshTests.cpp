@@ -434,6 +434,47 @@ TEST_F (EditorRefresh, RelativeScaleReadsEveryLoudnessAgainstTheTarget)
     EXPECT_EQ (dial.scaleName, "");
 }
 
+// While the window is open, a change of the target, its level, the unit, the
+// ceiling or the language shows at once in the face's name, the units and
+// the tooltips.
+TEST_F (EditorRefresh, EveryChoiceOfTheTargetShowsAtOnceInTheNameUnitAndTooltips)
+{
+    set ("meter", 2);
+    set ("lufs_scale", 1);
+    open();
+    const auto& dial = editor->dial (0);
+    const auto dot = juce::String::fromUTF8 (" \xc2\xb7 ");
+
+    const struct
+    {
+        int target;
+        float custom;
+        int unit;
+        bool english;
+        juce::String name, unit_, tip, ceiling;
+    } steps[] {
+        { 0, -23.0f, 0, true, "LU +9" + dot + "EBU R128 " + kMinus + "23", "LUFS", "EBU R128 " + kMinus + "23 LUFS", kMinus + "1.0 dBTP" },
+        { 1, -23.0f, 0, true, "LU +9" + dot + "ATSC A/85 " + kMinus + "24", "LUFS", "ATSC A/85 " + kMinus + "24 LUFS", kMinus + "2.0 dBTP" },
+        { 1, -23.0f, 1, true, "LU +9" + dot + "ATSC A/85 " + kMinus + "24", "LU", "ATSC A/85 " + kMinus + "24 LUFS", kMinus + "2.0 dBTP" },
+        { 4, -20.5f, 1, true, "LU +9" + dot + "Custom " + kMinus + "20.5", "LU", "Custom " + kMinus + "20.5 LUFS", kMinus + "1.0 dBTP" },
+        { 4, -18.0f, 1, true, "LU +9" + dot + "Custom " + kMinus + "18", "LU", "Custom " + kMinus + "18 LUFS", kMinus + "1.0 dBTP" },
+        { 4, -18.0f, 1, false, "LU +9" + dot + "Propio " + kMinus + "18", "LU", "Propio " + kMinus + "18 LUFS", kMinus + "1.0 dBTP" },
+    };
+
+    for (const auto& s : steps)
+    {
+        set ("lufs_target", (float) s.target);
+        set ("lufs_custom", s.custom);
+        set ("lufs_unit", (float) s.unit);
+        ui::setLangEn (s.english);
+        tick();
+        EXPECT_EQ (dial.scaleName, s.name);
+        EXPECT_EQ (readout (0).unit, s.unit_) << s.name;
+        EXPECT_TRUE (readout (2).tooltip.contains (s.tip)) << s.name << ": " << readout (2).tooltip;
+        EXPECT_TRUE (readout (4).tooltip.contains (s.ceiling)) << s.name << ": " << readout (4).tooltip;
+    }
+}
+
 TEST_F (EditorRefresh, ResetRestartsLoudnessAndTruePeakHoldsOnly)
 {
     set ("mode", 1);

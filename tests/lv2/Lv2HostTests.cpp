@@ -69,6 +69,39 @@ TEST (Lv2Bundle, DataFilesNameTheLicenseAndTheVersion)
     EXPECT_TRUE (dsp.contains (juce::String ("doap:revision \"") + VELMORA_VERSION + "\"")) << dsp.substring (0, 2000);
 }
 
+// The statement about one parameter in dsp.ttl: from "plug:<id>" to its
+// closing full stop.
+juce::String parameterStatement (const juce::String& ttl, const juce::String& id)
+{
+    const auto from = ttl.indexOf ("\nplug:" + id + "\n");
+    return from < 0 ? juce::String() : ttl.substring (from, ttl.indexOf (from, " .\n"));
+}
+
+// Levels are dragged like knobs in LV2 hosts (no steps to pick from a list:
+// the custom target alone has 71), choices are menus.
+TEST (Lv2Bundle, LevelsAreKnobsAndChoicesAreMenus)
+{
+    const auto dsp = kBundle.getChildFile ("dsp.ttl").loadFileAsString();
+    struct Case
+    {
+        const char* id;
+        const char* range;  // minimum and maximum as dsp.ttl writes them
+        bool menu;
+    };
+    for (const auto& c : { Case { "cal", "lv2:minimum -24 ;\n\tlv2:maximum -6", false },
+                           Case { "ppm_cal", "lv2:minimum -24 ;\n\tlv2:maximum -6", false },
+                           Case { "lufs_custom", "lv2:minimum -40 ;\n\tlv2:maximum -5", false },
+                           Case { "lufs_target", "lv2:minimum 0 ;\n\tlv2:maximum 4", true } })
+    {
+        const auto statement = parameterStatement (dsp, c.id);
+        SCOPED_TRACE (c.id);
+        ASSERT_TRUE (statement.isNotEmpty()) << dsp.substring (0, 2000);
+        EXPECT_TRUE (statement.contains (c.range)) << statement;
+        EXPECT_EQ (statement.contains ("lv2:enumeration"), c.menu) << statement;
+        EXPECT_FALSE (statement.contains ("lv2:integer")) << statement;
+    }
+}
+
 // A signal with what a meter must never touch: full-scale overs, denormals,
 // exact zeros, odd block lengths.
 juce::AudioBuffer<float> testSignal (int samples)

@@ -22,11 +22,11 @@ const juce::File kBundle { VELMORA_VST3_BUNDLE };
 // The colours the plug-in paints with in each theme.
 struct ThemeColours
 {
-    juce::Colour background, panel, text;
+    juce::Colour background, panel, text, control;
 };
 
-const ThemeColours kDarkColours { juce::Colour (0xff080b10), juce::Colour (0xff14181e), juce::Colour (0xffe8ecf0) };
-const ThemeColours kLightColours { juce::Colour (0xffc9c7c1), juce::Colour (0xffb9b6ae), juce::Colour (0xff202124) };
+const ThemeColours kDarkColours { juce::Colour (0xff080b10), juce::Colour (0xff14181e), juce::Colour (0xffe8ecf0), juce::Colour (0xff1d232b) };
+const ThemeColours kLightColours { juce::Colour (0xffc9c7c1), juce::Colour (0xffb9b6ae), juce::Colour (0xff202124), juce::Colour (0xffa9a69e) };
 
 const auto* const kModeTipEnglish = "Meter mode: VU (300 ms ballistics), PPM (quasi-peak) or LUFS (EBU R128 loudness). "
                                     "Each mode has its own controls.";
@@ -499,6 +499,47 @@ juce::Image aboutPicture (const juce::String& name, juce::Rectangle<int> box, ju
     const auto picture = pictureOnceItShows ([&] { return screenPicture (name); }, shows);
     EXPECT_TRUE (picture.isValid() && shows (picture)) << name << ": the About box is not painted in the theme's colours";
     return picture;
+}
+
+// The target's menu and the custom level are drawn in the theme's colours,
+// in the light theme too (the framework's defaults are dark).
+TEST_F (PluginWindow, TargetMenuAndCustomLevelTakeTheThemesColours)
+{
+    for (const auto* theme : { &kDarkColours, &kLightColours })
+    {
+        const juce::String name = theme == &kDarkColours ? "dark" : "light";
+        click (370, 20);  // "LUFS"
+        pump (300);
+        click (457, 20);  // the target's menu, which opens below its button
+        const auto menuShows = [&] (const juce::Image& screen) {
+            const auto inMenu = onScreen (550, 80);
+            return probe::near (screen.getPixelAt (inMenu.x, inMenu.y), theme->panel, 2);
+        };
+        const auto menu = pictureOnceItShows ([&] { return screenPicture ("window-target-menu-" + name); }, menuShows);
+        EXPECT_TRUE (menu.isValid() && menuShows (menu)) << name << ": the menu is not in the panel's colour";
+
+        run ("xdotool key --delay 100 Down Down Down Down Down Return");  // "Custom"
+        ASSERT_TRUE (pumpUntil ([this] { return parameter (13) == 1.0f; })) << "target = " << parameter (13);
+        pump (1000);  // the menu fades out
+        const auto custom = windowPicture ("window-custom-level-" + name, *theme, "EN");
+        // The level bar's body right of its fill (-23 LUFS fills half of it).
+        EXPECT_TRUE (probe::near (custom.getPixelAt (500, 26), theme->control, 2))
+            << name << ": " << custom.getPixelAt (500, 26).toDisplayString (true);
+        // Nothing of the menu is left where it covered the window.
+        EXPECT_TRUE (probe::near (custom.getPixelAt (550, 38), theme->background, 2))
+            << name << ": " << custom.getPixelAt (550, 38).toDisplayString (true);
+
+        if (theme == &kDarkColours)
+        {
+            click (89, 20);  // the title: the About box, whose left button switches the theme
+            ASSERT_TRUE (pumpUntil ([] { return ! aboutBoxArea().isEmpty(); })) << "the About box did not open";
+            const auto box = aboutBoxArea();
+            clickOnScreen ({ box.getX() + box.getWidth() * 38 / 100, box.getBottom() - 32 });
+            ASSERT_TRUE (pumpUntil ([&] { return settingsFile().loadFileAsString().contains ("name=\"theme\" val=\"1\""); }));
+            run ("xdotool key Escape");
+            ASSERT_TRUE (pumpUntil ([] { return aboutBoxArea().isEmpty(); }));
+        }
+    }
 }
 
 TEST_F (PluginWindow, AboutBoxSwitchesTheThemeAndEscapeClosesIt)

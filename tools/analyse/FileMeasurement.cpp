@@ -1,6 +1,7 @@
 #include "FileMeasurement.h"
 
 #include "DurationText.h"
+#include "NonFiniteSamples.h"
 #include "ProgrammeMeter.h"
 
 #include <sndfile.h>
@@ -96,6 +97,8 @@ std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& mete
         if (got <= 0)
             break;
 
+        countNonFinite (interleaved.data(), got, info.channels, m.frames, m);
+
         for (sf_count_t i = 0; i < got; ++i)
         {
             left[(size_t) i] = interleaved[(size_t) (i * info.channels)];
@@ -111,8 +114,12 @@ std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& mete
 
     // Formats that state their length up front and end early are cut short.
     if (info.frames != SF_COUNT_MAX && info.frames > m.frames)
-        return "truncated: ends at " + durationText ((double) m.frames / info.samplerate) + " of "
-            + durationText ((double) info.frames / info.samplerate);
+    {
+        // To the millisecond where tenths of a second cannot tell the two apart.
+        const auto decimals = durationText ((double) m.frames / info.samplerate) == durationText ((double) info.frames / info.samplerate) ? 3 : 1;
+        return "truncated: ends at " + durationText ((double) m.frames / info.samplerate, decimals) + " of "
+            + durationText ((double) info.frames / info.samplerate, decimals);
+    }
 
     return {};
 }

@@ -1,7 +1,9 @@
 #include "LoudnessPlot.h"
 
 #include "DurationText.h"
+#include "NonFiniteSamples.h"
 #include "PlotLayout.h"
+#include "ReadingRange.h"
 
 #include "display/SignedText.h"
 #include "look/InterfaceText.h"
@@ -15,6 +17,8 @@ namespace analyse
 {
 namespace
 {
+constexpr float kBeyondRangeAlpha = 0.3f;
+
 // A time step between labels that gives about eight of them.
 double timeStep (double seconds)
 {
@@ -108,6 +112,30 @@ void paintTruePeakMarks (juce::Graphics& g, const ui::Palette& p, const Measurem
     }
 }
 
+// Where the first sample that is not a number or infinite lies, with the
+// count and time along the title line.
+void paintNonFiniteSamples (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const PlotLayout& l)
+{
+    if (m.nonFiniteSamples == 0)
+        return;
+
+    const auto seconds = (double) m.firstNonFiniteFrame / m.sampleRate;
+    g.setColour (p.overload);
+    g.fillRect (juce::Rectangle<float> (l.xFor (seconds) - 1.0f, (float) PlotLayout::kTop, 2.0f, (float) (PlotLayout::kBottom - PlotLayout::kTop)));
+    g.setFont (bold (13.0f));
+    g.drawText (nonFiniteText (m), PlotLayout::kLeft, 12, PlotLayout::kRight - PlotLayout::kLeft, 20, juce::Justification::centredRight);
+}
+
+// The part of the scale beyond the meter's loudness range, when a loudness went there.
+void paintBeyondRange (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const PlotLayout& l, juce::Rectangle<float> area)
+{
+    if (anyLoudnessBeyondRange (m))
+    {
+        g.setColour (p.overload.withAlpha (kBeyondRangeAlpha));
+        g.fillRect (area.withBottom (l.yFor (kLoudnessTop)));
+    }
+}
+
 void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target)
 {
     g.setColour (p.text);
@@ -115,10 +143,20 @@ void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, 
     g.drawText (juce::File (m.file).getFileName(), PlotLayout::kLeft, 12, PlotLayout::kRight - PlotLayout::kLeft, 20, juce::Justification::centredLeft);
 
     const auto value = [] (double v, const char* unit) { return v <= kNoValue ? juce::String ("no value") : number (v) + " " + unit; };
-    const auto peak = toDecibels (m.largestTruePeak());
-    const auto summary = "Integrated " + value (m.integrated, "LUFS") + "    Range " + value (m.range, "LU") + "    Max momentary "
-        + value (m.momentaryMax, "LUFS") + "    Max short-term " + value (m.shortTermMax, "LUFS") + "    True peak "
-        + (peak ? number (*peak) + " dBTP" : juce::String ("no value")) + "    " + juce::String (durationText (m.seconds()));
+    const auto loudness = [&value] (double v, bool beyond) {
+        return beyond ? withMinusSign (loudnessBeyondRangeText (v)) + " LUFS" : value (v, "LUFS");
+    };
+    const auto peakText = [&m] {
+        if (peakBeyondRange (m.largestTruePeak()))
+            return juce::String (peakBeyondRangeText()) + " dBTP";
+
+        const auto peak = toDecibels (m.largestTruePeak());
+        return peak ? number (*peak) + " dBTP" : juce::String ("no value");
+    }();
+    const auto summary = "Integrated " + loudness (m.integrated, integratedBeyondRange (m)) + "    Range " + value (m.range, "LU")
+        + "    Max momentary " + loudness (m.momentaryMax, loudnessBeyondRange (m.momentaryMax)) + "    Max short-term "
+        + loudness (m.shortTermMax, loudnessBeyondRange (m.shortTermMax)) + "    True peak " + peakText + "    "
+        + juce::String (durationText (m.seconds()));
     g.setColour (p.dimText);
     g.setFont (bold (12.0f));
     g.drawText (summary, PlotLayout::kLeft, 34, PlotLayout::kRight - PlotLayout::kLeft, 18, juce::Justification::centredLeft);
@@ -128,13 +166,16 @@ void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, 
         juce::Colour colour;
         juce::String text;
     };
-    const Key keys[] {
+    std::vector<Key> keys {
         { p.ghost, "Momentary" },
         { p.needle, "Short-term" },
         { p.integrated, "Integrated" },
         { p.accent.withAlpha (0.2f), "Target " + juce::String (target.name) + " " + number (target.integrated) + " \xc2\xb1 " + juce::String (target.tolerance, 1) },
         { p.overload, "True peak over " + number (target.maxTruePeak) + " dBTP" },
     };
+
+    if (anyLoudnessBeyondRange (m))
+        keys.push_back ({ p.overload.withAlpha (kBeyondRangeAlpha), "Beyond the meter's range" });
 
     auto x = PlotLayout::kLeft;
     const auto y = PlotLayout::kHeight - 26;
@@ -166,6 +207,7 @@ void paintPlot (juce::Graphics& g, const ui::Palette& p, const Measurement& m, c
     g.setColour (p.accent.withAlpha (0.2f));
     g.fillRect (area.withTop (bandTop).withBottom (std::max (bandBottom, bandTop + 1.0f)));
 
+    paintBeyondRange (g, p, m, l, area);
     paintGrid (g, p, l);
 
     g.setColour (p.ghost);
@@ -173,13 +215,15 @@ void paintPlot (juce::Graphics& g, const ui::Palette& p, const Measurement& m, c
     g.setColour (p.needle);
     g.strokePath (curvePath (m, l, &LoudnessCurve::Point::shortTerm), juce::PathStrokeType (2.0f));
 
-    if (m.integrated > kNoValue)
+    // Beyond the range the integrated value is only a bound: no line for it.
+    if (m.integrated > kNoValue && ! integratedBeyondRange (m))
     {
         g.setColour (p.integrated);
         g.fillRect (area.withTop (l.yFor (m.integrated) - 1.0f).withHeight (2.0f));
     }
 
     paintTruePeakMarks (g, p, m, target, l);
+    paintNonFiniteSamples (g, p, m, l);
     g.setColour (p.accent);
     g.drawRect (area, 1.0f);
     paintTexts (g, p, m, target);

@@ -27,6 +27,10 @@ struct Measurement
     double integrated = kNoValue, range = kNoValue, momentaryMax = kNoValue, shortTermMax = kNoValue;
     std::vector<double> truePeak, samplePeak;
 
+    // Samples that are not numbers or infinite, which are measured as
+    // silence, and the frame of the first of them (-1: none).
+    std::int64_t nonFiniteSamples = 0, firstNonFiniteFrame = -1;
+
     LoudnessCurve curve;  // filled only when a plot was asked for
 
     bool measured() const noexcept { return error.empty(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReadingRange.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,12 +19,13 @@ struct PlotLayout
     double lowest = -60.0, highest = 0.0;  // LUFS at the bottom and top edges
 
     // From the values to show: the scale runs in whole 6 LU steps and holds
-    // the target band and the largest momentary loudness.
+    // the target band and the largest momentary loudness up to the top of
+    // the meter's range (loudness beyond it is drawn at the plot's top).
     static PlotLayout forProgramme (double seconds, double momentaryMax, double target, double tolerance)
     {
         PlotLayout l;
         l.seconds = seconds > 0.0 ? seconds : 1.0;
-        l.highest = std::max (0.0, 6.0 * std::ceil (std::max (momentaryMax, target + tolerance) / 6.0));
+        l.highest = std::max (0.0, 6.0 * std::ceil (std::max (std::min (momentaryMax, kLoudnessTop), target + tolerance) / 6.0));
         l.lowest = std::min (-60.0, 6.0 * std::floor ((target - tolerance - 24.0) / 6.0));
         return l;
     }

@@ -1,5 +1,7 @@
 #include "ProgrammeMeter.h"
 
+#include "dsp/LargestFloat.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -24,6 +26,13 @@ double samplePeakOf (const float* samples, int frames, double peak) noexcept
     }
 
     return std::max (peak, (double) std::bit_cast<float> (largest));
+}
+
+// A true peak in the float range, as the plug-in publishes it: samples near
+// the largest float can interpolate beyond it, to infinity.
+double inFloatRange (double truePeak) noexcept
+{
+    return truePeak < kLargestFloat ? truePeak : kLargestFloat;
 }
 }  // namespace
 
@@ -114,7 +123,8 @@ void ProgrammeMeter::finish (Measurement& m)
     m.range = readings.loudness.range;
     m.momentaryMax = readings.loudness.momentaryMax;
     m.shortTermMax = readings.loudness.shortTermMax;
-    m.truePeak.assign (readings.truePeakMax.begin(), readings.truePeakMax.begin() + channels);
+    m.truePeak.resize ((size_t) channels);
+    std::transform (readings.truePeakMax.begin(), readings.truePeakMax.begin() + channels, m.truePeak.begin(), inFloatRange);
     m.samplePeak.assign (samplePeak.begin(), samplePeak.begin() + channels);
 
     if (keepCurve)

@@ -1,6 +1,7 @@
 #include "ReportWriters.h"
 
 #include "DurationText.h"
+#include "ReadingRange.h"
 
 #include <cstdio>
 #include <optional>
@@ -21,14 +22,25 @@ std::string fixed (double value, int decimals)
     return text;
 }
 
-std::string joinedReasons (const Verdict& v)
+std::string joined (const std::vector<std::string>& texts, const char* separator)
 {
     std::string text;
 
-    for (const auto& r : v.reasons)
-        text += (text.empty() ? "" : "; ") + r;
+    for (const auto& t : texts)
+        text += (text.empty() ? "" : separator) + t;
 
     return text;
+}
+
+std::string joinedReasons (const Verdict& v)
+{
+    return joined (v.reasons, "; ");
+}
+
+// Seconds to the microsecond: a sample's place at every supported rate.
+std::string firstNonFinite (const Measurement& m, const char* none)
+{
+    return m.firstNonFiniteFrame < 0 ? none : fixed ((double) m.firstNonFiniteFrame / m.sampleRate, 6);
 }
 
 std::string padLeft (const std::string& s, size_t width)
@@ -54,9 +66,10 @@ public:
         if (! m.measured())
             return;
 
-        out << padLeft (durationText (m.seconds()), 9) << cell (loudnessValue (m.integrated), 12) << cell (loudnessValue (m.range), 10)
-            << cell (loudnessValue (m.momentaryMax), 10) << cell (loudnessValue (m.shortTermMax), 10) << peaks (m.truePeak, 15)
-            << peaks (m.samplePeak, 15) << "  " << (v.pass ? "pass  " : "FAIL  ") << m.file;
+        out << padLeft (durationText (m.seconds()), 9) << loudnessCell (m.integrated, integratedBeyondRange (m), 12)
+            << cell (loudnessValue (m.range), 10) << loudnessCell (m.momentaryMax, loudnessBeyondRange (m.momentaryMax), 10)
+            << loudnessCell (m.shortTermMax, loudnessBeyondRange (m.shortTermMax), 10) << peaks (m.truePeak, 15) << peaks (m.samplePeak, 15)
+            << "  " << (v.pass ? "pass  " : "FAIL  ") << m.file;
 
         if (! v.pass)
             out << " (" << joinedReasons (v) << ")";
@@ -71,19 +84,26 @@ private:
         return padLeft (value ? fixed (*value, 1) : "no value", width);
     }
 
+    static std::string loudnessCell (double lufs, bool beyondRange, size_t width)
+    {
+        return beyondRange ? padLeft (loudnessBeyondRangeText (lufs), width) : cell (loudnessValue (lufs), width);
+    }
+
+    static std::string peakText (double linear)
+    {
+        if (peakBeyondRange (linear))
+            return peakBeyondRangeText();
+
+        const auto db = toDecibels (linear);
+        return db ? fixed (*db, 1) : std::string ("-inf");
+    }
+
     static std::string peaks (const std::vector<double>& linear, size_t width)
     {
         std::string text;
 
         for (const auto p : linear)
-        {
-            const auto db = toDecibels (p);
-
-            if (! text.empty())
-                text += '/';
-
-            text += db ? fixed (*db, 1) : std::string ("-inf");
-        }
+            text += (text.empty() ? "" : "/") + peakText (p);
 
         return padLeft (text, width);
     }
@@ -148,17 +168,24 @@ public:
             << ", \"momentary_max_lufs\": " << jsonNumber (loudnessValue (m.momentaryMax))
             << ", \"short_term_max_lufs\": " << jsonNumber (loudnessValue (m.shortTermMax))
             << ", \"true_peak_dbtp\": " << peakList (m.truePeak) << ", \"sample_peak_dbfs\": " << peakList (m.samplePeak)
-            << ", \"pass\": " << (v.pass ? "true" : "false") << ", \"reasons\": [";
-
-        for (size_t i = 0; i < v.reasons.size(); ++i)
-            out << (i > 0 ? ", " : "") << jsonString (v.reasons[i]);
-
-        out << "]}" << std::flush;
+            << ", \"beyond_range\": " << textList (readingsBeyondRange (m)) << ", \"non_finite_samples\": " << m.nonFiniteSamples
+            << ", \"first_non_finite_s\": " << firstNonFinite (m, "null") << ", \"pass\": " << (v.pass ? "true" : "false") << ", \"reasons\": " << textList (v.reasons) << "}"
+            << std::flush;
     }
 
     void end() override { out << (first ? "]\n}\n" : "\n  ]\n}\n"); }
 
 private:
+    static std::string textList (const std::vector<std::string>& texts)
+    {
+        std::string list = "[";
+
+        for (size_t i = 0; i < texts.size(); ++i)
+            list += (i > 0 ? ", " : "") + jsonString (texts[i]);
+
+        return list + "]";
+    }
+
     static std::string peakList (const std::vector<double>& linear)
     {
         std::string text = "[";
@@ -194,7 +221,8 @@ public:
     void begin (const Target&) override
     {
         out << "file,duration_s,sample_rate_hz,channels,integrated_lufs,loudness_range_lu,momentary_max_lufs,short_term_max_lufs,"
-               "true_peak_dbtp_left,true_peak_dbtp_right,sample_peak_dbfs_left,sample_peak_dbfs_right,result,reasons,error\n";
+               "true_peak_dbtp_left,true_peak_dbtp_right,sample_peak_dbfs_left,sample_peak_dbfs_right,result,reasons,error,"
+               "beyond_range,non_finite_samples,first_non_finite_s\n";
     }
 
     void add (const Measurement& m, const Verdict& v) override
@@ -203,7 +231,7 @@ public:
 
         if (! m.measured())
         {
-            out << ",,,,,,,,,,,,error,," << csvField (m.error) << "\n"
+            out << ",,,,,,,,,,,,error,," << csvField (m.error) << ",,,\n"
                 << std::flush;
             return;
         }
@@ -216,7 +244,8 @@ public:
             for (size_t c = 0; c < 2; ++c)
                 out << "," << (c < peaks->size() ? number (toDecibels ((*peaks)[c])) : std::string());
 
-        out << "," << (v.pass ? "pass" : "fail") << "," << csvField (joinedReasons (v)) << ",\n"
+        out << "," << (v.pass ? "pass" : "fail") << "," << csvField (joinedReasons (v)) << ","
+            << "," << joined (readingsBeyondRange (m), " ") << "," << m.nonFiniteSamples << "," << firstNonFinite (m, "") << "\n"
             << std::flush;
     }
 

@@ -1,5 +1,8 @@
 #include "Target.h"
 
+#include "NonFiniteSamples.h"
+#include "ReadingRange.h"
+
 #include "shared/DeliveryTargets.h"
 
 #include <cmath>
@@ -26,6 +29,46 @@ std::string oneDecimal (double value)
     char text[32];
     std::snprintf (text, sizeof (text), "%.1f", value);
     return text;
+}
+
+void fail (Verdict& v, std::string reason)
+{
+    v.pass = false;
+    v.reasons.push_back (std::move (reason));
+}
+
+void judgeSamples (const Measurement& m, Verdict& v)
+{
+    if (m.nonFiniteSamples > 0)
+        fail (v, nonFiniteText (m));
+}
+
+void judgeLoudness (const Measurement& m, const Target& target, Verdict& v)
+{
+    if (anyLoudnessBeyondRange (m))
+        fail (v, "loudness beyond the meter's range of +" + std::to_string ((int) kLoudnessTop) + " LUFS");
+
+    // Beyond the range, the integrated value is only a lower bound: it is
+    // not compared with the target.
+    if (integratedBeyondRange (m))
+        return;
+
+    const auto band = oneDecimal (target.integrated) + " +- " + oneDecimal (target.tolerance);
+
+    if (m.integrated <= kNoValue)
+        fail (v, "no measurable loudness");
+    else if (m.integrated > target.integrated + target.tolerance)
+        fail (v, "integrated " + oneDecimal (m.integrated) + " LUFS is above " + band);
+    else if (m.integrated < target.integrated - target.tolerance)
+        fail (v, "integrated " + oneDecimal (m.integrated) + " LUFS is below " + band);
+}
+
+void judgeTruePeak (const Measurement& m, const Target& target, Verdict& v)
+{
+    if (peakBeyondRange (m.largestTruePeak()))
+        fail (v, "true peak beyond the meter's range of +" + std::to_string ((int) kPeakTop) + " dBTP");
+    else if (const auto peak = toDecibels (m.largestTruePeak()); peak && *peak > target.maxTruePeak)
+        fail (v, "true peak " + oneDecimal (*peak) + " dBTP is above " + oneDecimal (target.maxTruePeak));
 }
 }  // namespace
 
@@ -70,21 +113,9 @@ std::optional<double> toDecibels (double linear)
 Verdict judge (const Measurement& m, const Target& target)
 {
     Verdict v;
-    const auto fail = [&v] (std::string reason) {
-        v.pass = false;
-        v.reasons.push_back (std::move (reason));
-    };
-
-    if (m.integrated <= kNoValue)
-        fail ("no measurable loudness");
-    else if (m.integrated > target.integrated + target.tolerance)
-        fail ("integrated " + oneDecimal (m.integrated) + " LUFS is above " + oneDecimal (target.integrated) + " +- " + oneDecimal (target.tolerance));
-    else if (m.integrated < target.integrated - target.tolerance)
-        fail ("integrated " + oneDecimal (m.integrated) + " LUFS is below " + oneDecimal (target.integrated) + " +- " + oneDecimal (target.tolerance));
-
-    if (const auto peak = toDecibels (m.largestTruePeak()); peak && *peak > target.maxTruePeak)
-        fail ("true peak " + oneDecimal (*peak) + " dBTP is above " + oneDecimal (target.maxTruePeak));
-
+    judgeSamples (m, v);
+    judgeLoudness (m, target, v);
+    judgeTruePeak (m, target, v);
     return v;
 }
 }  // namespace analyse

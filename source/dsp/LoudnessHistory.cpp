@@ -1,0 +1,93 @@
+#include "LoudnessHistory.h"
+
+#include <algorithm>
+#include <cstddef>
+
+void LoudnessHistory::prepare()
+{
+    if (slots == nullptr)
+        slots = std::make_unique<Slot[]> ((size_t) kSlots);
+
+    clear();
+}
+
+void LoudnessHistory::clear() noexcept
+{
+    auto next = generationOf (count.load (std::memory_order_relaxed)) + 1;
+    next = (next << kCountBits) == 0 ? 1 : next;  // generation 0 belongs to new cursors
+    count.store (next << kCountBits, std::memory_order_release);
+}
+
+void LoudnessHistory::append (Entry entry) noexcept
+{
+    if (slots == nullptr)
+        return;
+
+    // Release stores: a reader that sees any of them also sees the count
+    // that says this slot is being written.
+    const auto word = count.load (std::memory_order_relaxed);
+    auto& slot = slots[writtenOf (word) % kSlots];
+    slot.momentary.store (entry.momentary, std::memory_order_release);
+    slot.shortTerm.store (entry.shortTerm, std::memory_order_release);
+    slot.truePeak.store (entry.truePeak, std::memory_order_release);
+    count.store (word + 1, std::memory_order_release);
+}
+
+void LoudnessHistory::copyEntries (std::uint64_t from, std::uint64_t to, std::vector<Entry>& out) const
+{
+    out.reserve (out.size() + (size_t) (to - from));
+
+    for (auto i = from; i < to; ++i)
+    {
+        const auto& slot = slots[i % kSlots];
+        out.push_back ({ slot.momentary.load (std::memory_order_acquire), slot.shortTerm.load (std::memory_order_acquire),
+                         slot.truePeak.load (std::memory_order_acquire) });
+    }
+}
+
+bool LoudnessHistory::readSince (Cursor& cursor, std::vector<Entry>& out) const
+{
+    for (;;)
+    {
+        const auto before = count.load (std::memory_order_acquire);
+        const auto written = writtenOf (before);
+        const auto oldest = written > (std::uint64_t) kCapacity ? written - kCapacity : 0;
+        const auto read = writtenOf (cursor.position);
+        auto goesOn = generationOf (cursor.position) == generationOf (before) && read >= oldest && read <= written;
+
+        if (! goesOn)
+            out.clear();
+
+        const auto start = out.size();
+        const auto from = goesOn ? read : oldest;
+        copyEntries (from, written, out);
+
+        const auto after = count.load (std::memory_order_relaxed);
+
+        // A clear meanwhile: the copy may mix two runs.
+        if (generationOf (after) != generationOf (before))
+        {
+            out.resize (start);
+            continue;
+        }
+
+        // The writer may be storing entry writtenOf (after), over the
+        // entry kSlots before it; older ones it has overwritten already.
+        const auto firstIntact = writtenOf (after) >= (std::uint64_t) kCapacity ? writtenOf (after) - kCapacity : 0;
+
+        if (from < firstIntact)
+        {
+            const auto lost = (std::ptrdiff_t) (std::min (firstIntact, written) - from);
+            out.erase (out.begin() + (std::ptrdiff_t) start, out.begin() + (std::ptrdiff_t) start + lost);
+
+            // The reader missed entries: it starts again from those intact.
+            if (goesOn)
+                out.erase (out.begin(), out.begin() + (std::ptrdiff_t) start);
+
+            goesOn = false;
+        }
+
+        cursor.position = before;
+        return goesOn;
+    }
+}
