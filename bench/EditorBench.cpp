@@ -7,7 +7,8 @@
 // and must cost no more than four times as much. LUFS mode's history graph
 // runs beside the LUFS dial: five minutes of history before the first
 // frame, and a new 100 ms value every sixth frame, as the engine appends
-// them (the audio's processing is not timed).
+// them (the audio's processing is not timed); the dial runs again with the
+// same audio ("Playing").
 #include "PaintOnlyMain.h"
 
 #include "editor/VelmoraEditor.h"
@@ -99,7 +100,8 @@ struct OpenEditor
 // is painted again (parts of the dials and, in the stereo view, the
 // true-peak boxes). Direct: the dials drawn whole at each frame, as before
 // their still parts were kept in images.
-void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = false, int lufsScale = 0, bool history = false)
+void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = false, int lufsScale = 0, bool history = false,
+                bool playing = false)
 {
     OpenEditor open ((int) state.range (0));
     const auto toWindow = open.editor->designContent().getTransform();
@@ -123,7 +125,8 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
         open.ebuPlus9 = lufsScale == 1;
     }
 
-    if (history)
+    playing = playing || history;
+    if (playing)
     {
         open.play (300.0);
         open.advance();  // the graph reads the five minutes and draws them whole
@@ -140,7 +143,7 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
 
     for (auto _ : state)
     {
-        if (history && open.frame % 6 == 0)
+        if (playing && open.frame % 6 == 0)
         {
             state.PauseTiming();
             open.play (0.1);
@@ -189,6 +192,8 @@ void BM_FrameVuStereoDirect (benchmark::State& state) { frameLoop (state, 0, fal
 void BM_FramePpmStereoDirect (benchmark::State& state) { frameLoop (state, 1, false, true); }
 void BM_FrameLufsDirect (benchmark::State& state) { frameLoop (state, 2, true, true); }
 void BM_FrameLufsHistory (benchmark::State& state) { frameLoop (state, 2, true, false, 0, true); }
+// The dial with the same audio as the history: the engine's readings (maxima, range, true peak) move its numbers as they move the history's.
+void BM_FrameLufsPlaying (benchmark::State& state) { frameLoop (state, 2, true, false, 0, false, true); }
 
 void BM_RefreshOnly (benchmark::State& state)
 {
@@ -219,6 +224,7 @@ BENCHMARK (BM_FramePpmStereoDirect)->Arg (100)->Arg (200)->Unit (benchmark::kMic
 BENCHMARK (BM_FrameLufs)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FrameLufsEbuPlus9)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FrameLufsHistory)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FrameLufsPlaying)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FrameLufsDirect)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RefreshOnly)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullWindowRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
