@@ -304,4 +304,43 @@ TEST (LoudnessGraph, IntegratedLineAtItsCurrentValue)
     EXPECT_EQ (graph.plotDrawCount(), draws);
 }
 
+// The kept images lie on whole device pixels and draw their horizontal
+// lines on whole rows, so the target's line has rows in its full colour (the
+// target's over its band over the face) at 100 % and at 125 %, with the
+// graph's origin a quarter, a half or three quarters into a device pixel,
+// on every scale: a line between two rows would show in neither at full.
+TEST (LoudnessGraph, TargetLineStaysSharpOffTheDevicePixels)
+{
+    const auto& p = ui::palette();
+    const auto greenness = [] (juce::Colour c) { return c.getGreen() - c.getRed(); };
+
+    for (const auto dialScale : { vm::kScaleLufs, vm::kScaleEbuPlus9, vm::kScaleEbuPlus18 })
+        for (const auto& [scale, offset] : { std::pair { 1.0f, 0 }, std::pair { 1.25f, 1 }, std::pair { 1.25f, 2 }, std::pair { 1.25f, 3 } })
+        {
+            SCOPED_TRACE (juce::String (dialScale) + " at " + juce::String (scale) + ", " + juce::String ((float) offset * scale) + " device pixels in");
+            juce::Component parent;
+            LoudnessGraph graph;
+            parent.setBounds (0, 0, kWidth + 10, kHeight + 10);
+            parent.addAndMakeVisible (graph);
+            graph.setBounds (offset, offset, kWidth, kHeight);
+            graph.setAxes (axesFor (dialScale));
+
+            const auto image = probe::render (juce::roundToInt ((kWidth + 10) * scale), juce::roundToInt ((kHeight + 10) * scale), [&] (juce::Graphics& g) {
+                g.addTransform (juce::AffineTransform::scale (scale));
+                parent.paintEntireComponent (g, true);
+            });
+
+            const auto area = graph.plotArea();
+            const auto x = (int) (((float) offset + area.getX() + 0.4f * area.getWidth()) * scale);  // clear of the minutes' lines
+            const auto y = (int) (((float) offset + graph.rowOf (vm::loudnessPos (dialScale, -23.0, -23.0))) * scale);
+            const auto faceX = (int) (((float) offset + area.getX() - 3.0f) * scale);  // the face left of the plot, in the same row
+            const auto full = greenness (image.getPixelAt (faceX, y).overlaidWith (p.target.withAlpha (0.22f)).overlaidWith (p.target.withAlpha (0.7f)));
+
+            auto strongest = 0;
+            for (auto row = y - 4; row <= y + 4; ++row)
+                strongest = std::max (strongest, greenness (image.getPixelAt (x, row)));
+            EXPECT_GE (strongest, full - 6);
+        }
+}
+
 }  // namespace
