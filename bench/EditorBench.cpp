@@ -4,7 +4,11 @@
 // worst case of a frame. The dials' frames also run drawn whole at each
 // frame ("Direct"), as before their still parts were kept in images. Each runs with the window at 100 % and at 200 %
 // (the argument), side by side: a frame at 200 % has four times the pixels
-// and must cost no more than four times as much.
+// and must cost no more than four times as much. LUFS mode's history graph
+// runs beside the LUFS dial: five minutes of history before the first
+// frame, and a new 100 ms value every sixth frame, as the engine appends
+// them (the audio's processing is not timed); the dial runs again with the
+// same audio ("Playing").
 #include "PaintOnlyMain.h"
 
 #include "editor/VelmoraEditor.h"
@@ -60,6 +64,22 @@ struct OpenEditor
         return (float) (ebuPlus9 ? -23.0 - 18.0 + 27.0 * (lufs + 40.0) / 40.0 : lufs);
     }
 
+    // Seconds of a sine whose level moves, through the processor: the
+    // engine's loudness history grows by ten values a second.
+    void play (double seconds)
+    {
+        juce::AudioBuffer<float> block (2, 480);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < juce::roundToInt (seconds * 100.0); ++b, ++played)
+        {
+            const auto amplitude = (float) (0.1 + 0.08 * std::sin (played * 0.013));
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                block.setSample (0, i, amplitude * (float) std::sin (i * 0.1309));
+            block.copyFrom (1, 0, block, 0, 0, block.getNumSamples());
+            processor.processBlock (block, midi);
+        }
+    }
+
     // One 60 Hz tick: new readings, then the editor's refresh.
     void advance()
     {
@@ -72,6 +92,7 @@ struct OpenEditor
     std::unique_ptr<VelmoraEditor> editor;
     double now = 10.0;
     int frame = 0;
+    int played = 0;
     bool ebuPlus9 = false;
 };
 
@@ -79,7 +100,8 @@ struct OpenEditor
 // is painted again (parts of the dials and, in the stereo view, the
 // true-peak boxes). Direct: the dials drawn whole at each frame, as before
 // their still parts were kept in images.
-void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = false, int lufsScale = 0)
+void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = false, int lufsScale = 0, bool history = false,
+                bool playing = false)
 {
     OpenEditor open ((int) state.range (0));
     const auto toWindow = open.editor->designContent().getTransform();
@@ -99,29 +121,53 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
         m->setValueNotifyingHost (mono ? 1.0f : 0.0f);
         auto* scale = params.getParameter ("lufs_scale");
         scale->setValueNotifyingHost (scale->convertTo0to1 ((float) lufsScale));
+        params.getParameter ("lufs_view")->setValueNotifyingHost (history ? 1.0f : 0.0f);
         open.ebuPlus9 = lufsScale == 1;
     }
+
+    playing = playing || history;
+    if (playing)
+    {
+        open.play (300.0);
+        open.advance();  // the graph reads the five minutes and draws them whole
+        auto first = open.windowImage();
+        juce::Graphics g (first);
+        g.addTransform (toWindow);
+        g.setOrigin (open.editor->loudnessGraph().getPosition());
+        open.editor->loudnessGraph().paintEntireComponent (g, true);
+    }
+
+    auto& graph = open.editor->loudnessGraph();
 
     auto image = open.windowImage();
 
     for (auto _ : state)
     {
+        if (playing && open.frame % 6 == 0)
+        {
+            state.PauseTiming();
+            open.play (0.1);
+            state.ResumeTiming();
+        }
+
         repainted->region.clear();
         open.advance();
 
         juce::Graphics g (image);
         g.reduceClipRegion (repainted->region);
-        for (int d = 0; d < 2; ++d)
+        // As the window paints them: the dials, then the opaque graph over the face, which the dial's paint leaves out.
+        for (juce::Component* c : { (juce::Component*) &open.editor->dial (0), (juce::Component*) &open.editor->dial (1), (juce::Component*) &graph })
         {
-            auto& dial = open.editor->dial (d);
-            const auto shown = dial.getBounds().toFloat().transformedBy (toWindow).getSmallestIntegerContainer();
-            if (! dial.isVisible() || ! g.clipRegionIntersects (shown))
+            const auto shown = c->getBounds().toFloat().transformedBy (toWindow).getSmallestIntegerContainer();
+            if (! c->isVisible() || ! g.clipRegionIntersects (shown))
                 continue;
             juce::Graphics::ScopedSaveState saved (g);
             g.addTransform (toWindow);
-            g.setOrigin (dial.getPosition());
-            g.reduceClipRegion (dial.getLocalBounds());
-            dial.paintEntireComponent (g, true);
+            g.setOrigin (c->getPosition());
+            g.reduceClipRegion (c->getLocalBounds());
+            if (c != &graph && graph.isVisible())
+                g.excludeClipRegion (graph.getBounds() - c->getPosition());
+            c->paintEntireComponent (g, true);
         }
         if (! mono)
         {
@@ -145,6 +191,9 @@ void BM_FrameLufsEbuPlus9 (benchmark::State& state) { frameLoop (state, 2, true,
 void BM_FrameVuStereoDirect (benchmark::State& state) { frameLoop (state, 0, false, true); }
 void BM_FramePpmStereoDirect (benchmark::State& state) { frameLoop (state, 1, false, true); }
 void BM_FrameLufsDirect (benchmark::State& state) { frameLoop (state, 2, true, true); }
+void BM_FrameLufsHistory (benchmark::State& state) { frameLoop (state, 2, true, false, 0, true); }
+// The dial with the same audio as the history: the engine's readings (maxima, range, true peak) move its numbers as they move the history's.
+void BM_FrameLufsPlaying (benchmark::State& state) { frameLoop (state, 2, true, false, 0, false, true); }
 
 void BM_RefreshOnly (benchmark::State& state)
 {
@@ -174,6 +223,8 @@ BENCHMARK (BM_FramePpmStereo)->Arg (100)->Arg (200)->Unit (benchmark::kMicroseco
 BENCHMARK (BM_FramePpmStereoDirect)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FrameLufs)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FrameLufsEbuPlus9)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FrameLufsHistory)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FrameLufsPlaying)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FrameLufsDirect)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RefreshOnly)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullWindowRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);

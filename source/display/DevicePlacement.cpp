@@ -29,3 +29,11 @@ DevicePlacement devicePlacementOf (const juce::Component& component, float scale
     const auto device = origin * (scale / topPixelsPerPixel);
     return { scale, { device.x - std::floor (device.x), device.y - std::floor (device.y) } };
 }
+
+void drawOnDevicePixels (juce::Graphics& g, const juce::Image& image, const DevicePlacement& device, juce::Point<int> at)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    // Placed on whole pixels, a translation within rounding: copy, do not blend neighbours.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, juce::AffineTransform::translation ((float) at.x - device.phase.x, (float) at.y - device.phase.y).scaled (1.0f / device.scale));
+}

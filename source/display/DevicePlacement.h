@@ -25,3 +25,8 @@ struct DevicePlacement
     own transform, and in a picture of the top-level component whole. The
     transforms and positions of the components in between decide the phase. */
 DevicePlacement devicePlacementOf (const juce::Component&, float scale);
+
+/** Draws a kept image whose pixel (0, 0) is the device pixel `at`, counted
+    from the one the component's origin lies in: a copy of its pixels, none
+    resampled. */
+void drawOnDevicePixels (juce::Graphics&, const juce::Image&, const DevicePlacement&, juce::Point<int> at);

@@ -75,15 +75,6 @@ juce::Path facePath (float w, float h, float cornerSize)
     return face;
 }
 
-/** The face's vertical gradient, lighter at the bottom, over a face h high. */
-juce::ColourGradient faceGradient (const ui::Palette& p, float h)
-{
-    const auto light = &p == &kLight;  // the theme of this paint's palette, not read again
-    const auto bottom = light ? p.face : p.face.brighter (0.35f);
-    const auto top = light ? ui::scaledRgb (p.face, 0.952381) : ui::scaledRgb (p.face, 0.8);
-    return juce::ColourGradient (bottom, 0.0f, h, top, 0.0f, 0.0f, false);
-}
-
 /** Fills the whole opaque image with the face's gradient as the renderer
     would, at a fraction of the cost: the gradient is vertical, so each device
     row has one colour. It is rendered into a column one pixel wide and each
@@ -95,7 +86,7 @@ void fillWithFaceGradient (juce::Image& image, const ui::Palette& p, float h, co
     {
         juce::Graphics g (column);
         g.addTransform (toDevice);
-        g.setGradientFill (faceGradient (p, h));
+        g.setGradientFill (ui::faceGradient (p, h));
         g.fillAll();
     }
 
@@ -113,7 +104,7 @@ void fillWithFaceGradient (juce::Image& image, const ui::Palette& p, float h, co
 void fillFace (juce::Graphics& g, const ui::Palette& p, float w, float h, float cornerSize)
 {
     const auto face = facePath (w, h, cornerSize);
-    g.setGradientFill (faceGradient (p, h));
+    g.setGradientFill (ui::faceGradient (p, h));
     g.fillPath (face);
     g.reduceClipRegion (face);
 }
@@ -134,16 +125,6 @@ void clipToFace (juce::Graphics& g, float w, float h, float cornerSize, const De
         g.reduceClipRegion (juce::Rectangle<float> (w, h).getSmallestIntegerContainer());
     else
         g.reduceClipRegion (facePath (w, h, cornerSize));
-}
-
-/** Draws a kept image whose pixel (0, row) is the device pixel the
-    component's origin lies in: a copy of its pixels, none resampled. */
-void drawOnDevicePixels (juce::Graphics& g, const juce::Image& image, const DevicePlacement& device, int row)
-{
-    const juce::Graphics::ScopedSaveState saved (g);
-    // Placed on whole pixels, a translation within rounding: copy, do not blend neighbours.
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image, juce::AffineTransform::translation (-device.phase.x, (float) row - device.phase.y).scaled (1.0f / device.scale));
 }
 
 void strokeArc (juce::Graphics& g, float cx, float cy, float radius, double from, double to,
@@ -332,7 +313,7 @@ void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const ui::Palette& p,
     // clips it: the needles' lower ends cross the bottom edge under the
     // strip, and that edge may cover only part of a row of device pixels.
     clipToFace (g, l.width, l.height, kFullCorner, device);
-    drawOnDevicePixels (g, stillFace, device, 0);
+    drawOnDevicePixels (g, stillFace, device, { 0, 0 });
     paintFullNeedles (g, p, l);
 
     if (stillStrip.isValid())
@@ -365,7 +346,7 @@ void Dial::paintStripFromStillPart (juce::Graphics& g, const ui::Palette& p, con
     juce::Path clip;
     clip.addRectangle (strip);
     g.reduceClipRegion (clip);
-    drawOnDevicePixels (g, stillStrip, device, stillStripTop);
+    drawOnDevicePixels (g, stillStrip, device, { 0, stillStripTop });
 }
 
 /** Draws the face and the strip as opaque rectangles, each covering every

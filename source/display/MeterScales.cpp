@@ -172,6 +172,14 @@ double relativePos (double lu, RelativeScale scale)
     return clampToScale ((lu - span.lowest) / (span.highest - span.lowest));
 }
 
+double loudnessPos (int scale, double lufs, double target)
+{
+    if (scale == kScaleEbuPlus9 || scale == kScaleEbuPlus18)
+        return relativePos (lufs - target, scale == kScaleEbuPlus18 ? ebuPlus18 : ebuPlus9);
+
+    return lufsPos (lufs);
+}
+
 double overloadStart (int scale)
 {
     switch (scale)

@@ -77,6 +77,11 @@ enum DialScale
     kScaleEbuPlus18 = 6
 };
 
+/** Fraction of a loudness in LUFS on a loudness dial scale (kScaleLufs,
+    kScaleEbuPlus9, kScaleEbuPlus18): on the absolute scale as it is, on the
+    relative ones its distance from the target (LUFS) in LU. */
+double loudnessPos (int scale, double lufs, double target);
+
 /** Where the overload zone of a dial scale begins, as a fraction; negative
     when the scale has none (the loudness scales). */
 double overloadStart (int scale);

@@ -51,6 +51,7 @@ void VelmoraEditor::refresh (double now)
         refreshControls (key, shownKey);
 
     refreshLoudnessTargetControls();
+    readHistory();
 
     for (int channel = 0; channel < 3; ++channel)
         showChannel (channel, key, shortTerm);
@@ -97,6 +98,7 @@ void VelmoraEditor::showChannel (int channel, const ViewKey& key, double shortTe
     if (key.meter == kLufsMode)
     {
         const auto loudness = loudnessScaleOf (proc.parameters);
+        refreshHistory (loudness);
         showScale (dial, loudness.dialScale(), &loudness);
         showLoudness (dial, shortTerm, proc.channels[(size_t) channel], loudness, truePeak);
         return;
@@ -134,7 +136,9 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
     const auto& unit = texts.unit;
     const auto reading = [&loudness] (double lufs) { return loudnessReading (lufs, loudness); };
     const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak), "dBTP", truePeakColour (truePeak, p, target.ceiling) };
-    const auto needles = loudnessNeedles (proc.parameters, shortTerm, momentaryLoudness, integratedLoudness);
+    auto needles = loudnessNeedles (proc.parameters, shortTerm, momentaryLoudness, integratedLoudness);
+    if (graph.isVisible())  // the graph covers the face: no needle to move under it
+        needles.showShortTerm = needles.showMomentary = needles.showIntegrated = false;
 
     if (needles.shortTerm != dial.needle || needles.showShortTerm != dial.showNeedle || needles.momentary != dial.momentary
         || needles.showMomentary != dial.showMomentary || needles.integrated != dial.integrated

@@ -66,6 +66,18 @@ void VelmoraEditor::refreshTexts()
                                      "around the target. Each click moves to the next."));
     unitButton.setTooltip (ui::tip ("Unidad de los n\xc3\xbameros de sonoridad: LUFS, o LU respecto al objetivo.",
                                     "Unit of the loudness numbers: LUFS, or LU relative to the target."));
+    viewButton.setTooltip (ui::tip ("DIAL: las agujas de sonoridad. HISTORY: la sonoridad de los \xc3\xbaltimos minutos como gr\xc3\xa1"
+                                    "fica.",
+                                    "DIAL: the loudness needles. HISTORY: the loudness of the last minutes as a graph."));
+    spanButton.setTooltip (ui::tip ("Minutos que abarca la gr\xc3\xa1"
+                                    "fica: 1, 5, 15 o 60. Cada clic pasa al siguiente.",
+                                    "Minutes the graph spans: 1, 5, 15 or 60. Each click moves to the next."));
+    graph.setTooltip (ui::tip ("Sonoridad a corto plazo (l\xc3\xadnea gruesa), moment\xc3\xa1nea (l\xc3\xadnea fina, con su aguja encendida) "
+                               "e integrada (l\xc3\xadnea horizontal); la banda es la tolerancia del objetivo; las marcas rojas de arriba, "
+                               "true peaks por encima de su techo.",
+                               "Short-term loudness (thick line), momentary (thin line, with its needle on) and integrated "
+                               "(horizontal line); the band is the target's tolerance; the red marks along the top, "
+                               "true peaks above its ceiling."));
     titleButton.setTooltip (ui::tip ("Abre la ventana Acerca de Velmora, donde se elige el tema claro u oscuro.",
                                      "Opens the About box of Velmora, where the light or dark theme is chosen."));
 

@@ -95,6 +95,7 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     autoResetAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsAutoReset, autoResetButton);
 
     setUpLoudnessTargetControls();
+    setUpHistoryControls();
 
     resetButton.onClick = [this] { requestReset(); };
     content.addChildComponent (resetButton);
@@ -340,6 +341,7 @@ void VelmoraEditor::layOutControls()
 
     if (choice (pid::kMeter) == kLufsMode)
         layOutLoudnessTargetControls();
+    layOutHistoryControls();
 
     for (auto* group : { vuHoldButtons.data(), ppmHoldButtons.data(), tpHoldButtons.data() })
         for (int j = 0; j < 4; ++j)

@@ -5,6 +5,8 @@
 #include "LangTooltipWindow.h"
 #include "ResizeCorner.h"
 #include "display/Dial.h"
+#include "display/LoudnessGraph.h"
+#include "dsp/LoudnessHistory.h"
 #include "dsp/MeterReadings.h"
 #include "look/TitleButton.h"
 #include "look/VelmoraLookAndFeel.h"
@@ -93,6 +95,9 @@ public:
     juce::TextButton& targetMenuButton() noexcept { return targetButton; }
     juce::TextButton& loudnessScaleSwitch() noexcept { return scaleButton; }
     juce::TextButton& loudnessUnitSwitch() noexcept { return unitButton; }
+    juce::TextButton& loudnessViewSwitch() noexcept { return viewButton; }
+    juce::TextButton& historySpanButton() noexcept { return spanButton; }
+    LoudnessGraph& loudnessGraph() noexcept { return graph; }
     juce::Slider& customTargetLevel() noexcept { return customLevel; }
     juce::Slider& calibrationKnob() noexcept { return calKnob; }
     juce::Slider& alignmentKnob() noexcept { return alignKnob; }
@@ -141,6 +146,26 @@ private:
     // target's level (dragged or typed), the scale's and the unit's switches.
     juce::TextButton targetButton, scaleButton, unitButton;
     juce::Slider customLevel;
+    // LUFS mode: the DIAL / HISTORY switch in the header, the graph over the
+    // dial's face with its span button, and what the editor has read of the
+    // engine's history.
+    juce::TextButton viewButton, spanButton;
+    LoudnessGraph graph;
+    LoudnessHistory::Cursor historyCursor;
+    std::vector<LoudnessHistory::Entry> newHistory;
+    std::vector<LoudnessGraph::Entry> graphEntries;
+    // What the history's texts and axes were last made from.
+    struct HistoryKey
+    {
+        bool shown = false;
+        int scale = -1, unit = -1, targetIndex = -1;
+        double target = 0;
+        int span = -1;
+        bool momentary = false, english = false;
+
+        bool operator== (const HistoryKey&) const = default;
+    };
+    HistoryKey historyKey;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
@@ -175,6 +200,11 @@ private:
     void layOutLoudnessTargetControls();
     void refreshLoudnessTargetControls();
     void showTargetMenu();
+    void setUpHistoryControls();
+    bool historyShown() const;
+    void layOutHistoryControls();
+    void readHistory();
+    void refreshHistory (const LoudnessScale&);
     void repaintWhereTheMenuWas();
     static constexpr int kMenuFadeOutMs = 300;
     void showChannel (int channel, const ViewKey& key, double shortTerm);

@@ -49,6 +49,17 @@ juce::StringArray targetChoices()
 
     return choices;
 }
+
+// The history graph's spans as hosts and the window show them ("5 min").
+juce::StringArray spanChoices()
+{
+    juce::StringArray choices;
+
+    for (const auto minutes : kHistorySpanMinutes)
+        choices.add (juce::String (minutes) + " min");
+
+    return choices;
+}
 }  // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
@@ -85,6 +96,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
                                                           NormalisableRange<float> ((float) delivery::kCustomLowest, (float) delivery::kCustomHighest, (float) delivery::kCustomStep),
                                                           (float) delivery::kCustomDefault, AudioParameterFloatAttributes().withLabel ("LUFS")),
                 std::make_unique<AudioParameterChoice> (id (pid::kLufsScale), "LUFS Scale", StringArray { "LUFS", "EBU +9", "EBU +18" }, kLufsScaleAbsolute),
-                std::make_unique<AudioParameterChoice> (id (pid::kLufsUnit), "LUFS Unit", StringArray { "LUFS", "LU" }, kLufsUnitLufs));
+                std::make_unique<AudioParameterChoice> (id (pid::kLufsUnit), "LUFS Unit", StringArray { "LUFS", "LU" }, kLufsUnitLufs),
+                std::make_unique<AudioParameterChoice> (id (pid::kLufsView), "LUFS View", StringArray { "DIAL", "HISTORY" }, kLufsViewDial),
+                std::make_unique<AudioParameterChoice> (id (pid::kLufsSpan), "LUFS History Span", spanChoices(), kDefaultHistorySpan));
     return layout;
 }

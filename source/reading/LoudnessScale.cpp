@@ -14,8 +14,6 @@ namespace
 {
 bool isRelative (int scale) { return scale == kLufsScaleEbuPlus9 || scale == kLufsScaleEbuPlus18; }
 
-vm::RelativeScale relativeScaleOf (int scale) { return scale == kLufsScaleEbuPlus18 ? vm::ebuPlus18 : vm::ebuPlus9; }
-
 // A level with one decimal where it has one: "−23", "−20.5".
 juce::String targetLevelText (double lufs)
 {
@@ -33,10 +31,7 @@ int LoudnessScale::dialScale() const noexcept
 
 double LoudnessScale::fraction (double lufs) const noexcept
 {
-    if (! isRelative (scale))
-        return vm::lufsPos (lufs);
-
-    return vm::relativePos (lufs - target.integrated, relativeScaleOf (scale));
+    return vm::loudnessPos (dialScale(), lufs, target.integrated);
 }
 
 double LoudnessScale::targetFraction() const noexcept { return fraction (target.integrated); }

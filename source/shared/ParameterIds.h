@@ -23,6 +23,8 @@ inline constexpr const char* kLufsTarget = "lufs_target";        // delivery tar
 inline constexpr const char* kLufsCustom = "lufs_custom";        // the custom target's level, LUFS (read unrounded)
 inline constexpr const char* kLufsScale = "lufs_scale";          // see LufsScale
 inline constexpr const char* kLufsUnit = "lufs_unit";            // see LufsUnit
+inline constexpr const char* kLufsView = "lufs_view";            // see LufsView
+inline constexpr const char* kLufsSpan = "lufs_span";            // history span, index into kHistorySpanMinutes
 }  // namespace pid
 
 // The values of "meter".
@@ -48,6 +50,18 @@ enum LufsUnit
     kLufsUnitLufs = 0,  // absolute
     kLufsUnitLu = 1     // relative to the delivery target
 };
+
+// The values of "lufs_view": what LUFS mode shows in the window.
+enum LufsView
+{
+    kLufsViewDial = 0,
+    kLufsViewHistory = 1  // the loudness of the last minutes as a graph
+};
+
+// The history graph's spans in minutes, indexed by the choice index of
+// "lufs_span". Readers clamp the index.
+inline constexpr std::array<int, 4> kHistorySpanMinutes { 1, 5, 15, 60 };
+inline constexpr int kDefaultHistorySpan = 1;  // 5 minutes
 
 // Hold times in seconds, indexed by the choice index of "hold", "ppm_hold"
 // and "lufs_hold"; 0 means no hold. Readers clamp the index to 0..3.

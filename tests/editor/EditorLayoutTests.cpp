@@ -329,6 +329,84 @@ TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
     EXPECT_FALSE (e.customTargetLevel().isVisible());
 }
 
+// LUFS mode's DIAL / HISTORY switch sits in the header left of the mode
+// buttons, in no other mode. HISTORY lays the graph over the dial's face,
+// above its strip of readouts, with the span button in its top right
+// corner; each switch steps its parameter in one gesture, and the texts
+// and the graph's span follow the parameters.
+TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpan)
+{
+    open();
+    auto& e = *editor;
+    HostLog host (processor);
+
+    for (const auto meter : { 0, 1 })
+    {
+        set ("meter", (float) meter);
+        tick();
+        EXPECT_FALSE (e.loudnessViewSwitch().isVisible()) << meter;
+        EXPECT_FALSE (e.loudnessGraph().isVisible()) << meter;
+    }
+
+    processor.shortTerm = -20.0f;  // a short-term needle to show on the dial
+    set ("meter", 2);
+    tick();
+    host.take();
+    EXPECT_TRUE (e.dial (0).showNeedle);
+    EXPECT_TRUE (e.loudnessViewSwitch().isVisible());
+    EXPECT_EQ (e.loudnessViewSwitch().getButtonText(), "DIAL");
+    EXPECT_GE (e.loudnessViewSwitch().getX(), 164);  // right of the title, 14 … 164
+    EXPECT_LT (e.loudnessViewSwitch().getRight(), e.modeButton (0).getX());
+    EXPECT_FALSE (e.loudnessGraph().isVisible());
+    EXPECT_FALSE (e.historySpanButton().isVisible());
+
+    click (e.loudnessViewSwitch());
+    EXPECT_EQ (host.take(), oneGesture ("lufs_view", 1));
+    tick();
+    EXPECT_EQ (e.loudnessViewSwitch().getButtonText(), "HISTORY");
+    ASSERT_TRUE (e.loudnessGraph().isVisible());
+
+    // The dial's face: everything above the 60 px strip of readouts with their second line.
+    const auto dial = e.dial (0).getBounds();
+    EXPECT_EQ (e.loudnessGraph().getBounds(), dial.withHeight (dial.getHeight() - 60));
+    EXPECT_FALSE (e.dial (0).showNeedle || e.dial (0).showMomentary || e.dial (0).showIntegrated);
+    EXPECT_TRUE (e.historySpanButton().isVisible());
+    EXPECT_TRUE (e.loudnessGraph().getBounds().contains (e.historySpanButton().getBounds()));
+    EXPECT_FALSE (e.historySpanButton().getBounds().intersects (e.loudnessGraph().plotArea().getSmallestIntegerContainer() + e.loudnessGraph().getPosition()));
+
+    const struct
+    {
+        int next;
+        const char* text;
+        int minutes;
+    } spans[] { { 2, "15 MIN", 15 }, { 3, "60 MIN", 60 }, { 0, "1 MIN", 1 }, { 1, "5 MIN", 5 } };
+
+    EXPECT_EQ (e.historySpanButton().getButtonText(), "5 MIN");
+    for (const auto& span : spans)
+    {
+        click (e.historySpanButton());
+        EXPECT_EQ (host.take(), oneGesture ("lufs_span", span.next)) << span.text;
+        tick();
+        EXPECT_EQ (e.historySpanButton().getButtonText(), span.text);
+        EXPECT_EQ (e.loudnessGraph().axes().spanMinutes, span.minutes);
+    }
+
+    click (e.loudnessViewSwitch());
+    EXPECT_EQ (host.take(), oneGesture ("lufs_view", 0));
+    tick();
+    EXPECT_FALSE (e.loudnessGraph().isVisible());
+    EXPECT_FALSE (e.historySpanButton().isVisible());
+    EXPECT_TRUE (e.dial (0).showNeedle);
+
+    set ("lufs_view", 1);  // as a host's automation would
+    tick();
+    EXPECT_TRUE (e.loudnessGraph().isVisible());
+    set ("meter", 0);
+    tick();
+    EXPECT_FALSE (e.loudnessGraph().isVisible());
+    EXPECT_FALSE (e.loudnessViewSwitch().isVisible());
+}
+
 TEST_F (EditorLayout, SingleChannelShowsOneWideDialAndDisablesTheViewButtons)
 {
     open (1);

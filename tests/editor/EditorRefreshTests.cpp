@@ -556,4 +556,131 @@ TEST (HoldState, HoldsTheMaximumUntilItRunsOut)
     hold.update (0.1, 4.5, 2.0);
     EXPECT_EQ (hold.value, 0.1);
 }
+//==============================================================================
+struct EditorHistory : EditorFixture
+{
+    // Seconds of a 1 kHz sine at the peak level, in blocks of 480 samples at 48 kHz.
+    void play (double seconds, float peakDb)
+    {
+        juce::AudioBuffer<float> block (2, 480);
+        juce::MidiBuffer midi;
+        const auto amplitude = std::pow (10.0f, peakDb / 20.0f);
+
+        for (int b = 0; b < juce::roundToInt (seconds * 100.0); ++b)
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                const auto s = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) (played + i) / 48000.0);
+                block.setSample (0, i, s);
+                block.setSample (1, i, s);
+            }
+            played += block.getNumSamples();
+            processor.processBlock (block, midi);
+        }
+    }
+
+    // What a reader of its own reads of the engine's history now.
+    std::vector<LoudnessHistory::Entry> engineHistory() const
+    {
+        LoudnessHistory::Cursor cursor;
+        std::vector<LoudnessHistory::Entry> entries;
+        processor.loudnessHistory().readSince (cursor, entries);
+        return entries;
+    }
+
+    void expectTheGraphHoldsTheEnginesHistory (size_t expected)
+    {
+        const auto engine = engineHistory();
+        const auto& graph = editor->loudnessGraph().history();
+        ASSERT_EQ (engine.size(), expected);
+        ASSERT_EQ (graph.size(), expected);
+        for (size_t i = 0; i < expected; ++i)
+        {
+            EXPECT_EQ (graph[i].shortTerm, engine[i].shortTerm) << i;
+            EXPECT_EQ (graph[i].momentary, engine[i].momentary) << i;
+            EXPECT_EQ (graph[i].truePeak, engine[i].truePeak) << i;
+        }
+    }
+
+    std::int64_t played = 0;
+};
+
+// The editor reads what is new in the engine's history at each refresh,
+// whatever it shows; the history lives in the engine, so a window opened
+// again shows all of it, what was played while it was closed included.
+TEST_F (EditorHistory, GraphHoldsTheEnginesHistoryAcrossClosingTheWindow)
+{
+    set ("meter", 2);
+    open();
+    play (3.0, -20.0f);
+    tick();
+    expectTheGraphHoldsTheEnginesHistory (30);
+    ASSERT_FALSE (HasFatalFailure());
+    EXPECT_GT (editor->loudnessGraph().history().back().shortTerm, -30.0f);
+
+    set ("lufs_view", 1);
+    play (1.0, -20.0f);
+    tick();
+    expectTheGraphHoldsTheEnginesHistory (40);
+
+    editor.reset();
+    play (2.0, -30.0f);
+    editor = std::make_unique<VelmoraEditor> (processor);
+    editor->stopTimer();
+    tick();
+    expectTheGraphHoldsTheEnginesHistory (60);
+
+    // RESET clears the engine's history: the graph starts again with it.
+    editor->requestReset();
+    play (0.5, -20.0f);
+    tick();
+    expectTheGraphHoldsTheEnginesHistory (5);
+}
+
+// The graph's axes are the dial's: its scale, the delivery target with its
+// tolerance and ceiling, the unit of its labels; the momentary line follows
+// the momentary needle's switch, and the title and captions the language.
+TEST_F (EditorHistory, GraphAxesFollowTheScaleTargetUnitMomentarySwitchAndLanguage)
+{
+    set ("meter", 2);
+    set ("lufs_view", 1);
+    open();
+
+    const struct
+    {
+        float scale, unit, target, momentary;
+        bool english;
+        int dialScale;
+        double integrated, tolerance, ceiling;
+        const char* caption;
+        const char* time;
+    } cases[] {
+        { 0, 0, 0, 0, true, vm::kScaleLufs, -23.0, 0.5, -1.0, "LUFS", "MINUTES AGO" },
+        { 1, 1, 2, 1, true, vm::kScaleEbuPlus9, -14.0, 1.0, -1.0, "LU", "MINUTES AGO" },
+        { 2, 0, 1, 0, false, vm::kScaleEbuPlus18, -24.0, 2.0, -2.0, "LUFS", "HACE MINUTOS" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.dialScale);
+        set ("lufs_scale", c.scale);
+        set ("lufs_unit", c.unit);
+        set ("lufs_target", c.target);
+        set ("lufs_m", c.momentary);
+        ui::setLangEn (c.english);
+        tick();
+
+        const auto& axes = editor->loudnessGraph().axes();
+        EXPECT_EQ (axes.scale, c.dialScale);
+        EXPECT_EQ (axes.target, c.integrated);
+        EXPECT_EQ (axes.tolerance, c.tolerance);
+        EXPECT_EQ (axes.ceiling, c.ceiling);
+        EXPECT_EQ (axes.labelsInLu, c.unit == 1);
+        EXPECT_EQ (axes.showMomentary, c.momentary == 1);
+        EXPECT_EQ (axes.title, editor->dial (0).scaleName);
+        EXPECT_EQ (axes.loudnessCaption, c.caption);
+        EXPECT_EQ (axes.timeCaption, c.time);
+    }
+}
+
 }  // namespace

@@ -118,7 +118,7 @@ struct HostParameter
     const char* label;
 };
 
-TEST (Bundle, HostSeesTheSeventeenParametersThenTheWrappersBypass)
+TEST (Bundle, HostSeesTheNineteenParametersThenTheWrappersBypass)
 {
     const HostParameter expected[] {
         { "Meter", 0.0f, 3, "VU", "" },
@@ -138,6 +138,8 @@ TEST (Bundle, HostSeesTheSeventeenParametersThenTheWrappersBypass)
         { "LUFS Custom Target", 17.0f / 35.0f, 71, "-23.0", "LUFS" },
         { "LUFS Scale", 0.0f, 3, "LUFS", "" },
         { "LUFS Unit", 0.0f, 2, "LUFS", "" },
+        { "LUFS View", 0.0f, 2, "DIAL", "" },
+        { "LUFS History Span", 1.0f / 3.0f, 4, "5 min", "" },
     };
 
     const auto instance = loadVelmora();

@@ -39,9 +39,11 @@ const ParameterRow kLayout[] {
     { "lufs_custom", "LUFS Custom Target", -23.0f, "-23.0", "LUFS", 71, {} },
     { "lufs_scale", "LUFS Scale", 0.0f, "LUFS", "", 3, { "LUFS", "EBU +9", "EBU +18" } },
     { "lufs_unit", "LUFS Unit", 0.0f, "LUFS", "", 2, { "LUFS", "LU" } },
+    { "lufs_view", "LUFS View", 0.0f, "DIAL", "", 2, { "DIAL", "HISTORY" } },
+    { "lufs_span", "LUFS History Span", 1.0f, "5 min", "", 4, { "1 min", "5 min", "15 min", "60 min" } },
 };
 
-TEST (ParameterLayout, SeventeenParametersInOrderWithTheirDefaultsAndTexts)
+TEST (ParameterLayout, NineteenParametersInOrderWithTheirDefaultsAndTexts)
 {
     VelmoraAudioProcessor processor;
     const auto& params = processor.getParameters();

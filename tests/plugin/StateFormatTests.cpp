@@ -62,13 +62,15 @@ void changeEveryParameter (VelmoraAudioProcessor& processor)
         { "lufs_custom", -17.5f },
         { "lufs_scale", 2 },
         { "lufs_unit", 1 },
+        { "lufs_view", 1 },
+        { "lufs_span", 3 },
     };
 
     for (auto [id, value] : changes)
         setPlain (processor.parameters, id, value);
 }
 
-TEST (StateFormat, SavedBlockIsFramedXmlOfTheSeventeenParameters)
+TEST (StateFormat, SavedBlockIsFramedXmlOfTheNineteenParameters)
 {
     VelmoraAudioProcessor processor;
     juce::MemoryBlock block;
@@ -89,7 +91,7 @@ TEST (StateFormat, SavedBlockIsFramedXmlOfTheSeventeenParameters)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "STATE");
     EXPECT_EQ (xml->getNumAttributes(), 0);
-    EXPECT_EQ (xml->getNumChildElements(), 17);
+    EXPECT_EQ (xml->getNumChildElements(), 19);
 
     std::set<juce::String> ids;
     for (auto* child : xml->getChildIterator())
@@ -100,7 +102,7 @@ TEST (StateFormat, SavedBlockIsFramedXmlOfTheSeventeenParameters)
         EXPECT_EQ (child->getAttributeName (1), "value");
         ids.insert (child->getStringAttribute ("id"));
     }
-    EXPECT_EQ (ids.size(), 17u);
+    EXPECT_EQ (ids.size(), 19u);
     EXPECT_TRUE (text.contains ("<PARAM id=\"cal\" value=\"-18.0\"/>")) << text;
 }
 
@@ -127,7 +129,7 @@ TEST (StateFormat, TwelveParameterStateLeavesTheResetSwitchAsItWas)
     const auto sourceValues = plainValues (source.parameters);
 
     // Neither the switch nor anything added after it.
-    const std::set<juce::String> newer { "lufs_autoreset", "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit" };
+    const std::set<juce::String> newer { "lufs_autoreset", "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit", "lufs_view", "lufs_span" };
 
     juce::String children;
     for (const auto* id : kParameterIds)
@@ -151,51 +153,68 @@ TEST (StateFormat, TwelveParameterStateLeavesTheResetSwitchAsItWas)
     }
 }
 
-// States saved before the delivery target existed hold thirteen children:
-// the target, custom level, scale and unit stay as the instance has them
-// (a fresh instance's defaults, or values changed before the restore), and
-// every other value is restored.
-TEST (StateFormat, ThirteenParameterStateLeavesTheLoudnessTargetAsItWas)
+// States saved before the delivery target existed hold thirteen children,
+// those saved before the loudness history seventeen: the parameters added
+// since stay as the instance has them (a fresh instance's defaults, or
+// values changed before the restore), and every other value is restored.
+TEST (StateFormat, OlderStatesLeaveTheParametersAddedSinceAsTheyWere)
 {
-    const std::set<juce::String> newer { "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit" };
+    using Values = std::map<std::string, float>;
+
+    const struct
+    {
+        const char* what;
+        std::set<juce::String> newer;
+        Values changedBefore, defaults;
+    } cases[] {
+        { "thirteen, before the delivery target",
+          { "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit", "lufs_view", "lufs_span" },
+          { { "lufs_target", 2 }, { "lufs_custom", -30.5f }, { "lufs_scale", 1 }, { "lufs_unit", 1 }, { "lufs_view", 1 }, { "lufs_span", 3 } },
+          { { "lufs_target", 0 }, { "lufs_custom", -23 }, { "lufs_scale", 0 }, { "lufs_unit", 0 }, { "lufs_view", 0 }, { "lufs_span", 1 } } },
+        { "seventeen, before the loudness history",
+          { "lufs_view", "lufs_span" },
+          { { "lufs_view", 1 }, { "lufs_span", 0 } },
+          { { "lufs_view", 0 }, { "lufs_span", 1 } } },
+    };
 
     VelmoraAudioProcessor source;
     changeEveryParameter (source);
     const auto sourceValues = plainValues (source.parameters);
 
-    juce::String children;
-    for (const auto* id : kParameterIds)
-        if (! newer.contains (id))
-            children += param (id, juce::String (sourceValues.at (id)));
-
-    const auto oldState = stateBlock (stateXml ("STATE", children));
-
-    const std::map<std::string, float> changedBefore { { "lufs_target", 2 }, { "lufs_custom", -30.5f }, { "lufs_scale", 1 }, { "lufs_unit", 1 } };
-
-    for (const auto changeFirst : { false, true })
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (changeFirst ? "changed before" : "fresh");
-        VelmoraAudioProcessor target;
-        if (changeFirst)
-            for (const auto& [id, value] : changedBefore)
-                setPlain (target.parameters, id.c_str(), value);
+        SCOPED_TRACE (c.what);
 
-        const auto before = plainValues (target.parameters);
-        restore (target, oldState);
+        juce::String children;
+        for (const auto* id : kParameterIds)
+            if (! c.newer.contains (id))
+                children += param (id, juce::String (sourceValues.at (id)));
 
-        auto expected = sourceValues;
-        for (const auto& id : newer)
-            expected[id.toStdString()] = before.at (id.toStdString());
-        EXPECT_EQ (plainValues (target.parameters), expected);
+        const auto oldState = stateBlock (stateXml ("STATE", children));
+
+        for (const auto changeFirst : { false, true })
+        {
+            SCOPED_TRACE (changeFirst ? "changed before" : "fresh");
+            VelmoraAudioProcessor target;
+            if (changeFirst)
+                for (const auto& [id, value] : c.changedBefore)
+                    setPlain (target.parameters, id.c_str(), value);
+
+            const auto before = plainValues (target.parameters);
+            restore (target, oldState);
+
+            auto expected = sourceValues;
+            for (const auto& id : c.newer)
+                expected[id.toStdString()] = before.at (id.toStdString());
+            EXPECT_EQ (plainValues (target.parameters), expected);
+        }
+
+        VelmoraAudioProcessor fresh;
+        restore (fresh, oldState);
+        const auto values = plainValues (fresh.parameters);
+        for (const auto& [id, value] : c.defaults)
+            EXPECT_EQ (values.at (id), value) << id;
     }
-
-    VelmoraAudioProcessor fresh;
-    restore (fresh, oldState);
-    const auto values = plainValues (fresh.parameters);
-    EXPECT_EQ (values.at ("lufs_target"), 0.0f);
-    EXPECT_EQ (values.at ("lufs_custom"), -23.0f);
-    EXPECT_EQ (values.at ("lufs_scale"), 0.0f);
-    EXPECT_EQ (values.at ("lufs_unit"), 0.0f);
 }
 
 TEST (StateFormat, ReadsValuesLimitedAndSnappedAndMatchesChildrenById)
@@ -219,6 +238,7 @@ TEST (StateFormat, ReadsValuesLimitedAndSnappedAndMatchesChildrenById)
         { "custom level above range", stateXml ("STATE", param ("lufs_custom", "0")), { { "lufs_custom", -5 } } },
         { "custom level below range", stateXml ("STATE", param ("lufs_custom", "-70")), { { "lufs_custom", -40 } } },
         { "custom level between half steps", stateXml ("STATE", param ("lufs_custom", "-16.3")), { { "lufs_custom", -16.5 } } },
+        { "history choices out of range", stateXml ("STATE", param ("lufs_view", "4") + param ("lufs_span", "-1")), { { "lufs_view", 1 }, { "lufs_span", 0 } } },
     };
 
     for (const auto& c : cases)
@@ -243,7 +263,7 @@ TEST (StateFormat, KeepsUnknownChildrenAndAddsMissingOnes)
     const auto block = save (processor);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumChildElements(), 18);
+    EXPECT_EQ (xml->getNumChildElements(), 20);
     EXPECT_NE (xml->getChildByAttribute ("id", "gain"), nullptr);
     EXPECT_NE (xml->getChildByAttribute ("id", "ppm_cal"), nullptr);
 }

@@ -54,6 +54,8 @@ constexpr ParameterRange kParameters[] {
     { "lufs_custom", "LUFS Custom Target", -80, -10, 0.5 },
     { "lufs_scale", "LUFS Scale", 0, 2 },
     { "lufs_unit", "LUFS Unit", 0, 1 },
+    { "lufs_view", "LUFS View", 0, 1 },
+    { "lufs_span", "LUFS History Span", 0, 3 },
 };
 
 double unitOf (const std::string& id)
@@ -69,7 +71,7 @@ using Values = std::map<std::string, int>;  // in each parameter's units
 using Bytes = std::vector<std::uint8_t>;
 
 // Every parameter away from its default, so that a restore shows.
-const Values kOtherValues { { "meter", 2 }, { "cal", -10 }, { "hold", 3 }, { "mode", 1 }, { "ppm_type", 2 }, { "ppm_cal", -12 }, { "ppm_hold", 0 }, { "ppm_mode", 1 }, { "lufs_hold", 2 }, { "lufs_m", 1 }, { "lufs_s", 0 }, { "lufs_i", 1 }, { "lufs_autoreset", 1 }, { "lufs_target", 2 }, { "lufs_custom", -61 }, { "lufs_scale", 1 }, { "lufs_unit", 1 } };
+const Values kOtherValues { { "meter", 2 }, { "cal", -10 }, { "hold", 3 }, { "mode", 1 }, { "ppm_type", 2 }, { "ppm_cal", -12 }, { "ppm_hold", 0 }, { "ppm_mode", 1 }, { "lufs_hold", 2 }, { "lufs_m", 1 }, { "lufs_s", 0 }, { "lufs_i", 1 }, { "lufs_autoreset", 1 }, { "lufs_target", 2 }, { "lufs_custom", -61 }, { "lufs_scale", 1 }, { "lufs_unit", 1 }, { "lufs_view", 1 }, { "lufs_span", 3 } };
 
 //==============================================================================
 std::string paramXml (const std::string& id, const std::string& value)
@@ -603,7 +605,7 @@ TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
         // switch, on in the instance, stays on.
         { "a state of the twelve parameters before the reset switch", stateXml (childrenFor ([] {
               auto values = kOtherValues;
-              for (const auto* id : { "lufs_autoreset", "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit" })
+              for (const auto* id : { "lufs_autoreset", "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit", "lufs_view", "lufs_span" })
                   values.erase (id);
               values["cal"] = -20;
               return values;
@@ -613,12 +615,23 @@ TEST_F (StateBoundary, HandEditedXmlNeverLeavesARangeOrBreaksTheSavedState)
         // target, custom level, scale and unit stay as the instance has them.
         { "a state of the thirteen parameters before the delivery target", stateXml (childrenFor ([] {
               auto values = kOtherValues;
-              for (const auto* id : { "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit" })
+              for (const auto* id : { "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit", "lufs_view", "lufs_span" })
                   values.erase (id);
               values["cal"] = -20;
               return values;
           }())),
           changedFromOther ({ { "cal", -20 } }) },
+        // Every state saved before the loudness history existed: the view
+        // and span stay as the instance has them.
+        { "a state of the seventeen parameters before the loudness history", stateXml (childrenFor ([] {
+              auto values = kOtherValues;
+              for (const auto* id : { "lufs_view", "lufs_span" })
+                  values.erase (id);
+              values["cal"] = -20;
+              return values;
+          }())),
+          changedFromOther ({ { "cal", -20 } }) },
+        { "history values outside their ranges", stateXml (paramXml ("lufs_view", "5") + paramXml ("lufs_span", "-3")), changedFromOther ({ { "lufs_view", 1 }, { "lufs_span", 0 } }) },
         { "delivery values outside their ranges and between steps", stateXml (paramXml ("lufs_target", "12") + paramXml ("lufs_custom", "-2") + paramXml ("lufs_scale", "-1") + paramXml ("lufs_unit", "nan")), changedFromOther ({ { "lufs_target", 4 }, { "lufs_custom", -10 }, { "lufs_scale", 0 } }) },
         { "a custom level between half steps", stateXml (paramXml ("lufs_custom", "-16.3")), changedFromOther ({ { "lufs_custom", -33 } }) },
         { "a child without id or value", stateXml ("<PARAM/><PARAM id=\"meter\"/><PARAM value=\"3\"/>" + paramXml ("ppm_mode", "0")), std::nullopt },

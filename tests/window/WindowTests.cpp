@@ -425,6 +425,51 @@ TEST_F (PluginWindow, LufsHeaderSwitchesTheScaleAndUnitAndChoosesTheTarget)
     windowPicture ("window-lufs-streaming-ebu9-dark", kDarkColours, "EN");
 }
 
+// The row of the graph's target line: a horizontal line in the target's
+// green across the plot (x 70 … 620), which the dial's face never shows; -1
+// when there is none. At 100 %, or at the scale given.
+int targetLineRow (const juce::Image& picture, float scale = 1.0f)
+{
+    for (auto y = (int) (60 * scale); y < (int) (222 * scale); ++y)
+    {
+        auto green = 0;
+        for (auto x = (int) (70 * scale); x < (int) (620 * scale); x += 5)
+        {
+            const auto c = picture.getPixelAt (x, y);
+            green += c.getGreen() - c.getRed() > 50 && c.getGreen() - c.getBlue() > 20 ? 1 : 0;
+        }
+        if (green > (int) (100 * scale))
+            return y;
+    }
+    return -1;
+}
+
+// LUFS mode's DIAL / HISTORY switch and the graph's span button, by real
+// clicks: the graph takes the place of the dial's face, and the span steps.
+TEST_F (PluginWindow, LufsHistorySwitchShowsTheGraphAndItsSpanButtonSteps)
+{
+    constexpr int kView = 17, kSpan = 18;
+    click (370, 20);  // "LUFS"
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (0) == 1.0f; }));
+    const auto dial = windowPicture ("window-lufs-dial-dark", kDarkColours, "EN");
+    EXPECT_EQ (targetLineRow (dial), -1);
+
+    click (204, 20);  // the view switch: DIAL, then HISTORY
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (kView) == 1.0f; })) << "view = " << parameter (kView);
+    const auto history = pictureOnceItShows ([this] { return screenshot ("window-lufs-history-dark"); },
+                                             [] (const juce::Image& p) { return targetLineRow (p) >= 0; });
+    EXPECT_GE (targetLineRow (history), 0) << "no graph with its target line";
+
+    click (600, 58);  // the span button in the graph's top right corner: 5 min, then 15
+    ASSERT_TRUE (pumpUntil ([this] { return std::abs (parameter (kSpan) - 2.0f / 3.0f) < 1.0e-6f; })) << "span = " << parameter (kSpan);
+
+    click (204, 20);  // back to the dial
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (kView) == 0.0f; }));
+    const auto back = pictureOnceItShows ([this] { return screenshot ("window-lufs-dial-again-dark"); },
+                                          [] (const juce::Image& p) { return targetLineRow (p) < 0; });
+    EXPECT_EQ (targetLineRow (back), -1);
+}
+
 // The About box is a window of its own, titled "Velmora"; returns its
 // screen area, or an empty one when it is not shown.
 juce::Rectangle<int> aboutBoxArea()
@@ -900,6 +945,23 @@ TEST_F (WindowSavedAtThreeQuarters, LufsHeaderSwitchesTakeClicks)
     pump (300);
     click (527 * 3 / 4, 20 * 3 / 4);  // the scale switch
     ASSERT_TRUE (pumpUntil ([this] { return parameter (15) == 0.5f; })) << "scale = " << parameter (15);
+}
+
+// The smallest size: the view switch and the span button take a click, and
+// the graph shows at three quarters of its size.
+TEST_F (WindowSavedAtThreeQuarters, LufsHistorySwitchAndSpanTakeClicks)
+{
+    click (370 * 3 / 4, 20 * 3 / 4);  // "LUFS"
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (0) == 1.0f; }));
+    pump (300);
+    click (204 * 3 / 4, 20 * 3 / 4);  // the view switch
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (17) == 1.0f; })) << "view = " << parameter (17);
+    pump (300);
+    click (600 * 3 / 4, 58 * 3 / 4);  // the span button
+    ASSERT_TRUE (pumpUntil ([this] { return std::abs (parameter (18) - 2.0f / 3.0f) < 1.0e-6f; })) << "span = " << parameter (18);
+    const auto picture = pictureOnceItShows ([this] { return screenshot ("window-75-lufs-history-dark"); },
+                                             [] (const juce::Image& p) { return targetLineRow (p, 0.75f) >= 0; });
+    EXPECT_GE (targetLineRow (picture, 0.75f), 0);
 }
 
 //==============================================================================

@@ -29,16 +29,19 @@ constexpr double kSecondsPerPicture = 0.5;  // audio played in real time before 
 // audio reaches the window as one peak, which its hold (up to 3 s) and
 // ghost needle would then show; by the moment that peak has long gone.
 constexpr double kPrerollSeconds = 4.0;
-// The pictures of one moment: each meter mode, and LUFS mode again on the
-// relative loudness scales (EBU +9 and EBU +18).
+// The pictures of one moment: each meter mode, LUFS mode again on the
+// relative loudness scales (EBU +9 and EBU +18), and its loudness history
+// over the last minute on the EBU +9 scale.
 struct Shown
 {
     const char* name;
-    int meter;      // choice index of "meter"
-    int lufsScale;  // choice index of "lufs_scale"
+    int meter;          // choice index of "meter"
+    int lufsScale = 0;  // choice index of "lufs_scale"
+    int lufsView = 0;   // choice index of "lufs_view"
 };
-const Shown kShown[] { { "vu", 0, 0 }, { "ppm", 1, 0 }, { "lufs", 2, 0 }, { "lufs-ebu9", 2, 1 }, { "lufs-ebu18", 2, 2 } };
-constexpr int kLufsScaleParameter = 15;  // "lufs_scale" among the plug-in's parameters
+const Shown kShown[] { { "vu", 0 }, { "ppm", 1 }, { "lufs", 2 }, { "lufs-ebu9", 2, 1 }, { "lufs-ebu18", 2, 2 }, { "lufs-history", 2, 1, 1 } };
+// Among the plug-in's parameters: "lufs_scale", "lufs_view" and "lufs_span".
+constexpr int kLufsScaleParameter = 15, kLufsViewParameter = 17, kLufsSpanParameter = 18;
 
 // Audio to play: the built-in programme or a file, read block by block so
 // that long files never sit in memory whole.
@@ -180,7 +183,7 @@ public:
 
         for (const auto& shown : kShown)
         {
-            setMeter (shown.meter, shown.lufsScale);
+            setMeter (shown);
             playRealTime (kSecondsPerPicture);
 
             const auto at = static_cast<double> (position) / audio.rate;
@@ -261,12 +264,13 @@ private:
         }
     }
 
-    void setMeter (int mode, int lufsScale)
+    void setMeter (const Shown& shown)
     {
-        if (auto* meter = plugin.getParameters()[0])
-            meter->setValueNotifyingHost (static_cast<float> (mode) / 2.0f);
-        if (auto* scale = plugin.getParameters()[kLufsScaleParameter])
-            scale->setValueNotifyingHost (static_cast<float> (lufsScale) / 2.0f);
+        const auto& parameters = plugin.getParameters();
+        parameters[0]->setValueNotifyingHost (static_cast<float> (shown.meter) / 2.0f);
+        parameters[kLufsScaleParameter]->setValueNotifyingHost (static_cast<float> (shown.lufsScale) / 2.0f);
+        parameters[kLufsViewParameter]->setValueNotifyingHost (static_cast<float> (shown.lufsView));
+        parameters[kLufsSpanParameter]->setValueNotifyingHost (0.0f);  // a minute: the programme is short
     }
 
     bool screenshot (const juce::File& file)

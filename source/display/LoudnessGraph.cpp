@@ -1,0 +1,481 @@
+#include "LoudnessGraph.h"
+
+#include "SignedText.h"
+#include "look/ColourScaling.h"
+#include "look/InterfaceText.h"
+#include "look/Palette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The plot's margins in component pixels: the loudness labels on the left,
+// the title and captions above, the time labels below.
+constexpr float kLeft = 46.0f, kRight = 14.0f, kTop = 24.0f, kBottom = 20.0f;
+constexpr float kCorner = 6.0f;  // the face's top corners, as the dial's
+constexpr float kShortTermWidth = 2.0f, kMomentaryWidth = 1.0f, kIntegratedWidth = 2.0f;
+constexpr float kPeakMarkHeight = 4.0f;  // the true-peak marks along the top
+constexpr float kBelowMarks = 2.0f;      // between the marks and the top of the scale
+constexpr float kLabelGap = 11.0f;       // the least distance between two loudness labels
+
+bool hasValue (float lufs) { return std::isfinite (lufs) && lufs > -100.0f; }
+
+bool isRelative (int scale) { return scale == vm::kScaleEbuPlus9 || scale == vm::kScaleEbuPlus18; }
+
+const std::vector<vm::Mark>& marksOf (int scale)
+{
+    return isRelative (scale) ? vm::relativeMarks (scale == vm::kScaleEbuPlus18 ? vm::ebuPlus18 : vm::ebuPlus9) : vm::lufsMarks();
+}
+
+/** A mark's loudness in LUFS: the relative scales' marks are LU from the target. */
+double markLufs (const vm::Mark& mark, const LoudnessGraph::Axes& a) { return isRelative (a.scale) ? a.target + mark.value : mark.value; }
+
+/** A loudness label in the axis' unit: "−23", "−20.5", or in LU "+3", "−6". */
+juce::String loudnessLabel (double lufs, const LoudnessGraph::Axes& a)
+{
+    const auto value = a.labelsInLu ? lufs - a.target : lufs;
+    const auto rounded = std::round (value * 10.0) / 10.0;
+    auto text = rounded == std::round (rounded) ? juce::String (juce::roundToInt (rounded)) : juce::String (rounded, 1);
+
+    if (a.labelsInLu && rounded > 0.0)
+        text = "+" + text;
+
+    return withMinusSign (text);
+}
+
+/** The time axis' step in minutes for a span: four to six labels. */
+double timeStep (int spanMinutes)
+{
+    if (spanMinutes <= 1)
+        return 0.25;
+
+    return spanMinutes <= 5 ? 1.0 : spanMinutes <= 15 ? 3.0
+                                                      : 10.0;
+}
+
+juce::String minutesLabel (double minutes)
+{
+    const auto text = minutes == std::round (minutes) ? juce::String (juce::roundToInt (minutes)) : juce::String (minutes, 2);
+    return minutes > 0.0 ? kMinus + text : text;
+}
+
+juce::Image opaqueImage (juce::Image old, int w, int h)
+{
+    if (old.isValid() && old.getWidth() == w && old.getHeight() == h)
+        return old;
+
+    return juce::Image (juce::Image::RGB, std::max (w, 1), std::max (h, 1), false, juce::SoftwareImageType());
+}
+}  // namespace
+
+LoudnessGraph::LoudnessGraph()
+{
+    setOpaque (true);
+}
+
+LoudnessGraph::~LoudnessGraph() = default;
+
+void LoudnessGraph::setAxes (const Axes& a)
+{
+    if (a == shownAxes)
+        return;
+
+    shownAxes = a;
+    repaint();
+}
+
+void LoudnessGraph::append (const Entry* newEntries, size_t count)
+{
+    if (count == 0)
+        return;
+
+    entries.insert (entries.end(), newEntries, newEntries + count);
+
+    // Only the longest span is kept; the front is cut in large steps.
+    constexpr size_t longest = (size_t) kLongestSpanMinutes * 60 * kEntriesPerSecond;
+    if (entries.size() > 2 * longest)
+    {
+        const auto cut = entries.size() - longest;
+        entries.erase (entries.begin(), entries.begin() + (std::ptrdiff_t) cut);
+        firstIndex += cut;
+    }
+
+    // Hidden, the lines wait for the next paint, which draws them from where they stopped.
+    const auto& p = ui::palette();
+    if (plot.isNull() || ! (key.palette == &p) || ! isVisible())
+    {
+        repaint();
+        return;
+    }
+
+    scrollTo (total(), p);
+}
+
+void LoudnessGraph::clearHistory()
+{
+    entries.clear();
+    firstIndex = 0;
+    drawnTotal = 0;
+    key = {};  // drawn again at the next paint
+    repaint();
+}
+
+void LoudnessGraph::setIntegrated (double lufs)
+{
+    const auto shown = std::isfinite (lufs) && lufs > -100.0 ? lufs : -100.0;
+    if (shown == integrated)
+        return;
+
+    repaint (integratedArea (integrated));
+    integrated = shown;
+    repaint (integratedArea (integrated));
+}
+
+int LoudnessGraph::spanEntries() const noexcept
+{
+    return std::clamp (shownAxes.spanMinutes, 1, kLongestSpanMinutes) * 60 * kEntriesPerSecond;
+}
+
+double LoudnessGraph::columnsPerEntry() const noexcept
+{
+    return (double) plotDevice.getWidth() / spanEntries();
+}
+
+juce::Rectangle<float> LoudnessGraph::plotArea() const
+{
+    return juce::Rectangle<float> (kLeft, kTop, (float) getWidth() - kLeft - kRight, (float) getHeight() - kTop - kBottom);
+}
+
+juce::Rectangle<int> LoudnessGraph::plotPixels (const DevicePlacement& device) const
+{
+    const auto area = plotArea().transformedBy (device.toDevice());
+    const auto x0 = (int) std::ceil (area.getX()), y0 = (int) std::ceil (area.getY());
+    const auto x1 = (int) std::floor (area.getRight()), y1 = (int) std::floor (area.getBottom());
+    return { x0, y0, std::max (0, x1 - x0), std::max (0, y1 - y0) };
+}
+
+/** The plot image's row of a scale fraction: the top of the scale lies
+    below the true-peak marks, the bottom a line's half width above the edge. */
+double LoudnessGraph::plotRow (double fraction) const noexcept
+{
+    const auto s = (double) key.device.scale;
+    const auto top = (kPeakMarkHeight + kBelowMarks + 0.5 * kShortTermWidth) * s;
+    const auto bottom = (double) plotDevice.getHeight() - (0.5 * kShortTermWidth + 1.0) * s;
+    return bottom - std::clamp (fraction, 0.0, 1.0) * (bottom - top);
+}
+
+float LoudnessGraph::rowOf (double fraction) const
+{
+    return (float) (((double) plotDevice.getY() + plotRow (fraction) - key.device.phase.y) / key.device.scale);
+}
+
+float LoudnessGraph::columnOfAge (double age) const
+{
+    const auto x = ((double) total() - age) * columnsPerEntry() - (double) (rightColumn - plotDevice.getWidth());
+    return (float) (((double) plotDevice.getX() + x - key.device.phase.x) / key.device.scale);
+}
+
+void LoudnessGraph::paint (juce::Graphics& g)
+{
+    const auto& p = ui::palette();  // once: one frame never mixes two themes
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const ImageKey wanted { getWidth(), getHeight(), devicePlacementOf (*this, scale > 0.0f ? scale : 1.0f), &p, shownAxes };
+
+    if (! (wanted == key) || face.isNull())
+    {
+        key = wanted;
+        plotDevice = plotPixels (key.device);
+        drawFace (p);
+        rightColumn = (std::int64_t) std::ceil ((double) total() * columnsPerEntry());
+        drawnTotal = total();
+        drawPlot (0, p);
+        ++plotDraws;
+    }
+    else if (drawnTotal != total())
+        scrollTo (total(), p);
+
+    drawOnDevicePixels (g, face, key.device, {});
+    drawOnDevicePixels (g, plot, key.device, plotDevice.getPosition());
+    paintOverlay (g, p);
+}
+
+/** Moves the plot image left by the whole columns the new values add and
+    draws the columns from the last drawn value on. */
+void LoudnessGraph::scrollTo (std::uint64_t newTotal, const ui::Palette& p)
+{
+    const auto w = plotDevice.getWidth();
+    const auto newRight = (std::int64_t) std::ceil ((double) newTotal * columnsPerEntry());
+    const auto shift = newRight - rightColumn;
+    const auto lastDrawn = ((double) drawnTotal * columnsPerEntry()) - (double) (newRight - w);
+    const auto margin = (kShortTermWidth + 2.0f) * key.device.scale + 2.0f;
+
+    if (shift >= w || shift < 0)
+    {
+        rightColumn = newRight;
+        drawnTotal = newTotal;
+        drawPlot (0, p);
+        ++plotDraws;
+        repaint (componentArea ({ 0, 0, w, plotDevice.getHeight() }));
+        return;
+    }
+
+    if (shift > 0)
+        plot.moveImageSection (0, 0, (int) shift, 0, w - (int) shift, plotDevice.getHeight());
+
+    rightColumn = newRight;
+    drawnTotal = newTotal;
+    const auto from = std::max (0, (int) std::floor (lastDrawn - margin));
+    drawPlot (from, p);
+    repaint (componentArea ({ shift > 0 ? 0 : from, 0, w - (shift > 0 ? 0 : from), plotDevice.getHeight() }));
+}
+
+/** A rectangle of the plot image's pixels as the component's pixels that cover it. */
+juce::Rectangle<int> LoudnessGraph::componentArea (juce::Rectangle<int> plotColumns) const
+{
+    const auto s = key.device.scale;
+    const auto device = plotColumns.toFloat() + plotDevice.getPosition().toFloat() - key.device.phase;
+    return (device / s).getSmallestIntegerContainer().expanded (1);
+}
+
+juce::Rectangle<int> LoudnessGraph::integratedArea (double lufs) const
+{
+    if (lufs <= -100.0 || plot.isNull())
+        return {};
+
+    const auto y = rowOf (vm::loudnessPos (shownAxes.scale, lufs, shownAxes.target));
+    const auto area = plotArea();
+    return juce::Rectangle<float> (area.getX(), y - kIntegratedWidth, area.getWidth(), 2.0f * kIntegratedWidth)
+        .getSmallestIntegerContainer()
+        .expanded (0, 1);
+}
+
+/** Everything but the lines: the face, the title, the captions and the axes' labels. */
+void LoudnessGraph::drawFace (const ui::Palette& p)
+{
+    const auto& d = key.device;
+    const auto bounds = d.bounds ((float) getWidth(), (float) getHeight());
+    face = opaqueImage (face, (int) std::ceil (bounds.getRight()), (int) std::ceil (bounds.getBottom()));
+
+    juce::Graphics g (face);
+    g.fillAll (p.background);
+    g.addTransform (d.toDevice());
+
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    juce::Path outline;
+    outline.addRoundedRectangle (0.0f, 0.0f, w, h, kCorner, kCorner, true, true, false, false);
+    g.setGradientFill (ui::faceGradient (p, h));
+    g.fillPath (outline);
+
+    const auto& a = shownAxes;
+    const auto plotBox = plotArea();
+
+    g.setColour (p.accent);
+    g.setFont (juce::Font (juce::FontOptions (13.0f).withStyle ("Bold")).withExtraKerningFactor (0.06f));
+    g.drawText (a.title, juce::Rectangle<float> (plotBox.getX(), 3.0f, plotBox.getWidth(), 18.0f), juce::Justification::centred, true);
+
+    g.setFont (bold (10.0f));
+    g.setColour (p.dimText);
+    g.drawText (a.loudnessCaption, juce::Rectangle<float> (4.0f, 3.0f, kLeft - 4.0f, 18.0f), juce::Justification::centredLeft, true);
+    g.drawText (a.timeCaption, juce::Rectangle<float> (plotBox.getX(), 3.0f, 160.0f, 18.0f), juce::Justification::centredLeft, true);
+
+    // Loudness labels right-aligned against the plot, none closer than the gap.
+    g.setColour (p.accent);
+    auto lastLabel = -1.0e9f;
+    for (const auto& mark : marksOf (a.scale))
+    {
+        if (mark.label == nullptr)
+            continue;
+
+        const auto lufs = markLufs (mark, a);
+        const auto y = rowOf (vm::loudnessPos (a.scale, lufs, a.target));
+        if (std::abs (y - lastLabel) < kLabelGap)
+            continue;
+
+        lastLabel = y;
+        g.drawText (loudnessLabel (lufs, a), juce::Rectangle<float> (0.0f, y - 7.0f, kLeft - 6.0f, 14.0f), juce::Justification::centredRight, true);
+    }
+
+    // Minutes before now, from the span's start to 0 at the right edge.
+    const auto step = timeStep (a.spanMinutes);
+    for (auto minutes = (double) a.spanMinutes; minutes > -0.5 * step; minutes -= step)
+    {
+        const auto x = plotBox.getRight() - (float) (minutes / a.spanMinutes) * plotBox.getWidth();
+        const auto justification = minutes <= 0.0 ? juce::Justification::centredRight : juce::Justification::centred;
+        const auto box = minutes <= 0.0 ? juce::Rectangle<float> (x - 40.0f, plotBox.getBottom() + 2.0f, 44.0f, 16.0f)
+                                        : juce::Rectangle<float> (x - 22.0f, plotBox.getBottom() + 2.0f, 44.0f, 16.0f);
+        g.drawText (minutesLabel (minutes), box, justification, true);
+    }
+}
+
+/** Draws the plot image's columns from `fromColumn` to its right edge: the
+    face, the grid, the target's band and line, the lines and the marks. */
+void LoudnessGraph::drawPlot (int fromColumn, const ui::Palette& p)
+{
+    const auto w = plotDevice.getWidth(), h = plotDevice.getHeight();
+    plot = opaqueImage (plot, w, h);
+    fromColumn = std::clamp (fromColumn, 0, w);
+
+    if (fromColumn >= w || h <= 0)
+        return;
+
+    if (fromColumn == 0)
+    {
+        // The face's gradient in each of the plot's rows: vertical, so one colour a row.
+        juce::Image column (juce::Image::RGB, 1, std::max (h, 1), false, juce::SoftwareImageType());
+        {
+            juce::Graphics g (column);
+            g.addTransform (key.device.toDevice().translated (0.0f, (float) -plotDevice.getY()));
+            g.setGradientFill (ui::faceGradient (p, (float) getHeight()));
+            g.fillAll();
+        }
+        const juce::Image::BitmapData from (column, juce::Image::BitmapData::readOnly);
+        rowColours.resize ((size_t) h);
+        for (int y = 0; y < h; ++y)
+            rowColours[(size_t) y] = *reinterpret_cast<const juce::PixelRGB*> (from.getLinePointer (y));
+    }
+
+    {
+        const juce::Image::BitmapData to (plot, fromColumn, 0, w - fromColumn, h, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < h; ++y)
+        {
+            auto* row = reinterpret_cast<juce::PixelRGB*> (to.getLinePointer (y));
+            std::fill (row, row + (w - fromColumn), rowColours[(size_t) y]);
+        }
+    }
+
+    juce::Graphics g (plot);
+    g.reduceClipRegion (fromColumn, 0, w - fromColumn, h);
+
+    const auto& a = shownAxes;
+    const auto s = key.device.scale;
+    const auto row = [&] (double lufs) { return (float) plotRow (vm::loudnessPos (a.scale, lufs, a.target)); };
+
+    // Horizontal lines on whole device rows, so that they stay sharp.
+    const auto hairRows = std::max (1, juce::roundToInt (s));
+    const auto horizontal = [&] (float y) { g.fillRect (fromColumn, juce::roundToInt (y - 0.5f * (float) hairRows), w - fromColumn, hairRows); };
+
+    // The scale's labelled marks as faint lines.
+    g.setColour (p.accent.withAlpha (0.16f));
+    for (const auto& mark : marksOf (a.scale))
+        if (mark.label != nullptr)
+            horizontal (row (markLufs (mark, a)));
+
+    // The tolerance band and the target's line.
+    const auto bandTop = juce::roundToInt (row (a.target + a.tolerance)), bandBottom = juce::roundToInt (row (a.target - a.tolerance));
+    g.setColour (p.target.withAlpha (0.22f));
+    g.fillRect (fromColumn, bandTop, w - fromColumn, std::max (bandBottom - bandTop, 1));
+    g.setColour (p.target.withAlpha (0.7f));
+    horizontal (row (a.target));
+
+    // The values that reach the columns drawn, and the one before them.
+    const auto firstColumn = (double) fromColumn + (double) (rightColumn - w) - (kShortTermWidth + 2.0f) * s;
+    const auto firstShown = (std::int64_t) std::floor (firstColumn / columnsPerEntry()) - 2;
+    const auto from = std::max<std::int64_t> ((std::int64_t) firstIndex, firstShown);
+    drawPlotLines (g, (std::uint64_t) std::min<std::int64_t> (from, (std::int64_t) drawnTotal), p);
+}
+
+void LoudnessGraph::drawPlotLines (juce::Graphics& g, std::uint64_t from, const ui::Palette& p) const
+{
+    const auto& a = shownAxes;
+    const auto s = key.device.scale;
+    const auto cpe = columnsPerEntry();
+    const auto offset = (double) (rightColumn - plotDevice.getWidth());
+    const auto x = [&] (std::uint64_t k) { return (float) ((double) (k + 1) * cpe - offset); };
+    const auto end = std::min<std::uint64_t> (drawnTotal, total());
+
+    // Values that share a device column are drawn as their lowest and their
+    // highest, in their order: the same picture with far fewer segments when
+    // a column holds many (an hour holds 65 values a column at 100 %).
+    const auto line = [&] (float Entry::*value, juce::Colour colour, float thickness) {
+        const auto valueAt = [&] (std::uint64_t k) { return entries[(size_t) (k - firstIndex)].*value; };
+        const auto rowAt = [&] (std::uint64_t k) { return (float) plotRow (vm::loudnessPos (a.scale, valueAt (k), a.target)); };
+        juce::Path path;
+        auto drawing = false;
+
+        for (auto k = from; k < end;)
+        {
+            if (! hasValue (valueAt (k)))
+            {
+                drawing = false;
+                ++k;
+                continue;
+            }
+
+            const auto column = std::floor (x (k));
+            auto lowest = k, highest = k;
+            auto next = k + 1;
+            for (; next < end && hasValue (valueAt (next)) && std::floor (x (next)) == column; ++next)
+            {
+                if (rowAt (next) > rowAt (lowest))
+                    lowest = next;
+                if (rowAt (next) < rowAt (highest))
+                    highest = next;
+            }
+
+            for (const auto shown : { std::min (lowest, highest), std::max (lowest, highest) })
+            {
+                const juce::Point<float> point (x (shown), rowAt (shown));
+                if (! drawing)
+                    path.startNewSubPath (point.translated (-0.5f * (float) cpe, 0.0f));  // a lone value shows as a dash
+                path.lineTo (point);
+                drawing = true;
+                if (lowest == highest)
+                    break;
+            }
+            k = next;
+        }
+
+        g.setColour (colour);
+        g.strokePath (path, juce::PathStrokeType (thickness * s, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    };
+
+    if (a.showMomentary)
+        line (&Entry::momentary, p.ghost, kMomentaryWidth);
+    line (&Entry::shortTerm, p.needle, kShortTermWidth);
+
+    // True peaks above the ceiling over their own 100 ms, a run of them as one
+    // mark (abutting marks would leave a seam), at least a device pixel wide.
+    const auto ceiling = (float) std::pow (10.0, a.ceiling / 20.0);
+    const auto above = [&] (std::uint64_t k) {
+        const auto peak = entries[(size_t) (k - firstIndex)].truePeak;
+        return std::isfinite (peak) && peak > ceiling;
+    };
+    g.setColour (p.overload);
+    for (auto k = from; k < end; ++k)
+    {
+        if (! above (k))
+            continue;
+
+        const auto first = k;
+        while (k + 1 < end && above (k + 1))
+            ++k;
+
+        const auto right = x (k), left = std::min (x (first) - (float) cpe, right - 1.0f);
+        g.fillRect (juce::Rectangle<float> (left, 0.0f, right - left, kPeakMarkHeight * s));
+    }
+}
+
+/** What moves on its own: the integrated loudness' line, over the time
+    axis' faint lines that stay where the minutes are. */
+void LoudnessGraph::paintOverlay (juce::Graphics& g, const ui::Palette& p) const
+{
+    const auto& a = shownAxes;
+    const auto area = plotArea();
+    const auto hair = 1.0f / key.device.scale;
+
+    g.setColour (p.accent.withAlpha (0.16f));
+    const auto step = timeStep (a.spanMinutes);
+    for (auto minutes = step; minutes < a.spanMinutes - 0.5 * step; minutes += step)
+    {
+        const auto x = area.getRight() - (float) (minutes / a.spanMinutes) * area.getWidth();
+        g.fillRect (juce::Rectangle<float> (x, area.getY(), hair, area.getHeight()));
+    }
+
+    if (integrated > -100.0)
+    {
+        g.setColour (p.integrated);
+        const auto y = rowOf (vm::loudnessPos (a.scale, integrated, a.target));
+        g.fillRect (juce::Rectangle<float> (area.getX(), y - 0.5f * kIntegratedWidth, area.getWidth(), kIntegratedWidth));
+    }
+}
