@@ -53,8 +53,11 @@ TEST (AnalyseCommandLine, BadInputsGetOneLineEachAndTheOthersAreMeasured)
     const auto zeroBytes = folder / "zero.flac";
     std::ofstream { zeroBytes };
 
-    const auto six = folder / "six.wav";
-    writeAudio (six, wav24, fs, tone (-23, 1, fs, 6));
+    const auto nine = folder / "nine.wav";
+    writeAudio (nine, wav24, fs, tone (-23, 1, fs, 9));
+
+    const auto seven = folder / "seven.wav";
+    writeAudio (seven, wav24, fs, tone (-23, 1, fs, 7));
 
     const auto truncatedWav = folder / "truncated.wav";
     writeAudio (truncatedWav, wav24, fs, tone (-23, 4));
@@ -75,7 +78,8 @@ TEST (AnalyseCommandLine, BadInputsGetOneLineEachAndTheOthersAreMeasured)
         { folder / "missing.wav", "no such file" },
         { text, "not a readable audio file" },
         { zeroBytes, "not a readable audio file" },
-        { six, "has 6 channels" },
+        { nine, "has 9 channels; at most 8" },
+        { seven, "has 7 channels and no channel mask" },
         { truncatedWav, "truncated" },
         { truncatedOgg, "truncated" },
         { corrupt, "corrupt audio data at 0:0" },

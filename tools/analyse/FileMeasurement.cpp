@@ -1,5 +1,6 @@
 #include "FileMeasurement.h"
 
+#include "ChannelWeights.h"
 #include "DurationText.h"
 #include "ProgrammeMeter.h"
 
@@ -84,7 +85,6 @@ Measurement failed (Measurement m, std::string why)
 std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& meter, Measurement& m, std::atomic<float>* done)
 {
     std::vector<float> interleaved ((size_t) (kReadFrames * info.channels));
-    std::vector<float> left ((size_t) kReadFrames), right ((size_t) kReadFrames);
 
     for (;;)
     {
@@ -96,13 +96,7 @@ std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& mete
         if (got <= 0)
             break;
 
-        for (sf_count_t i = 0; i < got; ++i)
-        {
-            left[(size_t) i] = interleaved[(size_t) (i * info.channels)];
-            right[(size_t) i] = interleaved[(size_t) (i * info.channels + info.channels - 1)];
-        }
-
-        meter.process (left.data(), right.data(), (int) got);
+        meter.process (interleaved.data(), (int) got);
         m.frames += got;
 
         if (done != nullptr && info.frames > 0)
@@ -152,16 +146,15 @@ Measurement measureFile (const std::string& path, const MeasureOptions& options)
     m.sampleRate = info.samplerate;
     m.channels = info.channels;
 
-    if (info.channels > 2)
-        return failed (std::move (m), "has " + std::to_string (info.channels) + " channels; only mono and stereo files can be measured");
+    const auto channels = loudnessWeightsOf (file.get(), info);
 
-    if (info.channels < 1)
-        return failed (std::move (m), "has no audio channels");
+    if (! channels.error.empty())
+        return failed (std::move (m), channels.error);
 
     if (info.samplerate < kLowestRate || info.samplerate > kHighestRate)
         return failed (std::move (m), "sample rate of " + std::to_string (info.samplerate) + " Hz is outside 8000 to 384000 Hz");
 
-    ProgrammeMeter meter (info.samplerate, info.channels, options.keepCurve);
+    ProgrammeMeter meter (info.samplerate, channels.weights, options.keepCurve);
 
     if (auto why = decodeInto (file.get(), info, meter, m, options.done); ! why.empty())
         return failed (std::move (m), std::move (why));
