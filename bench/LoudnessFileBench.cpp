@@ -39,16 +39,16 @@ SNDFILE* create (const char* path, int format, int rate = kRate)
 }
 
 // Pink noise in syllables and phrases whose level changes every 2.5 s.
-int writeProgramme (const char* path, double seconds, int format = SF_FORMAT_FLAC | SF_FORMAT_PCM_24, int rate = kRate)
+int writeProgramme (const char* path, double seconds, int format = SF_FORMAT_FLAC | SF_FORMAT_PCM_24, int sampleRate = kRate)
 {
-    auto* file = create (path, format, rate);
+    auto* file = create (path, format, sampleRate);
     if (file == nullptr)
         return 1;
 
     signals::WhiteNoise white (5u), levels (38u);
     signals::PinkingFilter<double> pinkL, pinkR;
     std::vector<float> block (2 * kFrames);
-    const auto total = (sf_count_t) (seconds * rate), phrase = (sf_count_t) (2.5 * rate);
+    const auto total = (sf_count_t) (seconds * sampleRate), phrase = (sf_count_t) (2.5 * sampleRate);
     auto gain = 0.0, rate = 4.0;
 
     for (sf_count_t start = 0; start < total; start += kFrames)
@@ -63,7 +63,7 @@ int writeProgramme (const char* path, double seconds, int format = SF_FORMAT_FLA
                 rate = 3.0 + 2.0 * std::abs (levels.next());
             }
 
-            const auto t = (double) (start + i) / rate;
+            const auto t = (double) (start + i) / sampleRate;
             const auto syllables = 0.55 + 0.45 * std::sin (2.0 * std::numbers::pi * rate * t);
             const auto common = white.next();
             block[(size_t) (2 * i)] = (float) (gain * syllables * pinkL.process (common + 0.5 * white.next()));

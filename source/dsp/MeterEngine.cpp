@@ -31,6 +31,7 @@ void MeterEngine::prepare (double sampleRate, Measures whatToMeasure)
 
     levels.prepare (sampleRate);
     stereoKernel = stereoFrame::fastest();
+    stereoLoudnessKernel = stereoFrame::fastestLoudness();
     loudness.prepare (sampleRate);
 
     for (auto& detector : truePeakDetectors)
@@ -151,6 +152,30 @@ void MeterEngine::prepareForFile (double sampleRate, std::span<const double> wei
     }
 }
 
+namespace
+{
+// Splits n frames of a pair into left and right, non-finite samples as
+// silence, and raises each channel's peak magnitude: one loop the compiler
+// turns into vector shuffles and maxima.
+void takePair (const float* __restrict frames, int n, float* __restrict left, float* __restrict right, float& leftPeak,
+               float& rightPeak) noexcept
+{
+    auto peakL = leftPeak, peakR = rightPeak;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto l = sanitised (frames[2 * i]), r = sanitised (frames[2 * i + 1]);
+        left[i] = l;
+        right[i] = r;
+        peakL = std::max (peakL, std::abs (l));
+        peakR = std::max (peakR, std::abs (r));
+    }
+
+    leftPeak = peakL;
+    rightPeak = peakR;
+}
+}  // namespace
+
 // Takes each channel out of the frames into its waiting input, with the
 // channels' sample peaks in the same pass.
 bool MeterEngine::processFrames (const float* interleaved, int numFrames) noexcept
@@ -159,6 +184,12 @@ bool MeterEngine::processFrames (const float* interleaved, int numFrames) noexce
 
     return gather (numFrames, channels > 1, [&] (int start, int count, int to) {
         const auto* frames = interleaved + (size_t) start * (size_t) channels;
+
+        if (channels == 2)
+        {
+            takePair (frames, count, waitingInput[0].data() + to, waitingInput[1].data() + to, channelSamplePeak[0], channelSamplePeak[1]);
+            return;
+        }
 
         for (int c = 0; c < channels; ++c)
         {
@@ -223,7 +254,11 @@ void MeterEngine::measureWaiting() noexcept
 
     if (measures == Measures::loudnessAndTruePeak)
     {
-        loudness.run (l, r, numSamples, [] (int) {});
+        if (r != nullptr && stereoLoudnessKernel != nullptr)
+            stereoLoudnessKernel (loudness, l, r, numSamples);
+        else
+            loudness.run (l, r, numSamples, [] (int) {});
+
         return;
     }
 
