@@ -285,6 +285,30 @@ TEST (AnalyseCommandLine, ResultsKeepTheOrderGivenWithParallelJobs)
     EXPECT_EQ (order, expected);
 }
 
+// A single file with two jobs is decoded on a thread of its own while it is
+// measured: the same output, and the same error at the same place for a
+// damaged file, as with one job. The good file is many read-ahead blocks long.
+TEST (AnalyseCommandLine, OneFileWithTwoJobsReadsAheadToTheSameResults)
+{
+    const TempFolder folder;
+    const auto good = folder / "good.flac", corrupt = folder / "corrupt.flac", truncated = folder / "truncated.wav";
+    const Planar noise { signals::noise (20 * 48000, 5), signals::noise (20 * 48000, 6) };
+    writeAudio (good, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, fs, noise);
+    writeAudio (corrupt, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, fs, noise);
+    overwrite (corrupt, fs::file_size (corrupt) * 3 / 4, 4000);
+    writeAudio (truncated, wav24, fs, noise);
+    cutTo (truncated, fs::file_size (truncated) / 2);
+
+    for (const auto& file : { good, corrupt, truncated })
+    {
+        const auto one = runAnalyse ({ "--json", "--jobs", "1", file });
+        const auto two = runAnalyse ({ "--json", "--jobs", "2", file });
+        EXPECT_EQ (two.out, one.out) << file;
+        EXPECT_EQ (two.err, one.err) << file;
+        EXPECT_EQ (two.status, one.status) << file;
+    }
+}
+
 // On a terminal, standard error carries a progress bar; elsewhere nothing
 // (the other tests see an empty standard error).
 TEST (AnalyseCommandLine, ProgressBarOnlyOnATerminal)

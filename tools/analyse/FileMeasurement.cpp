@@ -3,6 +3,7 @@
 #include "ChannelWeights.h"
 #include "DurationText.h"
 #include "ProgrammeMeter.h"
+#include "ReadAhead.h"
 
 #include <sndfile.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace analyse
@@ -81,26 +83,44 @@ Measurement failed (Measurement m, std::string why)
     return m;
 }
 
-// Decodes the whole file into the meter; returns an error text, or nothing.
-std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& meter, Measurement& m, std::atomic<float>* done)
+// Decodes the whole file into the meter, on this thread or a step ahead on
+// another; returns an error text, or nothing.
+std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& meter, Measurement& m, const MeasureOptions& options)
 {
-    std::vector<float> interleaved ((size_t) (kReadFrames * info.channels));
+    std::vector<float> interleaved;
+    std::optional<ReadAhead> ahead;
+
+    if (options.readAhead)
+        ahead.emplace (file, info.channels, kReadFrames);
+    else
+        interleaved.resize ((size_t) (kReadFrames * info.channels));
 
     for (;;)
     {
-        const auto got = sf_readf_float (file, interleaved.data(), kReadFrames);
+        ReadAhead::Block block;
 
-        if (sf_error (file) != SF_ERR_NO_ERROR)
-            return "corrupt audio data at " + durationText ((double) m.frames / info.samplerate) + ": " + sf_strerror (file);
+        if (ahead)
+            block = ahead->next();
+        else
+        {
+            block.count = sf_readf_float (file, interleaved.data(), kReadFrames);
+            block.frames = interleaved.data();
 
-        if (got <= 0)
+            if (sf_error (file) != SF_ERR_NO_ERROR)
+                block.error = sf_strerror (file);
+        }
+
+        if (! block.error.empty())
+            return "corrupt audio data at " + durationText ((double) m.frames / info.samplerate) + ": " + block.error;
+
+        if (block.count <= 0)
             break;
 
-        meter.process (interleaved.data(), (int) got);
-        m.frames += got;
+        meter.process (block.frames, (int) block.count);
+        m.frames += block.count;
 
-        if (done != nullptr && info.frames > 0)
-            done->store ((float) std::min (1.0, (double) m.frames / (double) info.frames));
+        if (options.done != nullptr && info.frames > 0)
+            options.done->store ((float) std::min (1.0, (double) m.frames / (double) info.frames));
     }
 
     // Formats that state their length up front and end early are cut short.
@@ -156,7 +176,7 @@ Measurement measureFile (const std::string& path, const MeasureOptions& options)
 
     ProgrammeMeter meter (info.samplerate, channels.weights, options.keepCurve);
 
-    if (auto why = decodeInto (file.get(), info, meter, m, options.done); ! why.empty())
+    if (auto why = decodeInto (file.get(), info, meter, m, options); ! why.empty())
         return failed (std::move (m), std::move (why));
 
     meter.finish (m);
