@@ -3,7 +3,9 @@
 #include "LevelsAndLoudness.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -155,24 +157,31 @@ void MeterEngine::prepareForFile (double sampleRate, std::span<const double> wei
 namespace
 {
 // Splits n frames of a pair into left and right, non-finite samples as
-// silence, and raises each channel's peak magnitude: one loop the compiler
-// turns into vector shuffles and maxima.
+// silence, and raises each channel's peak magnitude. In the samples' bits:
+// magnitudes order as their bit patterns do, so that the loop runs in
+// integer vector lanes.
 void takePair (const float* __restrict frames, int n, float* __restrict left, float* __restrict right, float& leftPeak,
                float& rightPeak) noexcept
 {
-    auto peakL = leftPeak, peakR = rightPeak;
+    constexpr std::int32_t kMagnitudeBits = 0x7fffffff, kInfinity = 0x7f800000;
+    const auto* bits = reinterpret_cast<const std::int32_t*> (frames);
+    auto* leftBits = reinterpret_cast<std::int32_t*> (left);
+    auto* rightBits = reinterpret_cast<std::int32_t*> (right);
+    auto peakL = std::bit_cast<std::int32_t> (leftPeak), peakR = std::bit_cast<std::int32_t> (rightPeak);
 
     for (int i = 0; i < n; ++i)
     {
-        const auto l = sanitised (frames[2 * i]), r = sanitised (frames[2 * i + 1]);
-        left[i] = l;
-        right[i] = r;
-        peakL = std::max (peakL, std::abs (l));
-        peakR = std::max (peakR, std::abs (r));
+        const auto l = bits[2 * i], r = bits[2 * i + 1];
+        const auto keptL = (l & kMagnitudeBits) < kInfinity ? l : 0;
+        const auto keptR = (r & kMagnitudeBits) < kInfinity ? r : 0;
+        leftBits[i] = keptL;
+        rightBits[i] = keptR;
+        peakL = std::max (peakL, keptL & kMagnitudeBits);
+        peakR = std::max (peakR, keptR & kMagnitudeBits);
     }
 
-    leftPeak = peakL;
-    rightPeak = peakR;
+    leftPeak = std::bit_cast<float> (peakL);
+    rightPeak = std::bit_cast<float> (peakR);
 }
 }  // namespace
 
