@@ -3,6 +3,7 @@
 // reference program for speed, decoded by libsndfile as velmora-analyse does.
 //
 //   velmora_loudness_file_bench programme FILE SECONDS   programme-like stereo, 48 kHz, FLAC
+//   velmora_loudness_file_bench programme-wav FILE SECONDS  the same, 44.1 kHz, 32-bit float WAV
 //   velmora_loudness_file_bench long FILE HOURS          a quiet tone with bursts, 48 kHz stereo FLAC
 //   velmora_loudness_file_bench ebur128 FILE             prints I, LRA and true peak
 #include "signals/PinkingFilter.h"
@@ -23,10 +24,10 @@ namespace
 constexpr int kRate = 48000;
 constexpr sf_count_t kFrames = 4096;
 
-SNDFILE* create (const char* path, int format)
+SNDFILE* create (const char* path, int format, int rate = kRate)
 {
     SF_INFO info {};
-    info.samplerate = kRate;
+    info.samplerate = rate;
     info.channels = 2;
     info.format = format;
     auto* file = sf_open (path, SFM_WRITE, &info);
@@ -38,16 +39,16 @@ SNDFILE* create (const char* path, int format)
 }
 
 // Pink noise in syllables and phrases whose level changes every 2.5 s.
-int writeProgramme (const char* path, double seconds)
+int writeProgramme (const char* path, double seconds, int format = SF_FORMAT_FLAC | SF_FORMAT_PCM_24, int sampleRate = kRate)
 {
-    auto* file = create (path, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+    auto* file = create (path, format, sampleRate);
     if (file == nullptr)
         return 1;
 
     signals::WhiteNoise white (5u), levels (38u);
     signals::PinkingFilter<double> pinkL, pinkR;
     std::vector<float> block (2 * kFrames);
-    const auto total = (sf_count_t) (seconds * kRate), phrase = (sf_count_t) (2.5 * kRate);
+    const auto total = (sf_count_t) (seconds * sampleRate), phrase = (sf_count_t) (2.5 * sampleRate);
     auto gain = 0.0, rate = 4.0;
 
     for (sf_count_t start = 0; start < total; start += kFrames)
@@ -62,7 +63,7 @@ int writeProgramme (const char* path, double seconds)
                 rate = 3.0 + 2.0 * std::abs (levels.next());
             }
 
-            const auto t = (double) (start + i) / kRate;
+            const auto t = (double) (start + i) / sampleRate;
             const auto syllables = 0.55 + 0.45 * std::sin (2.0 * std::numbers::pi * rate * t);
             const auto common = white.next();
             block[(size_t) (2 * i)] = (float) (gain * syllables * pinkL.process (common + 0.5 * white.next()));
@@ -140,11 +141,13 @@ int main (int argc, char** argv)
 
     if (command == "programme" && argc == 4)
         return writeProgramme (argv[2], std::atof (argv[3]));
+    if (command == "programme-wav" && argc == 4)
+        return writeProgramme (argv[2], std::atof (argv[3]), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100);
     if (command == "long" && argc == 4)
         return writeLong (argv[2], std::atof (argv[3]));
     if (command == "ebur128" && argc == 3)
         return measure (argv[2]);
 
-    std::fprintf (stderr, "usage: velmora_loudness_file_bench programme FILE SECONDS | long FILE HOURS | ebur128 FILE\n");
+    std::fprintf (stderr, "usage: velmora_loudness_file_bench programme FILE SECONDS | programme-wav FILE SECONDS | long FILE HOURS | ebur128 FILE\n");
     return 2;
 }

@@ -2,7 +2,8 @@
 # velmora-analyse beside ffmpeg's ebur128 filter (peak=true) and libebur128
 # (integrated loudness, loudness range and true peak, decoding with
 # libsndfile), side by side in one run on the same FLAC programme, each
-# pinned to one core; then a batch of files with --jobs 2 against --jobs 1;
+# pinned to one core; the same for velmora-analyse and ffmpeg on a 44.1 kHz
+# 32-bit float WAV programme (no decoding on either side); then a batch of files with --jobs 2 against --jobs 1;
 # then the peak memory of a 10-hour FLAC file against a short one (without
 # --plot, whose painting costs memory by the picture, not by the length).
 #   bench/analyse-speed.sh [MINUTES] [--no-long]
@@ -28,6 +29,8 @@ mkdir -p "$work"
 
 programme="$work/programme-${minutes}min.flac"
 [ -s "$programme" ] || "$helper" programme "$programme" $((minutes * 60))
+programme_wav="$work/programme-${minutes}min-44k-float.wav"
+[ -s "$programme_wav" ] || "$helper" programme-wav "$programme_wav" $((minutes * 60))
 
 # /usr/bin/time's figure (format $1) for a command, its output discarded.
 measured() {
@@ -70,6 +73,21 @@ echo "  readings:"
 "${ffmpeg_ebur128[@]}" 2>&1 |
     awk '/Summary:/ { s = 1; line = "" } s && /I:|LRA:|Peak:/ { line = line $0 " " } END { print line }' | tr -s ' ' | sed 's/^/    ffmpeg: /'
 "$helper" ebur128 "$programme" | sed 's/^/    libebur128: /'
+
+echo
+echo "Programme: $minutes minutes of 44.1 kHz stereo WAV (32-bit float); processor time on one core, best of 3"
+t_velmora_wav=$(best_time "$analyse" --jobs 1 "$programme_wav")
+ffmpeg_wav=(ffmpeg -nostdin -nostats -i "$programme_wav" -filter_complex ebur128=peak=true:framelog=verbose -f null -)
+t_ffmpeg_wav=$(best_time "${ffmpeg_wav[@]}")
+frames=$((minutes * 60 * 44100))
+printf '  velmora-analyse       %6.2f s  (%s x real time, %s ns per stereo frame)\n' "$t_velmora_wav" "$(ratio $audio_seconds "$t_velmora_wav")" \
+    "$(awk "BEGIN { printf \"%.1f\", $t_velmora_wav * 1e9 / $frames }")"
+printf '  ffmpeg ebur128 peak   %6.2f s  (%s x real time)  velmora-analyse is %s x as fast\n' "$t_ffmpeg_wav" "$(ratio $audio_seconds "$t_ffmpeg_wav")" "$(ratio "$t_ffmpeg_wav" "$t_velmora_wav")"
+
+# One long file, --jobs 2 against --jobs 1: wall-clock time.
+t_wav_one=$(measured %e "$analyse" --jobs 1 "$programme_wav")
+t_wav_two=$(measured %e "$analyse" --jobs 2 "$programme_wav")
+echo "  the WAV file alone, wall-clock time: --jobs 1 $t_wav_one s, --jobs 2 $t_wav_two s"
 
 # A batch: four quarters of the programme's length, all cores against one.
 batch=()

@@ -73,6 +73,7 @@ void LoudnessMeter::prepare (double sampleRate)
 void LoudnessMeter::clear() noexcept
 {
     filterStates = {};
+    weightedStates.fill ({});
     blockPower.fill (0.0);
     gateHistogram.fill (0);
     blockWrite = blockCount = blockFill = 0;
@@ -94,6 +95,35 @@ double* LoudnessMeter::subBlockRunningSums() noexcept
 LoudnessMeter::KernelView LoudnessMeter::kernelView() noexcept
 {
     return { weighting, filterStates, blockEnergy, subBlockEnergy, subBlockFill };
+}
+
+void LoudnessMeter::runWeighted (const float* const* channels, const double* weights, int numChannels, int n) noexcept
+{
+    numChannels = numChannels < kMaxWeightedChannels ? numChannels : kMaxWeightedChannels;
+
+    runSegments (n, [&] (int first, int count) {
+        auto* sums = maxima.runningSums();
+        const auto sumAt = subBlockFill - first;  // sums[i + sumAt] follows sample i
+
+        // Channels in the inner loop: their filters' recursions overlap.
+        for (int i = first; i < first + count; ++i)
+        {
+            auto energy = 0.0;
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                if (weights[c] == 0.0)
+                    continue;
+
+                const auto y = kWeighted (channels[c][i], weightedStates[(size_t) c]);
+                energy += weights[c] * (y * y);
+            }
+
+            blockEnergy += energy;
+            subBlockEnergy += energy;
+            sums[i + sumAt] = subBlockEnergy;
+        }
+    });
 }
 
 int LoudnessMeter::lengthOfSubBlock (int index) const noexcept

@@ -10,8 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// K-weighted loudness of a stereo pair (both channels weighted 1.0), updated
-// every 100 ms of audio: momentary (400 ms), short-term (3 s) and integrated
+// K-weighted loudness of a stereo pair (both channels weighted 1.0), or of up
+// to eight channels of a file with their own weights, updated every 100 ms of
+// audio: momentary (400 ms), short-term (3 s) and integrated
 // (absolute and relative gates of LoudnessUnits.h) since the last clear.
 // Gating blocks are counted in a histogram of 0.1 LU bins, so memory and cost
 // stay fixed however long the measurement runs. Since the last clear it also
@@ -23,6 +24,7 @@ class LoudnessMeter
 public:
     static constexpr int kRingBlocks = 30;      // 3 s of 100 ms blocks
     static constexpr int kHistogramBins = 800;  // -70 ... +10 LUFS in 0.1 LU
+    static constexpr int kMaxWeightedChannels = 8;
 
     using Biquad = BiquadCoefficients<double>;
 
@@ -107,6 +109,13 @@ public:
             runChannels<true> (left, right, n, alongside);
     }
 
+    // Steps n samples of numChannels channels (finite, at most
+    // kMaxWeightedChannels), each channel's K-weighted energy counted times
+    // its weight (BS.1770's G: 1.41 for the surround channels, 0 leaves a
+    // channel out). The channels' filters are their own, apart from the
+    // pair's that run() steps; a measurement uses one or the other.
+    void runWeighted (const float* const* channels, const double* weights, int numChannels, int n) noexcept;
+
     // Splits n samples at the 2.5 ms and 100 ms boundaries. segment (first,
     // count) steps the filters over samples first .. first + count - 1,
     // updating the states, energies (kernelView) and running sums
@@ -184,6 +193,7 @@ private:
     double lufsIntegrated = loudnessUnits::kNoValue;
     KWeightingFilters weighting;
     FilterStates filterStates;
+    std::array<ChannelFilterStates, kMaxWeightedChannels> weightedStates {};
     std::array<double, kRingBlocks> blockPower {};
     std::array<std::int64_t, kHistogramBins> gateHistogram {};
     std::int64_t measuredBlocks = 0;

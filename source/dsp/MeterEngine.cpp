@@ -4,7 +4,9 @@
 #include "MeterReadings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -32,6 +34,7 @@ void MeterEngine::prepare (double sampleRate, Measures whatToMeasure)
 
     levels.prepare (sampleRate);
     stereoKernel = stereoFrame::fastest();
+    stereoLoudnessKernel = stereoFrame::fastestLoudness();
     loudness.prepare (sampleRate);
 
     for (auto& detector : truePeakDetectors)
@@ -41,6 +44,10 @@ void MeterEngine::prepare (double sampleRate, Measures whatToMeasure)
     blockStats.fill ({});
     truePeakMax.fill (0.0);
     samplesSinceRestart = kLongSinceRestart;
+    fileChannels = 0;
+    weightedSum = false;
+    channelTruePeakMax.fill (0.0);
+    channelSamplePeak.fill (0.0f);
     snapshot = {};
 
     // Files are measured without a history: it would cost them 480 KiB.
@@ -60,6 +67,7 @@ void MeterEngine::restart() noexcept
 
     loudness.clear();
     truePeakMax.fill (0.0);
+    channelTruePeakMax.fill (0.0);
     samplesSinceRestart = 0;
     history.clear();
     historyTruePeak = 0.0;
@@ -74,14 +82,23 @@ bool MeterEngine::release() noexcept
     return true;
 }
 
+namespace
+{
+// Non-finite samples count as silence for every measurement.
+float sanitised (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+}  // namespace
+
 // Adds a block to the waiting samples and measures them whenever they make a
 // batch, and at the end of a block at least a batch long: such blocks are
-// measured whole, as they come.
-bool MeterEngine::process (const float* left, const float* right, int numSamples) noexcept
+// measured whole, as they come. copyIn (start, count, to) copies samples
+// start .. start + count - 1 of the block into the waiting input from
+// sample `to` on.
+template <typename CopyIn>
+bool MeterEngine::gather (int numSamples, bool stereo, CopyIn&& copyIn) noexcept
 {
-    // Non-finite samples count as silence for every measurement.
-    const auto sanitise = [] (float x) { return std::isfinite (x) ? x : 0.0f; };
-    const auto stereo = right != nullptr;
     auto measured = false;
 
     // A batch holds either pairs or single channels.
@@ -98,16 +115,7 @@ bool MeterEngine::process (const float* left, const float* right, int numSamples
         // Samples waiting from earlier blocks are made up to a batch exactly,
         // so that none waits longer than a batch; the rest goes a chunk at a time.
         count = std::min (waitingSamples > 0 ? batchSamples - waitingSamples : kMeasureChunkSize, numSamples - start);
-        auto* l = waitingInput[0].data() + waitingSamples;
-        auto* r = waitingInput[1].data() + waitingSamples;
-
-        for (int i = 0; i < count; ++i)
-            l[i] = sanitise (left[start + i]);
-
-        if (stereo)
-            for (int i = 0; i < count; ++i)
-                r[i] = sanitise (right[start + i]);
-
+        copyIn (start, count, waitingSamples);
         waitingSamples += count;
 
         if (waitingSamples >= batchSamples)
@@ -124,6 +132,99 @@ bool MeterEngine::process (const float* left, const float* right, int numSamples
     }
 
     return measured;
+}
+
+bool MeterEngine::process (const float* left, const float* right, int numSamples) noexcept
+{
+    return gather (numSamples, right != nullptr, [&] (int start, int count, int to) {
+        auto* l = waitingInput[0].data() + to;
+        auto* r = waitingInput[1].data() + to;
+
+        for (int i = 0; i < count; ++i)
+            l[i] = sanitised (left[start + i]);
+
+        if (right != nullptr)
+            for (int i = 0; i < count; ++i)
+                r[i] = sanitised (right[start + i]);
+    });
+}
+
+void MeterEngine::prepareForFile (double sampleRate, std::span<const double> weights)
+{
+    prepare (sampleRate, Measures::loudnessAndTruePeak);
+    fileChannels = std::clamp ((int) weights.size(), 1, kMaxChannels);
+    loudnessWeights.fill (0.0);
+    std::copy_n (weights.begin(), std::min ((int) weights.size(), fileChannels), loudnessWeights.begin());
+    weightedSum = fileChannels > 2 || std::any_of (weights.begin(), weights.end(), [] (double w) { return w != 1.0; });
+    moreTruePeakDetectors.resize ((size_t) std::max (0, fileChannels - 2));
+
+    for (auto& detector : moreTruePeakDetectors)
+    {
+        detector.prepare (usableRate (sampleRate));
+        detector.reset();
+    }
+}
+
+namespace
+{
+// Splits n frames of a pair into left and right, non-finite samples as
+// silence, and raises each channel's peak magnitude. In the samples' bits:
+// magnitudes order as their bit patterns do, so that the loop runs in
+// integer vector lanes.
+void takePair (const float* __restrict frames, int n, float* __restrict left, float* __restrict right, float& leftPeak,
+               float& rightPeak) noexcept
+{
+    constexpr std::int32_t kMagnitudeBits = 0x7fffffff, kInfinity = 0x7f800000;
+    const auto* bits = reinterpret_cast<const std::int32_t*> (frames);
+    auto* leftBits = reinterpret_cast<std::int32_t*> (left);
+    auto* rightBits = reinterpret_cast<std::int32_t*> (right);
+    auto peakL = std::bit_cast<std::int32_t> (leftPeak), peakR = std::bit_cast<std::int32_t> (rightPeak);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto l = bits[2 * i], r = bits[2 * i + 1];
+        const auto keptL = (l & kMagnitudeBits) < kInfinity ? l : 0;
+        const auto keptR = (r & kMagnitudeBits) < kInfinity ? r : 0;
+        leftBits[i] = keptL;
+        rightBits[i] = keptR;
+        peakL = std::max (peakL, keptL & kMagnitudeBits);
+        peakR = std::max (peakR, keptR & kMagnitudeBits);
+    }
+
+    leftPeak = std::bit_cast<float> (peakL);
+    rightPeak = std::bit_cast<float> (peakR);
+}
+}  // namespace
+
+// Takes each channel out of the frames into its waiting input, with the
+// channels' sample peaks in the same pass.
+bool MeterEngine::processFrames (const float* interleaved, int numFrames) noexcept
+{
+    const auto channels = fileChannels;
+
+    return gather (numFrames, channels > 1, [&] (int start, int count, int to) {
+        const auto* frames = interleaved + (size_t) start * (size_t) channels;
+
+        if (channels == 2)
+        {
+            takePair (frames, count, waitingInput[0].data() + to, waitingInput[1].data() + to, channelSamplePeak[0], channelSamplePeak[1]);
+            return;
+        }
+
+        for (int c = 0; c < channels; ++c)
+        {
+            auto* into = waitingInput[(size_t) c].data() + to;
+            auto peak = channelSamplePeak[(size_t) c];
+
+            for (int i = 0; i < count; ++i)
+            {
+                into[i] = sanitised (frames[(size_t) (i * channels + c)]);
+                peak = std::max (peak, std::abs (into[i]));
+            }
+
+            channelSamplePeak[(size_t) c] = peak;
+        }
+    });
 }
 
 // Returns the largest true-peak estimates of one channel (0 or 1) for the
@@ -146,6 +247,13 @@ void MeterEngine::measureWaiting() noexcept
 {
     const auto numSamples = waitingSamples;
     waitingSamples = 0;
+
+    if (weightedSum)
+    {
+        measureWeighted (numSamples);
+        return;
+    }
+
     const auto* l = waitingInput[0].data();
     const auto* r = waitingStereo ? waitingInput[1].data() : nullptr;
 
@@ -202,7 +310,11 @@ void MeterEngine::measure (const float* l, const float* r, int numSamples) noexc
 
     if (measures == Measures::loudnessAndTruePeak)
     {
-        loudness.run (l, r, numSamples, [] (int) {});
+        if (r != nullptr && stereoLoudnessKernel != nullptr)
+            stereoLoudnessKernel (loudness, l, r, numSamples);
+        else
+            loudness.run (l, r, numSamples, [] (int) {});
+
         return;
     }
 
@@ -226,6 +338,28 @@ void MeterEngine::measure (const float* l, const float* r, int numSamples) noexc
     }
 }
 
+// A file's channels, weighted: each channel's true peak, and the loudness of
+// their weighted sum. M's true peak is the largest of every channel's.
+void MeterEngine::measureWeighted (int numSamples) noexcept
+{
+    std::array<const float*, kMaxChannels> channels {};
+    auto blockPeak = 0.0;
+
+    for (int c = 0; c < fileChannels; ++c)
+    {
+        channels[(size_t) c] = waitingInput[(size_t) c].data();
+        auto& detector = c < 2 ? truePeakDetectors[(size_t) c] : moreTruePeakDetectors[(size_t) c - 2];
+        const auto peaks = detector.processBlockFrom (channels[(size_t) c], numSamples, -samplesSinceRestart);
+        channelTruePeakMax[(size_t) c] = std::max (channelTruePeakMax[(size_t) c], (double) peaks.fromSample);
+        blockPeak = std::max (blockPeak, (double) peaks.all);
+        truePeakMax[2] = std::max (truePeakMax[2], channelTruePeakMax[(size_t) c]);
+    }
+
+    blockStats[2].truePeakMax = std::max (blockStats[2].truePeakMax, blockPeak);
+    samplesSinceRestart = std::min (samplesSinceRestart + numSamples, kLongSinceRestart);
+    loudness.runWeighted (channels.data(), loudnessWeights.data(), fileChannels, numSamples);
+}
+
 const MeterEngine::Snapshot& MeterEngine::takeSnapshot() noexcept
 {
     // The maxima take the windows ending at the last sample measured, so
@@ -234,6 +368,16 @@ const MeterEngine::Snapshot& MeterEngine::takeSnapshot() noexcept
     snapshot.loudness = loudness.readings();
     snapshot.levels = blockStats;
     snapshot.truePeakMax = truePeakMax;
+
+    if (fileChannels > 0)
+    {
+        // A pair's or a single channel's true peaks are L's and R's.
+        if (! weightedSum)
+            std::copy_n (truePeakMax.begin(), fileChannels, channelTruePeakMax.begin());
+
+        snapshot.channelTruePeakMax = channelTruePeakMax;
+        std::copy (channelSamplePeak.begin(), channelSamplePeak.end(), snapshot.channelSamplePeak.begin());
+    }
 
     for (auto& s : blockStats)
         s.restartMaxima();

@@ -8,6 +8,8 @@
 #include "TruePeakDetector.h"
 
 #include <array>
+#include <span>
+#include <vector>
 
 // The metering engine's front door: one or two channels of audio in, in
 // blocks of any length, and every reading out. It gathers small blocks into
@@ -15,12 +17,17 @@
 // and their mono sum M (a single channel stands for all three, and counts
 // once for the loudness), and keeps the maxima since the last restart.
 // Measuring everything, it also keeps the loudness history: an entry for
-// every 100 ms update, for readers on other threads.
+// every 100 ms update, for readers on other threads. For files it also takes
+// interleaved frames of up to eight channels, each with its own loudness
+// weight.
 //
-// prepare allocates; process, restart, release and takeSnapshot never do.
+// prepare and prepareForFile allocate; process, processFrames, restart,
+// release and takeSnapshot never do.
 class MeterEngine
 {
 public:
+    static constexpr int kMaxChannels = LoudnessMeter::kMaxWeightedChannels;
+
     // Everything, or (for measuring files) loudness and true peak alone,
     // without the VU needles and PPM followers, whose readings then stay 0.
     enum class Measures
@@ -40,11 +47,27 @@ public:
         // L, R, M: the largest true-peak estimate since the last restart.
         std::array<double, 3> truePeakMax {};
         LoudnessMeter::Readings loudness;
+        // Each channel of a file (processFrames): the largest true-peak
+        // estimate since the last restart, and the largest sample magnitude
+        // since prepareForFile.
+        std::array<double, kMaxChannels> channelTruePeakMax {}, channelSamplePeak {};
     };
 
     // Designs every filter for the rate and forgets everything measured. A
     // rate that is not a number, below 1 Hz or above 1 MHz is taken as 48 kHz.
     void prepare (double sampleRate, Measures = Measures::everything);
+
+    // Prepares to measure a file's loudness and true peak alone (as
+    // Measures::loudnessAndTruePeak) and its sample peak, from interleaved
+    // frames of as many channels as there are weights (1 to kMaxChannels;
+    // more are left out). A weight is a channel's factor in the loudness (BS.1770's G: 1.0,
+    // 1.41 for the surround channels, 0 for the LFE). One channel, or two
+    // weighted 1.0, are measured exactly as process() measures them.
+    void prepareForFile (double sampleRate, std::span<const double> loudnessWeights);
+
+    // Adds interleaved frames of the channels prepareForFile was given;
+    // returns whether anything new was measured, as process() does.
+    bool processFrames (const float* interleaved, int numFrames) noexcept;
 
     // Adds a block (right == nullptr: a single channel, which may follow
     // pairs and be followed by them); returns whether anything new was
@@ -68,16 +91,21 @@ public:
     const LoudnessHistory& loudnessHistory() const noexcept { return history; }
 
 private:
+    template <typename CopyIn>
+    bool gather (int numSamples, bool stereo, CopyIn&& copyIn) noexcept;
     void measureWaiting() noexcept;
     void measure (const float* left, const float* right, int numSamples) noexcept;
+    void measureWeighted (int numSamples) noexcept;
     void appendToHistory() noexcept;
     kx::TruePeakDetector::BlockPeaks detectTruePeak (int channel, const float* samples, int numSamples) noexcept;
 
     Measures measures = Measures::everything;
 
-    LevelFollowers levels;                       // VU needles and PPM followers of L, R and M
-    stereoFrame::Kernel stereoKernel = nullptr;  // steps levels and loudness of a pair, where the CPU has one
+    LevelFollowers levels;                                       // VU needles and PPM followers of L, R and M
+    stereoFrame::Kernel stereoKernel = nullptr;                  // steps levels and loudness of a pair, where the CPU has one
+    stereoFrame::LoudnessKernel stereoLoudnessKernel = nullptr;  // the loudness of a pair alone, likewise
     std::array<kx::TruePeakDetector, 2> truePeakDetectors;
+    std::vector<kx::TruePeakDetector> moreTruePeakDetectors;  // a file's channels from the third on
     LoudnessMeter loudness;
     std::array<ChannelBlockStats, 3> blockStats;
 
@@ -94,6 +122,14 @@ private:
     double historyTruePeak = 0.0;
     LoudnessHistory history;
 
+    // A file's channels (0: not a file) and their weights; whether they take
+    // the weighted sum rather than the pair's (or single channel's) path.
+    int fileChannels = 0;
+    std::array<double, kMaxChannels> loudnessWeights {};
+    bool weightedSum = false;
+    std::array<double, kMaxChannels> channelTruePeakMax {};
+    std::array<float, kMaxChannels> channelSamplePeak {};
+
     // Small blocks are gathered into batches of about 3 ms before they are
     // measured: the measurements' cost per call would otherwise outweigh
     // their cost per sample. Samples are sanitised into waitingInput after
@@ -101,7 +137,7 @@ private:
     static constexpr int kMeasureChunkSize = 256;
     static constexpr int kMaxBatchSamples = kMeasureChunkSize;
     using WaitingInput = std::array<float, kMeasureChunkSize>;
-    alignas (64) std::array<WaitingInput, 2> waitingInput {};
+    alignas (64) std::array<WaitingInput, kMaxChannels> waitingInput {};
     int batchSamples = kMaxBatchSamples;  // a batch is measured once it holds this many samples
     int waitingSamples = 0;
     bool waitingStereo = false;  // whether the waiting samples are pairs or a single channel

@@ -13,4 +13,11 @@ Kernel fastest() noexcept
 
     return stepAvx2;
 }
+
+LoudnessKernel fastestLoudness() noexcept
+{
+    const auto steps = fastest();
+    return steps == stepAvx512 ? loudnessAvx512 : steps == stepAvx2 ? loudnessAvx2
+                                                                    : nullptr;
+}
 }  // namespace stereoFrame

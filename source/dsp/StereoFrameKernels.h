@@ -24,4 +24,13 @@ void stepAvx512 (LoudnessMeter&, LevelFollowers&, std::array<ChannelBlockStats, 
 
 // The fastest kernel this CPU runs, or nullptr where only the plain loop does.
 Kernel fastest() noexcept;
+
+// The loudness filters of a pair alone, as LoudnessMeter::run steps them
+// (to the bit), for measuring files.
+using LoudnessKernel = void (*) (LoudnessMeter&, const float* left, const float* right, int n) noexcept;
+
+void loudnessAvx2 (LoudnessMeter&, const float* left, const float* right, int n) noexcept;
+void loudnessAvx512 (LoudnessMeter&, const float* left, const float* right, int n) noexcept;
+
+LoudnessKernel fastestLoudness() noexcept;
 }  // namespace stereoFrame

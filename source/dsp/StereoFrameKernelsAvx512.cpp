@@ -7,6 +7,11 @@ namespace stereoFrame
 void stepAvx512 (LoudnessMeter& loudness, LevelFollowers& levels, std::array<ChannelBlockStats, 3>& stats, const float* left,
                  const float* right, int n) noexcept
 {
-    stepLanes (loudness, levels, stats, left, right, n);
+    stepLanes<true> (loudness, &levels, &stats, left, right, n);
+}
+
+void loudnessAvx512 (LoudnessMeter& loudness, const float* left, const float* right, int n) noexcept
+{
+    stepLanes<false> (loudness, nullptr, nullptr, left, right, n);
 }
 }  // namespace stereoFrame

@@ -153,16 +153,33 @@ void stepFollowers (Followers& f, const FollowerCoefficients& c, double left, do
     f.ppmTypeIIMax = Lanes4::larger (f.ppmTypeIIMax, f.ppmTypeII);
 }
 
-void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<ChannelBlockStats, 3>& stats, const float* left,
+// The loudness filters of a pair, and the followers alongside if there are
+// any (levels != nullptr).
+template <bool withFollowers>
+void stepLanes (LoudnessMeter& loudness, LevelFollowers* levels, std::array<ChannelBlockStats, 3>* stats, const float* left,
                 const float* right, int n) noexcept
 {
     const auto meter = loudness.kernelView();
     KWeighting k (meter.filters);
-    const FollowerCoefficients coefficients (levels.coefficients());
+    Followers f {};
+    LevelFollowers::Run* run = nullptr;
 
-    auto& run = levels.begin (stats);
-    Followers f { lanesOf (run.position), lanesOf (run.velocity), lanesOf (run.ppmTypeI), lanesOf (run.ppmTypeII),
-                  lanesOf (run.needleMax), lanesOf (run.ppmTypeIMax), lanesOf (run.ppmTypeIIMax) };
+    [[maybe_unused]] const auto coefficients = [&] {
+        if constexpr (withFollowers)
+        {
+            run = &levels->begin (*stats);
+            f = { lanesOf (run->position), lanesOf (run->velocity), lanesOf (run->ppmTypeI), lanesOf (run->ppmTypeII),
+                  lanesOf (run->needleMax), lanesOf (run->ppmTypeIMax), lanesOf (run->ppmTypeIIMax) };
+            return FollowerCoefficients (levels->coefficients());
+        }
+        else
+            return 0;
+    }();
+
+    const auto stepFollowersIfAny = [&] ([[maybe_unused]] Double2 input) {
+        if constexpr (withFollowers)
+            stepFollowers (f, coefficients, input[0], input[1]);
+    };
 
     loudness.runSegments (n, [&] (int first, int count) {
         auto* sums = loudness.subBlockRunningSums();
@@ -179,7 +196,7 @@ void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<Chan
         // the one before's stage 2, then stage 2 of the last alone.
         auto input = Double2 { (double) left[first], (double) right[first] };
         auto stageOne = lowHalf (k.stepOnly<1, 1, 0, 0> (joined (input, Double2 {})));
-        stepFollowers (f, coefficients, input[0], input[1]);
+        stepFollowersIfAny (input);
 
         for (int i = first + 1; i < first + count; ++i)
         {
@@ -187,7 +204,7 @@ void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<Chan
             const auto y = k.step (joined (input, stageOne));
             add (stageTwoEnergy (y), i - 1);
             stageOne = lowHalf (y);
-            stepFollowers (f, coefficients, input[0], input[1]);
+            stepFollowersIfAny (input);
         }
 
         add (stageTwoEnergy (k.stepOnly<0, 0, 1, 1> (joined (Double2 {}, stageOne))), first + count - 1);
@@ -201,15 +218,20 @@ void stepLanes (LoudnessMeter& loudness, LevelFollowers& levels, std::array<Chan
         _mm256_zeroupper();
     });
 
-    store (f.position, run.position);
-    store (f.velocity, run.velocity);
-    store (f.ppmTypeI, run.ppmTypeI);
-    store (f.ppmTypeII, run.ppmTypeII);
-    store (f.needleMax, run.needleMax);
-    store (f.ppmTypeIMax, run.ppmTypeIMax);
-    store (f.ppmTypeIIMax, run.ppmTypeIIMax);
-    _mm256_zeroupper();
-    levels.finish (stats);
+    if constexpr (withFollowers)
+    {
+        store (f.position, run->position);
+        store (f.velocity, run->velocity);
+        store (f.ppmTypeI, run->ppmTypeI);
+        store (f.ppmTypeII, run->ppmTypeII);
+        store (f.needleMax, run->needleMax);
+        store (f.ppmTypeIMax, run->ppmTypeIMax);
+        store (f.ppmTypeIIMax, run->ppmTypeIIMax);
+        _mm256_zeroupper();
+        levels->finish (*stats);
+    }
+    else
+        _mm256_zeroupper();
 }
 }  // namespace
 }  // namespace stereoFrame

@@ -47,12 +47,12 @@ struct TempFolder
 using Planar = std::vector<std::vector<float>>;
 
 // Writes the channels in the given libsndfile format (e.g. SF_FORMAT_WAV |
-// SF_FORMAT_PCM_24); a stream of frames at a time, so long files need not be
-// held whole.
+// SF_FORMAT_PCM_24), with a channel map (SF_CHANNEL_MAP_*) if one is given;
+// a stream of frames at a time, so long files need not be held whole.
 class AudioWriter
 {
 public:
-    AudioWriter (const std::string& path, int format, double fs, int channels)
+    AudioWriter (const std::string& path, int format, double fs, int channels, std::vector<int> channelMap = {})
     {
         SF_INFO info {};
         info.samplerate = (int) fs;
@@ -64,6 +64,11 @@ public:
         // Integer formats: full scale is 1.0, clipped rather than wrapped.
         if (file != nullptr)
             sf_command (file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+
+        if (file != nullptr && ! channelMap.empty())
+        {
+            EXPECT_EQ (sf_command (file, SFC_SET_CHANNEL_MAP_INFO, channelMap.data(), (int) (channelMap.size() * sizeof (int))), SF_TRUE);
+        }
     }
 
     ~AudioWriter()
@@ -91,9 +96,9 @@ private:
     SNDFILE* file = nullptr;
 };
 
-inline void writeAudio (const std::string& path, int format, double fs, const Planar& audio)
+inline void writeAudio (const std::string& path, int format, double fs, const Planar& audio, std::vector<int> channelMap = {})
 {
-    AudioWriter writer (path, format, fs, (int) audio.size());
+    AudioWriter writer (path, format, fs, (int) audio.size(), std::move (channelMap));
     writer.write (audio);
 }
 

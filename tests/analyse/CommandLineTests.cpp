@@ -53,8 +53,11 @@ TEST (AnalyseCommandLine, BadInputsGetOneLineEachAndTheOthersAreMeasured)
     const auto zeroBytes = folder / "zero.flac";
     std::ofstream { zeroBytes };
 
-    const auto six = folder / "six.wav";
-    writeAudio (six, wav24, fs, tone (-23, 1, fs, 6));
+    const auto nine = folder / "nine.wav";
+    writeAudio (nine, wav24, fs, tone (-23, 1, fs, 9));
+
+    const auto seven = folder / "seven.wav";
+    writeAudio (seven, wav24, fs, tone (-23, 1, fs, 7));
 
     const auto truncatedWav = folder / "truncated.wav";
     writeAudio (truncatedWav, wav24, fs, tone (-23, 4));
@@ -75,7 +78,8 @@ TEST (AnalyseCommandLine, BadInputsGetOneLineEachAndTheOthersAreMeasured)
         { folder / "missing.wav", "no such file" },
         { text, "not a readable audio file" },
         { zeroBytes, "not a readable audio file" },
-        { six, "has 6 channels" },
+        { nine, "has 9 channels; at most 8" },
+        { seven, "has 7 channels and no channel mask" },
         { truncatedWav, "truncated" },
         { truncatedOgg, "truncated" },
         { corrupt, "corrupt audio data at 0:0" },
@@ -279,6 +283,30 @@ TEST (AnalyseCommandLine, ResultsKeepTheOrderGivenWithParallelJobs)
 
     const std::vector<std::string> expected { longFile, track1, track2, shortFile };
     EXPECT_EQ (order, expected);
+}
+
+// A single file with two jobs is decoded on a thread of its own while it is
+// measured: the same output, and the same error at the same place for a
+// damaged file, as with one job. The good file is many read-ahead blocks long.
+TEST (AnalyseCommandLine, OneFileWithTwoJobsReadsAheadToTheSameResults)
+{
+    const TempFolder folder;
+    const auto good = folder / "good.flac", corrupt = folder / "corrupt.flac", truncated = folder / "truncated.wav";
+    const Planar noise { signals::noise (20 * 48000, 5), signals::noise (20 * 48000, 6) };
+    writeAudio (good, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, fs, noise);
+    writeAudio (corrupt, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, fs, noise);
+    overwrite (corrupt, fs::file_size (corrupt) * 3 / 4, 4000);
+    writeAudio (truncated, wav24, fs, noise);
+    cutTo (truncated, fs::file_size (truncated) / 2);
+
+    for (const auto& file : { good, corrupt, truncated })
+    {
+        const auto one = runAnalyse ({ "--json", "--jobs", "1", file });
+        const auto two = runAnalyse ({ "--json", "--jobs", "2", file });
+        EXPECT_EQ (two.out, one.out) << file;
+        EXPECT_EQ (two.err, one.err) << file;
+        EXPECT_EQ (two.status, one.status) << file;
+    }
 }
 
 // On a terminal, standard error carries a progress bar; elsewhere nothing

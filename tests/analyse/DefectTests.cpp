@@ -194,18 +194,18 @@ TEST (AnalyseDefects, NonFiniteSamplesAndReadingsBeyondTheRangeFailInEveryForm)
     EXPECT_TRUE (contains (table.out, broken + " (" + nonFiniteReason + ")")) << table.out;
     EXPECT_TRUE (contains (table.out, huge + " (" + beyondReasons[0] + "; " + beyondReasons[1] + ")")) << table.out;
 
-    // CSV: the numbers as in JSON, and three columns at the end.
+    // CSV: the numbers as in JSON, and three columns after the first fifteen.
     const auto header = csvFields (csv.out, "file");
     ASSERT_GE (header.size(), 18u) << csv.out;
-    EXPECT_EQ (std::vector<std::string> (header.end() - 3, header.end()),
-               (std::vector<std::string> { "beyond_range", "non_finite_samples", "first_non_finite_s" }));
+    const auto three = [] (const std::vector<std::string>& fields) { return std::vector<std::string> (fields.begin() + 15, fields.begin() + 18); };
+    EXPECT_EQ (three (header), (std::vector<std::string> { "beyond_range", "non_finite_samples", "first_non_finite_s" }));
 
     const auto brokenCsv = csvFields (csv.out, broken), hugeCsv = csvFields (csv.out, huge), cleanCsv = csvFields (csv.out, clean);
     ASSERT_EQ (brokenCsv.size(), header.size());
-    EXPECT_EQ (std::vector<std::string> (brokenCsv.end() - 3, brokenCsv.end()), (std::vector<std::string> { "", "3", "2.500146" }));
-    EXPECT_EQ (std::vector<std::string> (hugeCsv.end() - 3, hugeCsv.end()),
+    EXPECT_EQ (three (brokenCsv), (std::vector<std::string> { "", "3", "2.500146" }));
+    EXPECT_EQ (three (hugeCsv),
                (std::vector<std::string> { "integrated_lufs momentary_max_lufs short_term_max_lufs true_peak_dbtp sample_peak_dbfs", "0", "" }));
-    EXPECT_EQ (std::vector<std::string> (cleanCsv.end() - 3, cleanCsv.end()), (std::vector<std::string> { "", "0", "" }));
+    EXPECT_EQ (three (cleanCsv), (std::vector<std::string> { "", "0", "" }));
     EXPECT_EQ (hugeCsv[8], "600.00");
 }
 

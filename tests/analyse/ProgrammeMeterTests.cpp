@@ -12,12 +12,21 @@ namespace
 {
 analyse::Measurement measure (double fs, const std::vector<float>& left, const std::vector<float>& right, int channels, int frames)
 {
-    analyse::ProgrammeMeter meter (fs, channels, false);
+    const std::vector<double> weights ((size_t) channels, 1.0);
+    analyse::ProgrammeMeter meter (fs, weights, false);
+    std::vector<float> interleaved;
+
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        interleaved.push_back (left[i]);
+        if (channels == 2)
+            interleaved.push_back (right[i]);
+    }
 
     for (size_t start = 0; start < left.size(); start += (size_t) frames)
     {
         const auto n = (int) std::min ((size_t) frames, left.size() - start);
-        meter.process (left.data() + start, right.data() + start, n);
+        meter.process (interleaved.data() + start * (size_t) channels, n);
     }
 
     analyse::Measurement m;

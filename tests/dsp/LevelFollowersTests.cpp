@@ -232,7 +232,8 @@ TEST (LevelFollowers, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit
     cpuFlags::expectEveryListedKernelRan ("stereo frames", "plain loop", vectorKernels, ran);
 }
 
-// The engine steps pairs with the widest kernel whose flags the processor lists.
+// The engine steps pairs with the widest kernel whose flags the processor
+// lists, and the loudness of a file's pair with its loudness-only sibling.
 TEST (LevelFollowers, TheEngineUsesTheWidestKernelTheProcessorLists)
 {
     const VectorKernel* widest = nullptr;
@@ -242,5 +243,67 @@ TEST (LevelFollowers, TheEngineUsesTheWidestKernelTheProcessorLists)
             widest = &k;
 
     EXPECT_EQ (stereoFrame::fastest(), widest != nullptr ? widest->step : nullptr) << "expected " << (widest != nullptr ? widest->name : "the plain loop");
+    const auto widestLoudness = widest == nullptr ? nullptr : widest->step == stereoFrame::stepAvx512 ? stereoFrame::loudnessAvx512
+                                                                                                      : stereoFrame::loudnessAvx2;
+    EXPECT_EQ (stereoFrame::fastestLoudness(), widestLoudness);
+}
+
+// The loudness-only kernels (files) against LoudnessMeter::run on a pair, in
+// chunks of changing sizes: the same readings, filter states and running
+// sums of the sub-blocks, to the bit.
+TEST (LevelFollowers, LoudnessKernelsGiveThePlainLoopsReadingsToTheBit)
+{
+    const struct
+    {
+        const char* name;
+        stereoFrame::LoudnessKernel step;
+        std::initializer_list<const char*> flags;
+    } kernels[] {
+        { "AVX2 loudness kernel", stereoFrame::loudnessAvx2, { "avx2" } },
+        { "AVX-512 loudness kernel", stereoFrame::loudnessAvx512, { "avx2", "avx512f", "avx512dq", "avx512vl" } },
+    };
+    const int chunkSizes[] { 1, 256, 7, 33, 256, 2, 100 };
+    std::set<std::string> ran;
+
+    for (const auto& kernel : kernels)
+    {
+        if (! cpuFlags::listsAll (kernel.flags))
+            continue;
+
+        for (const auto fs : { 8000.0, 44100.0, 192000.0 })
+        {
+            const auto l = programme (fs, 2.0, 5);
+            const auto r = programme (fs, 2.0, 6);
+            LoudnessMeter plain, vector;
+            for (auto* m : { &plain, &vector })
+            {
+                m->prepare (fs);
+                m->clear();
+            }
+
+            for (size_t chunk = 0, start = 0; start < l.size(); ++chunk)
+            {
+                const auto n = (int) std::min ((size_t) chunkSizes[chunk % std::size (chunkSizes)], l.size() - start);
+                plain.run (&l[start], &r[start], n, [] (int) {});
+                kernel.step (vector, &l[start], &r[start], n);
+                start += (size_t) n;
+
+                const auto where = std::string (kernel.name) + ", " + std::to_string (fs) + " Hz, at " + std::to_string (start);
+                plain.includeWindowsEndingNow();
+                vector.includeWindowsEndingNow();
+                const auto a = vector.readings(), b = plain.readings();
+                ASSERT_EQ (a.momentary, b.momentary) << where;
+                ASSERT_EQ (a.integrated, b.integrated) << where;
+                ASSERT_EQ (a.momentaryMax, b.momentaryMax) << where;
+                ASSERT_EQ (a.shortTermMax, b.shortTermMax) << where;
+                ASSERT_EQ (LoudnessMeterProbe::filterStates (vector), LoudnessMeterProbe::filterStates (plain)) << where;
+                ASSERT_EQ (LoudnessMeterProbe::subBlockEnergy (vector), LoudnessMeterProbe::subBlockEnergy (plain)) << where;
+            }
+        }
+
+        ran.insert (kernel.name);
+    }
+
+    cpuFlags::expectEveryListedKernelRan ("loudness kernels", "LoudnessMeter::run", kernels, ran);
 }
 }  // namespace

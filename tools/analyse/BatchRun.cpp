@@ -21,7 +21,7 @@ namespace
 FileResult measureOne (const std::string& file, size_t index, const BatchOptions& options, std::atomic<float>& done)
 {
     const auto plotting = ! options.plotPaths.empty();
-    FileResult result { measureFile (file, { plotting, &done }), {} };
+    FileResult result { measureFile (file, { plotting, &done, options.readAhead }), {} };
     auto& m = result.measurement;
 
     if (! m.measured())
@@ -57,10 +57,14 @@ void runBatch (const std::vector<std::string>& files, const BatchOptions& option
 {
     Board board (files.size());
 
+    // Two threads for each file, when there are that many: one decodes while the other measures.
+    auto withReadAhead = options;
+    withReadAhead.readAhead = options.jobs >= 2 * (int) files.size();
+
     const auto work = [&] {
         for (auto i = board.nextToTake++; i < files.size(); i = board.nextToTake++)
         {
-            auto result = measureOne (files[i], i, options, board.progress[i]);
+            auto result = measureOne (files[i], i, withReadAhead, board.progress[i]);
             board.progress[i] = 1.0f;
             const std::scoped_lock lock (board.lock);
             board.results[i] = std::move (result);

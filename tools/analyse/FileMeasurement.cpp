@@ -1,8 +1,10 @@
 #include "FileMeasurement.h"
 
+#include "ChannelWeights.h"
 #include "DurationText.h"
 #include "NonFiniteSamples.h"
 #include "ProgrammeMeter.h"
+#include "ReadAhead.h"
 
 #include <sndfile.h>
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace analyse
@@ -81,35 +84,45 @@ Measurement failed (Measurement m, std::string why)
     return m;
 }
 
-// Decodes the whole file into the meter; returns an error text, or nothing.
-std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& meter, Measurement& m, std::atomic<float>* done)
+// Decodes the whole file into the meter, on this thread or a step ahead on
+// another; returns an error text, or nothing.
+std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& meter, Measurement& m, const MeasureOptions& options)
 {
-    std::vector<float> interleaved ((size_t) (kReadFrames * info.channels));
-    std::vector<float> left ((size_t) kReadFrames), right ((size_t) kReadFrames);
+    std::vector<float> interleaved;
+    std::optional<ReadAhead> ahead;
+
+    if (options.readAhead)
+        ahead.emplace (file, info.channels, kReadFrames);
+    else
+        interleaved.resize ((size_t) (kReadFrames * info.channels));
 
     for (;;)
     {
-        const auto got = sf_readf_float (file, interleaved.data(), kReadFrames);
+        ReadAhead::Block block;
 
-        if (sf_error (file) != SF_ERR_NO_ERROR)
-            return "corrupt audio data at " + durationText ((double) m.frames / info.samplerate) + ": " + sf_strerror (file);
-
-        if (got <= 0)
-            break;
-
-        countNonFinite (interleaved.data(), got, info.channels, m.frames, m);
-
-        for (sf_count_t i = 0; i < got; ++i)
+        if (ahead)
+            block = ahead->next();
+        else
         {
-            left[(size_t) i] = interleaved[(size_t) (i * info.channels)];
-            right[(size_t) i] = interleaved[(size_t) (i * info.channels + info.channels - 1)];
+            block.count = sf_readf_float (file, interleaved.data(), kReadFrames);
+            block.frames = interleaved.data();
+
+            if (sf_error (file) != SF_ERR_NO_ERROR)
+                block.error = sf_strerror (file);
         }
 
-        meter.process (left.data(), right.data(), (int) got);
-        m.frames += got;
+        if (! block.error.empty())
+            return "corrupt audio data at " + durationText ((double) m.frames / info.samplerate) + ": " + block.error;
 
-        if (done != nullptr && info.frames > 0)
-            done->store ((float) std::min (1.0, (double) m.frames / (double) info.frames));
+        if (block.count <= 0)
+            break;
+
+        countNonFinite (block.frames, block.count, info.channels, m.frames, m);
+        meter.process (block.frames, (int) block.count);
+        m.frames += block.count;
+
+        if (options.done != nullptr && info.frames > 0)
+            options.done->store ((float) std::min (1.0, (double) m.frames / (double) info.frames));
     }
 
     // Formats that state their length up front and end early are cut short.
@@ -159,18 +172,17 @@ Measurement measureFile (const std::string& path, const MeasureOptions& options)
     m.sampleRate = info.samplerate;
     m.channels = info.channels;
 
-    if (info.channels > 2)
-        return failed (std::move (m), "has " + std::to_string (info.channels) + " channels; only mono and stereo files can be measured");
+    const auto channels = loudnessWeightsOf (file.get(), info);
 
-    if (info.channels < 1)
-        return failed (std::move (m), "has no audio channels");
+    if (! channels.error.empty())
+        return failed (std::move (m), channels.error);
 
     if (info.samplerate < kLowestRate || info.samplerate > kHighestRate)
         return failed (std::move (m), "sample rate of " + std::to_string (info.samplerate) + " Hz is outside 8000 to 384000 Hz");
 
-    ProgrammeMeter meter (info.samplerate, info.channels, options.keepCurve);
+    ProgrammeMeter meter (info.samplerate, channels.weights, options.keepCurve);
 
-    if (auto why = decodeInto (file.get(), info, meter, m, options.done); ! why.empty())
+    if (auto why = decodeInto (file.get(), info, meter, m, options); ! why.empty())
         return failed (std::move (m), std::move (why));
 
     meter.finish (m);

@@ -109,7 +109,8 @@ private:
             text += peakText (p);
         }
 
-        return padLeft (text, width);
+        // A surround file's peaks overflow the column; a space still parts them from the one before.
+        return text.size() >= width ? " " + text : padLeft (text, width);
     }
 
     std::ostream& out;
@@ -226,7 +227,14 @@ public:
     {
         out << "file,duration_s,sample_rate_hz,channels,integrated_lufs,loudness_range_lu,momentary_max_lufs,short_term_max_lufs,"
                "true_peak_dbtp_left,true_peak_dbtp_right,sample_peak_dbfs_left,sample_peak_dbfs_right,result,reasons,error,"
-               "beyond_range,non_finite_samples,first_non_finite_s\n";
+               "beyond_range,non_finite_samples,first_non_finite_s";
+
+        // Channels 3 to 8 of surround files, after the columns of the first two.
+        for (const auto* name : { "true_peak_dbtp_", "sample_peak_dbfs_" })
+            for (size_t c = 2; c < kChannelColumns; ++c)
+                out << "," << name << c + 1;
+
+        out << "\n";
     }
 
     void add (const Measurement& m, const Verdict& v) override
@@ -235,7 +243,7 @@ public:
 
         if (! m.measured())
         {
-            out << ",,,,,,,,,,,,error,," << csvField (m.error) << ",,,\n"
+            out << ",,,,,,,,,,,,error,," << csvField (m.error) << ",,," << std::string (2 * (kChannelColumns - 2), ',') << "\n"
                 << std::flush;
             return;
         }
@@ -244,16 +252,26 @@ public:
             << "," << number (loudnessValue (m.integrated)) << "," << number (loudnessValue (m.range))
             << "," << number (loudnessValue (m.momentaryMax)) << "," << number (loudnessValue (m.shortTermMax));
 
-        for (const auto* peaks : { &m.truePeak, &m.samplePeak })
-            for (size_t c = 0; c < 2; ++c)
-                out << "," << (c < peaks->size() ? number (toDecibels ((*peaks)[c])) : std::string());
-
+        peakColumns (m, 0, 2);
         out << "," << (v.pass ? "pass" : "fail") << "," << csvField (joinedReasons (v)) << ","
-            << "," << joined (readingsBeyondRange (m), " ") << "," << m.nonFiniteSamples << "," << firstNonFinite (m, "") << "\n"
+            << "," << joined (readingsBeyondRange (m), " ") << "," << m.nonFiniteSamples << "," << firstNonFinite (m, "");
+        peakColumns (m, 2, kChannelColumns);
+        out << "\n"
             << std::flush;
     }
 
 private:
+    static constexpr size_t kChannelColumns = 8;
+
+    // The true peaks, then the sample peaks, of channels first .. end - 1;
+    // empty where the file has fewer.
+    void peakColumns (const Measurement& m, size_t first, size_t end)
+    {
+        for (const auto* peaks : { &m.truePeak, &m.samplePeak })
+            for (size_t c = first; c < end; ++c)
+                out << "," << (c < peaks->size() ? number (toDecibels ((*peaks)[c])) : std::string());
+    }
+
     static std::string number (std::optional<double> value) { return value ? fixed (*value, 2) : std::string(); }
 
     std::ostream& out;
