@@ -240,7 +240,8 @@ juce::Rectangle<int> LoudnessGraph::componentArea (juce::Rectangle<int> plotColu
 
 juce::Rectangle<int> LoudnessGraph::integratedArea (double lufs) const
 {
-    if (lufs <= -100.0 || plot.isNull())
+    // Images not placed since a RESET: the next paint draws everything.
+    if (lufs <= -100.0 || plot.isNull() || key.palette == nullptr)
         return {};
 
     const auto y = rowOf (vm::loudnessPos (shownAxes.scale, lufs, shownAxes.target));

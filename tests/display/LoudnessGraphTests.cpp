@@ -302,6 +302,13 @@ TEST (LoudnessGraph, IntegratedLineAtItsCurrentValue)
     graph.setIntegrated (-100.0);
     EXPECT_LT (lineRowIn (picture (graph, 1.0f), graph, column, colour, 1.0f), 0.0f);
     EXPECT_EQ (graph.plotDrawCount(), draws);
+
+    // After a RESET the images wait for the next paint to be placed again;
+    // a new integrated value meanwhile only asks for that paint.
+    graph.clearHistory();
+    graph.setIntegrated (-20.0);
+    const auto afterReset = picture (graph, 1.0f);
+    EXPECT_NEAR (lineRowIn (afterReset, graph, column, colour, 1.0f), graph.rowOf (21.0 / 27.0), 1.0f);
 }
 
 // The kept images lie on whole device pixels and draw their horizontal
