@@ -84,14 +84,33 @@ Measurement failed (Measurement m, std::string why)
     return m;
 }
 
-// Decodes the whole file into the meter, on this thread or a step ahead on
-// another; returns an error text, or nothing.
+// Whether the file holds its samples as they are (integers or floats, not
+// FLAC, Vorbis, Opus or MP3): those are read rather than decoded, and a
+// second thread reading ahead costs more in handing blocks over than it saves.
+bool samplesStoredPlain (const SF_INFO& info)
+{
+    switch (info.format & SF_FORMAT_SUBMASK)
+    {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+        case SF_FORMAT_PCM_16:
+        case SF_FORMAT_PCM_24:
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+        case SF_FORMAT_DOUBLE: return (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC;
+        default: return false;
+    }
+}
+
+// Decodes the whole file into the meter, on this thread or (compressed
+// files, when asked) a step ahead on another; returns an error text, or
+// nothing.
 std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& meter, Measurement& m, const MeasureOptions& options)
 {
     std::vector<float> interleaved;
     std::optional<ReadAhead> ahead;
 
-    if (options.readAhead)
+    if (options.readAhead && ! samplesStoredPlain (info))
         ahead.emplace (file, info.channels, kReadFrames);
     else
         interleaved.resize ((size_t) (kReadFrames * info.channels));

@@ -11,7 +11,7 @@ struct MeasureOptions
 {
     bool keepCurve = false;              // fill Measurement::curve for a plot
     std::atomic<float>* done = nullptr;  // if given, the fraction of the file read so far
-    bool readAhead = false;              // decode on a thread of its own while measuring
+    bool readAhead = false;              // decode a compressed file on a thread of its own while measuring
 };
 
 // Decodes one audio file in blocks (constant memory) and measures it with the
