@@ -6,11 +6,11 @@
 // outputs at once (coefficients broadcast, no horizontal sums):
 //   1. the half-sample values of the whole block (symmetric fold);
 //   2. the phase stage's input, centres and half-sample values interleaved;
-//   3. each phase's outputs, one array per phase, in push order;
-//   4. the largest magnitude among them, then the parabola test around the
-//      oversampled values, read from the phase arrays at the right offsets
-//      rather than reordered into time order, only in groups of pushes where
-//      a vertex could exceed that magnitude.
+//   3. each phase's outputs, one array per phase, in push order, and the
+//      largest magnitude among them while they are still in registers;
+//   4. the parabola test around the oversampled values, read from the phase
+//      arrays at the right offsets rather than reordered into time order,
+//      only in groups of pushes where a vertex could exceed that magnitude.
 // Everything here has internal linkage, and nothing from the standard
 // library's templates is used, so that no function built for one
 // instruction set can stand in for another's at link time.
@@ -56,6 +56,22 @@ struct Lanes
     }
 
     static void store (float* p, Float v) noexcept { std::memcpy (p, &v, sizeof v); }
+
+    // v, kept in a register: left to itself the compiler folds a load used
+    // by several multiply-adds into each of them, and the loads of
+    // unaligned vectors, not the arithmetic, then bound the loop.
+    static Float inRegister (Float v) noexcept
+    {
+        if constexpr (W == 16)
+            asm(""
+                : "+v"(v));
+        else
+            asm(""
+                : "+x"(v));
+
+        return v;
+    }
+
     // s - 0 is s exactly (unlike s + 0 for s = -0), so this folds to a broadcast.
     static Float splat (float s) noexcept { return s - Float {}; }
     static Float magnitude (Float v) noexcept { return (Float) ((Mask) v & 0x7fffffff); }
@@ -197,19 +213,25 @@ void halfSampleValues (const TruePeakDetector::BlockView& d, const float* input,
 }
 
 // Phases 1 .. F - 1 of G * W consecutive pushes from m0: phaseInput[m + i] is
-// tap i of push m; outputs go to phases[k][1 + m].
+// tap i of push m; outputs go to phases[k][1 + m]. Raises largest[k] with the
+// magnitudes of phase k (phase 0 is tap 7 itself) of the pushes before
+// count, while they are in registers.
 template <int W, int F, int G>
 void phaseVectors (const TruePeakDetector::BlockView& d, const float* phaseInput, float (*phases)[1 + 2 * TruePeakDetector::kBlockChunk],
-                   int m0) noexcept
+                   int m0, int count, typename Lanes<W>::Float (&largest)[F]) noexcept
 {
     using L = Lanes<W>;
-    typename L::Float acc[F - 1][G] {};
+    typename L::Float acc[F - 1][G] {}, centre[G];
 
     for (int i = 0; i < TruePeakDetector::kPhaseTaps; ++i)
     {
         typename L::Float x[G];
         for (int g = 0; g < G; ++g)
-            x[g] = L::load (phaseInput + m0 + g * W + i);
+            x[g] = L::inRegister (L::load (phaseInput + m0 + g * W + i));
+
+        if (i == TruePeakDetector::kPhaseTaps / 2 - 1)
+            for (int g = 0; g < G; ++g)
+                centre[g] = x[g];
 
         for (int k = 1; k < F; ++k)
         {
@@ -222,6 +244,20 @@ void phaseVectors (const TruePeakDetector::BlockView& d, const float* phaseInput
     for (int k = 1; k < F; ++k)
         for (int g = 0; g < G; ++g)
             L::store (phases[k] + 1 + m0 + g * W, acc[k - 1][g]);
+
+    // Lanes at or past count hold what earlier chunks left, and are left out.
+    const auto lanes = L::laneIndices();
+    for (int g = 0; g < G; ++g)
+    {
+        const auto first = m0 + g * W;
+        if (first >= count)
+            break;
+
+        const typename L::Mask inBlock = lanes < count - first;
+        largest[0] = L::larger (largest[0], L::keepWhere (inBlock, L::magnitude (centre[g])));
+        for (int k = 1; k < F; ++k)
+            largest[k] = L::larger (largest[k], L::keepWhere (inBlock, L::magnitude (acc[k - 1][g])));
+    }
 }
 
 // Copies n floats a vector at a time while whole vectors last: a copy of a
@@ -250,39 +286,12 @@ inline void interleave (const float* __restrict centres, const float* __restrict
     }
 }
 
-// The largest magnitude among the oversampled values of pushes 0 .. count - 1;
-// lanes past count hold what earlier chunks left and are left out. One
-// running maximum per phase keeps the maxima from waiting on each other.
-template <int W, int F>
-float largestMagnitude (const float* const (&phase)[F], int count) noexcept
-{
-    using L = Lanes<W>;
-    typename L::Float largest[F] {};
-    const auto whole = count - count % W;
-
-    for (int m = 0; m < whole; m += W)
-        for (int k = 0; k < F; ++k)
-            largest[k] = L::larger (largest[k], L::magnitude (L::load (phase[k] + 1 + m)));
-
-    if (whole < count)
-    {
-        const typename L::Mask inBlock = L::laneIndices() < count - whole;
-        for (int k = 0; k < F; ++k)
-            largest[k] = L::larger (largest[k], L::keepWhere (inBlock, L::magnitude (L::load (phase[k] + 1 + whole))));
-    }
-
-    for (int k = 1; k < F; ++k)
-        largest[0] = L::larger (largest[0], largest[k]);
-
-    return L::largestLane (largest[0]);
-}
-
 // The largest magnitude and parabola vertex among the oversampled values of
 // pushes 0 .. count - 1, and the parabola around the previous push's last
-// value. phase[k][1 + m] is phase k of push m, phase[k][0] that of the push
-// before.
+// value, given the largest magnitude among those values in each lane.
+// phase[k][1 + m] is phase k of push m, phase[k][0] that of the push before.
 template <int W, int F>
-float peakOfPushes (const float* const (&phase)[F], int count) noexcept
+float peakOfPushes (const float* const (&phase)[F], int count, typename Lanes<W>::Float (&largestOfPhase)[F]) noexcept
 {
     using L = Lanes<W>;
     const auto lanes = L::laneIndices();
@@ -294,7 +303,10 @@ float peakOfPushes (const float* const (&phase)[F], int count) noexcept
     // largest magnitude, cannot raise the result. With one threshold for all
     // lanes that is most groups, and their divisions are never made.
     constexpr float margin = 1.25f * 1.01f;
-    const auto largest = largestMagnitude<W, F> (phase, count);
+    for (int k = 1; k < F; ++k)
+        largestOfPhase[0] = L::larger (largestOfPhase[0], largestOfPhase[k]);
+
+    const auto largest = L::largestLane (largestOfPhase[0]);
     const auto reach = L::splat (largest / margin);
     auto best = L::splat (0.0f);
 
@@ -381,10 +393,11 @@ float maxOfBlock (const TruePeakDetector::BlockView& d, const float* samples, in
             copyFloats<W> (pushes, samples + start, n);
         }
 
+        typename Lanes<W>::Float largest[F] {};
         for (int m0 = 0; m0 < count; m0 += pushGroup)
-            phaseVectors<W, F, pushGroup / W> (d, s.phaseInput, s.phases, m0);
+            phaseVectors<W, F, pushGroup / W> (d, s.phaseInput, s.phases, m0, count, largest);
 
-        const auto peak = peakOfPushes<W, F> (phase, count);
+        const auto peak = peakOfPushes<W, F> (phase, count, largest);
         result = peak > result ? peak : result;
 
         for (int k = 1; k < F; ++k)
