@@ -97,6 +97,25 @@ LoudnessMeter::KernelView LoudnessMeter::kernelView() noexcept
     return { weighting, filterStates, blockEnergy, subBlockEnergy, subBlockFill };
 }
 
+void LoudnessMeter::addEnergies (const double* energies, int n) noexcept
+{
+    runSegments (n, [&] (int first, int count) {
+        auto* sums = maxima.runningSums();
+        const auto sumAt = subBlockFill - first;  // sums[i + sumAt] follows sample i
+        auto block = blockEnergy, subBlock = subBlockEnergy;
+
+        for (int i = first; i < first + count; ++i)
+        {
+            block += energies[i];
+            subBlock += energies[i];
+            sums[i + sumAt] = subBlock;
+        }
+
+        blockEnergy = block;
+        subBlockEnergy = subBlock;
+    });
+}
+
 void LoudnessMeter::runWeighted (const float* const* channels, const double* weights, int numChannels, int n) noexcept
 {
     numChannels = numChannels < kMaxWeightedChannels ? numChannels : kMaxWeightedChannels;

@@ -116,6 +116,12 @@ public:
     // pair's that run() steps; a measurement uses one or the other.
     void runWeighted (const float* const* channels, const double* weights, int numChannels, int n) noexcept;
 
+    // Adds the K-weighted energies (yL^2 + yR^2) of n samples of a pair whose
+    // filters a kernel stepped on its own (saving their states into
+    // kernelView().states): the running sums and boundary updates as step()
+    // would make them.
+    void addEnergies (const double* energies, int n) noexcept;
+
     // Splits n samples at the 2.5 ms and 100 ms boundaries. segment (first,
     // count) steps the filters over samples first .. first + count - 1,
     // updating the states, energies (kernelView) and running sums

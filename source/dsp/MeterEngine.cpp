@@ -35,6 +35,7 @@ void MeterEngine::prepare (double sampleRate, Measures whatToMeasure)
     levels.prepare (sampleRate);
     stereoKernel = stereoFrame::fastest();
     stereoLoudnessKernel = stereoFrame::fastestLoudness();
+    loudnessAndTruePeakKernel = stereoFrame::fastestLoudnessAndTruePeak();
     loudness.prepare (sampleRate);
 
     for (auto& detector : truePeakDetectors)
@@ -228,16 +229,13 @@ bool MeterEngine::processFrames (const float* interleaved, int numFrames) noexce
 }
 
 // Returns the largest true-peak estimates of one channel (0 or 1) for the
-// samples given: all of them, and those that lie at or after the restart,
-// with which it raises the channel's maximum since the restart. Those are
-// interpolated with the audio before the restart, still in the detector's
-// filters, as their context: filters restarted from silence would ring at
-// the step.
+// samples given: all of them, and those that lie at or after the restart.
+// Those are interpolated with the audio before the restart, still in the
+// detector's filters, as their context: filters restarted from silence would
+// ring at the step.
 kx::TruePeakDetector::BlockPeaks MeterEngine::detectTruePeak (int channel, const float* samples, int numSamples) noexcept
 {
-    const auto peaks = truePeakDetectors[(size_t) channel].processBlockFrom (samples, numSamples, -samplesSinceRestart);
-    truePeakMax[(size_t) channel] = std::max (truePeakMax[(size_t) channel], (double) peaks.fromSample);
-    return peaks;
+    return truePeakDetectors[(size_t) channel].processBlockFrom (samples, numSamples, -samplesSinceRestart);
 }
 
 // Measures the waiting samples. With a history, in pieces that end where a
@@ -286,15 +284,34 @@ void MeterEngine::appendToHistory() noexcept
 // peak, needles, followers and loudness.
 void MeterEngine::measure (const float* l, const float* r, int numSamples) noexcept
 {
+    // A file's pair, far enough from a restart that every estimate counts,
+    // takes its loudness and both true peaks in one pass.
+    const auto loudnessAlongside = measures == Measures::loudnessAndTruePeak && r != nullptr && loudnessAndTruePeakKernel != nullptr
+        && samplesSinceRestart > truePeakDetectors[0].delaySamples();
+    kx::TruePeakDetector::BlockPeaks leftPeaks, rightPeaks;
+
+    if (loudnessAlongside)
+    {
+        loudnessAndTruePeakKernel (loudness, truePeakDetectors[0], truePeakDetectors[1], l, r, numSamples, leftPeaks.all, rightPeaks.all);
+        leftPeaks.fromSample = leftPeaks.all;
+        rightPeaks.fromSample = rightPeaks.all;
+    }
+    else
+    {
+        leftPeaks = detectTruePeak (0, l, numSamples);
+        if (r != nullptr)
+            rightPeaks = detectTruePeak (1, r, numSamples);
+    }
+
     // The history's entries, like the maxima, start with the restart.
-    const auto leftPeaks = detectTruePeak (0, l, numSamples);
     const auto leftPeak = (double) leftPeaks.all;
+    truePeakMax[0] = std::max (truePeakMax[0], (double) leftPeaks.fromSample);
     blockStats[0].truePeakMax = std::max (blockStats[0].truePeakMax, leftPeak);
     historyTruePeak = std::max (historyTruePeak, (double) leftPeaks.fromSample);
 
     if (r != nullptr)
     {
-        const auto rightPeaks = detectTruePeak (1, r, numSamples);
+        truePeakMax[1] = std::max (truePeakMax[1], (double) rightPeaks.fromSample);
         blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, (double) rightPeaks.all);
         historyTruePeak = std::max (historyTruePeak, (double) rightPeaks.fromSample);
     }
@@ -310,6 +327,9 @@ void MeterEngine::measure (const float* l, const float* r, int numSamples) noexc
 
     if (measures == Measures::loudnessAndTruePeak)
     {
+        if (loudnessAlongside)
+            return;
+
         if (r != nullptr && stereoLoudnessKernel != nullptr)
             stereoLoudnessKernel (loudness, l, r, numSamples);
         else

@@ -101,9 +101,10 @@ private:
 
     Measures measures = Measures::everything;
 
-    LevelFollowers levels;                                       // VU needles and PPM followers of L, R and M
-    stereoFrame::Kernel stereoKernel = nullptr;                  // steps levels and loudness of a pair, where the CPU has one
-    stereoFrame::LoudnessKernel stereoLoudnessKernel = nullptr;  // the loudness of a pair alone, likewise
+    LevelFollowers levels;                                                       // VU needles and PPM followers of L, R and M
+    stereoFrame::Kernel stereoKernel = nullptr;                                  // steps levels and loudness of a pair, where the CPU has one
+    stereoFrame::LoudnessKernel stereoLoudnessKernel = nullptr;                  // the loudness of a pair alone, likewise
+    stereoFrame::LoudnessAndTruePeakKernel loudnessAndTruePeakKernel = nullptr;  // and with both true peaks
     std::array<kx::TruePeakDetector, 2> truePeakDetectors;
     std::vector<kx::TruePeakDetector> moreTruePeakDetectors;  // a file's channels from the third on
     LoudnessMeter loudness;

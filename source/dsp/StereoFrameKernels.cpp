@@ -20,4 +20,11 @@ LoudnessKernel fastestLoudness() noexcept
     return steps == stepAvx512 ? loudnessAvx512 : steps == stepAvx2 ? loudnessAvx2
                                                                     : nullptr;
 }
+
+LoudnessAndTruePeakKernel fastestLoudnessAndTruePeak() noexcept
+{
+    const auto hasAll = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx512f")
+        && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512bw");
+    return hasAll ? loudnessAndTruePeakAvx512 : nullptr;
+}
 }  // namespace stereoFrame

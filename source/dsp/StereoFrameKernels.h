@@ -7,6 +7,11 @@
 class LevelFollowers;
 class LoudnessMeter;
 
+namespace kx
+{
+class TruePeakDetector;
+}
+
 // The loudness filters of L and R and the level followers of L, R and M,
 // stepped over n samples of a pair exactly as LoudnessMeter::run with
 // LevelFollowers::step alongside steps them, to the bit, but with each
@@ -33,4 +38,18 @@ void loudnessAvx2 (LoudnessMeter&, const float* left, const float* right, int n)
 void loudnessAvx512 (LoudnessMeter&, const float* left, const float* right, int n) noexcept;
 
 LoudnessKernel fastestLoudness() noexcept;
+
+// The loudness of a file's pair as the loudness kernel measures it, with the
+// true peak of each channel as its detector's processBlock gives it (the
+// largest estimate of the block in leftPeak, rightPeak), to the bit: the
+// filters' recursions, bound by their latency, step in the gaps of the
+// true-peak kernel's sums.
+using LoudnessAndTruePeakKernel = void (*) (LoudnessMeter&, kx::TruePeakDetector& leftDetector, kx::TruePeakDetector& rightDetector,
+                                            const float* left, const float* right, int n, float& leftPeak, float& rightPeak) noexcept;
+
+void loudnessAndTruePeakAvx512 (LoudnessMeter&, kx::TruePeakDetector& leftDetector, kx::TruePeakDetector& rightDetector,
+                                const float* left, const float* right, int n, float& leftPeak, float& rightPeak) noexcept;
+
+// The kernel above where the CPU runs it, or nullptr.
+LoudnessAndTruePeakKernel fastestLoudnessAndTruePeak() noexcept;
 }  // namespace stereoFrame

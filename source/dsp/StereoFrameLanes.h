@@ -114,6 +114,32 @@ double stageTwoEnergy (Double4 y) noexcept
     return squares[2] + squares[3];
 }
 
+// Both stages of the K-weighting of a pair over consecutive samples: each
+// sample's stage 1 runs with the one before's stage 2, so the first sample
+// takes stage 1 alone and the last stage 2 alone. Stepping in runs of any
+// length gives the same outputs, as LoudnessMeter's filters give them.
+struct PairFilterRun
+{
+    KWeighting& k;
+    Double2 stageOne {};
+
+    // Stage 1 of a run's first sample.
+    void first (Double2 input) noexcept { stageOne = lowHalf (k.stepOnly<1, 1, 0, 0> (joined (input, Double2 {}))); }
+
+    // Stage 1 of the next sample; returns the energy of the sample before.
+    double next (Double2 input) noexcept
+    {
+        const auto y = k.step (joined (input, stageOne));
+        stageOne = lowHalf (y);
+        return stageTwoEnergy (y);
+    }
+
+    // Stage 2 of the run's last sample; returns its energy.
+    double last() noexcept { return stageTwoEnergy (k.stepOnly<0, 0, 1, 1> (joined (Double2 {}, stageOne))); }
+};
+
+Double2 pairAt (const float* left, const float* right, int i) noexcept { return Double2 { (double) left[i], (double) right[i] }; }
+
 // L, R and M in lanes 0 to 2; lane 3 follows silence.
 struct Followers
 {
@@ -141,8 +167,8 @@ struct FollowerCoefficients
     }
 };
 
-// LevelFollowers::step, lane by lane.
-void stepFollowers (Followers& f, const FollowerCoefficients& c, double left, double right) noexcept
+// LevelFollowers::step, lane by lane (unused where only the loudness is stepped).
+[[maybe_unused]] void stepFollowers (Followers& f, const FollowerCoefficients& c, double left, double right) noexcept
 {
     const auto x = Lanes4::magnitude (Double4 { left, right, left + right, 0.0 }) * Double4 { 1.0, 1.0, 0.5, 0.0 };
     NeedleModel::springStepFinite<Lanes4> (f.position, f.velocity, x, c);
@@ -192,22 +218,17 @@ void stepLanes (LoudnessMeter& loudness, LevelFollowers* levels, std::array<Chan
             sums[i + sumAt] = subBlock;
         };
 
-        // Stage 1 of the first sample alone, then each sample's stage 1 with
-        // the one before's stage 2, then stage 2 of the last alone.
-        auto input = Double2 { (double) left[first], (double) right[first] };
-        auto stageOne = lowHalf (k.stepOnly<1, 1, 0, 0> (joined (input, Double2 {})));
-        stepFollowersIfAny (input);
+        PairFilterRun filters { k };
+        filters.first (pairAt (left, right, first));
+        stepFollowersIfAny (pairAt (left, right, first));
 
         for (int i = first + 1; i < first + count; ++i)
         {
-            input = Double2 { (double) left[i], (double) right[i] };
-            const auto y = k.step (joined (input, stageOne));
-            add (stageTwoEnergy (y), i - 1);
-            stageOne = lowHalf (y);
-            stepFollowersIfAny (input);
+            add (filters.next (pairAt (left, right, i)), i - 1);
+            stepFollowersIfAny (pairAt (left, right, i));
         }
 
-        add (stageTwoEnergy (k.stepOnly<0, 0, 1, 1> (joined (Double2 {}, stageOne))), first + count - 1);
+        add (filters.last(), first + count - 1);
         k.save (meter.states);
         meter.blockEnergy = block;
         meter.subBlockEnergy = subBlock;

@@ -72,6 +72,19 @@ struct Lanes
         return v;
     }
 
+    // a * b + c, fused where the instruction set has it. The filters' sums
+    // are the only products that fuse: each file that compiles this keeps
+    // every other product and sum rounded on its own, whatever else it holds.
+    static Float mulAdd (Float a, Float b, Float c) noexcept
+    {
+        if constexpr (W == 16)
+            return (Float) _mm512_fmadd_ps ((__m512) a, (__m512) b, (__m512) c);
+        else if constexpr (W == 8)
+            return (Float) _mm256_fmadd_ps ((__m256) a, (__m256) b, (__m256) c);
+        else
+            return a * b + c;
+    }
+
     // s - 0 is s exactly (unlike s + 0 for s = -0), so this folds to a broadcast.
     static Float splat (float s) noexcept { return s - Float {}; }
     static Float magnitude (Float v) noexcept { return (Float) ((Mask) v & 0x7fffffff); }
@@ -149,8 +162,11 @@ struct Lanes
 // of U vectors along the input, one new load per step and side instead of U.
 // Two accumulators per output vector (alternate steps) keep the
 // multiply-adds from waiting on each other.
-template <int W, int U>
-void halfSampleVectors (const float* input, const float* coeffs, int halfTaps, int n0, float* mids) noexcept
+//
+// alongside() is called once per stride: work of another kind (a recursion
+// bound by its latency) put there runs in the gaps of these sums.
+template <int W, int U, typename Alongside>
+void halfSampleVectors (const float* input, const float* coeffs, int halfTaps, int n0, float* mids, Alongside& alongside) noexcept
 {
     using L = Lanes<W>;
     typename L::Float even[U] {}, odd[U] {};
@@ -160,6 +176,7 @@ void halfSampleVectors (const float* input, const float* coeffs, int halfTaps, i
 
     for (int r = 0; r < W; ++r)
     {
+        alongside();
         // forward[u] = x[j + W u ...], backward[u] = x[mirror - j + W u ...]
         typename L::Float forward[U], backward[U];
         for (int u = 0; u < U; ++u)
@@ -172,7 +189,7 @@ void halfSampleVectors (const float* input, const float* coeffs, int halfTaps, i
             const auto c = L::splat (coeffs[W * q + r]);
 
             for (int u = 0; u < U; ++u)
-                acc[u] += c * (forward[u] + backward[u]);
+                acc[u] = L::mulAdd (c, forward[u] + backward[u], acc[u]);
 
             for (int u = 0; u + 1 < U; ++u)
                 forward[u] = forward[u + 1];
@@ -197,19 +214,19 @@ void halfSampleVectors (const float* input, const float* coeffs, int halfTaps, i
 
 // All half-sample values of n inputs, rounded up to whole vectors (the input
 // and output arrays have room for that).
-template <int W>
-void halfSampleValues (const TruePeakDetector::BlockView& d, const float* input, float* mids, int n) noexcept
+template <int W, typename Alongside>
+void halfSampleValues (const TruePeakDetector::BlockView& d, const float* input, float* mids, int n, Alongside& alongside) noexcept
 {
     int n0 = 0;
 
     for (; n0 + 4 * W <= n; n0 += 4 * W)
-        halfSampleVectors<W, 4> (input, d.halfCoeffs, d.halfTaps, n0, mids);
+        halfSampleVectors<W, 4> (input, d.halfCoeffs, d.halfTaps, n0, mids, alongside);
 
     for (; n0 + W < n; n0 += 2 * W)
-        halfSampleVectors<W, 2> (input, d.halfCoeffs, d.halfTaps, n0, mids);
+        halfSampleVectors<W, 2> (input, d.halfCoeffs, d.halfTaps, n0, mids, alongside);
 
     if (n0 < n)
-        halfSampleVectors<W, 1> (input, d.halfCoeffs, d.halfTaps, n0, mids);
+        halfSampleVectors<W, 1> (input, d.halfCoeffs, d.halfTaps, n0, mids, alongside);
 }
 
 // Phases 1 .. F - 1 of G * W consecutive pushes from m0: phaseInput[m + i] is
@@ -237,7 +254,7 @@ void phaseVectors (const TruePeakDetector::BlockView& d, const float* phaseInput
         {
             const auto c = L::splat (d.phaseCoeffs[k][i]);
             for (int g = 0; g < G; ++g)
-                acc[k - 1][g] += c * x[g];
+                acc[k - 1][g] = L::mulAdd (c, x[g], acc[k - 1][g]);
         }
     }
 
@@ -344,8 +361,8 @@ float peakOfPushes (const float* const (&phase)[F], int count, typename Lanes<W>
 
 // The detector's histories are in its scratch arrays (the input history from
 // scratch.inputStart on), and stay there.
-template <int W, int F>
-float maxOfBlock (const TruePeakDetector::BlockView& d, const float* samples, int numSamples) noexcept
+template <int W, int F, typename Alongside>
+float maxOfBlock (const TruePeakDetector::BlockView& d, const float* samples, int numSamples, Alongside& alongside) noexcept
 {
     constexpr int phaseKeep = TruePeakDetector::kPhaseTaps - 1;
     // Pushes per phase-stage pass: enough independent sums to cover the
@@ -381,7 +398,7 @@ float maxOfBlock (const TruePeakDetector::BlockView& d, const float* samples, in
 
             const auto* input = s.input + s.inputStart;
             copyFloats<W> (s.input + s.inputStart + keep, samples + start, n);
-            halfSampleValues<W> (d, input, s.mids, n);
+            halfSampleValues<W> (d, input, s.mids, n, alongside);
 
             // Each input sample pushes the window's centre, then the value half a sample after it.
             interleave (input + fold - 1, s.mids, pushes, n);
@@ -409,13 +426,27 @@ float maxOfBlock (const TruePeakDetector::BlockView& d, const float* samples, in
     return result;
 }
 
-template <int W>
-float maxOfBlockAnyRate (const TruePeakDetector::BlockView& d, const float* samples, int numSamples) noexcept
+// The block kernel; alongside() is called now and then while the half-sample
+// values are computed (only at rates that have that stage).
+template <int W, typename Alongside>
+float maxOfBlockAnyRate (const TruePeakDetector::BlockView& d, const float* samples, int numSamples, Alongside& alongside) noexcept
 {
     if (numSamples <= 0)
         return 0.0f;
 
-    return d.factor == 2 ? maxOfBlock<W, 2> (d, samples, numSamples) : maxOfBlock<W, 4> (d, samples, numSamples);
+    return d.factor == 2 ? maxOfBlock<W, 2> (d, samples, numSamples, alongside) : maxOfBlock<W, 4> (d, samples, numSamples, alongside);
+}
+
+struct NothingAlongside
+{
+    void operator()() const noexcept {}
+};
+
+template <int W>
+float maxOfBlockAnyRate (const TruePeakDetector::BlockView& d, const float* samples, int numSamples) noexcept
+{
+    const NothingAlongside nothing;
+    return maxOfBlockAnyRate<W> (d, samples, numSamples, nothing);
 }
 }  // namespace
 }  // namespace kx

@@ -201,10 +201,10 @@ float TruePeakDetector::processBlock (const float* samples, int numSamples) noex
     if (! prepared)
         return 0.0f;
 
-    if (kernel != Kernel::reference && numSamples > 0 && ! historyInScratch)
-        moveHistoryToScratch();
+    if (kernel == Kernel::reference || numSamples <= 0)
+        return processReference (samples, numSamples);
 
-    const BlockView view { twoStage, factor, halfTaps, halfCoeffs, phaseCoeffs, scratch };
+    const auto view = blockView();
 
     switch (kernel)
     {
@@ -214,11 +214,24 @@ float TruePeakDetector::processBlock (const float* samples, int numSamples) noex
         case Kernel::reference: break;
     }
 
+    return processReference (samples, numSamples);
+}
+
+float TruePeakDetector::processReference (const float* samples, int numSamples) noexcept
+{
     auto result = 0.0f;
     for (int i = 0; i < numSamples; ++i)
         result = std::max (result, process (samples[i]));
 
     return result;
+}
+
+TruePeakDetector::BlockView TruePeakDetector::blockView() noexcept
+{
+    if (! historyInScratch)
+        moveHistoryToScratch();
+
+    return { twoStage, factor, halfTaps, halfCoeffs, phaseCoeffs, scratch };
 }
 
 TruePeakDetector::BlockPeaks TruePeakDetector::processBlockFrom (const float* samples, int numSamples, int from) noexcept

@@ -114,6 +114,11 @@ public:
         BlockScratch& scratch;
     };
 
+    // The block kernels' view of the design and working space, with the
+    // histories moved there: for a kernel that runs the block kernel itself,
+    // with other work alongside, where processBlock would run it.
+    BlockView blockView() noexcept;
+
 private:
     bool twoStage = true;
     int factor = 4;
@@ -144,6 +149,7 @@ private:
     const float* pushPhase (float value) noexcept;
 
     float push (float value, bool first, float runningMax) noexcept;
+    float processReference (const float* samples, int numSamples) noexcept;
     float processFirstCounted (float sample, float& counted) noexcept;
 
     bool prepared = false;

@@ -6,6 +6,7 @@
 #include "dsp/LevelsAndLoudness.h"
 #include "dsp/LoudnessMeter.h"
 #include "dsp/StereoFrameKernels.h"
+#include "dsp/TruePeakDetector.h"
 #include "CpuFlags.h"
 #include "LoudnessMeterProbe.h"
 #include "Signals.h"
@@ -246,6 +247,9 @@ TEST (LevelFollowers, TheEngineUsesTheWidestKernelTheProcessorLists)
     const auto widestLoudness = widest == nullptr ? nullptr : widest->step == stereoFrame::stepAvx512 ? stereoFrame::loudnessAvx512
                                                                                                       : stereoFrame::loudnessAvx2;
     EXPECT_EQ (stereoFrame::fastestLoudness(), widestLoudness);
+
+    const auto hasLoudnessAndTruePeak = cpuFlags::listsAll ({ "avx2", "fma", "avx512f", "avx512dq", "avx512vl", "avx512bw" });
+    EXPECT_EQ (stereoFrame::fastestLoudnessAndTruePeak(), hasLoudnessAndTruePeak ? stereoFrame::loudnessAndTruePeakAvx512 : nullptr);
 }
 
 // The loudness-only kernels (files) against LoudnessMeter::run on a pair, in
@@ -305,5 +309,69 @@ TEST (LevelFollowers, LoudnessKernelsGiveThePlainLoopsReadingsToTheBit)
     }
 
     cpuFlags::expectEveryListedKernelRan ("loudness kernels", "LoudnessMeter::run", kernels, ran);
+}
+
+// The loudness of a file's pair with both true peaks in one pass, against
+// LoudnessMeter::run and each channel's detector on its own, in chunks of
+// changing sizes (longer than the true-peak kernel's too), at rates with
+// each design of the detector, and with detectors told to use another
+// kernel: the same readings, filter states, running sums and peaks, to the bit.
+TEST (LevelFollowers, LoudnessWithTruePeakGivesWhatEachGivesAloneToTheBit)
+{
+    if (! cpuFlags::listsAll ({ "avx2", "fma", "avx512f", "avx512dq", "avx512vl", "avx512bw" }))
+        GTEST_SKIP() << "the processor lists no AVX-512";
+
+    const int chunkSizes[] { 1, 256, 7, 33, 1000, 2, 100, 256, 513 };
+    using Kernel = kx::TruePeakDetector::Kernel;
+
+    for (const auto kernel : { Kernel::avx512, Kernel::portable })
+    {
+        for (const auto fs : { 8000.0, 44100.0, 96000.0, 192000.0 })
+        {
+            const auto l = programme (fs, 1.0, 5);
+            auto r = programme (fs, 1.0, 6);
+            for (size_t i = 0; i < r.size(); i += 97)
+                r[i] = -0.99f;
+
+            LoudnessMeter plain, together;
+            std::array<kx::TruePeakDetector, 4> detectors;  // L and R alone, then L and R together
+            for (auto* m : { &plain, &together })
+            {
+                m->prepare (fs);
+                m->clear();
+            }
+            for (auto& d : detectors)
+            {
+                d.prepare (fs);
+                d.useKernel (kernel);
+            }
+
+            for (size_t chunk = 0, start = 0; start < l.size(); ++chunk)
+            {
+                const auto n = (int) std::min ((size_t) chunkSizes[chunk % std::size (chunkSizes)], l.size() - start);
+                plain.run (&l[start], &r[start], n, [] (int) {});
+                const auto aloneL = detectors[0].processBlock (&l[start], n);
+                const auto aloneR = detectors[1].processBlock (&r[start], n);
+                float peakL = -1.0f, peakR = -1.0f;
+                stereoFrame::loudnessAndTruePeakAvx512 (together, detectors[2], detectors[3], &l[start], &r[start], n, peakL, peakR);
+                start += (size_t) n;
+
+                const auto where = std::to_string (fs) + " Hz, kernel " + std::to_string ((int) kernel) + ", at " + std::to_string (start);
+                ASSERT_EQ (peakL, aloneL) << where;
+                ASSERT_EQ (peakR, aloneR) << where;
+                plain.includeWindowsEndingNow();
+                together.includeWindowsEndingNow();
+                const auto a = together.readings(), b = plain.readings();
+                ASSERT_EQ (a.momentary, b.momentary) << where;
+                ASSERT_EQ (a.integrated, b.integrated) << where;
+                ASSERT_EQ (a.momentaryMax, b.momentaryMax) << where;
+                ASSERT_EQ (a.shortTermMax, b.shortTermMax) << where;
+                ASSERT_EQ (LoudnessMeterProbe::filterStates (together), LoudnessMeterProbe::filterStates (plain)) << where;
+                ASSERT_EQ (LoudnessMeterProbe::subBlockEnergy (together), LoudnessMeterProbe::subBlockEnergy (plain)) << where;
+            }
+
+            ASSERT_GT (plain.readings().momentaryMax, -20.0);
+        }
+    }
 }
 }  // namespace

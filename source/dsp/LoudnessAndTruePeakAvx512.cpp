@@ -1,0 +1,97 @@
+// The loudness of a file's pair and both channels' true peak in one pass for
+// AVX-512: the true-peak block kernel's half-sample sums are bound by the
+// multiply-add units, the K-weighting by the latency of its recursion, so
+// the filters step alongside those sums, two samples a stride, and the
+// energies they give are added up afterwards. The instruction set comes from
+// this file's compile options; products and sums round on their own (the
+// kernel's filter sums fuse explicitly), so both parts give exactly what
+// their own kernels give.
+#include "StereoFrameLanes.h"
+#include "TruePeakBlockKernel.h"
+
+namespace stereoFrame
+{
+namespace
+{
+constexpr int kChunk = kx::TruePeakDetector::kBlockChunk;
+
+// Steps the pair's filters through samples 1 .. n - 1 of a chunk (sample 0
+// was taken by first()), a few at each call, writing each sample's energy.
+struct FiltersAlongside
+{
+    static constexpr int kSamplesPerCall = 2;  // the half-sample stage makes about n / 2 calls for a pair
+
+    PairFilterRun& filters;
+    const float* left;
+    const float* right;
+    double* energies;
+    int n;
+    int next = 1;
+
+    void operator()() noexcept
+    {
+        for (int j = 0; j < kSamplesPerCall; ++j)
+            if (next < n)
+                stepOne();
+    }
+
+    void stepOne() noexcept
+    {
+        energies[next - 1] = filters.next (pairAt (left, right, next));
+        ++next;
+    }
+
+    void finish() noexcept
+    {
+        while (next < n)
+            stepOne();
+
+        energies[n - 1] = filters.last();
+    }
+};
+}  // namespace
+
+void loudnessAndTruePeakAvx512 (LoudnessMeter& loudness, kx::TruePeakDetector& leftDetector, kx::TruePeakDetector& rightDetector,
+                                const float* left, const float* right, int n, float& leftPeak, float& rightPeak) noexcept
+{
+    constexpr auto avx512 = kx::TruePeakDetector::Kernel::avx512;
+    leftPeak = rightPeak = 0.0f;
+
+    // Detectors told to use another kernel (tests) run on their own.
+    if (leftDetector.currentKernel() != avx512 || rightDetector.currentKernel() != avx512)
+    {
+        leftPeak = leftDetector.processBlock (left, n);
+        rightPeak = rightDetector.processBlock (right, n);
+        loudnessAvx512 (loudness, left, right, n);
+        return;
+    }
+
+    const auto meter = loudness.kernelView();
+    KWeighting k (meter.filters);
+    alignas (64) double energies[kChunk];
+
+    for (int start = 0; start < n; start += kChunk)
+    {
+        const auto count = n - start < kChunk ? n - start : kChunk;
+        const auto* l = left + start;
+        const auto* r = right + start;
+
+        k.load (meter.states);
+        PairFilterRun filters { k };
+        filters.first (pairAt (l, r, 0));
+        FiltersAlongside alongside { filters, l, r, energies, count };
+
+        const auto peakL = kx::maxOfBlockAnyRate<16> (leftDetector.blockView(), l, count, alongside);
+        const auto peakR = kx::maxOfBlockAnyRate<16> (rightDetector.blockView(), r, count, alongside);
+        leftPeak = peakL > leftPeak ? peakL : leftPeak;
+        rightPeak = peakR > rightPeak ? peakR : rightPeak;
+
+        alongside.finish();
+        k.save (meter.states);
+
+        // The energies are added up by code built for any x86-64 (see stepLanes).
+        _mm256_zeroupper();
+        loudness.addEnergies (energies, count);
+    }
+}
+}  // namespace stereoFrame
