@@ -16,37 +16,49 @@ namespace
 constexpr int kChunk = kx::TruePeakDetector::kBlockChunk;
 
 // Steps the pair's filters through samples 1 .. n - 1 of a chunk (sample 0
-// was taken by first()), a few at each call, writing each sample's energy.
+// was taken by first()), a few at each stride of the half-sample stage,
+// writing each sample's energy.
 struct FiltersAlongside
 {
-    static constexpr int kSamplesPerCall = 2;  // the half-sample stage makes about n / 2 calls for a pair
+    static constexpr int kSamplesPerStep = 2;  // the half-sample stage takes about n / 2 strides for a pair
 
-    PairFilterRun& filters;
+    struct Run
+    {
+        PairFilterRun filters;
+        int next = 1;
+    };
+
+    Run between;  // the run while the half-sample stage is not stepping it
     const float* left;
     const float* right;
     double* energies;
     int n;
-    int next = 1;
 
-    void operator()() noexcept
+    Run begin() const noexcept { return between; }
+    void end (const Run& run) noexcept { between = run; }
+
+    void step (Run& run) const noexcept
     {
-        for (int j = 0; j < kSamplesPerCall; ++j)
-            if (next < n)
-                stepOne();
+        for (int j = 0; j < kSamplesPerStep; ++j)
+            if (run.next < n)
+                stepOne (run);
     }
 
-    void stepOne() noexcept
+    void stepOne (Run& run) const noexcept
     {
-        energies[next - 1] = filters.next (pairAt (left, right, next));
-        ++next;
+        energies[run.next - 1] = run.filters.next (pairAt (left, right, run.next));
+        ++run.next;
     }
 
+    // The samples the strides left, then stage 2 of the last.
     void finish() noexcept
     {
-        while (next < n)
-            stepOne();
+        auto run = begin();
+        while (run.next < n)
+            stepOne (run);
 
-        energies[n - 1] = filters.last();
+        energies[n - 1] = run.filters.last();
+        end (run);
     }
 };
 }  // namespace
@@ -79,7 +91,7 @@ void loudnessAndTruePeakAvx512 (LoudnessMeter& loudness, kx::TruePeakDetector& l
         k.load (meter.states);
         PairFilterRun filters { k };
         filters.first (pairAt (l, r, 0));
-        FiltersAlongside alongside { filters, l, r, energies, count };
+        FiltersAlongside alongside { { filters }, l, r, energies, count };
 
         const auto peakL = kx::maxOfBlockAnyRate<16> (leftDetector.blockView(), l, count, alongside);
         const auto peakR = kx::maxOfBlockAnyRate<16> (rightDetector.blockView(), r, count, alongside);
@@ -87,7 +99,7 @@ void loudnessAndTruePeakAvx512 (LoudnessMeter& loudness, kx::TruePeakDetector& l
         rightPeak = peakR > rightPeak ? peakR : rightPeak;
 
         alongside.finish();
-        k.save (meter.states);
+        alongside.between.filters.k.save (meter.states);
 
         // The energies are added up by code built for any x86-64 (see stepLanes).
         _mm256_zeroupper();

@@ -120,7 +120,7 @@ double stageTwoEnergy (Double4 y) noexcept
 // length gives the same outputs, as LoudnessMeter's filters give them.
 struct PairFilterRun
 {
-    KWeighting& k;
+    KWeighting k;
     Double2 stageOne {};
 
     // Stage 1 of a run's first sample.
@@ -229,7 +229,7 @@ void stepLanes (LoudnessMeter& loudness, LevelFollowers* levels, std::array<Chan
         }
 
         add (filters.last(), first + count - 1);
-        k.save (meter.states);
+        filters.k.save (meter.states);
         meter.blockEnergy = block;
         meter.subBlockEnergy = subBlock;
 

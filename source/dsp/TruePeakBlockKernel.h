@@ -163,8 +163,10 @@ struct Lanes
 // Two accumulators per output vector (alternate steps) keep the
 // multiply-adds from waiting on each other.
 //
-// alongside() is called once per stride: work of another kind (a recursion
-// bound by its latency) put there runs in the gaps of these sums.
+// Work of another kind (a recursion bound by its latency) runs in the gaps of
+// these sums: alongside.step (run) once per stride, its state `run` a local
+// from alongside.begin(), so that it stays in registers, handed back by
+// alongside.end (run).
 template <int W, int U, typename Alongside>
 void halfSampleVectors (const float* input, const float* coeffs, int halfTaps, int n0, float* mids, Alongside& alongside) noexcept
 {
@@ -173,10 +175,11 @@ void halfSampleVectors (const float* input, const float* coeffs, int halfTaps, i
     const auto steps = halfTaps / 2 / W;
     const auto* x = input + n0;
     const auto mirror = halfTaps - 1;
+    auto run = alongside.begin();
 
     for (int r = 0; r < W; ++r)
     {
-        alongside();
+        alongside.step (run);
         // forward[u] = x[j + W u ...], backward[u] = x[mirror - j + W u ...]
         typename L::Float forward[U], backward[U];
         for (int u = 0; u < U; ++u)
@@ -210,6 +213,8 @@ void halfSampleVectors (const float* input, const float* coeffs, int halfTaps, i
 
     for (int u = 0; u < U; ++u)
         L::store (mids + n0 + u * W, even[u] + odd[u]);
+
+    alongside.end (run);
 }
 
 // All half-sample values of n inputs, rounded up to whole vectors (the input
@@ -426,8 +431,8 @@ float maxOfBlock (const TruePeakDetector::BlockView& d, const float* samples, in
     return result;
 }
 
-// The block kernel; alongside() is called now and then while the half-sample
-// values are computed (only at rates that have that stage).
+// The block kernel, with work alongside the half-sample values (only at rates
+// that have that stage; see halfSampleVectors).
 template <int W, typename Alongside>
 float maxOfBlockAnyRate (const TruePeakDetector::BlockView& d, const float* samples, int numSamples, Alongside& alongside) noexcept
 {
@@ -439,13 +444,19 @@ float maxOfBlockAnyRate (const TruePeakDetector::BlockView& d, const float* samp
 
 struct NothingAlongside
 {
-    void operator()() const noexcept {}
+    struct Run
+    {
+    };
+
+    Run begin() const noexcept { return {}; }
+    void step (Run&) const noexcept {}
+    void end (const Run&) const noexcept {}
 };
 
 template <int W>
 float maxOfBlockAnyRate (const TruePeakDetector::BlockView& d, const float* samples, int numSamples) noexcept
 {
-    const NothingAlongside nothing;
+    NothingAlongside nothing;
     return maxOfBlockAnyRate<W> (d, samples, numSamples, nothing);
 }
 }  // namespace
