@@ -118,6 +118,12 @@ struct Lanes
         return keepWhere (valid, vertex);
     }
 
+    // At least the vertex magnitude of parabolaPeaks (a, b, c) wherever it
+    // is not 0: with b the largest magnitude of the three, the vertex
+    // exceeds |b| by (p - q)^2 / 8 (p + q) <= |p - q| / 8 = |c - a| / 8,
+    // where p = |b - a| and q = |b - c| (before rounding).
+    static Float parabolaBound (Float a, Float b, Float c) noexcept { return magnitude (b) + 0.125f * magnitude (c - a); }
+
     static bool anyLane (Mask m) noexcept
     {
         if constexpr (W == 16)
@@ -318,13 +324,14 @@ float peakOfPushes (const float* const (&phase)[F], int count, typename Lanes<W>
     using L = Lanes<W>;
     const auto lanes = L::laneIndices();
 
-    // The magnitudes come first, in one cheap pass. A vertex is at most 1.25
-    // times its centre's magnitude (the largest of the three; rounding adds
-    // far less than the extra 1 %), so the parabolas of a group of pushes
-    // whose centres all lie within reach, below 1 / margin of the block's
-    // largest magnitude, cannot raise the result. With one threshold for all
-    // lanes that is most groups, and their divisions are never made.
-    constexpr float margin = 1.25f * 1.01f;
+    // The magnitudes came first (phaseVectors). A vertex lies beyond its
+    // centre's magnitude by at most an eighth of the difference of its
+    // neighbours (parabolaBound), which 8 times oversampled audio keeps
+    // small: the parabolas of a group of pushes whose bounds all lie below
+    // the block's largest magnitude (with 1 % to spare for rounding) cannot
+    // raise the result. That is nearly every group, so the branch is
+    // foreseen and the divisions are seldom made.
+    constexpr float margin = 1.01f;
     for (int k = 1; k < F; ++k)
         largestOfPhase[0] = L::larger (largestOfPhase[0], largestOfPhase[k]);
 
@@ -338,18 +345,19 @@ float peakOfPushes (const float* const (&phase)[F], int count, typename Lanes<W>
         for (int k = 0; k < F; ++k)
             now[k] = L::load (phase[k] + 1 + m);
 
-        const auto lastBefore = L::load (phase[F - 1] + m);
-
         // The centres: the previous push's last value and each of this
         // push's values but its last, which waits for the next push.
-        auto largestCentre = L::magnitude (lastBefore);
-        for (int k = 0; k < F - 1; ++k)
-            largestCentre = L::larger (largestCentre, L::magnitude (now[k]));
+        const auto lastBefore = L::load (phase[F - 1] + m);
+        const auto secondLastBefore = L::load (phase[F - 2] + m);
+        auto bound = L::parabolaBound (secondLastBefore, lastBefore, now[0]);
+        bound = L::larger (bound, L::parabolaBound (lastBefore, now[0], now[1]));
 
-        if (! L::anyLane (largestCentre > reach))
+        for (int k = 1; k < F - 1; ++k)
+            bound = L::larger (bound, L::parabolaBound (now[k - 1], now[k], now[k + 1]));
+
+        if (! L::anyLane (bound > reach))
             continue;
 
-        const auto secondLastBefore = L::load (phase[F - 2] + m);
         auto vertex = L::parabolaPeaks (secondLastBefore, lastBefore, now[0]);
         vertex = L::larger (vertex, L::parabolaPeaks (lastBefore, now[0], now[1]));
 
