@@ -321,7 +321,7 @@ TEST (Loudness, AbsoluteGateAndSilence)
         }
     };
     feedBlocks (-69.95, 4);
-    EXPECT_EQ (LoudnessMeterProbe::gateHistogram (edge)[0], 1);
+    EXPECT_EQ (LoudnessMeterProbe::gating (edge).bins()[0], 1);
 }
 
 // A gating block at exactly -70 LUFS is not counted; one a rounding step
@@ -354,7 +354,7 @@ TEST (Loudness, AbsoluteGateLeavesOutExactlyMinus70)
         }
 
         EXPECT_EQ (meter.momentary(), loudnessOf (power));
-        const auto& histogram = LoudnessMeterProbe::gateHistogram (meter);
+        const auto& histogram = LoudnessMeterProbe::gating (meter).bins();
         EXPECT_EQ (histogram[0], power == atGate ? 0 : 1);
         EXPECT_EQ (std::accumulate (histogram.begin(), histogram.end(), std::int64_t { 0 }), power == atGate ? 0 : 1);
     }
