@@ -1,3 +1,4 @@
+#include "dsp/GatingHistogram.h"
 #include "dsp/LoudnessMeter.h"
 #include "LoudnessMeterProbe.h"
 #include "Signals.h"
@@ -357,6 +358,78 @@ TEST (Loudness, AbsoluteGateLeavesOutExactlyMinus70)
         const auto& histogram = LoudnessMeterProbe::gating (meter).bins();
         EXPECT_EQ (histogram[0], power == atGate ? 0 : 1);
         EXPECT_EQ (std::accumulate (histogram.begin(), histogram.end(), std::int64_t { 0 }), power == atGate ? 0 : 1);
+    }
+}
+
+// The integrated loudness of a histogram's bins by BS.1770's gating, summed
+// afresh in long double: the bins at and above the first whose lower edge
+// is at or above the mean's loudness - 10 LU.
+double gatedLoudnessOfBins (const std::array<std::int64_t, GatingHistogram::kBins>& bins)
+{
+    const auto binPower = [] (size_t i) { return loudnessUnits::powerOfLufs (-70.0 + ((double) i + 0.5) / 10.0); };
+    const auto meanPowerFrom = [&] (size_t first) {
+        long double blocks = 0.0L, power = 0.0L;
+        for (auto i = first; i < bins.size(); ++i)
+        {
+            blocks += (long double) bins[i];
+            power += (long double) bins[i] * binPower (i);
+        }
+        return blocks > 0.0L ? (double) (power / blocks) : 0.0;
+    };
+
+    const auto all = meanPowerFrom (0);
+    if (all == 0.0)
+        return loudnessUnits::kNoValue;
+
+    const auto gate = loudnessUnits::lufsOfPower (all) - 10.0;
+    const auto first = std::clamp (std::ceil (10.0 * (gate + 70.0)), 0.0, (double) bins.size());
+    const auto gated = meanPowerFrom ((size_t) first);
+    return gated > 0.0 ? loudnessUnits::lufsOfPower (gated) : loudnessUnits::kNoValue;
+}
+
+// The count and summed power the histogram keeps as blocks come are those
+// of its bins summed afresh, after a million blocks, blocks beyond its ends
+// and a clear; the integrated value walks the bins that pass the gate.
+TEST (Loudness, GatingHistogramTotalsAreThoseOfItsBins)
+{
+    struct Blocks
+    {
+        double lufs;
+        int count;
+    };
+
+    const struct
+    {
+        const char* what;
+        std::vector<Blocks> beforeClear, blocks;
+    } cases[] {
+        { "a million blocks in one bin", {}, { { -23.04, 1'000'000 } } },
+        { "quiet passages below the gates", {}, { { -23.0, 3000 }, { -38.0, 9000 }, { -69.99, 50 }, { -70.0, 50 }, { -90.0, 5 } } },
+        { "louder than the top bin", {}, { { 25.0, 7 }, { 9.99, 3 }, { -1.0, 20 } } },
+        { "after a clear", { { -5.0, 100'000 }, { -60.0, 10 } }, { { -30.0, 400 }, { -31.55, 600 } } },
+        { "nothing above the absolute gate", { { -20.0, 10 } }, { { -70.0, 4 }, { -75.0, 4 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        GatingHistogram histogram;
+        for (const auto& b : c.beforeClear)
+            for (int i = 0; i < b.count; ++i)
+                histogram.count (b.lufs);
+        if (! c.beforeClear.empty())
+            histogram.clear();
+        for (const auto& b : c.blocks)
+            for (int i = 0; i < b.count; ++i)
+                histogram.count (b.lufs);
+
+        const auto& bins = histogram.bins();
+        long double power = 0.0L;
+        for (size_t i = 0; i < bins.size(); ++i)
+            power += (long double) bins[i] * loudnessUnits::powerOfLufs (-70.0 + ((double) i + 0.5) / 10.0);
+
+        EXPECT_EQ (histogram.blocks(), std::accumulate (bins.begin(), bins.end(), std::int64_t { 0 })) << c.what;
+        EXPECT_NEAR (histogram.power(), (double) power, 1e-15 * (double) power) << c.what;
+        EXPECT_NEAR (histogram.integrated(), gatedLoudnessOfBins (bins), 1e-12) << c.what;
     }
 }
 }  // namespace
