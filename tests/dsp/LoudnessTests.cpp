@@ -404,7 +404,7 @@ TEST (Loudness, GatingHistogramTotalsAreThoseOfItsBins)
         std::vector<Blocks> beforeClear, blocks;
     } cases[] {
         { "a million blocks in one bin", {}, { { -23.04, 1'000'000 } } },
-        { "quiet passages below the gates", {}, { { -23.0, 3000 }, { -38.0, 9000 }, { -69.99, 50 }, { -70.0, 50 }, { -90.0, 5 } } },
+        { "quiet passages below the gates", {}, { { -23.0, 3000 }, { -38.0, 2000 }, { -69.99, 50 }, { -70.0, 50 }, { -90.0, 5 } } },
         { "louder than the top bin", {}, { { 25.0, 7 }, { 9.99, 3 }, { -1.0, 20 } } },
         { "after a clear", { { -5.0, 100'000 }, { -60.0, 10 } }, { { -30.0, 400 }, { -31.55, 600 } } },
         { "nothing above the absolute gate", { { -20.0, 10 } }, { { -70.0, 4 }, { -75.0, 4 } } },
