@@ -193,6 +193,40 @@ TEST (Loudness, LoudnessRangeSurvivesARunawayFilterAtVeryLowRates)
     EXPECT_GE (range.lu, 0.0);
 }
 
+// The percentiles fall in the right bin wherever the bins lie in their
+// groups: at a group's first or last bin, in the top bin, with the gate
+// inside a group. Each value lies in the middle of its 0.01 LU bin.
+TEST (Loudness, LoudnessRangePercentilesAtTheEdgesOfGroupsOfBins)
+{
+    struct Values
+    {
+        double lufs;
+        int count;
+    };
+
+    const struct
+    {
+        const char* what;
+        std::vector<Values> values;
+        double lu;
+    } cases[] {
+        // Sorted, ranks 2 (10th percentile of 20) and 18 (95th).
+        { "first and last bins of groups", { { -30.005, 2 }, { -29.995, 16 }, { -25.005, 2 } }, -25.005 - -29.995 },
+        { "gate inside a group", { { -60.0, 5 }, { -20.005, 10 }, { -19.995, 10 } }, -19.995 - -20.005 },
+        { "the top bin", { { 9.505, 18 }, { 15.0, 2 } }, 9.995 - 9.505 },
+    };
+
+    for (const auto& c : cases)
+    {
+        LoudnessRange range;
+        for (const auto& v : c.values)
+            for (int i = 0; i < v.count; ++i)
+                range.add (loudnessUnits::powerOfLufs (v.lufs), v.lufs);
+
+        EXPECT_NEAR (range.lu, c.lu, 1e-9) << c.what;
+    }
+}
+
 // run() over blocks of odd sizes does what step() does sample by sample, to
 // the bit: stereo, a single channel from rest, and a single channel right
 // after stereo audio, while the right channel's filters still ring.
