@@ -1,5 +1,7 @@
 #include "LoudnessMaxima.h"
 
+#include "RingSums.h"
+
 void LoudnessMaxima::prepare (int blockLength)
 {
     momentaryLength = 4 * (std::int64_t) blockLength;
@@ -22,6 +24,8 @@ void LoudnessMaxima::clear() noexcept
 {
     energies.fill (0.0);
     write = 0;
+    blockEnergies.fill (0.0);
+    blockWrite = 0;
     momentarySum = shortTermSum = 0.0;
     measured = 0;
     momentaryMaxPower = shortTermMaxPower = 0.0;
@@ -47,16 +51,10 @@ void LoudnessMaxima::addWindowsEndingWithin (double energy, int filled) noexcept
 
 void LoudnessMaxima::resynchronise() noexcept
 {
-    momentarySum = shortTermSum = 0.0;
-
-    for (int age = 1; age <= kShortTermSubBlocks; ++age)
-    {
-        const auto energy = energies[(size_t) ((write - age + kShortTermSubBlocks) % kShortTermSubBlocks)];
-        shortTermSum += energy;
-
-        if (age <= kMomentarySubBlocks)
-            momentarySum += energy;
-    }
+    blockEnergies[(std::size_t) blockWrite] = sumOfNewest (energies, write, kSubBlocksPerBlock);
+    blockWrite = blockWrite + 1 < kShortTermBlocks ? blockWrite + 1 : 0;
+    shortTermSum = sumOfNewest (blockEnergies, blockWrite, kShortTermBlocks);
+    momentarySum = sumOfNewest (blockEnergies, blockWrite, kMomentaryBlocks);
 }
 
 double LoudnessMaxima::Reading::of (double windowPower) const noexcept

@@ -25,6 +25,8 @@ public:
     static constexpr int kSubBlocksPerBlock = 40;
     static constexpr int kMomentarySubBlocks = 4 * kSubBlocksPerBlock;
     static constexpr int kShortTermSubBlocks = 30 * kSubBlocksPerBlock;
+    static constexpr int kShortTermBlocks = kShortTermSubBlocks / kSubBlocksPerBlock;
+    static constexpr int kMomentaryBlocks = kMomentarySubBlocks / kSubBlocksPerBlock;
 
     LoudnessMaxima() { prepare (4800); }
 
@@ -64,7 +66,9 @@ public:
     void includeShortTerm (double power) noexcept { shortTermMaxPower = power > shortTermMaxPower ? power : shortTermMaxPower; }
 
     // Sums both windows afresh, so that rounding in the running sums never
-    // accumulates; called once per 100 ms.
+    // accumulates; called once per 100 ms, after the kSubBlocksPerBlock-th
+    // sub-block of each block since the clear. The windows are then whole
+    // blocks, each summed once from its sub-blocks as it completes.
     void resynchronise() noexcept;
 
     // Read after every host block, so each keeps its last value: a logarithm
@@ -100,6 +104,8 @@ private:
 
     std::array<double, kShortTermSubBlocks> energies {};  // newest at write - 1
     int write = 0;
+    std::array<double, kShortTermBlocks> blockEnergies {};  // each block's sub-blocks summed; newest at blockWrite - 1
+    int blockWrite = 0;
     double momentarySum = 0.0, shortTermSum = 0.0;
     std::vector<double> sums;  // kSumsSlots slots of sumsPerSlot running sums
     int sumsPerSlot = 1, sumsSlot = 0;

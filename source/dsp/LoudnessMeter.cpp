@@ -1,28 +1,16 @@
 #include "LoudnessMeter.h"
 
 #include "LoudnessUnits.h"
+#include "RingSums.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace
 {
-using loudnessUnits::kAbsoluteGate;
 using loudnessUnits::kNoValue;
 using loudnessUnits::kPowerFloor;
 using loudnessUnits::lufsOfPower;
-constexpr double kBinWidth = 0.1;
-
-// Mean-square power of a gating block whose loudness is the centre of each
-// bin. Computed once at load time rather than on every block update.
-const auto binEnergies = [] {
-    std::array<double, LoudnessMeter::kHistogramBins> energies {};
-
-    for (size_t i = 0; i < energies.size(); ++i)
-        energies[i] = loudnessUnits::powerOfLufs (((double) i + 0.5) * kBinWidth + kAbsoluteGate);
-
-    return energies;
-}();
 }  // namespace
 
 // The K-weighting of ITU-R BS.1770 as two analogue prototypes, from which the
@@ -75,7 +63,7 @@ void LoudnessMeter::clear() noexcept
     filterStates = {};
     weightedStates.fill ({});
     blockPower.fill (0.0);
-    gateHistogram.fill (0);
+    gating.clear();
     blockWrite = blockCount = blockFill = 0;
     measuredBlocks = 0;
     blockEnergy = 0.0;
@@ -173,21 +161,13 @@ void LoudnessMeter::completeSubBlock() noexcept
 void LoudnessMeter::completeBlock() noexcept
 {
     blockPower[(size_t) blockWrite] = blockEnergy / blockLength;
-    blockWrite = (blockWrite + 1) % kRingBlocks;
+    blockWrite = blockWrite + 1 < kRingBlocks ? blockWrite + 1 : 0;
     blockCount = blockCount < kRingBlocks ? blockCount + 1 : kRingBlocks;
     ++measuredBlocks;
     blockEnergy = 0.0;
     blockFill = 0;
 
-    // The most recent n entries, newest first.
-    const auto sumOfRecent = [this] (int n) {
-        auto sum = 0.0;
-        for (int i = 1; i <= n; ++i)
-            sum += blockPower[(size_t) ((blockWrite - i + kRingBlocks) % kRingBlocks)];
-        return sum;
-    };
-
-    const auto shortTermPower = sumOfRecent (blockCount) / blockCount;
+    const auto shortTermPower = sumOfNewest (blockPower, blockWrite, blockCount) / blockCount;
     lufsShortTerm = loudnessUnits::lufsOrNoValue (shortTermPower);
     maxima.includeShortTerm (shortTermPower);
 
@@ -198,70 +178,18 @@ void LoudnessMeter::completeBlock() noexcept
     if (blockCount < 4)
         return;
 
-    const auto momentaryPower = sumOfRecent (4) * 0.25;
+    const auto momentaryPower = sumOfNewest (blockPower, blockWrite, 4) * 0.25;
     maxima.includeMomentary (momentaryPower);
 
     if (momentaryPower > kPowerFloor)
     {
         lufsMomentary = lufsOfPower (momentaryPower);
-        countGatingBlock (lufsMomentary);
+        gating.count (lufsMomentary);
     }
     else
     {
         lufsMomentary = kNoValue;
     }
 
-    updateIntegrated();
-}
-
-void LoudnessMeter::countGatingBlock (double loudness) noexcept
-{
-    if (! (loudness > kAbsoluteGate))
-        return;
-
-    const auto bin = std::floor ((loudness - kAbsoluteGate) * 10.0);
-    gateHistogram[(size_t) (bin < kHistogramBins - 1 ? (int) bin : kHistogramBins - 1)] += 1;
-}
-
-void LoudnessMeter::updateIntegrated() noexcept
-{
-    double blocks = 0.0, energy = 0.0;
-
-    for (int i = 0; i < kHistogramBins; ++i)
-    {
-        const auto count = (double) gateHistogram[(size_t) i];
-        blocks += count;
-        energy += count * binEnergies[(size_t) i];
-    }
-
-    int start = 0;
-
-    if (blocks >= 1.0 && energy / blocks > kPowerFloor)
-    {
-        // First bin whose lower edge is at or above the relative gate; the
-        // bin straddling the gate is left out.
-        const auto gate = lufsOfPower (energy / blocks) + loudnessUnits::kIntegratedRelativeGate;
-        const auto firstBin = std::ceil (10.0 * (gate - kAbsoluteGate));
-
-        if (firstBin >= kHistogramBins)
-        {
-            lufsIntegrated = kNoValue;
-            return;
-        }
-
-        start = firstBin < 0.0 ? 0 : (int) firstBin;
-    }
-
-    double gatedBlocks = 0.0, gatedEnergy = 0.0;
-
-    for (int i = start; i < kHistogramBins; ++i)
-    {
-        const auto count = (double) gateHistogram[(size_t) i];
-        gatedBlocks += count;
-        gatedEnergy += count * binEnergies[(size_t) i];
-    }
-
-    lufsIntegrated = gatedBlocks >= 1.0 && gatedEnergy / gatedBlocks > kPowerFloor
-        ? lufsOfPower (gatedEnergy / gatedBlocks)
-        : kNoValue;
+    lufsIntegrated = gating.integrated();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Biquad.h"
+#include "GatingHistogram.h"
 #include "LoudnessMaxima.h"
 #include "LoudnessRange.h"
 #include "LoudnessUnits.h"
@@ -14,16 +15,15 @@
 // to eight channels of a file with their own weights, updated every 100 ms of
 // audio: momentary (400 ms), short-term (3 s) and integrated
 // (absolute and relative gates of LoudnessUnits.h) since the last clear.
-// Gating blocks are counted in a histogram of 0.1 LU bins, so memory and cost
-// stay fixed however long the measurement runs. Since the last clear it also
-// keeps the loudness range of the 3 s values and the largest momentary and
-// short-term loudness (LoudnessMaxima). loudnessUnits::kNoValue stands for
-// "no value".
+// Gating blocks are counted in a histogram of 0.1 LU bins (GatingHistogram),
+// so memory and cost stay fixed however long the measurement runs. Since the
+// last clear it also keeps the loudness range of the 3 s values and the
+// largest momentary and short-term loudness (LoudnessMaxima).
+// loudnessUnits::kNoValue stands for "no value".
 class LoudnessMeter
 {
 public:
-    static constexpr int kRingBlocks = 30;      // 3 s of 100 ms blocks
-    static constexpr int kHistogramBins = 800;  // -70 ... +10 LUFS in 0.1 LU
+    static constexpr int kRingBlocks = 30;  // 3 s of 100 ms blocks
     static constexpr int kMaxWeightedChannels = 8;
 
     using Biquad = BiquadCoefficients<double>;
@@ -201,7 +201,7 @@ private:
     FilterStates filterStates;
     std::array<ChannelFilterStates, kMaxWeightedChannels> weightedStates {};
     std::array<double, kRingBlocks> blockPower {};
-    std::array<std::int64_t, kHistogramBins> gateHistogram {};
+    GatingHistogram gating;
     std::int64_t measuredBlocks = 0;
     int blockLength = 4800;
     int blockWrite = 0;
@@ -259,6 +259,4 @@ private:
     void completeSubBlock() noexcept;
     int lengthOfSubBlock (int index) const noexcept;
     void completeBlock() noexcept;
-    void countGatingBlock (double loudness) noexcept;
-    void updateIntegrated() noexcept;
 };

@@ -17,6 +17,7 @@ double binCentre (int bin) noexcept
 void LoudnessRange::clear() noexcept
 {
     histogram.fill (0);
+    groups.fill (0);
     counted = 0;
     powerSum = 0.0;
     lowestBin = kBins;
@@ -32,6 +33,7 @@ void LoudnessRange::add (double power, double loudness) noexcept
     const auto scaled = std::floor ((loudness - kAbsoluteGate) * kBinsPerLu);
     const auto bin = scaled < kBins - 1 ? (int) scaled : kBins - 1;
     histogram[(size_t) bin] += 1;
+    groups[(size_t) (bin / kGroupBins)] += 1;
     counted += 1;
     powerSum += power;
     lowestBin = bin < lowestBin ? bin : lowestBin;
@@ -51,10 +53,7 @@ void LoudnessRange::update() noexcept
         return;
 
     const auto first = firstAbove > lowestBin ? (int) firstAbove : lowestBin;
-
-    std::int64_t passed = 0;
-    for (int i = first; i <= highestBin; ++i)
-        passed += histogram[(size_t) i];
+    const auto passed = countFrom (first);
 
     if (passed == 0)
         return;
@@ -62,24 +61,49 @@ void LoudnessRange::update() noexcept
     // Zero-based ranks of the percentiles among the sorted values.
     const auto lowRank = (std::int64_t) std::llround ((double) (passed - 1) * kLowPercentile);
     const auto highRank = (std::int64_t) std::llround ((double) (passed - 1) * kHighPercentile);
-    double low = 0.0, high = 0.0;
-    std::int64_t below = 0;
+    lu = binCentre (binOfRank (first, highRank)) - binCentre (binOfRank (first, lowRank));
+}
 
-    for (int i = first; i <= highestBin; ++i)
+// The values in bins first .. highestBin: the rest of first's group bin by
+// bin, then whole groups.
+std::int64_t LoudnessRange::countFrom (int first) const noexcept
+{
+    const auto nextGroup = first / kGroupBins + 1;
+    std::int64_t count = 0;
+
+    for (auto i = first; i < nextGroup * kGroupBins; ++i)
+        count += histogram[(size_t) i];
+
+    for (auto g = nextGroup; g <= highestBin / kGroupBins; ++g)
+        count += groups[(size_t) g];
+
+    return count;
+}
+
+// The bin holding the value of zero-based rank `rank` (fewer than
+// countFrom (first)) among those from bin first on, in ascending order.
+int LoudnessRange::binOfRank (int first, std::int64_t rank) const noexcept
+{
+    const auto nextGroup = first / kGroupBins + 1;
+
+    for (auto i = first; i < nextGroup * kGroupBins; ++i)
     {
-        const auto inBin = histogram[(size_t) i];
+        if (rank < histogram[(size_t) i])
+            return i;
 
-        if (below <= lowRank && lowRank < below + inBin)
-            low = binCentre (i);
-
-        if (below <= highRank && highRank < below + inBin)
-        {
-            high = binCentre (i);
-            break;
-        }
-
-        below += inBin;
+        rank -= histogram[(size_t) i];
     }
 
-    lu = high - low;
+    auto g = nextGroup;
+
+    for (; rank >= groups[(size_t) g]; ++g)
+        rank -= groups[(size_t) g];
+
+    for (auto i = g * kGroupBins;; ++i)
+    {
+        if (rank < histogram[(size_t) i])
+            return i;
+
+        rank -= histogram[(size_t) i];
+    }
 }

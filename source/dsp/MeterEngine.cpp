@@ -49,6 +49,8 @@ void MeterEngine::prepare (double sampleRate, Measures whatToMeasure)
     weightedSum = false;
     channelTruePeakMax.fill (0.0);
     channelSamplePeak.fill (0.0f);
+    framesTaken = nonFiniteSamples = 0;
+    firstNonFiniteFrame = -1;
     snapshot = {};
 
     // Files are measured without a history: it would cost them 480 KiB.
@@ -168,63 +170,91 @@ void MeterEngine::prepareForFile (double sampleRate, std::span<const double> wei
 
 namespace
 {
+constexpr std::int32_t kMagnitudeBits = 0x7fffffff, kInfinity = 0x7f800000;
+
 // Splits n frames of a pair into left and right, non-finite samples as
-// silence, and raises each channel's peak magnitude. In the samples' bits:
-// magnitudes order as their bit patterns do, so that the loop runs in
-// integer vector lanes.
-void takePair (const float* __restrict frames, int n, float* __restrict left, float* __restrict right, float& leftPeak,
-               float& rightPeak) noexcept
+// silence, and raises each channel's peak magnitude; returns how many
+// samples were not finite. In the samples' bits: magnitudes order as their
+// bit patterns do, so that the loop runs in integer vector lanes.
+int takePair (const float* __restrict frames, int n, float* __restrict left, float* __restrict right, float& leftPeak,
+              float& rightPeak) noexcept
 {
-    constexpr std::int32_t kMagnitudeBits = 0x7fffffff, kInfinity = 0x7f800000;
     const auto* bits = reinterpret_cast<const std::int32_t*> (frames);
     auto* leftBits = reinterpret_cast<std::int32_t*> (left);
     auto* rightBits = reinterpret_cast<std::int32_t*> (right);
     auto peakL = std::bit_cast<std::int32_t> (leftPeak), peakR = std::bit_cast<std::int32_t> (rightPeak);
+    auto nonFinite = 0;
 
     for (int i = 0; i < n; ++i)
     {
         const auto l = bits[2 * i], r = bits[2 * i + 1];
-        const auto keptL = (l & kMagnitudeBits) < kInfinity ? l : 0;
-        const auto keptR = (r & kMagnitudeBits) < kInfinity ? r : 0;
+        const auto finiteL = (l & kMagnitudeBits) < kInfinity, finiteR = (r & kMagnitudeBits) < kInfinity;
+        const auto keptL = finiteL ? l : 0;
+        const auto keptR = finiteR ? r : 0;
         leftBits[i] = keptL;
         rightBits[i] = keptR;
         peakL = std::max (peakL, keptL & kMagnitudeBits);
         peakR = std::max (peakR, keptR & kMagnitudeBits);
+        nonFinite += (finiteL ? 0 : 1) + (finiteR ? 0 : 1);
     }
 
     leftPeak = std::bit_cast<float> (peakL);
     rightPeak = std::bit_cast<float> (peakR);
+    return nonFinite;
+}
+
+// The index of the first sample that is not finite (one is known to be there).
+std::int64_t firstNonFinite (const float* samples) noexcept
+{
+    std::int64_t i = 0;
+
+    while (std::isfinite (samples[i]))
+        ++i;
+
+    return i;
 }
 }  // namespace
 
 // Takes each channel out of the frames into its waiting input, with the
-// channels' sample peaks in the same pass.
+// channels' sample peaks and the count of non-finite samples in the same
+// pass.
 bool MeterEngine::processFrames (const float* interleaved, int numFrames) noexcept
 {
     const auto channels = fileChannels;
 
     return gather (numFrames, channels > 1, [&] (int start, int count, int to) {
         const auto* frames = interleaved + (size_t) start * (size_t) channels;
+        auto nonFinite = 0;
 
         if (channels == 2)
         {
-            takePair (frames, count, waitingInput[0].data() + to, waitingInput[1].data() + to, channelSamplePeak[0], channelSamplePeak[1]);
-            return;
+            nonFinite = takePair (frames, count, waitingInput[0].data() + to, waitingInput[1].data() + to, channelSamplePeak[0],
+                                  channelSamplePeak[1]);
         }
-
-        for (int c = 0; c < channels; ++c)
+        else
         {
-            auto* into = waitingInput[(size_t) c].data() + to;
-            auto peak = channelSamplePeak[(size_t) c];
-
-            for (int i = 0; i < count; ++i)
+            for (int c = 0; c < channels; ++c)
             {
-                into[i] = sanitised (frames[(size_t) (i * channels + c)]);
-                peak = std::max (peak, std::abs (into[i]));
-            }
+                auto* into = waitingInput[(size_t) c].data() + to;
+                auto peak = channelSamplePeak[(size_t) c];
 
-            channelSamplePeak[(size_t) c] = peak;
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto x = frames[(size_t) (i * channels + c)];
+                    nonFinite += std::isfinite (x) ? 0 : 1;
+                    into[i] = sanitised (x);
+                    peak = std::max (peak, std::abs (into[i]));
+                }
+
+                channelSamplePeak[(size_t) c] = peak;
+            }
         }
+
+        if (nonFinite > 0 && firstNonFiniteFrame < 0)
+            firstNonFiniteFrame = framesTaken + firstNonFinite (frames) / channels;
+
+        nonFiniteSamples += nonFinite;
+        framesTaken += count;
     });
 }
 
@@ -397,6 +427,8 @@ const MeterEngine::Snapshot& MeterEngine::takeSnapshot() noexcept
 
         snapshot.channelTruePeakMax = channelTruePeakMax;
         std::copy (channelSamplePeak.begin(), channelSamplePeak.end(), snapshot.channelSamplePeak.begin());
+        snapshot.nonFiniteSamples = nonFiniteSamples;
+        snapshot.firstNonFiniteFrame = firstNonFiniteFrame;
     }
 
     for (auto& s : blockStats)

@@ -8,6 +8,7 @@
 #include "TruePeakDetector.h"
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
         // estimate since the last restart, and the largest sample magnitude
         // since prepareForFile.
         std::array<double, kMaxChannels> channelTruePeakMax {}, channelSamplePeak {};
+        // A file's samples that are not numbers or infinite (measured as
+        // silence) since prepareForFile, and the frame of the first (-1: none).
+        std::int64_t nonFiniteSamples = 0, firstNonFiniteFrame = -1;
     };
 
     // Designs every filter for the rate and forgets everything measured. A
@@ -130,6 +134,8 @@ private:
     bool weightedSum = false;
     std::array<double, kMaxChannels> channelTruePeakMax {};
     std::array<float, kMaxChannels> channelSamplePeak {};
+    std::int64_t framesTaken = 0;  // since prepareForFile
+    std::int64_t nonFiniteSamples = 0, firstNonFiniteFrame = -1;
 
     // Small blocks are gathered into batches of about 3 ms before they are
     // measured: the measurements' cost per call would otherwise outweigh

@@ -112,4 +112,55 @@ TEST (ProgrammeMeter, SamplePeakPerChannel)
             EXPECT_EQ (m.samplePeak[ch], (double) (float) c.expected[ch]) << c.what << ", channel " << ch;
     }
 }
+
+// Samples that are not numbers or infinite are counted, with the frame of
+// the first, wherever they fall (the first and the last frame, later
+// chunks, a frame holding two), in files of one, two and six channels read
+// in blocks that are not whole chunks.
+TEST (ProgrammeMeter, CountsNonFiniteSamplesAndTheFrameOfTheFirst)
+{
+    const float bad[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity() };
+
+    struct At
+    {
+        size_t frame;
+        int channel;
+    };
+
+    const struct
+    {
+        const char* what;
+        int channels;
+        std::vector<At> nonFinite;
+        std::int64_t first;
+    } cases[] {
+        { "stereo, none", 2, {}, -1 },
+        { "stereo, the last sample", 2, { { 1332, 1 } }, 1332 },
+        { "stereo, a frame of two in a later chunk", 2, { { 1000, 0 }, { 300, 1 }, { 300, 0 } }, 300 },
+        { "mono, the first sample", 1, { { 0, 0 }, { 700, 0 } }, 0 },
+        { "mono, the last sample", 1, { { 1332, 0 } }, 1332 },
+        { "5.1, none", 6, {}, -1 },
+        { "5.1, the last channel first", 6, { { 1332, 3 }, { 513, 5 }, { 513, 0 } }, 513 },
+        { "5.1, the first sample", 6, { { 0, 0 } }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        constexpr size_t frames = 1333;
+        auto interleaved = signals::noise (frames * (size_t) c.channels, 3);
+        for (size_t i = 0; i < c.nonFinite.size(); ++i)
+            interleaved[c.nonFinite[i].frame * (size_t) c.channels + (size_t) c.nonFinite[i].channel] = bad[i % 3];
+
+        const std::vector<double> weights ((size_t) c.channels, 1.0);
+        analyse::ProgrammeMeter meter (48000.0, weights, false);
+        for (size_t start = 0; start < frames; start += 1000)
+            meter.process (interleaved.data() + start * (size_t) c.channels, (int) std::min<size_t> (1000, frames - start));
+
+        analyse::Measurement m;
+        meter.finish (m);
+        EXPECT_EQ (m.nonFiniteSamples, (std::int64_t) c.nonFinite.size()) << c.what;
+        EXPECT_EQ (m.firstNonFiniteFrame, c.first) << c.what;
+    }
+}
 }  // namespace

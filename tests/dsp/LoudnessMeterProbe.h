@@ -13,5 +13,5 @@ struct LoudnessMeterProbe
     static int& blockLength (LoudnessMeter& m) { return m.blockLength; }
     static int blockLength (const LoudnessMeter& m) { return m.blockLength; }
     static const std::array<double, LoudnessMeter::kRingBlocks>& blockPower (const LoudnessMeter& m) { return m.blockPower; }
-    static const std::array<std::int64_t, LoudnessMeter::kHistogramBins>& gateHistogram (const LoudnessMeter& m) { return m.gateHistogram; }
+    static const GatingHistogram& gating (const LoudnessMeter& m) { return m.gating; }
 };

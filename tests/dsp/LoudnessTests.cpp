@@ -1,3 +1,4 @@
+#include "dsp/GatingHistogram.h"
 #include "dsp/LoudnessMeter.h"
 #include "LoudnessMeterProbe.h"
 #include "Signals.h"
@@ -192,6 +193,40 @@ TEST (Loudness, LoudnessRangeSurvivesARunawayFilterAtVeryLowRates)
     EXPECT_GE (range.lu, 0.0);
 }
 
+// The percentiles fall in the right bin wherever the bins lie in their
+// groups: at a group's first or last bin, in the top bin, with the gate
+// inside a group. Each value lies in the middle of its 0.01 LU bin.
+TEST (Loudness, LoudnessRangePercentilesAtTheEdgesOfGroupsOfBins)
+{
+    struct Values
+    {
+        double lufs;
+        int count;
+    };
+
+    const struct
+    {
+        const char* what;
+        std::vector<Values> values;
+        double lu;
+    } cases[] {
+        // Sorted, ranks 2 (10th percentile of 20) and 18 (95th).
+        { "first and last bins of groups", { { -30.005, 2 }, { -29.995, 16 }, { -25.005, 2 } }, -25.005 - -29.995 },
+        { "gate inside a group", { { -60.0, 5 }, { -20.005, 10 }, { -19.995, 10 } }, -19.995 - -20.005 },
+        { "the top bin", { { 9.505, 18 }, { 15.0, 2 } }, 9.995 - 9.505 },
+    };
+
+    for (const auto& c : cases)
+    {
+        LoudnessRange range;
+        for (const auto& v : c.values)
+            for (int i = 0; i < v.count; ++i)
+                range.add (loudnessUnits::powerOfLufs (v.lufs), v.lufs);
+
+        EXPECT_NEAR (range.lu, c.lu, 1e-9) << c.what;
+    }
+}
+
 // run() over blocks of odd sizes does what step() does sample by sample, to
 // the bit: stereo, a single channel from rest, and a single channel right
 // after stereo audio, while the right channel's filters still ring.
@@ -321,7 +356,7 @@ TEST (Loudness, AbsoluteGateAndSilence)
         }
     };
     feedBlocks (-69.95, 4);
-    EXPECT_EQ (LoudnessMeterProbe::gateHistogram (edge)[0], 1);
+    EXPECT_EQ (LoudnessMeterProbe::gating (edge).bins()[0], 1);
 }
 
 // A gating block at exactly -70 LUFS is not counted; one a rounding step
@@ -354,9 +389,81 @@ TEST (Loudness, AbsoluteGateLeavesOutExactlyMinus70)
         }
 
         EXPECT_EQ (meter.momentary(), loudnessOf (power));
-        const auto& histogram = LoudnessMeterProbe::gateHistogram (meter);
+        const auto& histogram = LoudnessMeterProbe::gating (meter).bins();
         EXPECT_EQ (histogram[0], power == atGate ? 0 : 1);
         EXPECT_EQ (std::accumulate (histogram.begin(), histogram.end(), std::int64_t { 0 }), power == atGate ? 0 : 1);
+    }
+}
+
+// The integrated loudness of a histogram's bins by BS.1770's gating, summed
+// afresh in long double: the bins at and above the first whose lower edge
+// is at or above the mean's loudness - 10 LU.
+double gatedLoudnessOfBins (const std::array<std::int64_t, GatingHistogram::kBins>& bins)
+{
+    const auto binPower = [] (size_t i) { return loudnessUnits::powerOfLufs (-70.0 + ((double) i + 0.5) / 10.0); };
+    const auto meanPowerFrom = [&] (size_t first) {
+        long double blocks = 0.0L, power = 0.0L;
+        for (auto i = first; i < bins.size(); ++i)
+        {
+            blocks += (long double) bins[i];
+            power += (long double) bins[i] * binPower (i);
+        }
+        return blocks > 0.0L ? (double) (power / blocks) : 0.0;
+    };
+
+    const auto all = meanPowerFrom (0);
+    if (all == 0.0)
+        return loudnessUnits::kNoValue;
+
+    const auto gate = loudnessUnits::lufsOfPower (all) - 10.0;
+    const auto first = std::clamp (std::ceil (10.0 * (gate + 70.0)), 0.0, (double) bins.size());
+    const auto gated = meanPowerFrom ((size_t) first);
+    return gated > 0.0 ? loudnessUnits::lufsOfPower (gated) : loudnessUnits::kNoValue;
+}
+
+// The count and summed power the histogram keeps as blocks come are those
+// of its bins summed afresh, after a million blocks, blocks beyond its ends
+// and a clear; the integrated value walks the bins that pass the gate.
+TEST (Loudness, GatingHistogramTotalsAreThoseOfItsBins)
+{
+    struct Blocks
+    {
+        double lufs;
+        int count;
+    };
+
+    const struct
+    {
+        const char* what;
+        std::vector<Blocks> beforeClear, blocks;
+    } cases[] {
+        { "a million blocks in one bin", {}, { { -23.04, 1'000'000 } } },
+        { "quiet passages below the gates", {}, { { -23.0, 3000 }, { -38.0, 2000 }, { -69.99, 50 }, { -70.0, 50 }, { -90.0, 5 } } },
+        { "louder than the top bin", {}, { { 25.0, 7 }, { 9.99, 3 }, { -1.0, 20 } } },
+        { "after a clear", { { -5.0, 100'000 }, { -60.0, 10 } }, { { -30.0, 400 }, { -31.55, 600 } } },
+        { "nothing above the absolute gate", { { -20.0, 10 } }, { { -70.0, 4 }, { -75.0, 4 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        GatingHistogram histogram;
+        for (const auto& b : c.beforeClear)
+            for (int i = 0; i < b.count; ++i)
+                histogram.count (b.lufs);
+        if (! c.beforeClear.empty())
+            histogram.clear();
+        for (const auto& b : c.blocks)
+            for (int i = 0; i < b.count; ++i)
+                histogram.count (b.lufs);
+
+        const auto& bins = histogram.bins();
+        long double power = 0.0L;
+        for (size_t i = 0; i < bins.size(); ++i)
+            power += (long double) bins[i] * loudnessUnits::powerOfLufs (-70.0 + ((double) i + 0.5) / 10.0);
+
+        EXPECT_EQ (histogram.blocks(), std::accumulate (bins.begin(), bins.end(), std::int64_t { 0 })) << c.what;
+        EXPECT_NEAR (histogram.power(), (double) power, 1e-15 * (double) power) << c.what;
+        EXPECT_NEAR (histogram.integrated(), gatedLoudnessOfBins (bins), 1e-12) << c.what;
     }
 }
 }  // namespace

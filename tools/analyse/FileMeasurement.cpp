@@ -2,7 +2,6 @@
 
 #include "ChannelWeights.h"
 #include "DurationText.h"
-#include "NonFiniteSamples.h"
 #include "ProgrammeMeter.h"
 #include "ReadAhead.h"
 
@@ -136,7 +135,6 @@ std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& mete
         if (block.count <= 0)
             break;
 
-        countNonFinite (block.frames, block.count, info.channels, m.frames, m);
         meter.process (block.frames, (int) block.count);
         m.frames += block.count;
 

@@ -99,6 +99,8 @@ void ProgrammeMeter::finish (Measurement& m)
     m.truePeak.resize ((size_t) channels);
     std::transform (readings.channelTruePeakMax.begin(), readings.channelTruePeakMax.begin() + channels, m.truePeak.begin(), inFloatRange);
     m.samplePeak.assign (readings.channelSamplePeak.begin(), readings.channelSamplePeak.begin() + channels);
+    m.nonFiniteSamples = readings.nonFiniteSamples;
+    m.firstNonFiniteFrame = readings.firstNonFiniteFrame;
 
     if (keepCurve)
     {
