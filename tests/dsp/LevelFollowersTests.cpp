@@ -314,8 +314,9 @@ TEST (LevelFollowers, LoudnessKernelsGiveThePlainLoopsReadingsToTheBit)
 // The loudness of a file's pair with both true peaks in one pass, against
 // LoudnessMeter::run and each channel's detector on its own, in chunks of
 // changing sizes (longer than the true-peak kernel's too), at rates with
-// each design of the detector, and with detectors told to use another
-// kernel: the same readings, filter states, running sums and peaks, to the bit.
+// each design of the detector (and one whose 2.5 ms sub-blocks are often
+// empty), and with detectors told to use another kernel: the same readings,
+// filter states, running sums and peaks, to the bit.
 TEST (LevelFollowers, LoudnessWithTruePeakGivesWhatEachGivesAloneToTheBit)
 {
     if (! cpuFlags::listsAll ({ "avx2", "fma", "avx512f", "avx512dq", "avx512vl", "avx512bw" }))
@@ -326,7 +327,7 @@ TEST (LevelFollowers, LoudnessWithTruePeakGivesWhatEachGivesAloneToTheBit)
 
     for (const auto kernel : { Kernel::avx512, Kernel::portable })
     {
-        for (const auto fs : { 8000.0, 44100.0, 96000.0, 192000.0 })
+        for (const auto fs : { 300.0, 8000.0, 44100.0, 96000.0, 192000.0 })
         {
             const auto l = programme (fs, 1.0, 5);
             auto r = programme (fs, 1.0, 6);
