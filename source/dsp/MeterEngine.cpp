@@ -45,6 +45,7 @@ void MeterEngine::prepare (double sampleRate, Measures whatToMeasure)
     truePeakMax.fill (0.0);
     samplesSinceRestart = kLongSinceRestart;
     fileChannels = 0;
+    truePeakChannels = kMaxChannels;
     weightedSum = false;
     channelTruePeakMax.fill (0.0);
     channelSamplePeak.fill (0.0f);
@@ -165,6 +166,11 @@ void MeterEngine::prepareForFile (double sampleRate, std::span<const double> wei
     }
 }
 
+void MeterEngine::leaveTruePeakFrom (int firstChannel) noexcept
+{
+    truePeakChannels = std::clamp (firstChannel, 0, kMaxChannels);
+}
+
 namespace
 {
 // Splits n frames of a pair into left and right, non-finite samples as
@@ -235,6 +241,9 @@ bool MeterEngine::processFrames (const float* interleaved, int numFrames) noexce
 // the step.
 kx::TruePeakDetector::BlockPeaks MeterEngine::detectTruePeak (int channel, const float* samples, int numSamples) noexcept
 {
+    if (channel >= truePeakChannels)
+        return {};
+
     const auto peaks = truePeakDetectors[(size_t) channel].processBlockFrom (samples, numSamples, -samplesSinceRestart);
     truePeakMax[(size_t) channel] = std::max (truePeakMax[(size_t) channel], (double) peaks.fromSample);
     return peaks;
@@ -348,6 +357,10 @@ void MeterEngine::measureWeighted (int numSamples) noexcept
     for (int c = 0; c < fileChannels; ++c)
     {
         channels[(size_t) c] = waitingInput[(size_t) c].data();
+
+        if (c >= truePeakChannels)
+            continue;
+
         auto& detector = c < 2 ? truePeakDetectors[(size_t) c] : moreTruePeakDetectors[(size_t) c - 2];
         const auto peaks = detector.processBlockFrom (channels[(size_t) c], numSamples, -samplesSinceRestart);
         channelTruePeakMax[(size_t) c] = std::max (channelTruePeakMax[(size_t) c], (double) peaks.fromSample);

@@ -21,7 +21,7 @@ namespace
 FileResult measureOne (const std::string& file, size_t index, const BatchOptions& options, std::atomic<float>& done)
 {
     const auto plotting = ! options.plotPaths.empty();
-    FileResult result { measureFile (file, { plotting, &done, options.readAhead }), {} };
+    FileResult result { measureFile (file, { plotting, &done, options.readAhead, options.truePeakAside }), {} };
     auto& m = result.measurement;
 
     if (! m.measured())
@@ -57,9 +57,11 @@ void runBatch (const std::vector<std::string>& files, const BatchOptions& option
 {
     Board board (files.size());
 
-    // Two threads for each file, when there are that many: one decodes while the other measures.
+    // Two threads for each file, when there are that many: one decodes (or
+    // measures true peaks) while the other measures.
     auto withReadAhead = options;
     withReadAhead.readAhead = options.jobs >= 2 * (int) files.size();
+    withReadAhead.truePeakAside = withReadAhead.readAhead;
 
     const auto work = [&] {
         for (auto i = board.nextToTake++; i < files.size(); i = board.nextToTake++)

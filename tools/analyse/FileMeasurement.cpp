@@ -199,7 +199,7 @@ Measurement measureFile (const std::string& path, const MeasureOptions& options)
     if (info.samplerate < kLowestRate || info.samplerate > kHighestRate)
         return failed (std::move (m), "sample rate of " + std::to_string (info.samplerate) + " Hz is outside 8000 to 384000 Hz");
 
-    ProgrammeMeter meter (info.samplerate, channels.weights, options.keepCurve);
+    ProgrammeMeter meter (info.samplerate, channels.weights, options.keepCurve, options.truePeakAside);
 
     if (auto why = decodeInto (file.get(), info, meter, m, options); ! why.empty())
         return failed (std::move (m), std::move (why));

@@ -12,6 +12,7 @@ struct MeasureOptions
     bool keepCurve = false;              // fill Measurement::curve for a plot
     std::atomic<float>* done = nullptr;  // if given, the fraction of the file read so far
     bool readAhead = false;              // decode a compressed file on a thread of its own while measuring
+    bool truePeakAside = false;          // measure the true peak of some channels on a thread of their own
 };
 
 // Decodes one audio file in blocks (constant memory) and measures it with the
