@@ -57,16 +57,17 @@ void runBatch (const std::vector<std::string>& files, const BatchOptions& option
 {
     Board board (files.size());
 
-    // Two threads for each file, when there are that many: one decodes (or
-    // measures true peaks) while the other measures.
-    auto withReadAhead = options;
-    withReadAhead.readAhead = options.jobs >= 2 * (int) files.size();
-    withReadAhead.truePeakAside = withReadAhead.readAhead;
+    // With two jobs for each file, a file's true peaks are measured beside
+    // its loudness, and a compressed file is decoded beside both: a third
+    // thread still gains when measuring takes longer than decoding.
+    auto perFile = options;
+    perFile.readAhead = options.jobs >= 2 * (int) files.size();
+    perFile.truePeakAside = perFile.readAhead;
 
     const auto work = [&] {
         for (auto i = board.nextToTake++; i < files.size(); i = board.nextToTake++)
         {
-            auto result = measureOne (files[i], i, withReadAhead, board.progress[i]);
+            auto result = measureOne (files[i], i, perFile, board.progress[i]);
             board.progress[i] = 1.0f;
             const std::scoped_lock lock (board.lock);
             board.results[i] = std::move (result);

@@ -28,6 +28,10 @@ public:
     // One loudness weight per channel (MeterEngine::prepareForFile).
     ProgrammeMeter (double sampleRate, std::span<const double> loudnessWeights, bool keepCurve, bool secondThread = false);
 
+    // The second thread reports to this meter: it stays where it is made.
+    ProgrammeMeter (const ProgrammeMeter&) = delete;
+    ProgrammeMeter& operator= (const ProgrammeMeter&) = delete;
+
     // Interleaved frames, in blocks of any length.
     void process (const float* interleaved, int frames);
 
