@@ -288,11 +288,12 @@ TEST (AnalyseCommandLine, ResultsKeepTheOrderGivenWithParallelJobs)
     EXPECT_EQ (order, expected);
 }
 
-// A single file with two jobs is decoded on a thread of its own while it is
-// measured: the same output, and the same error at the same place for a
-// damaged file (one that ends mid-way too), as with one job. The good file
-// is many read-ahead blocks long.
-TEST (AnalyseCommandLine, OneFileWithTwoJobsReadsAheadToTheSameResults)
+// A single compressed file with two jobs is decoded on a thread of its own
+// while it is measured, with three its true peaks are measured on a third:
+// the same output, and the same error at the same place for a damaged file
+// (one that ends mid-way too), as with one job. The good file is many
+// read-ahead blocks long.
+TEST (AnalyseCommandLine, OneFileWithMoreJobsReadsAheadToTheSameResults)
 {
     const TempFolder folder;
     const auto good = folder / "good.flac", corrupt = folder / "corrupt.flac", truncated = folder / "truncated.wav";
@@ -309,14 +310,18 @@ TEST (AnalyseCommandLine, OneFileWithTwoJobsReadsAheadToTheSameResults)
     for (const auto& file : { good, corrupt, truncated, cutShort })
     {
         const auto one = runAnalyse ({ "--json", "--jobs", "1", file });
-        const auto two = runAnalyse ({ "--json", "--jobs", "2", file });
-        EXPECT_EQ (two.out, one.out) << file;
-        EXPECT_EQ (two.err, one.err) << file;
-        EXPECT_EQ (two.status, one.status) << file;
+
+        for (const auto* jobs : { "2", "3" })
+        {
+            const auto more = runAnalyse ({ "--json", "--jobs", jobs, file });
+            EXPECT_EQ (more.out, one.out) << file << ", " << jobs << " jobs";
+            EXPECT_EQ (more.err, one.err) << file << ", " << jobs << " jobs";
+            EXPECT_EQ (more.status, one.status) << file << ", " << jobs << " jobs";
+        }
     }
 }
 
-// A single WAV file with two jobs has its true peaks measured on the second
+// A single WAV file with two jobs has its true peaks measured on a second
 // thread: every output form, and the plot drawn from the loudness curve
 // (with true-peak marks over a low ceiling), is the same to the byte as with
 // one job, on a pair and on 5.1. Spikes of different heights stand near

@@ -4,6 +4,7 @@
 #include "LoudnessPlot.h"
 #include "ProgressBar.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +22,7 @@ namespace
 FileResult measureOne (const std::string& file, size_t index, const BatchOptions& options, std::atomic<float>& done)
 {
     const auto plotting = ! options.plotPaths.empty();
-    FileResult result { measureFile (file, { plotting, &done, options.readAhead, options.truePeakAside }), {} };
+    FileResult result { measureFile (file, { plotting, &done, options.threadsPerFile }), {} };
     auto& m = result.measurement;
 
     if (! m.measured())
@@ -57,12 +58,9 @@ void runBatch (const std::vector<std::string>& files, const BatchOptions& option
 {
     Board board (files.size());
 
-    // With two jobs for each file, a file's true peaks are measured beside
-    // its loudness, and a compressed file is decoded beside both: a third
-    // thread still gains when measuring takes longer than decoding.
+    // Jobs to spare go to the files: each takes a thread or two more.
     auto perFile = options;
-    perFile.readAhead = options.jobs >= 2 * (int) files.size();
-    perFile.truePeakAside = perFile.readAhead;
+    perFile.threadsPerFile = std::max (1, options.jobs / (int) std::max<size_t> (1, files.size()));
 
     const auto work = [&] {
         for (auto i = board.nextToTake++; i < files.size(); i = board.nextToTake++)
