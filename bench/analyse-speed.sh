@@ -99,9 +99,9 @@ echo
 echo "Batch of 4 files, wall-clock time: --jobs 1 $t_one s, --jobs 2 $t_two s: $(ratio "$t_one" "$t_two") x ($(nproc) cores;"
 echo "  load average before: $(cut -d ' ' -f 1-3 /proc/loadavg))"
 
-# One long file, --jobs 2 (a second thread measures true peaks, and decodes
-# the FLAC file) against --jobs 1: the best wall-clock and the best processor
-# time of three runs each, on every core.
+# One long file, --jobs 2 (a second thread measures the WAV file's true
+# peaks, or decodes the FLAC file) against --jobs 1: the best wall-clock and
+# the best processor time of three runs each, on every core.
 best_wall_and_cpu() {
     local wall= cpu=
     for _ in 1 2 3; do
