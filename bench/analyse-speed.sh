@@ -3,7 +3,8 @@
 # (integrated loudness, loudness range and true peak, decoding with
 # libsndfile), side by side in one run on the same FLAC programme, each
 # pinned to one core; the same for velmora-analyse and ffmpeg on a 44.1 kHz
-# 32-bit float WAV programme (no decoding on either side); then a batch of files with --jobs 2 against --jobs 1;
+# 32-bit float WAV programme (no decoding on either side); then a batch of files with --jobs 2 against --jobs 1,
+# and each programme alone with --jobs 2 against --jobs 1;
 # then the peak memory of a 10-hour FLAC file against a short one (without
 # --plot, whose painting costs memory by the picture, not by the length).
 #   bench/analyse-speed.sh [MINUTES] [--no-long]
@@ -84,10 +85,6 @@ printf '  velmora-analyse       %6.2f s  (%s x real time, %s ns per stereo frame
     "$(awk "BEGIN { printf \"%.1f\", $t_velmora_wav * 1e9 / $frames }")"
 printf '  ffmpeg ebur128 peak   %6.2f s  (%s x real time)  velmora-analyse is %s x as fast\n' "$t_ffmpeg_wav" "$(ratio $audio_seconds "$t_ffmpeg_wav")" "$(ratio "$t_ffmpeg_wav" "$t_velmora_wav")"
 
-# One long file, --jobs 2 against --jobs 1: wall-clock time.
-t_wav_one=$(measured %e "$analyse" --jobs 1 "$programme_wav")
-t_wav_two=$(measured %e "$analyse" --jobs 2 "$programme_wav")
-echo "  the WAV file alone, wall-clock time: --jobs 1 $t_wav_one s, --jobs 2 $t_wav_two s"
 
 # A batch: four quarters of the programme's length, all cores against one.
 batch=()
@@ -101,6 +98,27 @@ t_two=$(measured %e "$analyse" --jobs 2 "${batch[@]}")
 echo
 echo "Batch of 4 files, wall-clock time: --jobs 1 $t_one s, --jobs 2 $t_two s: $(ratio "$t_one" "$t_two") x ($(nproc) cores;"
 echo "  load average before: $(cut -d ' ' -f 1-3 /proc/loadavg))"
+
+# One long file, --jobs 2 (a second thread measures the WAV file's true
+# peaks, or decodes the FLAC file) against --jobs 1: the best wall-clock and
+# the best processor time of three runs each, on every core.
+best_wall_and_cpu() {
+    local wall= cpu=
+    for _ in 1 2 3; do
+        local w c
+        read -r w c < <(measured "%e %U %S" "$@" | awk '{ print $1, $2 + $3 }')
+        if [ -z "$wall" ] || awk "BEGIN { exit !($w < $wall) }"; then wall=$w; fi
+        if [ -z "$cpu" ] || awk "BEGIN { exit !($c < $cpu) }"; then cpu=$c; fi
+    done
+    echo "$wall s wall-clock, $cpu s processor"
+}
+echo
+echo "One file alone, best of 3 ($(nproc) cores; load average before: $(cut -d ' ' -f 1-3 /proc/loadavg)):"
+for file in "$programme_wav" "$programme"; do
+    one=$(best_wall_and_cpu "$analyse" --jobs 1 "$file")
+    two=$(best_wall_and_cpu "$analyse" --jobs 2 "$file")
+    echo "  $(basename "$file"): --jobs 1 $one; --jobs 2 $two"
+done
 
 if [ "$long" = yes ]; then
     # The same material for a quarter of an hour and for 10 hours.

@@ -46,6 +46,7 @@ void MeterEngine::prepare (double sampleRate, Measures whatToMeasure)
     truePeakMax.fill (0.0);
     samplesSinceRestart = kLongSinceRestart;
     fileChannels = 0;
+    truePeakChannels = kMaxChannels;
     weightedSum = false;
     channelTruePeakMax.fill (0.0);
     channelSamplePeak.fill (0.0f);
@@ -168,6 +169,11 @@ void MeterEngine::prepareForFile (double sampleRate, std::span<const double> wei
     }
 }
 
+void MeterEngine::leaveTruePeakFrom (int firstChannel) noexcept
+{
+    truePeakChannels = std::clamp (firstChannel, 0, kMaxChannels);
+}
+
 namespace
 {
 constexpr std::int32_t kMagnitudeBits = 0x7fffffff, kInfinity = 0x7f800000;
@@ -265,6 +271,9 @@ bool MeterEngine::processFrames (const float* interleaved, int numFrames) noexce
 // ring at the step.
 kx::TruePeakDetector::BlockPeaks MeterEngine::detectTruePeak (int channel, const float* samples, int numSamples) noexcept
 {
+    if (channel >= truePeakChannels)
+        return {};
+
     return truePeakDetectors[(size_t) channel].processBlockFrom (samples, numSamples, -samplesSinceRestart);
 }
 
@@ -314,10 +323,11 @@ void MeterEngine::appendToHistory() noexcept
 // peak, needles, followers and loudness.
 void MeterEngine::measure (const float* l, const float* r, int numSamples) noexcept
 {
-    // A file's pair, far enough from a restart that every estimate counts,
-    // takes its loudness and both true peaks in one pass.
+    // A file's pair, far enough from a restart that every estimate counts
+    // and with both true peaks measured here, takes its loudness and true
+    // peaks in one pass.
     const auto loudnessAlongside = measures == Measures::loudnessAndTruePeak && r != nullptr && loudnessAndTruePeakKernel != nullptr
-        && samplesSinceRestart > truePeakDetectors[0].delaySamples();
+        && truePeakChannels >= 2 && samplesSinceRestart > truePeakDetectors[0].delaySamples();
     kx::TruePeakDetector::BlockPeaks leftPeaks, rightPeaks;
 
     if (loudnessAlongside)
@@ -398,6 +408,10 @@ void MeterEngine::measureWeighted (int numSamples) noexcept
     for (int c = 0; c < fileChannels; ++c)
     {
         channels[(size_t) c] = waitingInput[(size_t) c].data();
+
+        if (c >= truePeakChannels)
+            continue;
+
         auto& detector = c < 2 ? truePeakDetectors[(size_t) c] : moreTruePeakDetectors[(size_t) c - 2];
         const auto peaks = detector.processBlockFrom (channels[(size_t) c], numSamples, -samplesSinceRestart);
         channelTruePeakMax[(size_t) c] = std::max (channelTruePeakMax[(size_t) c], (double) peaks.fromSample);

@@ -69,6 +69,12 @@ public:
     // weighted 1.0, are measured exactly as process() measures them.
     void prepareForFile (double sampleRate, std::span<const double> loudnessWeights);
 
+    // Leaves the true peak of the file's channels from firstChannel on to
+    // detectors elsewhere (another thread): their maxima stay 0 here and the
+    // block maxima leave them out. The loudness and sample peaks take every
+    // channel still. Until the next prepareForFile.
+    void leaveTruePeakFrom (int firstChannel) noexcept;
+
     // Adds interleaved frames of the channels prepareForFile was given;
     // returns whether anything new was measured, as process() does.
     bool processFrames (const float* interleaved, int numFrames) noexcept;
@@ -129,7 +135,9 @@ private:
 
     // A file's channels (0: not a file) and their weights; whether they take
     // the weighted sum rather than the pair's (or single channel's) path.
+    // The channels before truePeakChannels have their true peak measured here.
     int fileChannels = 0;
+    int truePeakChannels = kMaxChannels;
     std::array<double, kMaxChannels> loudnessWeights {};
     bool weightedSum = false;
     std::array<double, kMaxChannels> channelTruePeakMax {};

@@ -3,10 +3,13 @@
 // jobs, the progress bar, the plots' pixels and the memory of long files.
 #include "AnalyseHarness.h"
 #include "PlotLayout.h"
+#include "TruePeakThread.h"
 #include "dsp/Signals.h"
 #include "look/Palette.h"
 
 #include <juce_graphics/juce_graphics.h>
+
+#include <map>
 
 #include <pty.h>
 #include <sys/stat.h>
@@ -285,27 +288,89 @@ TEST (AnalyseCommandLine, ResultsKeepTheOrderGivenWithParallelJobs)
     EXPECT_EQ (order, expected);
 }
 
-// A single file with two jobs is decoded on a thread of its own while it is
-// measured: the same output, and the same error at the same place for a
-// damaged file, as with one job. The good file is many read-ahead blocks long.
-TEST (AnalyseCommandLine, OneFileWithTwoJobsReadsAheadToTheSameResults)
+// A single compressed file with two jobs is decoded on a thread of its own
+// while it is measured, with three its true peaks are measured on a third:
+// the same output, and the same error at the same place for a damaged file
+// (one that ends mid-way too), as with one job. The good file is many
+// read-ahead blocks long.
+TEST (AnalyseCommandLine, OneFileWithMoreJobsReadsAheadToTheSameResults)
 {
     const TempFolder folder;
     const auto good = folder / "good.flac", corrupt = folder / "corrupt.flac", truncated = folder / "truncated.wav";
+    const auto cutShort = folder / "cut-short.flac";
     const Planar noise { signals::noise (20 * 48000, 5), signals::noise (20 * 48000, 6) };
     writeAudio (good, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, fs, noise);
     writeAudio (corrupt, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, fs, noise);
     overwrite (corrupt, fs::file_size (corrupt) * 3 / 4, 4000);
     writeAudio (truncated, wav24, fs, noise);
     cutTo (truncated, fs::file_size (truncated) / 2);
+    writeAudio (cutShort, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, fs, noise);
+    cutTo (cutShort, fs::file_size (cutShort) / 2);
 
-    for (const auto& file : { good, corrupt, truncated })
+    for (const auto& file : { good, corrupt, truncated, cutShort })
     {
         const auto one = runAnalyse ({ "--json", "--jobs", "1", file });
-        const auto two = runAnalyse ({ "--json", "--jobs", "2", file });
-        EXPECT_EQ (two.out, one.out) << file;
-        EXPECT_EQ (two.err, one.err) << file;
-        EXPECT_EQ (two.status, one.status) << file;
+
+        for (const auto* jobs : { "2", "3" })
+        {
+            const auto more = runAnalyse ({ "--json", "--jobs", jobs, file });
+            EXPECT_EQ (more.out, one.out) << file << ", " << jobs << " jobs";
+            EXPECT_EQ (more.err, one.err) << file << ", " << jobs << " jobs";
+            EXPECT_EQ (more.status, one.status) << file << ", " << jobs << " jobs";
+        }
+    }
+}
+
+// A single WAV file with two jobs has its true peaks measured on a second
+// thread: every output form, and the plot drawn from the loudness curve
+// (with true-peak marks over a low ceiling), is the same to the byte as with
+// one job, on a pair and on 5.1. Spikes of different heights stand near
+// the edges of the spans the frames go over in, on every channel.
+TEST (AnalyseCommandLine, OneFileWithTwoJobsMeasuresTruePeaksAsideToTheSameResults)
+{
+    const TempFolder folder;
+    constexpr auto span = (size_t) analyse::TruePeakThread::kSpanFrames;
+    const auto length = 30 * span + 1000;
+    std::vector<std::string> files;
+
+    for (const auto channels : { 2, 6 })
+    {
+        Planar audio;
+
+        for (int c = 0; c < channels; ++c)
+        {
+            audio.push_back (signals::noise (length, (unsigned) (30 + c)));
+            for (auto& x : audio.back())
+                x *= 0.05f;
+        }
+
+        for (size_t s = 1; s < 30; ++s)
+            audio[s % (size_t) channels][s * span - s % 3] = 0.2f + 0.02f * (float) s;
+
+        files.push_back (folder / (std::to_string (channels) + "-channels.wav"));
+        writeAudio (files.back(), SF_FORMAT_WAV | SF_FORMAT_FLOAT, fs, audio);
+    }
+
+    for (const auto& file : files)
+    {
+        const auto name = fs::path (file).filename().string();
+        std::map<std::string, std::string> outputs;
+
+        for (const auto* jobs : { "1", "2" })
+        {
+            const auto plots = folder / ("plots-" + std::string (jobs));
+            const auto json = runAnalyse ({ "--json", "--jobs", jobs, "--max-true-peak", "-20", "--plot", plots, file });
+            const auto csv = runAnalyse ({ "--csv", "--jobs", jobs, file });
+            const auto table = runAnalyse ({ "--jobs", jobs, file });
+            EXPECT_EQ (json.status, 1) << json.err;
+            EXPECT_EQ (json.err + csv.err + table.err, "");
+            outputs[jobs] = json.out + csv.out + table.out;
+            outputs[std::string (jobs) + " plot"] = readWhole (plots + "/" + name + ".png");
+        }
+
+        EXPECT_EQ (outputs["2"], outputs["1"]) << name;
+        EXPECT_FALSE (outputs["1 plot"].empty()) << name;
+        EXPECT_TRUE (outputs["2 plot"] == outputs["1 plot"]) << name << ": the plots differ";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "LoudnessPlot.h"
 #include "ProgressBar.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +22,7 @@ namespace
 FileResult measureOne (const std::string& file, size_t index, const BatchOptions& options, std::atomic<float>& done)
 {
     const auto plotting = ! options.plotPaths.empty();
-    FileResult result { measureFile (file, { plotting, &done, options.readAhead }), {} };
+    FileResult result { measureFile (file, { plotting, &done, options.threadsPerFile }), {} };
     auto& m = result.measurement;
 
     if (! m.measured())
@@ -57,14 +58,14 @@ void runBatch (const std::vector<std::string>& files, const BatchOptions& option
 {
     Board board (files.size());
 
-    // Two threads for each file, when there are that many: one decodes while the other measures.
-    auto withReadAhead = options;
-    withReadAhead.readAhead = options.jobs >= 2 * (int) files.size();
+    // Jobs to spare go to the files: each takes a thread or two more.
+    auto perFile = options;
+    perFile.threadsPerFile = std::max (1, options.jobs / (int) std::max<size_t> (1, files.size()));
 
     const auto work = [&] {
         for (auto i = board.nextToTake++; i < files.size(); i = board.nextToTake++)
         {
-            auto result = measureOne (files[i], i, withReadAhead, board.progress[i]);
+            auto result = measureOne (files[i], i, perFile, board.progress[i]);
             board.progress[i] = 1.0f;
             const std::scoped_lock lock (board.lock);
             board.results[i] = std::move (result);

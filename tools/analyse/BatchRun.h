@@ -21,7 +21,7 @@ struct BatchOptions
     int jobs = 1;
     std::vector<std::string> plotPaths;  // one per file when plotting, else empty
     bool darkPlots = false;
-    bool readAhead = false;  // set by runBatch: each file decoded on a thread of its own
+    int threadsPerFile = 1;  // set by runBatch: the jobs there are for each file (MeasureOptions::threads)
 };
 
 // Measures the files on `jobs` threads at once and hands each result to

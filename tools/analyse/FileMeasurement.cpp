@@ -101,6 +101,21 @@ bool samplesStoredPlain (const SF_INFO& info)
     }
 }
 
+// Whether a compressed file is decoded a step ahead on a thread of its own.
+bool decodedAhead (const SF_INFO& info, const MeasureOptions& options)
+{
+    return options.threads >= 2 && ! samplesStoredPlain (info);
+}
+
+// Whether some channels' true peak is measured on a thread of its own: one
+// more than decoding and measuring take. A third thread for a compressed
+// file on two cores measured no faster than two (stereo FLAC), or slower
+// (5.1 FLAC: 0.88 s against 0.73 s), as the decoder then waits its turn.
+bool truePeakAside (const SF_INFO& info, const MeasureOptions& options)
+{
+    return options.threads >= (decodedAhead (info, options) ? 3 : 2);
+}
+
 // Decodes the whole file into the meter, on this thread or (compressed
 // files, when asked) a step ahead on another; returns an error text, or
 // nothing.
@@ -109,7 +124,7 @@ std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& mete
     std::vector<float> interleaved;
     std::optional<ReadAhead> ahead;
 
-    if (options.readAhead && ! samplesStoredPlain (info))
+    if (decodedAhead (info, options))
         ahead.emplace (file, info.channels, kReadFrames);
     else
         interleaved.resize ((size_t) (kReadFrames * info.channels));
@@ -197,7 +212,7 @@ Measurement measureFile (const std::string& path, const MeasureOptions& options)
     if (info.samplerate < kLowestRate || info.samplerate > kHighestRate)
         return failed (std::move (m), "sample rate of " + std::to_string (info.samplerate) + " Hz is outside 8000 to 384000 Hz");
 
-    ProgrammeMeter meter (info.samplerate, channels.weights, options.keepCurve);
+    ProgrammeMeter meter (info.samplerate, channels.weights, options.keepCurve, truePeakAside (info, options));
 
     if (auto why = decodeInto (file.get(), info, meter, m, options); ! why.empty())
         return failed (std::move (m), std::move (why));
