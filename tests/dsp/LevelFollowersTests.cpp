@@ -233,6 +233,21 @@ TEST (LevelFollowers, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit
     cpuFlags::expectEveryListedKernelRan ("stereo frames", "plain loop", vectorKernels, ran);
 }
 
+// The readings, filter states and running sum of the sub-block of a meter
+// stepped by a kernel and of one stepped by the plain loop: the same to the bit.
+void expectSameLoudness (LoudnessMeter& kernel, LoudnessMeter& plain, const std::string& where)
+{
+    kernel.includeWindowsEndingNow();
+    plain.includeWindowsEndingNow();
+    const auto a = kernel.readings(), b = plain.readings();
+    EXPECT_EQ (a.momentary, b.momentary) << where;
+    EXPECT_EQ (a.integrated, b.integrated) << where;
+    EXPECT_EQ (a.momentaryMax, b.momentaryMax) << where;
+    EXPECT_EQ (a.shortTermMax, b.shortTermMax) << where;
+    EXPECT_EQ (LoudnessMeterProbe::filterStates (kernel), LoudnessMeterProbe::filterStates (plain)) << where;
+    EXPECT_EQ (LoudnessMeterProbe::subBlockEnergy (kernel), LoudnessMeterProbe::subBlockEnergy (plain)) << where;
+}
+
 // The engine steps pairs with the widest kernel whose flags the processor
 // lists, and the loudness of a file's pair with its loudness-only sibling.
 TEST (LevelFollowers, TheEngineUsesTheWidestKernelTheProcessorLists)
@@ -292,16 +307,9 @@ TEST (LevelFollowers, LoudnessKernelsGiveThePlainLoopsReadingsToTheBit)
                 kernel.step (vector, &l[start], &r[start], n);
                 start += (size_t) n;
 
-                const auto where = std::string (kernel.name) + ", " + std::to_string (fs) + " Hz, at " + std::to_string (start);
-                plain.includeWindowsEndingNow();
-                vector.includeWindowsEndingNow();
-                const auto a = vector.readings(), b = plain.readings();
-                ASSERT_EQ (a.momentary, b.momentary) << where;
-                ASSERT_EQ (a.integrated, b.integrated) << where;
-                ASSERT_EQ (a.momentaryMax, b.momentaryMax) << where;
-                ASSERT_EQ (a.shortTermMax, b.shortTermMax) << where;
-                ASSERT_EQ (LoudnessMeterProbe::filterStates (vector), LoudnessMeterProbe::filterStates (plain)) << where;
-                ASSERT_EQ (LoudnessMeterProbe::subBlockEnergy (vector), LoudnessMeterProbe::subBlockEnergy (plain)) << where;
+                expectSameLoudness (vector, plain, std::string (kernel.name) + ", " + std::to_string (fs) + " Hz, at " + std::to_string (start));
+                if (HasFailure())
+                    return;
             }
         }
 
@@ -360,15 +368,9 @@ TEST (LevelFollowers, LoudnessWithTruePeakGivesWhatEachGivesAloneToTheBit)
                 const auto where = std::to_string (fs) + " Hz, kernel " + std::to_string ((int) kernel) + ", at " + std::to_string (start);
                 ASSERT_EQ (peakL, aloneL) << where;
                 ASSERT_EQ (peakR, aloneR) << where;
-                plain.includeWindowsEndingNow();
-                together.includeWindowsEndingNow();
-                const auto a = together.readings(), b = plain.readings();
-                ASSERT_EQ (a.momentary, b.momentary) << where;
-                ASSERT_EQ (a.integrated, b.integrated) << where;
-                ASSERT_EQ (a.momentaryMax, b.momentaryMax) << where;
-                ASSERT_EQ (a.shortTermMax, b.shortTermMax) << where;
-                ASSERT_EQ (LoudnessMeterProbe::filterStates (together), LoudnessMeterProbe::filterStates (plain)) << where;
-                ASSERT_EQ (LoudnessMeterProbe::subBlockEnergy (together), LoudnessMeterProbe::subBlockEnergy (plain)) << where;
+                expectSameLoudness (together, plain, where);
+                if (HasFailure())
+                    return;
             }
 
             ASSERT_GT (plain.readings().momentaryMax, -20.0);
