@@ -49,9 +49,9 @@ struct Lanes4
     static Double4 larger (Double4 best, Double4 v) noexcept { return (Double4) _mm256_max_pd ((__m256d) v, (__m256d) best); }
 };
 
-Double4 lanesOf (const double (&v)[3]) noexcept { return Double4 { v[0], v[1], v[2], 0.0 }; }
+[[maybe_unused]] Double4 lanesOf (const double (&v)[3]) noexcept { return Double4 { v[0], v[1], v[2], 0.0 }; }
 
-void store (Double4 v, double (&to)[3]) noexcept
+[[maybe_unused]] void store (Double4 v, double (&to)[3]) noexcept
 {
     to[0] = v[0];
     to[1] = v[1];
