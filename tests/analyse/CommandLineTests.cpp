@@ -238,11 +238,14 @@ TEST (AnalyseCommandLine, TargetsAndExitStatus)
 
 // --help and the error for an unknown target name the meter's delivery
 // targets with their values, in the meter's order, Custom aside (own values
-// are given with --integrated and the others).
+// are given with --integrated and the others); --help names the channel
+// counts measured, surround files included.
 TEST (AnalyseCommandLine, HelpAndErrorsNameTheMetersDeliveryTargets)
 {
     const auto help = runAnalyse ({ "--help" });
     EXPECT_EQ (help.status, 0);
+    EXPECT_TRUE (contains (help.out, " files. Files of 1 to 8 channels (see the manual).\n")) << help.out;
+    EXPECT_FALSE (contains (help.out, "stereo")) << help.out;
 
     for (const auto* line : { "--target NAME          ebu-r128 (default: -23 LUFS +- 0.5 LU, -1 dBTP),\n",
                               "                         atsc-a85 (-24 LUFS +- 2 LU, -2 dBTP),\n",

@@ -1,7 +1,8 @@
 // velmora-analyse measuring files of more than two channels: the loudness of
 // the channels' weighted sum against BS.1770-4 written out here at sample
 // resolution, with the roles taken from the file's channel map, its format's
-// order or the usual order; and the 5.1 reading against ffmpeg's.
+// order or the usual order; the 5.1 reading against ffmpeg's; and every
+// channel's peaks in CSV and in the table's lines under the file's row.
 #include "AnalyseHarness.h"
 #include "dsp/Signals.h"
 
@@ -225,10 +226,9 @@ std::vector<std::string> csvFields (const std::string& line)
     return fields;
 }
 
-// Every channel's peaks in every output form: the table lists them in the
-// file's order; CSV keeps the columns of stereo files where they were and
-// puts channels 3 to 8 after them, empty for files with fewer channels.
-TEST (AnalyseSurround, EveryOutputShowsEveryChannel)
+// Every channel's peaks in CSV: the columns of stereo files stay where they
+// were, channels 3 to 8 follow, empty for files with fewer channels.
+TEST (AnalyseSurround, CsvShowsEveryChannel)
 {
     const TempFolder folder;
     const auto surround = folder / "surround.wav", stereo = folder / "stereo.wav";
@@ -290,8 +290,95 @@ TEST (AnalyseSurround, EveryOutputShowsEveryChannel)
     EXPECT_EQ (s[column ("true_peak_dbtp_8")], "");
     EXPECT_EQ (rows[2][column ("sample_peak_dbfs_right")], "-8.00");
     EXPECT_EQ (rows[2][column ("sample_peak_dbfs_3")], "");
+}
 
-    const auto table = runAnalyse ({ surround });
-    EXPECT_NE (table.out.find (" -1.0/-2.0/-3.0/-4.0/-5.0/-6.0 "), std::string::npos) << table.out;
+std::vector<std::string> linesOf (const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in (text);
+    for (std::string line; std::getline (in, line);)
+        lines.push_back (line);
+    return lines;
+}
+
+// The table keeps its columns whatever the files' channel counts: mono and
+// stereo rows hold their peaks (L/R) as always; a file of more channels has
+// a line per channel under its row instead, named by the channel's role
+// (from the WAVE channel mask: the rear pair is 5.1's surround pair but
+// 7.1's back pair), each peak ending where the stereo row's do; the result
+// stands at the same place in every row.
+TEST (AnalyseSurround, TableHasALinePerChannelUnderThePeakColumns)
+{
+    const TempFolder folder;
+    const auto wav = SF_FORMAT_WAV | SF_FORMAT_FLOAT, wavex = SF_FORMAT_WAVEX | SF_FORMAT_FLOAT;
+    const auto mono = folder / "mono.wav", stereo = folder / "stereo.wav", five = folder / "5.1.wav", seven = folder / "7.1.wav";
+    const auto C = SF_CHANNEL_MAP_CENTER, Lfe = SF_CHANNEL_MAP_LFE, Lb = SF_CHANNEL_MAP_REAR_LEFT, Rb = SF_CHANNEL_MAP_REAR_RIGHT,
+               Ls = SF_CHANNEL_MAP_SIDE_LEFT, Rs = SF_CHANNEL_MAP_SIDE_RIGHT;
+
+    // Channel n of a surround file peaks at -n dBFS.
+    const auto descending = [] (int channels) {
+        std::vector<Tone> t;
+        for (int c = 1; c <= channels; ++c)
+            t.push_back ({ 1000, (double) -c });
+        return tones (t, 1.0, 1.0);
+    };
+
+    writeAudio (mono, wav, fs, tones ({ { 1000, -9 } }, 1.0, 1.0));
+    writeAudio (stereo, wav, fs, tones ({ { 1000, -7 }, { 1000, -8 } }, 1.0, 1.0));
+    writeAudio (five, wavex, fs, descending (6), { L, R, C, Lfe, Lb, Rb });
+    writeAudio (seven, wavex, fs, descending (8), { L, R, C, Lfe, Lb, Rb, Ls, Rs });
+
+    const auto run = runAnalyse ({ mono, five, stereo, seven });
+    ASSERT_EQ (run.status, 1) << run.err;  // all far too loud for the target
+    const auto lines = linesOf (run.out);
+    const auto rowOf = [&] (const std::string& file) {
+        const auto row = std::find_if (lines.begin(), lines.end(), [&] (const auto& l) { return l.find ("  FAIL  " + file) != std::string::npos; });
+        return (size_t) (row - lines.begin());
+    };
+
+    ASSERT_LT (rowOf (stereo), lines.size()) << run.out;
+    ASSERT_LT (rowOf (mono), lines.size()) << run.out;
+    const auto& stereoRow = lines[rowOf (stereo)];
+    EXPECT_TRUE (stereoRow.find ("      -7.0/-8.0      -7.0/-8.0  FAIL  ") != std::string::npos) << run.out;
+    EXPECT_TRUE (lines[rowOf (mono)].find ("           -9.0           -9.0  FAIL  ") != std::string::npos) << run.out;
+
+    const auto truePeakEnd = stereoRow.find ("-7.0/-8.0") + 9, samplePeakEnd = stereoRow.rfind ("-7.0/-8.0") + 9;
+    const auto resultAt = stereoRow.find ("FAIL");
+    EXPECT_EQ (lines[rowOf (mono)].find ("FAIL"), resultAt) << run.out;
+
+    const struct
+    {
+        std::string file;
+        std::vector<std::string> labels;
+    } cases[] {
+        { five, { "L", "R", "C", "LFE", "Ls", "Rs" } },
+        { seven, { "L", "R", "C", "LFE", "Lb", "Rb", "Ls", "Rs" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const auto row = rowOf (c.file);
+        ASSERT_LT (row + c.labels.size(), lines.size()) << run.out;
+        EXPECT_EQ (lines[row].find ("FAIL"), resultAt) << run.out;
+        EXPECT_EQ (lines[row].substr (0, resultAt).find ('/'), std::string::npos) << run.out;
+
+        for (size_t ch = 0; ch < c.labels.size(); ++ch)
+        {
+            const auto& line = lines[row + 1 + ch];
+            const auto peak = "-" + std::to_string (ch + 1) + ".0";
+            std::istringstream words (line);
+            std::vector<std::string> parts;
+            for (std::string w; words >> w;)
+                parts.push_back (w);
+
+            EXPECT_EQ (parts, (std::vector<std::string> { c.labels[ch], peak, peak })) << line;
+            EXPECT_EQ (line.find (peak) + peak.size(), truePeakEnd) << line;
+            EXPECT_EQ (line.size(), samplePeakEnd) << line;
+        }
+    }
+
+    // Every line is a file's row, a channel's line or the header.
+    EXPECT_EQ (lines.size(), 4 + 4 + 6 + 8u) << run.out;
 }
 }  // namespace

@@ -159,7 +159,7 @@ Measures the loudness of audio files with Velmora's meter engine: duration,
 integrated loudness, loudness range, maximum momentary and short-term
 loudness, true peak and sample peak per channel; and checks each file against
 a delivery target. Folders are searched recursively for .wav, .flac, .aif,
-.aiff, .ogg, .oga and .mp3 files. Mono and stereo files only.
+.aiff, .ogg, .oga and .mp3 files. Files of 1 to 8 channels (see the manual).
 
 Target (pass or fail, with the reason):
 )" + targetLines()

@@ -1,6 +1,6 @@
 #include "FileMeasurement.h"
 
-#include "ChannelWeights.h"
+#include "ChannelRoles.h"
 #include "DurationText.h"
 #include "ProgrammeMeter.h"
 #include "ReadAhead.h"
@@ -204,10 +204,12 @@ Measurement measureFile (const std::string& path, const MeasureOptions& options)
     m.sampleRate = info.samplerate;
     m.channels = info.channels;
 
-    const auto channels = loudnessWeightsOf (file.get(), info);
+    const auto channels = channelRolesOf (file.get(), info);
 
     if (! channels.error.empty())
         return failed (std::move (m), channels.error);
+
+    m.channelLabels = channels.labels;
 
     if (info.samplerate < kLowestRate || info.samplerate > kHighestRate)
         return failed (std::move (m), "sample rate of " + std::to_string (info.samplerate) + " Hz is outside 8000 to 384000 Hz");

@@ -26,6 +26,7 @@ struct Measurement
 
     double integrated = kNoValue, range = kNoValue, momentaryMax = kNoValue, shortTermMax = kNoValue;
     std::vector<double> truePeak, samplePeak;
+    std::vector<std::string> channelLabels;  // the channels' roles: L R C LFE Ls Rs ...
 
     // Samples that are not numbers or infinite, which are measured as
     // silence, and the frame of the first of them (-1: none).

@@ -66,16 +66,22 @@ public:
         if (! m.measured())
             return;
 
+        const auto perChannel = m.truePeak.size() > 2;
         out << padLeft (durationText (m.seconds()), 9) << loudnessCell (m.integrated, integratedBeyondRange (m), 12)
             << cell (loudnessValue (m.range), 10) << loudnessCell (m.momentaryMax, loudnessBeyondRange (m.momentaryMax), 10)
-            << loudnessCell (m.shortTermMax, loudnessBeyondRange (m.shortTermMax), 10) << peaks (m.truePeak, 15) << peaks (m.samplePeak, 15)
+            << loudnessCell (m.shortTermMax, loudnessBeyondRange (m.shortTermMax), 10)
+            << (perChannel ? std::string (2 * kPeakWidth, ' ') : peaks (m.truePeak) + peaks (m.samplePeak))
             << "  " << (v.pass ? "pass  " : "FAIL  ") << m.file;
 
         if (! v.pass)
             out << " (" << joinedReasons (v) << ")";
 
-        out << "\n"
-            << std::flush;
+        out << "\n";
+
+        if (perChannel)
+            channelLines (m);
+
+        out << std::flush;
     }
 
 private:
@@ -98,7 +104,8 @@ private:
         return db ? fixed (*db, 1) : std::string ("-inf");
     }
 
-    static std::string peaks (const std::vector<double>& linear, size_t width)
+    // The peaks of a mono or stereo file in one cell, L/R.
+    static std::string peaks (const std::vector<double>& linear)
     {
         std::string text;
 
@@ -109,9 +116,26 @@ private:
             text += peakText (p);
         }
 
-        // A surround file's peaks overflow the column; a space still parts them from the one before.
-        return text.size() >= width ? " " + text : padLeft (text, width);
+        // Peaks hundreds of dB below full scale overflow the cell; a space still parts them from the one before.
+        return text.size() >= kPeakWidth ? " " + text : padLeft (text, kPeakWidth);
     }
+
+    // A file of more than two channels has its peaks a line per channel
+    // under its row, each named by its role, so that the columns keep their
+    // width.
+    void channelLines (const Measurement& m)
+    {
+        for (size_t c = 0; c < m.truePeak.size(); ++c)
+        {
+            const auto label = c < m.channelLabels.size() ? m.channelLabels[c] : std::to_string (c + 1);
+            out << std::string (kPeakColumn, ' ') << padLeft (label, kLabelWidth) << padLeft (peakText (m.truePeak[c]), kPeakWidth - kLabelWidth)
+                << padLeft (peakText (m.samplePeak[c]), kPeakWidth) << "\n";
+        }
+    }
+
+    static constexpr size_t kPeakColumn = 9 + 12 + 10 + 10 + 10;  // the widths of the cells before the peaks
+    static constexpr size_t kPeakWidth = 15;
+    static constexpr size_t kLabelWidth = 6;  // of the true peak's column, for the channel's role
 
     std::ostream& out;
 };

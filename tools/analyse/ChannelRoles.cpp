@@ -1,4 +1,4 @@
-#include "ChannelWeights.h"
+#include "ChannelRoles.h"
 
 #include <algorithm>
 
@@ -68,40 +68,87 @@ bool isAmbisonic (int role)
     return role >= SF_CHANNEL_MAP_AMBISONIC_B_W && role <= SF_CHANNEL_MAP_AMBISONIC_B_Z;
 }
 
+bool hasSides (const Roles& roles)
+{
+    return std::count (roles.begin(), roles.end(), Ls) + std::count (roles.begin(), roles.end(), Rs) > 0;
+}
+
 // The rear pair is the surround pair (at about 110 degrees) in layouts
 // without side channels, and behind them (135 to 150 degrees) in those with.
+bool isSurround (int role, bool sides)
+{
+    return role == Ls || role == Rs || (! sides && (role == Lb || role == Rb));
+}
+
 std::vector<double> weightsOf (const Roles& roles)
 {
-    const auto hasSides = std::count (roles.begin(), roles.end(), Ls) + std::count (roles.begin(), roles.end(), Rs) > 0;
+    const auto sides = hasSides (roles);
     std::vector<double> weights;
 
     for (const auto role : roles)
-    {
-        if (role == Lfe)
-            weights.push_back (0.0);
-        else if (role == Ls || role == Rs || (! hasSides && (role == Lb || role == Rb)))
-            weights.push_back (kSurroundWeight);
-        else
-            weights.push_back (1.0);
-    }
+        weights.push_back (role == Lfe ? 0.0 : isSurround (role, sides) ? kSurroundWeight
+                                                                        : 1.0);
 
     return weights;
 }
+
+std::string labelOf (int role, bool sides)
+{
+    if (isSurround (role, sides))
+        return role == Ls || role == Lb ? "Ls" : "Rs";
+
+    switch (role)
+    {
+        case Mono: return "M";
+        case L:
+        case SF_CHANNEL_MAP_FRONT_LEFT: return "L";
+        case R:
+        case SF_CHANNEL_MAP_FRONT_RIGHT: return "R";
+        case C:
+        case SF_CHANNEL_MAP_FRONT_CENTER: return "C";
+        case Lfe: return "LFE";
+        case Lb: return "Lb";
+        case Rb: return "Rb";
+        case Cb: return "Cb";
+        case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER: return "Lc";
+        case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER: return "Rc";
+        case SF_CHANNEL_MAP_TOP_CENTER: return "Tc";
+        case SF_CHANNEL_MAP_TOP_FRONT_LEFT: return "Tfl";
+        case SF_CHANNEL_MAP_TOP_FRONT_RIGHT: return "Tfr";
+        case SF_CHANNEL_MAP_TOP_FRONT_CENTER: return "Tfc";
+        case SF_CHANNEL_MAP_TOP_REAR_LEFT: return "Tbl";
+        case SF_CHANNEL_MAP_TOP_REAR_RIGHT: return "Tbr";
+        case SF_CHANNEL_MAP_TOP_REAR_CENTER: return "Tbc";
+        default: return "?";  // ambisonic channels, which are refused
+    }
+}
+
+std::vector<std::string> labelsOf (const Roles& roles)
+{
+    const auto sides = hasSides (roles);
+    std::vector<std::string> labels;
+
+    for (const auto role : roles)
+        labels.push_back (labelOf (role, sides));
+
+    return labels;
+}
 }  // namespace
 
-ChannelWeights loudnessWeightsOf (SNDFILE* file, const SF_INFO& info)
+ChannelRoles channelRolesOf (SNDFILE* file, const SF_INFO& info)
 {
     const auto channels = info.channels;
+    const auto refused = [] (std::string why) { return ChannelRoles { {}, {}, std::move (why) }; };
 
     if (channels > kMaxChannels)
-        return { {}, "has " + std::to_string (channels) + " channels; at most 8 can be measured" };
+        return refused ("has " + std::to_string (channels) + " channels; at most 8 can be measured");
 
     if (channels < 1)
-        return { {}, "has no audio channels" };
+        return refused ("has no audio channels");
 
     // A mono or stereo file is measured as the plug-in measures it, whatever its map says.
     if (channels <= 2)
-        return { std::vector<double> ((size_t) channels, 1.0), {} };
+        return { std::vector<double> ((size_t) channels, 1.0), labelsOf (kUsualOrders[channels - 1]), {} };
 
     auto roles = mappedRoles (file, channels);
 
@@ -114,11 +161,11 @@ ChannelWeights loudnessWeightsOf (SNDFILE* file, const SF_INFO& info)
     }
 
     if (roles.empty())
-        return { {}, "has " + std::to_string (channels) + " channels and no channel mask to tell their roles by" };
+        return refused ("has " + std::to_string (channels) + " channels and no channel mask to tell their roles by");
 
     if (std::any_of (roles.begin(), roles.end(), isAmbisonic))
-        return { {}, "has ambisonic channels, which are no loudspeaker feeds" };
+        return refused ("has ambisonic channels, which are no loudspeaker feeds");
 
-    return { weightsOf (roles), {} };
+    return { weightsOf (roles), labelsOf (roles), {} };
 }
 }  // namespace analyse
