@@ -273,6 +273,30 @@ void VelmoraEditor::parentHierarchyChanged()
         applySizeLimits();
 }
 
+// The standalone window lays its content out at the size the X server gives
+// it and has the editor follow; the content follows the editor back only
+// when the editor's bounds change. A window manager still busy with the
+// program's requests when it reparents the window leaves the server with
+// the 1 x 1 window JUCE created, which JUCE reads back as the window's size:
+// the content shrank to nothing, the editor, holding its size while it opens,
+// kept it unchanged, and the window fitted itself to the empty content, an
+// 8 x 34 frame that it then asked the window manager for and kept. So in the
+// standalone window the content grows back to hold the editor whenever it
+// is left smaller (a frame dragged below the smallest size included). Hosts
+// size their windows themselves: there the editor never resizes its parent.
+void VelmoraEditor::parentSizeChanged()
+{
+    auto* parent = getParentComponent();
+
+    if (parent == nullptr || proc.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    const auto needed = getBoundsInParent();
+
+    if (parent->getWidth() < needed.getRight() || parent->getHeight() < needed.getBottom())
+        parent->setSize (std::max (parent->getWidth(), needed.getRight()), std::max (parent->getHeight(), needed.getBottom()));
+}
+
 // Painted: the window is on screen, and the host's window with it.
 void VelmoraEditor::paintOverChildren (juce::Graphics&)
 {

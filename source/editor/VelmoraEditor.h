@@ -36,6 +36,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void parentHierarchyChanged() override;
+    void parentSizeChanged() override;
     void paintOverChildren (juce::Graphics&) override;
     void timerCallback() override;
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command on a private X display: Xvfb with the openbox window manager
-# (JUCE windows need a window manager to map cleanly). The display goes away
-# with the command. HOME is a fresh temporary folder and XDG_CONFIG_HOME is
-# cleared (so it defaults to HOME's .config), so that the user's own settings
-# are never read or written. VELMORA_XVFB_SCREEN sets the screen's size and
+# (JUCE windows need a window manager to map cleanly), whose process id the
+# command finds in VELMORA_WM_PID. The display goes away with the command.
+# HOME is a fresh temporary folder and XDG_CONFIG_HOME is cleared (so it
+# defaults to HOME's .config), so that the user's own settings are never read
+# or written. VELMORA_XVFB_SCREEN sets the screen's size and
 # depth (default 1280x800x24).
 #   with-xvfb.sh command [args...]
 set -euo pipefail
@@ -41,6 +42,7 @@ xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "with-xvfb: Xvfb on $displa
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
+export VELMORA_WM_PID=$wm
 sleep 0.5
 
 "$@"
