@@ -6,7 +6,6 @@ void LoudnessMaxima::prepare (int blockLength)
 {
     momentaryLength = 4 * (std::int64_t) blockLength;
     shortTermLength = 30 * (std::int64_t) blockLength;
-    shortestShortTerm = blockLength;
     invMomentaryLength = 1.0 / (double) momentaryLength;
 
     // The longest sub-block: k * blockLength / 40 rounded down ends sub-block k.
@@ -43,9 +42,9 @@ void LoudnessMaxima::addWindowsEndingWithin (double energy, int filled) noexcept
     };
 
     // The sub-block leaving each window lies wholly after the clear once the
-    // window is whole; before that the short-term window holds everything.
+    // window is whole; before that the window does not count.
     const auto momentaryWindow = measuredNow >= momentaryLength ? momentarySum - partOf (kMomentarySubBlocks) + energy : 0.0;
-    const auto shortTermWindow = shortTermSum + energy - (measuredNow >= shortTermLength ? partOf (kShortTermSubBlocks) : 0.0);
+    const auto shortTermWindow = measuredNow >= shortTermLength ? shortTermSum + energy - partOf (kShortTermSubBlocks) : 0.0;
     raise (momentaryWindow, shortTermWindow, measuredNow);
 }
 

@@ -15,9 +15,9 @@
 // the part of it still inside a window that ends within a sub-block is known
 // from its running sums, kept for every sample of the last 3 s.
 //
-// As for the current values, a window never reaches back past the clear: the
-// momentary window counts once it is whole, the short-term one from 100 ms
-// on, averaging all the audio since the clear until it is 3 s long.
+// As for the current values, a window never reaches back past the clear and
+// counts once it is whole: the momentary one from 400 ms on, the short-term
+// one from 3 s on.
 // loudnessUnits::kNoValue stands for "no value".
 class LoudnessMaxima
 {
@@ -84,8 +84,8 @@ private:
         if (measuredSoFar >= momentaryLength)
             includeMomentary (momentaryWindow * invMomentaryLength);
 
-        if (measuredSoFar >= shortestShortTerm)
-            includeShortTerm (shortTermWindow / (double) (measuredSoFar < shortTermLength ? measuredSoFar : shortTermLength));
+        if (measuredSoFar >= shortTermLength)
+            includeShortTerm (shortTermWindow / (double) shortTermLength);
     }
 
     // The loudness of a window's mean-square power, computed again only when
@@ -110,7 +110,7 @@ private:
     std::vector<double> sums;  // kSumsSlots slots of sumsPerSlot running sums
     int sumsPerSlot = 1, sumsSlot = 0;
     std::int64_t measured = 0;  // samples in the sub-blocks completed since the clear
-    std::int64_t momentaryLength = 4 * 4800, shortTermLength = 30 * 4800, shortestShortTerm = 4800;
+    std::int64_t momentaryLength = 4 * 4800, shortTermLength = 30 * 4800;
     double invMomentaryLength = 1.0 / (4 * 4800);
     double momentaryMaxPower = 0.0, shortTermMaxPower = 0.0;
     Reading momentaryMaxReading, shortTermMaxReading;

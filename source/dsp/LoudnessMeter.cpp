@@ -167,13 +167,17 @@ void LoudnessMeter::completeBlock() noexcept
     blockEnergy = 0.0;
     blockFill = 0;
 
-    const auto shortTermPower = sumOfNewest (blockPower, blockWrite, blockCount) / blockCount;
-    lufsShortTerm = loudnessUnits::lufsOrNoValue (shortTermPower);
-    maxima.includeShortTerm (shortTermPower);
-
-    // The range takes whole 3 s windows only.
+    // The short-term value, as the momentary one, exists once its window is
+    // whole: a shorter one is the mean of whatever opened the programme, up
+    // to 10 log10 30 = 14.8 LU above every 3 s window holding it (100 ms of a
+    // burst, then silence). Its maximum and the range take the same windows.
     if (blockCount == kRingBlocks)
+    {
+        const auto shortTermPower = sumOfNewest (blockPower, blockWrite, kRingBlocks) / kRingBlocks;
+        lufsShortTerm = loudnessUnits::lufsOrNoValue (shortTermPower);
+        maxima.includeShortTerm (shortTermPower);
         range.add (shortTermPower, lufsShortTerm);
+    }
 
     if (blockCount < 4)
         return;

@@ -14,7 +14,9 @@
 // K-weighted loudness of a stereo pair (both channels weighted 1.0), or of up
 // to eight channels of a file with their own weights, updated every 100 ms of
 // audio: momentary (400 ms), short-term (3 s) and integrated
-// (absolute and relative gates of LoudnessUnits.h) since the last clear.
+// (absolute and relative gates of LoudnessUnits.h) since the last clear. The
+// momentary and short-term values exist once their window is whole, 400 ms
+// and 3 s after the clear; the integrated one with the first momentary value.
 // Gating blocks are counted in a histogram of 0.1 LU bins (GatingHistogram),
 // so memory and cost stay fixed however long the measurement runs. Since the
 // last clear it also keeps the loudness range of the 3 s values and the

@@ -3,6 +3,7 @@
 // libebur128, ffmpeg's ebur128 filter and bs1770gain.
 #include "AnalyseHarness.h"
 #include "ProgrammeSignal.h"
+#include "dsp/ExactLoudness.h"
 #include "dsp/Signals.h"
 
 #include <ebur128.h>
@@ -157,6 +158,56 @@ TEST (AnalyseConformance, Tech3342CasesWrittenToFiles)
         { "lra-3", wav, sineSegments ({ { -40, 20 }, { -20, 20 } }), Reading::range, 20.0, 0.1, 0.1 },
         { "lra-4", flac, sineSegments ({ { -50, 20 }, { -35, 20 }, { -20, 20 }, { -35, 20 }, { -50, 20 } }), Reading::range, 15.0, 0.1, 0.1 },
     });
+}
+
+// Files that open with a transient: 8 s of kicks (a 60 Hz sine of peak 0.6
+// decaying as exp(-12 t), every 0.4 s), a loud 200 ms before quiet audio,
+// and 1 s of the kicks. The maximum short-term is that of the whole 3 s
+// windows, computed here at sample resolution, not the mean of an opening
+// shorter than 3 s; a file shorter than 3 s has none (null).
+TEST (AnalyseConformance, MaximumShortTermIsOverWhole3sWindows)
+{
+    const auto kicks = [] (double seconds) {
+        const auto x = signals::kicks (fs, seconds, 0.0, 0.6, 1.0 / 12.0);
+        return Planar { x, x };
+    };
+    const struct
+    {
+        const char* name;
+        Planar audio;
+    } files[] {
+        { "kicks-8s.wav", kicks (8.0) },
+        { "loud-200ms-then-quiet.wav", sineSegments ({ { -10, 0.2 }, { -30, 4.0 } }) },
+        { "kicks-1s.wav", kicks (1.0) },
+    };
+
+    const TempFolder folder;
+    std::vector<std::string> args { "--json" };
+
+    for (const auto& f : files)
+    {
+        args.push_back (folder / f.name);
+        writeAudio (args.back(), SF_FORMAT_WAV | SF_FORMAT_FLOAT, fs, f.audio);
+    }
+
+    const auto measured = jsonFiles (runAnalyse (args));
+    ASSERT_EQ (measured.size(), (int) std::size (files));
+
+    for (size_t i = 0; i < std::size (files); ++i)
+    {
+        const auto exact = exactLoudness::maximumShortTerm (files[i].audio[0], files[i].audio[1], fs);
+        const auto& reading = measured[(int) i]["short_term_max_lufs"];
+
+        if (files[i].audio[0].size() < (size_t) (3.0 * fs))
+        {
+            EXPECT_TRUE (reading.isVoid()) << files[i].name << ": " << reading.toString();
+            continue;
+        }
+
+        EXPECT_NEAR (number (reading), exact, 0.01) << files[i].name;
+        std::printf ("%s: maximum short-term %.3f LUFS, exactly %.3f; maximum momentary %.3f\n", files[i].name, number (reading), exact,
+                     number (measured[(int) i]["momentary_max_lufs"]));
+    }
 }
 
 struct Reference

@@ -3,6 +3,7 @@
 // since the last restart, and what a restart leaves. References: the test signals of EBU Tech 3341, the
 // exact windows of BS.1770-4 for the maxima, and libebur128 for exact
 // short-term values and the true peak.
+#include "ExactLoudness.h"
 #include "MeterEngineHarness.h"
 #include "Signals.h"
 #include "dsp/LoudnessMeter.h"
@@ -102,120 +103,9 @@ TEST (EbuMode, MaximaOfBurstsAtAnyOffsetAndBlockSize)
     }
 }
 
-// The maxima against their definition, at sample resolution: the windows of
-// BS.1770-4 and EBU Tech 3341 (400 ms and 3 s of the K-weighted mean square
-// of both channels, each weighted 1) ending at every sample since the start
-// of the measurement. As the current values do, a window never reaches back
-// past the start: the momentary one counts once it is whole, the short-term
-// one from 100 ms on, averaging all the audio since the start until it is
-// 3 s long.
-
-// The K-weighted energy of each sample, both channels summed: BS.1770-4's
-// two stages in direct form I, with its tabulated filters at 48 kHz and the
-// meter's own at other rates (LoudnessTests hold those to the analogue curves).
-std::vector<double> kWeightedEnergies (const Stereo& s, double fs)
-{
-    LoudnessMeter::Biquad shelf { 1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585 };
-    LoudnessMeter::Biquad highPass { 1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621 };
-
-    if (fs != 48000.0)
-    {
-        LoudnessMeter meter;
-        meter.prepare (fs);
-        shelf = meter.filters().shelf;
-        highPass = meter.filters().highPass;
-    }
-
-    const auto weighted = [&] (const std::vector<float>& input) {
-        std::vector<double> y (input.begin(), input.end());
-
-        for (const auto& c : { shelf, highPass })
-        {
-            double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-
-            for (auto& v : y)
-            {
-                const auto x = v;
-                v = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
-                x2 = x1;
-                x1 = x;
-                y2 = y1;
-                y1 = v;
-            }
-        }
-
-        return y;
-    };
-
-    const auto l = weighted (s.left), r = weighted (s.right);
-    std::vector<double> energies (l.size());
-
-    for (size_t i = 0; i < l.size(); ++i)
-        energies[i] = l[i] * l[i] + r[i] * r[i];
-
-    return energies;
-}
-
-double lufsOf (double power) { return power > 1e-12 ? 10.0 * std::log10 (power) - 0.691 : -100.0; }
-
-// Mean-square powers of one kind of window; 0 where there is none yet.
-struct WindowMaxima
-{
-    double anywhere = 0.0;   // the largest of those ending at any sample so far
-    double onSteps = 0.0;    // the largest of those ending every 2.5 ms (rounded down to a sample)
-    double endingNow = 0.0;  // the one ending at the last sample measured
-};
-
-// Every window ending at each sample, from the energies of the samples since
-// the start of the measurement.
-class ExactWindows
-{
-public:
-    ExactWindows (const std::vector<double>& energiesSinceStart, double fs)
-        : energies (energiesSinceStart), blockLength ((size_t) std::lround (0.1 * fs)), momentaryLength (4 * blockLength),
-          shortTermLength (30 * blockLength)
-    {
-    }
-
-    // Takes the windows ending at each of the first n samples.
-    void measureTo (size_t n)
-    {
-        for (; measured < n;)
-        {
-            const auto x = (long double) energies[measured++];
-            momentarySum += x;
-            shortTermSum += x;
-
-            if (measured > momentaryLength)
-                momentarySum -= energies[measured - 1 - momentaryLength];
-            if (measured > shortTermLength)
-                shortTermSum -= energies[measured - 1 - shortTermLength];
-
-            auto onStep = false;
-            for (; (steps + 1) * blockLength / 40 <= measured; ++steps)
-                onStep = true;
-
-            take (momentary, measured >= momentaryLength ? (double) (momentarySum / momentaryLength) : 0.0, onStep);
-            take (shortTerm, measured >= blockLength ? (double) (shortTermSum / std::min (measured, shortTermLength)) : 0.0, onStep);
-        }
-    }
-
-    WindowMaxima momentary, shortTerm;
-
-private:
-    static void take (WindowMaxima& m, double power, bool onStep)
-    {
-        m.endingNow = std::max (power, 0.0);
-        m.anywhere = std::max (m.anywhere, m.endingNow);
-        if (onStep)
-            m.onSteps = std::max (m.onSteps, m.endingNow);
-    }
-
-    const std::vector<double>& energies;
-    const size_t blockLength, momentaryLength, shortTermLength;
-    size_t measured = 0, steps = 0;
-    long double momentarySum = 0.0, shortTermSum = 0.0;
-};
+using exactLoudness::ExactWindows;
+using exactLoudness::lufsOf;
+using exactLoudness::WindowMaxima;
 
 // Follows a meter block by block through a signal played from the start of
 // its measurement, and keeps how far each maximum strays from the exact
@@ -229,7 +119,7 @@ class MaximaCheck
 {
 public:
     MaximaCheck (const Stereo& signal, double fs, int blockSize)
-        : energies (kWeightedEnergies (signal, fs)), upper (energies, fs), lower (energies, fs),
+        : energies (exactLoudness::kWeightedEnergies (signal.left, signal.right, fs)), upper (energies, fs), lower (energies, fs),
           lag (blockSize >= 0.003 * fs ? 0 : (size_t) (0.003 * fs))
     {
     }
@@ -241,6 +131,10 @@ public:
         note (momentary, e.loudness().momentaryMax, upper.momentary, lower.momentary, played);
         note (shortTerm, e.loudness().shortTermMax, upper.shortTerm, lower.shortTerm, played);
     }
+
+    // How far the maximum short-term read last lies below the largest whole
+    // 3 s window so far (0 when both are "no value").
+    double shortTermShortOfLargestWindow() const { return shortTerm.shortOfAnyWindow; }
 
     void expectWithinTheWindows (const std::string& what) const
     {
@@ -298,21 +192,13 @@ Stereo clicks (double fs, double seconds, std::initializer_list<double> starts)
     return s;
 }
 
-// A 60 Hz kick at 150 beats a minute (a beat every 400 ms): a sine that
-// decays with a 60 ms time constant, peak 0.8, both channels.
-Stereo kicks (double fs, double seconds, double offset)
+// Kicks in both channels (signals::kicks), by default of peak 0.8 and a
+// 60 ms time constant.
+Stereo kicks (double fs, double seconds, double offset, double peak = 0.8, double timeConstant = 0.06)
 {
+    const auto x = signals::kicks (fs, seconds, offset, peak, timeConstant);
     Stereo s;
-    s.appendSilence (fs, seconds);
-    const auto beat = (size_t) std::lround (0.4 * fs);
-
-    for (auto first = (size_t) std::lround (offset * fs); first + beat <= s.left.size(); first += beat)
-        for (size_t i = 0; i < beat; ++i)
-        {
-            const auto t = (double) i / fs;
-            s.left[first + i] = s.right[first + i] = (float) (0.8 * std::sin (2.0 * std::numbers::pi * 60.0 * t) * std::exp (-t / 0.06));
-        }
-
+    s.append (x, x);
     return s;
 }
 
@@ -338,6 +224,17 @@ Stereo noiseBursts (double fs, double seconds, unsigned seed)
 
         t += length + 0.01 + 0.5 * std::abs (shape.next());
     }
+
+    return s;
+}
+
+// Noise louder than anything after it, for the audio before a RESET.
+Stereo loudNoise (double fs)
+{
+    auto s = noiseBursts (fs, 4.0, 3u);
+    for (auto* channel : { &s.left, &s.right })
+        for (auto& x : *channel)
+            x *= 3.0f;
 
     return s;
 }
@@ -376,12 +273,7 @@ TEST (EbuMode, MaximaStayWithinTheExactWindows)
 
             if (c.afterReset)
             {
-                auto before = noiseBursts (fs, 4.0, 3u);
-                for (auto* channel : { &before.left, &before.right })
-                    for (auto& x : *channel)
-                        x *= 3.0f;
-
-                playInBlocks (e, before, blockSize);
+                playInBlocks (e, loudNoise (fs), blockSize);
                 e.restartWithNextBlock();
             }
 
@@ -392,11 +284,78 @@ TEST (EbuMode, MaximaStayWithinTheExactWindows)
     }
 }
 
+// Programmes that open with a transient, measured from their first sample
+// and after RESET in the middle of louder noise: the short-term value has
+// none until a whole 3 s window has been measured, so the opening 100 ms
+// never stand for a 3 s window. The maximum short-term follows the exact
+// windows after every block and ends equal to the largest whole one; a
+// programme shorter than 3 s has no maximum short-term.
+TEST (EbuMode, MaximumShortTermOfOpeningTransientsIsOverWhole3sWindows)
+{
+    constexpr double fs = 48000.0;
+    const auto loudThenQuiet = [] {
+        Stereo s;
+        for (const auto& [dbfs, seconds] : { std::pair { -10.0, 0.2 }, std::pair { -30.0, 4.0 } })
+        {
+            const auto x = signals::sine (fs, 1000.0, signals::fromDb (dbfs), seconds);
+            s.append (x, x);
+        }
+        return s;
+    };
+    const struct
+    {
+        std::string what;
+        Stereo signal;
+    } cases[] {
+        { "8 s of kicks", kicks (fs, 8.0, 0.0, 0.6, 1.0 / 12.0) },
+        { "a click, then silence", clicks (fs, 4.0, { 0.0 }) },
+        { "a loud 200 ms, then quiet", loudThenQuiet() },
+        { "1 s of kicks", kicks (fs, 1.0, 0.0, 0.6, 1.0 / 12.0) },
+    };
+    const auto wholeWindow = (size_t) (3.0 * fs);
+
+    for (const auto& c : cases)
+    {
+        for (const auto blockSize : { 32, 480, 997 })
+        {
+            for (const auto afterReset : { false, true })
+            {
+                const auto what = c.what + ", blocks of " + std::to_string (blockSize) + (afterReset ? ", after RESET" : "");
+                EngineUnderTest e (fs);
+
+                if (afterReset)
+                {
+                    playInBlocks (e, loudNoise (fs), blockSize);
+                    e.restartWithNextBlock();
+                }
+
+                MaximaCheck check (c.signal, fs, blockSize);
+                std::string valueTooEarly;
+                playInBlocks (e, c.signal, blockSize, [&] (size_t played) {
+                    check.afterBlock (e, played);
+                    if (played < wholeWindow && e.loudness().shortTerm != loudnessUnits::kNoValue && valueTooEarly.empty())
+                        valueTooEarly = std::to_string (e.loudness().shortTerm) + " after " + std::to_string (played) + " samples";
+                });
+
+                check.expectWithinTheWindows (what);
+                EXPECT_NEAR (check.shortTermShortOfLargestWindow(), 0.0, 0.01) << what;
+                EXPECT_EQ (valueTooEarly, "") << what;
+
+                if (c.signal.left.size() < wholeWindow)
+                {
+                    EXPECT_EQ (e.loudness().shortTermMax, loudnessUnits::kNoValue) << what;
+                }
+            }
+        }
+    }
+}
+
 // After RESET each maximum covers the windows its current value covers: it
 // has no value before the current value first has one, is never below it,
-// and never falls. A steady tone; and a loud opening of 2 s, shorter than the short-term
-// window, before quieter audio: the short-term value shows it at its full
-// level at 2 s, and its maximum keeps that.
+// and never falls. A steady tone; and a loud opening of 2 s, shorter than the
+// short-term window, before quieter audio: the short-term value first shows
+// the whole 3 s holding it and the first second of the quieter audio, and its
+// maximum keeps that.
 TEST (EbuMode, MaximaAfterResetAreNeverBelowTheirValues)
 {
     constexpr double fs = 48000.0;
@@ -414,8 +373,9 @@ TEST (EbuMode, MaximaAfterResetAreNeverBelowTheirValues)
     {
         const char* what;
         Stereo signal;
-        double level;  // of the loudest part, LUFS
-    } cases[] { { "steady tone", tone (-23.0, 5.0), -23.0 }, { "loud opening", loudOpening, -10.0 } };
+        double momentaryMax, shortTermMax;  // LUFS
+    } cases[] { { "steady tone", tone (-23.0, 5.0), -23.0, -23.0 },
+                { "loud opening", loudOpening, -10.0, -10.0 + 10.0 * std::log10 ((2.0 + 0.01) / 3.0) } };
 
     for (const auto& c : cases)
     {
@@ -431,11 +391,12 @@ TEST (EbuMode, MaximaAfterResetAreNeverBelowTheirValues)
                 const char* name;
                 double LoudnessMeter::Readings::*value;
                 double LoudnessMeter::Readings::*maximum;
+                double expected;
                 bool hasValue = false;
                 double highest = loudnessUnits::kNoValue, lastMaximum = loudnessUnits::kNoValue;
                 std::string firstFault = {};
-            } shown[] { { "momentary", &LoudnessMeter::Readings::momentary, &LoudnessMeter::Readings::momentaryMax },
-                        { "short-term", &LoudnessMeter::Readings::shortTerm, &LoudnessMeter::Readings::shortTermMax } };
+            } shown[] { { "momentary", &LoudnessMeter::Readings::momentary, &LoudnessMeter::Readings::momentaryMax, c.momentaryMax },
+                        { "short-term", &LoudnessMeter::Readings::shortTerm, &LoudnessMeter::Readings::shortTermMax, c.shortTermMax } };
             playInBlocks (e, c.signal, blockSize, [&] (size_t played) {
                 for (auto& s : shown)
                 {
@@ -455,7 +416,7 @@ TEST (EbuMode, MaximaAfterResetAreNeverBelowTheirValues)
             for (const auto& s : shown)
             {
                 EXPECT_EQ (s.firstFault, "") << s.name;
-                EXPECT_NEAR (e.loudness().*s.maximum, c.level, 0.02) << s.name;
+                EXPECT_NEAR (e.loudness().*s.maximum, s.expected, 0.02) << s.name;
                 EXPECT_NEAR (e.loudness().*s.maximum, s.highest, 0.01) << s.name;
             }
         }

@@ -17,13 +17,13 @@ using harness::EngineUnderTest;
 TEST (Engine, PrepareForgetsEverything)
 {
     EngineUnderTest e;
-    const auto x = signals::sine (48000, 1000, 0.5, 1.0);
+    const auto x = signals::sine (48000, 1000, 0.5, 3.0);
     e.play (x, x);
     ASSERT_GT (e.levels (0).needle, 0.2);
     ASSERT_GT (e.loudness().shortTerm, -20.0);
 
     e.prepare (48000);
-    const std::vector<float> silence (48000, 0.0f);
+    const std::vector<float> silence (3 * 48000, 0.0f);
     e.play (silence, silence);
 
     // Nothing of the earlier signal survives into the new measurement.
@@ -37,7 +37,7 @@ TEST (Engine, PrepareForgetsEverything)
 
     EXPECT_EQ (e.loudness().shortTerm, -100.0);
     EXPECT_EQ (e.loudness().momentaryMax, -100.0);
-    EXPECT_EQ (e.loudness().seconds, 1.0);
+    EXPECT_EQ (e.loudness().seconds, 3.0);
 }
 
 TEST (Engine, StereoMeasuresLeftRightAndTheirMean)
@@ -103,7 +103,7 @@ TEST (Engine, MonoSumCancelsOpposedChannels)
 TEST (Engine, SingleChannelShowsLeftEverywhereAndCountsOnce)
 {
     EngineUnderTest e;
-    e.play (signals::sine (48000, 997, 1.0, 2.0), {});
+    e.play (signals::sine (48000, 997, 1.0, 3.0), {});
     const auto heldLeft = e.take (0);
 
     for (size_t c : { 1, 2 })
@@ -363,12 +363,12 @@ TEST (Engine, BadInputReadsAsSilenceOrIsMeasured)
             {
                 EXPECT_EQ (held.truePeak, 0.0) << c.what;
                 EXPECT_EQ (held.ppmTypeII, 0.0) << c.what;
-                EXPECT_EQ (e.loudness().shortTerm, -100.0) << c.what;
+                EXPECT_EQ (e.loudness().momentary, -100.0) << c.what;
             }
             else
             {
                 EXPECT_GT (held.truePeak, 1e29) << c.what;
-                EXPECT_GT (e.loudness().shortTerm, 500.0) << c.what;
+                EXPECT_GT (e.loudness().momentary, 500.0) << c.what;
             }
 
             // The measurement carries on normally afterwards.

@@ -163,6 +163,8 @@ TEST (LoudnessHistory, EngineAppendsEachUpdatesReadings)
     }
 
     EXPECT_EQ (entries[2].momentary, -100.0f);   // too little audio yet
+    EXPECT_EQ (entries[28].shortTerm, -100.0f);  // likewise, until 3 s are measured
+    EXPECT_GT (entries[29].shortTerm, -100.0f);
     EXPECT_EQ (entries[29].momentary, -100.0f);  // silence
 }
 

@@ -318,15 +318,16 @@ TEST (Loudness, ValuesAppearAsTheWindowsFill)
     auto meter = preparedMeter();
     auto samplesUntil = [&] (int n) { play (meter, { { 0.0, n / 48000.0 } }); };
 
-    samplesUntil (4799);
+    samplesUntil (4 * 4800 - 1);
+    EXPECT_EQ (meter.momentary(), loudnessUnits::kNoValue);
+    EXPECT_EQ (meter.integrated(), loudnessUnits::kNoValue);
+    samplesUntil (1);
+    EXPECT_GT (meter.momentary(), -1.0);
+    EXPECT_GT (meter.integrated(), -1.0);
+    samplesUntil (26 * 4800 - 1);
     EXPECT_EQ (meter.shortTerm(), loudnessUnits::kNoValue);
     samplesUntil (1);
     EXPECT_GT (meter.shortTerm(), -1.0);
-    EXPECT_EQ (meter.momentary(), loudnessUnits::kNoValue);
-    EXPECT_EQ (meter.integrated(), loudnessUnits::kNoValue);
-    samplesUntil (3 * 4800);
-    EXPECT_GT (meter.momentary(), -1.0);
-    EXPECT_GT (meter.integrated(), -1.0);
 }
 
 TEST (Loudness, AbsoluteGateAndSilence)

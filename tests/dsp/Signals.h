@@ -46,4 +46,22 @@ inline std::vector<float> noise (size_t length, unsigned seed = 1)
 
     return out;
 }
+// A 60 Hz kick at 150 beats a minute (a beat every 400 ms, the first at
+// offset seconds): a sine of the given peak that decays with the time
+// constant given, in seconds of audio at rate fs (silence after the last
+// whole beat).
+inline std::vector<float> kicks (double fs, double seconds, double offset, double peak, double timeConstant)
+{
+    std::vector<float> out ((size_t) std::lround (fs * seconds), 0.0f);
+    const auto beat = (size_t) std::lround (0.4 * fs);
+
+    for (auto first = (size_t) std::lround (offset * fs); first + beat <= out.size(); first += beat)
+        for (size_t i = 0; i < beat; ++i)
+        {
+            const auto t = (double) i / fs;
+            out[first + i] = (float) (peak * std::sin (2.0 * std::numbers::pi * 60.0 * t) * std::exp (-t / timeConstant));
+        }
+
+    return out;
+}
 }  // namespace signals

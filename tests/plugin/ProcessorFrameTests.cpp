@@ -23,7 +23,7 @@ TEST (ProcessorFrame, StartsEmptyAndPrepareClearsEverything)
     EXPECT_EQ (p.channels[2].truePeak[readerEditor].load(), 0.0f);
 
     harness::prepare (p, 2);
-    const auto x = signals::sine (48000, 1000, 0.5, 1.0);
+    const auto x = signals::sine (48000, 1000, 0.5, 3.0);
     harness::play (p, x, x);
     EXPECT_GT (p.channels[0].vu.load(), 0.2f);
     EXPECT_GT (p.shortTerm.load(), -20.0f);
@@ -43,7 +43,7 @@ TEST (ProcessorFrame, StartsEmptyAndPrepareClearsEverything)
     EXPECT_EQ (p.shortTerm.load(), -100.0f);
 
     // Nothing of the earlier signal survives into the new measurement.
-    harness::play (p, std::vector<float> (48000, 0.0f), std::vector<float> (48000, 0.0f));
+    harness::play (p, std::vector<float> (3 * 48000, 0.0f), std::vector<float> (3 * 48000, 0.0f));
     EXPECT_EQ (take (p.channels[0].truePeak[readerEditor]), 0.0f);
     EXPECT_EQ (p.shortTerm.load(), -100.0f);
 
@@ -99,13 +99,16 @@ TEST (ProcessorFrame, ResetRestartsLoudnessOnlyAndWaitsForABlockWithChannels)
     EXPECT_EQ (p.integrated.load(), -100.0f);
     EXPECT_EQ (p.channels[0].vu.load(), vuBefore);  // needles untouched
 
-    // Values come back as the windows fill: short-term after 100 ms, the rest after 400 ms.
-    harness::play (p, std::vector<float> (x.begin(), x.begin() + 4800), std::vector<float> (x.begin(), x.begin() + 4800), 4800);
-    EXPECT_GT (p.shortTerm.load(), -10.0f);
-    EXPECT_EQ (p.momentary.load(), -100.0f);
-    harness::play (p, std::vector<float> (x.begin(), x.begin() + 3 * 4800), std::vector<float> (x.begin(), x.begin() + 3 * 4800), 4800);
+    // Values come back as the windows fill: momentary and integrated after
+    // 400 ms, short-term after 3 s.
+    const std::vector<float> first (x.begin(), x.begin() + 4 * 4800);
+    harness::play (p, first, first, 4800);
     EXPECT_GT (p.momentary.load(), -10.0f);
     EXPECT_GT (p.integrated.load(), -10.0f);
+    EXPECT_EQ (p.shortTerm.load(), -100.0f);
+    const auto rest = signals::sine (48000, 1000, 0.5, 2.6);
+    harness::play (p, rest, rest, 4800);
+    EXPECT_GT (p.shortTerm.load(), -10.0f);
 }
 
 TEST (ProcessorFrame, LeavesTheAudioUntouchedAndSilencesSurplusOutputs)
@@ -200,7 +203,7 @@ TEST (ProcessorFrame, BadInputNeverPublishesNonFiniteValues)
             {
                 EXPECT_EQ (p.channels[2].truePeak[readerEditor].load(), 0.0f) << c.what;
                 EXPECT_EQ (p.channels[0].ppmPeak[readerEditor][1].load(), 0.0f) << c.what;
-                EXPECT_EQ (p.shortTerm.load(), -100.0f) << c.what;
+                EXPECT_EQ (p.momentary.load(), -100.0f) << c.what;
             }
             else
             {
