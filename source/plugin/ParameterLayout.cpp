@@ -52,8 +52,8 @@ public:
         if (! typed.has_value())
             return convertTo0to1 (get());
 
-        const auto& range = getNormalisableRange();
-        return convertTo0to1 ((float) std::clamp (*typed, (double) range.start, (double) range.end));
+        const auto& limits = getNormalisableRange();
+        return convertTo0to1 ((float) std::clamp (*typed, (double) limits.start, (double) limits.end));
     }
 };
 

@@ -154,7 +154,8 @@ TEST_F (EditorRefresh, TruePeakAboveFullScaleTakesTheOverloadColour)
         const char* text;
         bool overload;
     };
-    const Case cases[] { { 1.0f, "0.0", false }, { 1.001f, "0.0", true }, { 1.2f, "+1.6", true } };
+    // Over 0 dBTP never reads as 0.0.
+    const Case cases[] { { 1.0f, "0.0", false }, { 1.001f, "+0.1", true }, { 1.2f, "+1.6", true } };
 
     set ("mode", 1);
     set ("hold", 0);
