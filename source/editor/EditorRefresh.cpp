@@ -135,7 +135,7 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
     const auto& texts = loudnessTextsFor (loudness);
     const auto& unit = texts.unit;
     const auto reading = [&loudness] (double lufs) { return loudnessReading (lufs, loudness); };
-    const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak), "dBTP", truePeakColour (truePeak, p, target.ceiling) };
+    const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak, target.ceiling), "dBTP", truePeakColour (truePeak, p, target.ceiling) };
     auto needles = loudnessNeedles (proc.parameters, shortTerm, momentaryLoudness, integratedLoudness);
     if (graph.isVisible())  // the graph covers the face: no needle to move under it
         needles.showShortTerm = needles.showMomentary = needles.showIntegrated = false;
@@ -168,7 +168,7 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
                                     reading (momentaryMax), momentaryColour),
                        ui::tip ("Sonoridad moment\xc3\xa1nea (ventana de 400 ms) y, debajo, su m\xc3\xa1ximo desde el \xc3\xbaltimo RESET.",
                                 "Momentary loudness (400 ms window) and, below, its maximum since the last RESET.")),
-          withTooltip ({ caption ("INTEGRATED", "INTEGRADO"), reading (integratedLoudness), unit, integratedColour (integratedLoudness, target, p) },
+          withTooltip ({ caption ("INTEGRATED", "INTEGRADO"), integratedReading (integratedLoudness, loudness), unit, integratedColour (integratedLoudness, target, p) },
                        texts.integratedTip),
           withTooltip ({ caption ("RANGE (LRA)", "RANGO (LRA)"), loudnessText (range), "LU", provisional ? p.dimText : p.text,
                          provisional ? "PROVISIONAL" : "" },
@@ -176,7 +176,7 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
                                 "Durante el primer minuto de medida se ve atenuado y marcado PROVISIONAL.",
                                 "Loudness range (LRA, EBU Tech 3342) since the last RESET. "
                                 "During the first minute of measurement it is dimmed and marked PROVISIONAL.")),
-          withTooltip (withMaximum (truePeakReadout, truePeakText (truePeakMax), truePeakColour (truePeakMax, p, target.ceiling)),
+          withTooltip (withMaximum (truePeakReadout, truePeakText (truePeakMax, target.ceiling), truePeakColour (truePeakMax, p, target.ceiling)),
                        texts.truePeakTip) });
 }
 

@@ -41,9 +41,11 @@ void VelmoraEditor::setUpLoudnessTargetControls()
     customLevelAttachment = std::make_unique<SliderAttachment> (proc.parameters, pid::kLufsCustom, customLevel);
     customLevel.setDoubleClickReturnValue (true, defaultPlainValue (proc.parameters, pid::kLufsCustom));
 
-    // Written with the minus sign the rest of the window uses; typed with either.
+    // Written with the minus sign the rest of the window uses. Typed text is
+    // read by the parameter, as the attachment has it: as a host's generic
+    // editor's (with either minus, a decimal point or comma; text that is no
+    // number leaves the level as it was).
     customLevel.textFromValueFunction = [] (double lufs) { return withMinusSign (juce::String (lufs, 1)); };
-    customLevel.valueFromTextFunction = [] (const juce::String& text) { return text.replace (kMinus, "-").getDoubleValue(); };
     customLevel.updateText();
 }
 

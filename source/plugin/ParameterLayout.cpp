@@ -1,6 +1,7 @@
 #include "ParameterLayout.h"
 
 #include "shared/DeliveryTargets.h"
+#include "shared/TypedNumber.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ namespace
 // The custom target's level, a float in half-LU steps, is made discrete the
 // same way for the same reasons.
 template <typename Parameter>
-class DiscreteExceptInLv2 final : public Parameter
+class DiscreteExceptInLv2 : public Parameter
 {
 public:
     using Parameter::Parameter;
@@ -35,7 +36,26 @@ public:
 };
 
 using DiscreteIntParameter = DiscreteExceptInLv2<juce::AudioParameterInt>;
-using DiscreteFloatParameter = DiscreteExceptInLv2<juce::AudioParameterFloat>;
+
+// The custom target's level reads text typed into the window's text box or a
+// host's generic editor with typedNumber: a decimal comma as a point, and
+// text that is no number as no change (the float parameter would read it as
+// 0, limited to -5 LUFS).
+class LevelParameter final : public DiscreteExceptInLv2<juce::AudioParameterFloat>
+{
+public:
+    using DiscreteExceptInLv2::DiscreteExceptInLv2;
+
+    float getValueForText (const juce::String& text) const override
+    {
+        const auto typed = typedNumber (text, getLabel());
+        if (! typed.has_value())
+            return convertTo0to1 (get());
+
+        const auto& limits = getNormalisableRange();
+        return convertTo0to1 ((float) std::clamp (*typed, (double) limits.start, (double) limits.end));
+    }
+};
 
 // The delivery targets as hosts and the window's menu show them: the name
 // and, for the fixed ones, the level ("Streaming -14").
@@ -92,9 +112,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
                 std::make_unique<AudioParameterBool> (id (pid::kLufsI), "LUFS Integrated", false),
                 std::make_unique<AudioParameterChoice> (id (pid::kLufsAutoReset), "LUFS Reset On Play", StringArray { "OFF", "ON" }, 0),
                 std::make_unique<AudioParameterChoice> (id (pid::kLufsTarget), "LUFS Target", targetChoices(), delivery::kEbuR128),
-                std::make_unique<DiscreteFloatParameter> (id (pid::kLufsCustom), "LUFS Custom Target",
-                                                          NormalisableRange<float> ((float) delivery::kCustomLowest, (float) delivery::kCustomHighest, (float) delivery::kCustomStep),
-                                                          (float) delivery::kCustomDefault, AudioParameterFloatAttributes().withLabel ("LUFS")),
+                std::make_unique<LevelParameter> (id (pid::kLufsCustom), "LUFS Custom Target",
+                                                  NormalisableRange<float> ((float) delivery::kCustomLowest, (float) delivery::kCustomHighest, (float) delivery::kCustomStep),
+                                                  (float) delivery::kCustomDefault, AudioParameterFloatAttributes().withLabel ("LUFS")),
                 std::make_unique<AudioParameterChoice> (id (pid::kLufsScale), "LUFS Scale", StringArray { "LUFS", "EBU +9", "EBU +18" }, kLufsScaleAbsolute),
                 std::make_unique<AudioParameterChoice> (id (pid::kLufsUnit), "LUFS Unit", StringArray { "LUFS", "LU" }, kLufsUnitLufs),
                 std::make_unique<AudioParameterChoice> (id (pid::kLufsView), "LUFS View", StringArray { "DIAL", "HISTORY" }, kLufsViewDial),

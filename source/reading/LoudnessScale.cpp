@@ -6,6 +6,7 @@
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
 #include "look/Palette.h"
+#include "shared/TargetVerdict.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,20 @@ juce::String loudnessReading (double lufs, const LoudnessScale& s)
     return lufs <= kLoudnessShownAbove ? noValueText() : signedText (lufs - s.target.integrated, true);
 }
 
+juce::String integratedReading (double lufs, const LoudnessScale& s)
+{
+    if (lufs <= kLoudnessShownAbove)
+        return noValueText();
+
+    const auto band = delivery::Band::around (s.target.integrated, s.target.tolerance);
+
+    if (s.unit != kLufsUnitLu)
+        return signedText (delivery::shownValue (lufs, band, 1), false);
+
+    const auto relative = lufs - s.target.integrated;
+    return signedText (delivery::shownValue (relative, band.relativeTo (s.target.integrated), 1), true);
+}
+
 juce::String loudnessUnitText (const LoudnessScale& s) { return s.unit == kLufsUnitLu ? "LU" : "LUFS"; }
 
 juce::Colour integratedColour (double lufs, const delivery::Target& target, const ui::Palette& p)
@@ -78,10 +93,14 @@ juce::Colour integratedColour (double lufs, const delivery::Target& target, cons
     if (lufs <= kLoudnessShownAbove)
         return p.integrated;
 
-    if (lufs > target.integrated + target.tolerance)
-        return p.overload;
+    switch (delivery::verdictOf (lufs, delivery::Band::around (target.integrated, target.tolerance)))
+    {
+        case delivery::Verdict::above: return p.overload;
+        case delivery::Verdict::below: return p.belowTarget;
+        case delivery::Verdict::within: break;
+    }
 
-    return lufs < target.integrated - target.tolerance ? p.belowTarget : p.onTarget;
+    return p.onTarget;
 }
 
 bool showTargetOn (Dial& dial, const LoudnessScale* loudness, const juce::String& scaleName)

@@ -51,6 +51,12 @@ juce::String loudnessScaleName (const LoudnessScale&, bool english);
     relative to the target with its sign ("+1.2", "−0.4"); "—" without a value. */
 juce::String loudnessReading (double lufs, const LoudnessScale&);
 
+/** The integrated loudness as loudnessReading gives it, judged against the
+    target: outside the tolerance it never reads as the band's edge or inside
+    it, in either unit (−22.46 against EBU R128 reads "−22.4" or "+0.6";
+    delivery::shownValue). */
+juce::String integratedReading (double lufs, const LoudnessScale&);
+
 /** The unit beside the loudness numbers: "LUFS" or "LU". */
 juce::String loudnessUnitText (const LoudnessScale&);
 

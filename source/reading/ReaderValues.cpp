@@ -2,6 +2,7 @@
 
 #include "display/SignedText.h"
 #include "look/Palette.h"
+#include "shared/TargetVerdict.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,9 +54,12 @@ TakenPeaks takePeaks (ChannelReadings& readings, int reader) noexcept
 juce::String minusInfinityText() { return kMinus + juce::String::fromUTF8 ("\xe2\x88\x9e"); }
 juce::String noValueText() { return juce::String::fromUTF8 ("\xe2\x80\x94"); }
 
-juce::String truePeakText (double level)
+juce::String truePeakText (double level, double ceilingDbtp)
 {
-    return level < kSilentTruePeak ? minusInfinityText() : signedText (decibels (level), true);
+    if (level < kSilentTruePeak)
+        return minusInfinityText();
+
+    return signedText (delivery::shownValue (decibels (level), delivery::Band::atMost (ceilingDbtp), 1), true);
 }
 
 juce::String loudnessText (double lufs)
@@ -65,8 +69,9 @@ juce::String loudnessText (double lufs)
 
 juce::Colour truePeakColour (double level, const ui::Palette& palette, double ceilingDbtp)
 {
-    const auto ceiling = std::pow (10.0, ceilingDbtp / 20.0);  // exactly 1 at 0 dBTP
-    return level > ceiling ? palette.overload : palette.text;
+    // In dBTP, as the text and velmora-analyse judge it.
+    const auto over = delivery::verdictOf (decibels (level), delivery::Band::atMost (ceilingDbtp)) == delivery::Verdict::above;
+    return over ? palette.overload : palette.text;
 }
 
 juce::String levelText (double level, bool vuMode, int cal, vm::PpmType ppmType)

@@ -71,8 +71,10 @@ juce::String minusInfinityText();
 /** "—": no value. */
 juce::String noValueText();
 
-/** A linear true peak in dBTP with sign, or "−∞" below 1e−6. */
-juce::String truePeakText (double level);
+/** A linear true peak in dBTP with sign, or "−∞" below 1e−6. Above the
+    ceiling (see truePeakColour) it never reads as the ceiling or under it:
+    −0.96 dBTP against −1 reads "−0.9" (delivery::shownValue). */
+juce::String truePeakText (double level, double ceilingDbtp = 0.0);
 
 /** A loudness in LUFS without "+", or "—" at or below −99 (no value). */
 juce::String loudnessText (double lufs);

@@ -122,7 +122,7 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedV
         // The short-term loudness while its needle is switched on, else the integrated.
         const auto showShortTerm = choiceOf (processor.parameters, pid::kLufsS) == 1;
         picture.caption = showShortTerm ? "S" : "I";
-        picture.value = loudnessReading (showShortTerm ? shortTerm : i, loudness);
+        picture.value = showShortTerm ? loudnessReading (shortTerm, loudness) : integratedReading (i, loudness);
         picture.colour = showShortTerm ? p.needle : p.integrated;
         return picture;
     }

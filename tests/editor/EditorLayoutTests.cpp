@@ -329,6 +329,63 @@ TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
     EXPECT_FALSE (e.customTargetLevel().isVisible());
 }
 
+// The custom level typed into the window's text box and handed to the
+// parameter's text conversion, as a host's generic editor does, reads the same
+// way: either minus, a decimal point or comma, the unit or none; out of
+// range it is limited; text that is no number leaves the level as it was.
+TEST_F (EditorLayout, TypedCustomLevelReadsTheSameInTheWindowAndThroughTheParameter)
+{
+    set ("meter", 2);
+    set ("lufs_target", 4);
+    open();
+    auto* parameter = processor.parameters.getParameter ("lufs_custom");
+    const auto level = [this] { return processor.parameters.getRawParameterValue ("lufs_custom")->load(); };
+    juce::Label* textBox = nullptr;
+    for (auto* child : editor->customTargetLevel().getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            textBox = label;
+    ASSERT_NE (textBox, nullptr);
+
+    constexpr float kBefore = -17.5f;
+    const struct
+    {
+        const char* typed;  // UTF-8
+        float reads;
+    } cases[] {
+        { "-20.5", -20.5f },
+        { "\xe2\x88\x92"
+          "20,5",
+          -20.5f },  // as the window writes it, with a decimal comma
+        { "-20,5", -20.5f },
+        { " -18 ", -18.0f },
+        { "-18.5 LUFS", -18.5f },
+        { "+3", -5.0f },
+        { "-70", -40.0f },
+        { "abc", kBefore },
+        { "", kBefore },
+        { "-", kBefore },
+        { "12abc", kBefore },
+        { "-20.5.5", kBefore },
+        { "-20 dB", kBefore },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto typed = juce::String::fromUTF8 (c.typed);
+        SCOPED_TRACE (typed);
+
+        set ("lufs_custom", kBefore);
+        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getValueForText (typed)), c.reads) << "parameter";
+
+        textBox->showEditor();
+        ASSERT_NE (textBox->getCurrentTextEditor(), nullptr);
+        textBox->getCurrentTextEditor()->setText (typed);
+        textBox->hideEditor (false);
+        EXPECT_FLOAT_EQ (level(), c.reads) << "window";
+        EXPECT_EQ (textBox->getText(), withMinusSign (juce::String (level(), 1))) << "window";
+    }
+}
+
 // LUFS mode's DIAL / HISTORY switch sits in the header left of the mode
 // buttons, in no other mode. HISTORY lays the graph over the dial's face,
 // above its strip of readouts, with the span button in its top right

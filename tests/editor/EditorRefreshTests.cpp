@@ -154,7 +154,8 @@ TEST_F (EditorRefresh, TruePeakAboveFullScaleTakesTheOverloadColour)
         const char* text;
         bool overload;
     };
-    const Case cases[] { { 1.0f, "0.0", false }, { 1.001f, "0.0", true }, { 1.2f, "+1.6", true } };
+    // Over 0 dBTP never reads as 0.0.
+    const Case cases[] { { 1.0f, "0.0", false }, { 1.001f, "+0.1", true }, { 1.2f, "+1.6", true } };
 
     set ("mode", 1);
     set ("hold", 0);
@@ -335,7 +336,8 @@ TEST_F (EditorRefresh, LoudnessRangeIsProvisionalForTheFirstMinuteOfEachMeasurem
 }
 
 // In LUFS mode the ceiling is the delivery target's: -1 dBTP for EBU R128
-// (the default), -2 dBTP for ATSC A/85.
+// (the default), -2 dBTP for ATSC A/85. A number over it never reads as the
+// ceiling (-0.96 dBTP reads -0.9).
 TEST_F (EditorRefresh, BothTruePeakNumbersOfLoudnessModeTakeTheOverloadColourAboveTheTargetsCeiling)
 {
     struct Case
@@ -345,7 +347,7 @@ TEST_F (EditorRefresh, BothTruePeakNumbersOfLoudnessModeTakeTheOverloadColourAbo
         const char* text;
         bool overload;
     };
-    const Case cases[] { { 0, 0.89f, "-1.0", false }, { 0, 0.9f, "-0.9", true }, { 0, 1.0f, "0.0", true }, { 0, 1.2f, "+1.6", true }, { 1, 0.79f, "-2.0", false }, { 1, 0.8f, "-1.9", true } };
+    const Case cases[] { { 0, 0.89f, "-1.0", false }, { 0, 0.9f, "-0.9", true }, { 0, 0.8954f, "-0.9", true }, { 0, 1.0f, "0.0", true }, { 0, 1.2f, "+1.6", true }, { 1, 0.79f, "-2.0", false }, { 1, 0.8f, "-1.9", true } };
 
     set ("meter", 2);
     set ("lufs_hold", 0);
@@ -411,17 +413,20 @@ TEST_F (EditorRefresh, RelativeScaleReadsEveryLoudnessAgainstTheTarget)
         EXPECT_EQ (readout (c.column).detail, c.detail) << c.column;
     }
 
+    // Outside the band its number never reads as the band's edge (+-1.0).
     const struct
     {
         float integrated;
         juce::Colour colour;
-    } colours[] { { -13.6f, p.onTarget }, { -12.9f, p.overload }, { -15.1f, p.belowTarget } };
+        juce::String value;
+    } colours[] { { -13.6f, p.onTarget, "+0.4" }, { -12.9f, p.overload, "+1.1" }, { -12.96f, p.overload, "+1.1" }, { -15.1f, p.belowTarget, kMinus + "1.1" }, { -15.04f, p.belowTarget, kMinus + "1.1" }, { -15.0f, p.onTarget, kMinus + "1.0" } };
 
     for (const auto& c : colours)
     {
         processor.integrated = c.integrated;
         tick();
         EXPECT_EQ (readout (2).colour, c.colour) << c.integrated;
+        EXPECT_EQ (readout (2).value, c.value) << c.integrated;
     }
 
     EXPECT_TRUE (readout (2).tooltip.contains ("Streaming " + kMinus + "14 LUFS")) << readout (2).tooltip;

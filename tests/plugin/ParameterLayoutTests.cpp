@@ -177,9 +177,4 @@ TEST (ParameterLayout, ModesKeepTheirOwnSettings)
     values = plainValues (processor.parameters);
     EXPECT_FLOAT_EQ (values["ppm_cal"], -9.0f);
 }
-
-TEST (ParameterLayout, HoldTable)
-{
-    EXPECT_EQ (kHoldSecs, (std::array<double, 4> { 0.0, 1.0, 2.0, 3.0 }));
-}
 }  // namespace

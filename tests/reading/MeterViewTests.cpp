@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -125,6 +128,70 @@ TEST_F (MeterViewTest, EveryViewKeyChangeRestartsGhostsAndHoldsAndNothingElseDoe
             EXPECT_EQ (is.ghost.peak, restarts ? 0.0 : was.ghost.peak);
             EXPECT_EQ (is.truePeak.value, restarts ? 0.0 : was.truePeak.value);
             EXPECT_EQ (is.heldLevel.value, restarts ? 0.0 : was.heldLevel.value);
+        }
+    }
+}
+
+// Each hold choice of each mode keeps a single peak for its time, then lets
+// go: the ghost falls, the held level drops to the level now, and the true
+// peak (held at least 0.3 s, so that it can be read) to the silence since.
+TEST_F (MeterViewTest, EveryHoldChoiceKeepsAPeakForItsTimeThenLetsGo)
+{
+    const struct
+    {
+        const char* choice;
+        double seconds, truePeakSeconds;
+    } holds[] { { "OFF", 0.0, 0.3 }, { "1 s", 1.0, 1.0 }, { "2 s", 2.0, 2.0 }, { "3 s", 3.0, 3.0 } };
+    const std::pair<int, const char*> modes[] { { kVuMode, "hold" }, { kPpmMode, "ppm_hold" }, { kLufsMode, "lufs_hold" } };
+
+    for (const auto& [meter, holdId] : modes)
+    {
+        for (int h = 0; h < 4; ++h)
+        {
+            const auto& hold = holds[h];
+            SCOPED_TRACE (testing::Message() << "mode " << meter << ", hold " << hold.choice);
+            set ("meter", (float) meter);
+            set (holdId, (float) h);
+            advance();
+
+            channel (2).vuPeak[readerEditor] = 0.3f;
+            channel (2).ppmPeak[readerEditor][1] = 0.5f;
+            channel (2).truePeak[readerEditor] = 0.5f;
+            advance();
+            const auto peak = view.channel (2);
+            const auto start = now;
+            ASSERT_GT (peak.truePeak.value, 0.0);
+            ASSERT_TRUE (meter == kLufsMode || (peak.ghost.peak > 0.0 && peak.heldLevel.value > 0.0));
+
+            // Just before and just after each time runs out.
+            std::vector<double> moments;
+            for (const auto end : { hold.seconds, hold.truePeakSeconds })
+                for (const auto moment : { end - 0.01, end + 0.01 })
+                    if (moment > 0.0)
+                        moments.push_back (moment);
+            std::sort (moments.begin(), moments.end());
+
+            for (const auto moment : moments)
+            {
+                SCOPED_TRACE (testing::Message() << moment << " s after the peak");
+                advance (start + moment - now);
+                const auto& shown = view.channel (2);
+                EXPECT_EQ (shown.truePeak.value, moment < hold.truePeakSeconds ? peak.truePeak.value : 0.0);
+
+                if (meter == kLufsMode)
+                    continue;
+
+                const auto holding = moment < hold.seconds;
+                EXPECT_EQ (shown.heldLevel.value, holding ? peak.heldLevel.value : 0.0);
+                if (holding)
+                {
+                    EXPECT_EQ (shown.ghost.peak, peak.ghost.peak);
+                }
+                else
+                {
+                    EXPECT_LT (shown.ghost.peak, peak.ghost.peak);
+                }
+            }
         }
     }
 }

@@ -237,7 +237,7 @@ TEST_F (EmbeddedView, TruePeakTurnsToTheOverloadColourOnlyAboveZeroDbtp)
     } cases[] {
         { 0.5f, kLight.text, "-6.0" },
         { 1.0f, kLight.text, "0.0" },
-        { 1.0001f, kLight.overload, "0.0" },
+        { 1.0001f, kLight.overload, "+0.1" },  // over 0 dBTP never reads as 0.0
         { 1.2f, kLight.overload, "+1.6" },
     };
 
@@ -277,6 +277,9 @@ TEST_F (EmbeddedView, LufsReadoutFollowsTheShortTermSwitch)
     picture = paintAt (100.2);
     EXPECT_EQ (picture.value, kMinus + "18.0");
     EXPECT_TRUE (picture.showIntegrated);
+
+    processor.integrated = -22.46f;  // above EBU R128's -23 +- 0.5: not "-22.5"
+    EXPECT_EQ (paintAt (100.3).value, kMinus + "22.4");
 }
 
 // The miniature in LUFS mode takes the window's scale and target from the

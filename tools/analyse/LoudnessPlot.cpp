@@ -146,14 +146,14 @@ void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, 
     const auto loudness = [&value] (double v, bool beyond) {
         return beyond ? withMinusSign (loudnessBeyondRangeText (v)) + " LUFS" : value (v, "LUFS");
     };
-    const auto peakText = [&m] {
+    const auto peakText = [&m, &target] {
         if (peakBeyondRange (m.largestTruePeak()))
             return juce::String (peakBeyondRangeText()) + " dBTP";
 
         const auto peak = toDecibels (m.largestTruePeak());
-        return peak ? number (*peak) + " dBTP" : juce::String ("no value");
+        return peak ? number (shownTruePeak (*peak, target, 1)) + " dBTP" : juce::String ("no value");
     }();
-    const auto summary = "Integrated " + loudness (m.integrated, integratedBeyondRange (m)) + "    Range " + value (m.range, "LU")
+    const auto summary = "Integrated " + loudness (shownIntegrated (m, target, 1), integratedBeyondRange (m)) + "    Range " + value (m.range, "LU")
         + "    Max momentary " + loudness (m.momentaryMax, loudnessBeyondRange (m.momentaryMax)) + "    Max short-term "
         + loudness (m.shortTermMax, loudnessBeyondRange (m.shortTermMax)) + "    True peak " + peakText + "    "
         + juce::String (durationText (m.seconds()));

@@ -22,6 +22,15 @@ std::string fixed (double value, int decimals)
     return text;
 }
 
+// A peak in decibels as a text with `decimals` decimals is to write it; a
+// true peak judged against a target never reads as at or under its ceiling
+// when it is above it.
+std::optional<double> judgedDecibels (double linear, const Target* judgedBy, int decimals)
+{
+    const auto db = toDecibels (linear);
+    return db && judgedBy != nullptr ? shownTruePeak (*db, *judgedBy, decimals) : db;
+}
+
 std::string joined (const std::vector<std::string>& texts, const char* separator)
 {
     std::string text;
@@ -55,6 +64,7 @@ public:
 
     void begin (const Target& t) override
     {
+        target = t;
         out << "Target " << t.name << ": " << fixed (t.integrated, 1) << " LUFS +- " << fixed (t.tolerance, 1) << " LU, true peak at most "
             << fixed (t.maxTruePeak, 1) << " dBTP\n\n"
             << " Duration  Integrated     Range     Max M     Max S      True peak    Sample peak  Result\n"
@@ -67,10 +77,10 @@ public:
             return;
 
         const auto perChannel = m.truePeak.size() > 2;
-        out << padLeft (durationText (m.seconds()), 9) << loudnessCell (m.integrated, integratedBeyondRange (m), 12)
+        out << padLeft (durationText (m.seconds()), 9) << loudnessCell (shownIntegrated (m, target, 1), integratedBeyondRange (m), 12)
             << cell (loudnessValue (m.range), 10) << loudnessCell (m.momentaryMax, loudnessBeyondRange (m.momentaryMax), 10)
             << loudnessCell (m.shortTermMax, loudnessBeyondRange (m.shortTermMax), 10)
-            << (perChannel ? std::string (2 * kPeakWidth, ' ') : peaks (m.truePeak) + peaks (m.samplePeak))
+            << (perChannel ? std::string (2 * kPeakWidth, ' ') : peaks (m.truePeak, &target) + peaks (m.samplePeak, nullptr))
             << "  " << (v.pass ? "pass  " : "FAIL  ") << m.file;
 
         if (! v.pass)
@@ -95,17 +105,18 @@ private:
         return beyondRange ? padLeft (loudnessBeyondRangeText (lufs), width) : cell (loudnessValue (lufs), width);
     }
 
-    static std::string peakText (double linear)
+    // `judgedBy`: the target a true peak is judged against; none for a sample peak.
+    static std::string peakText (double linear, const Target* judgedBy)
     {
         if (peakBeyondRange (linear))
             return peakBeyondRangeText();
 
-        const auto db = toDecibels (linear);
+        const auto db = judgedDecibels (linear, judgedBy, 1);
         return db ? fixed (*db, 1) : std::string ("-inf");
     }
 
-    // The peaks of a mono or stereo file in one cell, L/R.
-    static std::string peaks (const std::vector<double>& linear)
+    // The peaks of a mono or stereo file in one cell, L/R; true peaks judged by the target's ceiling.
+    static std::string peaks (const std::vector<double>& linear, const Target* judgedBy)
     {
         std::string text;
 
@@ -113,7 +124,7 @@ private:
         {
             if (! text.empty())
                 text += '/';
-            text += peakText (p);
+            text += peakText (p, judgedBy);
         }
 
         // Peaks hundreds of dB below full scale overflow the cell; a space still parts them from the one before.
@@ -128,8 +139,8 @@ private:
         for (size_t c = 0; c < m.truePeak.size(); ++c)
         {
             const auto label = c < m.channelLabels.size() ? m.channelLabels[c] : std::to_string (c + 1);
-            out << std::string (kPeakColumn, ' ') << padLeft (label, kLabelWidth) << padLeft (peakText (m.truePeak[c]), kPeakWidth - kLabelWidth)
-                << padLeft (peakText (m.samplePeak[c]), kPeakWidth) << "\n";
+            out << std::string (kPeakColumn, ' ') << padLeft (label, kLabelWidth) << padLeft (peakText (m.truePeak[c], &target), kPeakWidth - kLabelWidth)
+                << padLeft (peakText (m.samplePeak[c], nullptr), kPeakWidth) << "\n";
         }
     }
 
@@ -138,6 +149,7 @@ private:
     static constexpr size_t kLabelWidth = 6;  // of the true peak's column, for the channel's role
 
     std::ostream& out;
+    Target target;
 };
 
 // Strings as JSON text: quotes, backslashes and control characters escaped.
@@ -174,6 +186,7 @@ public:
 
     void begin (const Target& t) override
     {
+        target = t;
         out << "{\n  \"target\": {\"name\": " << jsonString (t.name) << ", \"integrated_lufs\": " << fixed (t.integrated, 2)
             << ", \"tolerance_lu\": " << fixed (t.tolerance, 2) << ", \"max_true_peak_dbtp\": " << fixed (t.maxTruePeak, 2)
             << "},\n  \"files\": [";
@@ -192,11 +205,11 @@ public:
 
         out << ", \"error\": null"
             << ", \"duration_s\": " << fixed (m.seconds(), 3) << ", \"sample_rate_hz\": " << fixed (m.sampleRate, 0)
-            << ", \"channels\": " << m.channels << ", \"integrated_lufs\": " << jsonNumber (loudnessValue (m.integrated))
+            << ", \"channels\": " << m.channels << ", \"integrated_lufs\": " << jsonNumber (loudnessValue (shownIntegrated (m, target, 2)))
             << ", \"loudness_range_lu\": " << jsonNumber (loudnessValue (m.range))
             << ", \"momentary_max_lufs\": " << jsonNumber (loudnessValue (m.momentaryMax))
             << ", \"short_term_max_lufs\": " << jsonNumber (loudnessValue (m.shortTermMax))
-            << ", \"true_peak_dbtp\": " << peakList (m.truePeak) << ", \"sample_peak_dbfs\": " << peakList (m.samplePeak)
+            << ", \"true_peak_dbtp\": " << peakList (m.truePeak, &target) << ", \"sample_peak_dbfs\": " << peakList (m.samplePeak, nullptr)
             << ", \"beyond_range\": " << textList (readingsBeyondRange (m)) << ", \"non_finite_samples\": " << m.nonFiniteSamples
             << ", \"first_non_finite_s\": " << firstNonFinite (m, "null") << ", \"pass\": " << (v.pass ? "true" : "false") << ", \"reasons\": " << textList (v.reasons) << "}"
             << std::flush;
@@ -215,17 +228,19 @@ private:
         return list + "]";
     }
 
-    static std::string peakList (const std::vector<double>& linear)
+    // `judgedBy`: the target a true peak is judged against; none for a sample peak.
+    static std::string peakList (const std::vector<double>& linear, const Target* judgedBy)
     {
         std::string text = "[";
 
         for (size_t i = 0; i < linear.size(); ++i)
-            text += (i > 0 ? ", " : "") + jsonNumber (toDecibels (linear[i]));
+            text += (i > 0 ? ", " : "") + jsonNumber (judgedDecibels (linear[i], judgedBy, 2));
 
         return text + "]";
     }
 
     std::ostream& out;
+    Target target;
     bool first = true;
 };
 
@@ -247,8 +262,9 @@ class CsvWriter final : public ReportWriter
 public:
     explicit CsvWriter (std::ostream& o) : out (o) {}
 
-    void begin (const Target&) override
+    void begin (const Target& t) override
     {
+        target = t;
         out << "file,duration_s,sample_rate_hz,channels,integrated_lufs,loudness_range_lu,momentary_max_lufs,short_term_max_lufs,"
                "true_peak_dbtp_left,true_peak_dbtp_right,sample_peak_dbfs_left,sample_peak_dbfs_right,result,reasons,error,"
                "beyond_range,non_finite_samples,first_non_finite_s";
@@ -273,7 +289,7 @@ public:
         }
 
         out << "," << fixed (m.seconds(), 3) << "," << fixed (m.sampleRate, 0) << "," << m.channels
-            << "," << number (loudnessValue (m.integrated)) << "," << number (loudnessValue (m.range))
+            << "," << number (loudnessValue (shownIntegrated (m, target, 2))) << "," << number (loudnessValue (m.range))
             << "," << number (loudnessValue (m.momentaryMax)) << "," << number (loudnessValue (m.shortTermMax));
 
         peakColumns (m, 0, 2);
@@ -293,12 +309,13 @@ private:
     {
         for (const auto* peaks : { &m.truePeak, &m.samplePeak })
             for (size_t c = first; c < end; ++c)
-                out << "," << (c < peaks->size() ? number (toDecibels ((*peaks)[c])) : std::string());
+                out << "," << (c < peaks->size() ? number (judgedDecibels ((*peaks)[c], peaks == &m.truePeak ? &target : nullptr, 2)) : std::string());
     }
 
     static std::string number (std::optional<double> value) { return value ? fixed (*value, 2) : std::string(); }
 
     std::ostream& out;
+    Target target;
 };
 }  // namespace
 

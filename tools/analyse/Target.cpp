@@ -4,6 +4,7 @@
 #include "ReadingRange.h"
 
 #include "shared/DeliveryTargets.h"
+#include "shared/TargetVerdict.h"
 
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,16 @@ bool isPreset (const delivery::Target& t)
 Target fromTable (const delivery::Target& t)
 {
     return { t.key, t.integrated, t.tolerance, t.ceiling };
+}
+
+delivery::Band integratedBand (const Target& t)
+{
+    return delivery::Band::around (t.integrated, t.tolerance);
+}
+
+delivery::Band truePeakBand (const Target& t)
+{
+    return delivery::Band::atMost (t.maxTruePeak);
 }
 
 std::string oneDecimal (double value)
@@ -56,19 +67,28 @@ void judgeLoudness (const Measurement& m, const Target& target, Verdict& v)
     const auto band = oneDecimal (target.integrated) + " +- " + oneDecimal (target.tolerance);
 
     if (m.integrated <= kNoValue)
+    {
         fail (v, "no measurable loudness");
-    else if (m.integrated > target.integrated + target.tolerance)
-        fail (v, "integrated " + oneDecimal (m.integrated) + " LUFS is above " + band);
-    else if (m.integrated < target.integrated - target.tolerance)
-        fail (v, "integrated " + oneDecimal (m.integrated) + " LUFS is below " + band);
+        return;
+    }
+
+    const auto integrated = "integrated " + oneDecimal (shownIntegrated (m, target, 1)) + " LUFS is ";
+
+    switch (delivery::verdictOf (m.integrated, integratedBand (target)))
+    {
+        case delivery::Verdict::above: fail (v, integrated + "above " + band); break;
+        case delivery::Verdict::below: fail (v, integrated + "below " + band); break;
+        case delivery::Verdict::within: break;
+    }
 }
 
 void judgeTruePeak (const Measurement& m, const Target& target, Verdict& v)
 {
     if (peakBeyondRange (m.largestTruePeak()))
         fail (v, "true peak beyond the meter's range of +" + std::to_string ((int) kPeakTop) + " dBTP");
-    else if (const auto peak = toDecibels (m.largestTruePeak()); peak && *peak > target.maxTruePeak)
-        fail (v, "true peak " + oneDecimal (*peak) + " dBTP is above " + oneDecimal (target.maxTruePeak));
+    else if (const auto peak = toDecibels (m.largestTruePeak());
+             peak && delivery::verdictOf (*peak, truePeakBand (target)) == delivery::Verdict::above)
+        fail (v, "true peak " + oneDecimal (shownTruePeak (*peak, target, 1)) + " dBTP is above " + oneDecimal (target.maxTruePeak));
 }
 }  // namespace
 
@@ -108,6 +128,19 @@ std::optional<double> toDecibels (double linear)
         return std::nullopt;
 
     return 20.0 * std::log10 (linear);
+}
+
+double shownIntegrated (const Measurement& m, const Target& target, int decimals)
+{
+    if (integratedBeyondRange (m) || m.integrated <= kNoValue)
+        return m.integrated;
+
+    return delivery::shownValue (m.integrated, integratedBand (target), decimals);
+}
+
+double shownTruePeak (double dbtp, const Target& target, int decimals)
+{
+    return delivery::shownValue (dbtp, truePeakBand (target), decimals);
 }
 
 Verdict judge (const Measurement& m, const Target& target)

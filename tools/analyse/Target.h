@@ -37,6 +37,13 @@ struct Verdict
 
 Verdict judge (const Measurement& m, const Target& target);
 
+// The integrated loudness (LUFS) of m and a true peak (dBTP) as a text with
+// `decimals` decimals is to write them: a value that fails the target never
+// reads as the band's edge or inside it (delivery::shownValue). An integrated
+// value that is not judged (none, or only a lower bound) is left as it is.
+double shownIntegrated (const Measurement& m, const Target& target, int decimals);
+double shownTruePeak (double dbtp, const Target& target, int decimals);
+
 // 20 log10 of a linear peak; nothing for silence (no value).
 std::optional<double> toDecibels (double linear);
 }  // namespace analyse
