@@ -1,7 +1,8 @@
 # A JUCE installed on the system cannot be patched in place, so it is used
 # only when it already carries every fix in tools/juce-patches, that is when
 # each patch applies to it in reverse. Anything else is refused: a plug-in built
-# without these fixes can crash its host on a damaged saved state.
+# without these fixes can crash its host on a damaged saved state, or switch
+# the host's locale when it draws text.
 #
 # Also runs as a script, for checking a JUCE folder by hand:
 #   cmake -DJUCE_ROOT=/usr/share/juce -P cmake/CheckJucePatches.cmake
@@ -27,8 +28,8 @@ function(velmora_check_juce_patches juce_root)
         if(not_carried)
             get_filename_component(patch_name "${patch_file}" NAME)
             message(FATAL_ERROR
-                "The JUCE at ${juce_root} lacks the fix tools/juce-patches/${patch_name}, "
-                "without which a damaged saved state can crash the host. Build with the patched "
+                "The JUCE at ${juce_root} lacks the fix tools/juce-patches/${patch_name} "
+                "(its first line says what it fixes). Build with the patched "
                 "copy instead: tools/build.sh does so, or run tools/setup.sh and configure with "
                 "-DJUCE_DIR_UNPACKED=<the folder it prints>.")
         endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prepares a Debian 12 machine for building Velmora:
 #  1. installs the Debian packages the build, tests and tools need;
-#  2. fetches JUCE 8 from Debian's next release into a per-user cache, without
+#  2. generates a locale with a decimal comma, for the tests;
+#  3. fetches JUCE 8 from Debian's next release into a per-user cache, without
 #     installing it system-wide, and applies the project's patches to it.
 # Quick when everything is already in place. Prints the JUCE folder's path last.
 set -euo pipefail
@@ -43,7 +44,23 @@ if [ ${#missing[@]} -gt 0 ]; then
         || fail "could not install: ${missing[*]}" "Install them with apt-get, then run again."
 fi
 
-# --- 2. JUCE ------------------------------------------------------------------
+# --- 2. A decimal-comma locale ---------------------------------------------------
+# The tests check that drawing text leaves a host's locale alone and that
+# velmora-analyse writes decimal points whatever the user's locale: both need
+# a locale whose numbers have a comma.
+test_locale=de_DE.UTF-8
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    echo "setup: generating the locale $test_locale"
+    if grep -q "^# *$test_locale UTF-8" /etc/locale.gen 2>/dev/null; then
+        as_root sed -i "s/^# *$test_locale UTF-8/$test_locale UTF-8/" /etc/locale.gen
+    else
+        echo "$test_locale UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+    as_root locale-gen >/dev/null \
+        || fail "step 'locale-gen' for $test_locale failed." "Run locale-gen as root, then run again."
+fi
+
+# --- 3. JUCE ------------------------------------------------------------------
 # The folder keeps one path (so that compiler caches stay valid) and records
 # the hash of the patches it was made with: a changed patch gives a fresh,
 # re-patched copy.
