@@ -513,15 +513,19 @@ struct FakeReaperHostWindow : FakeReaperHost
         return text;
     }
 
-    // The calls that set the numbers' locale (LC_ALL or LC_NUMERIC) since
-    // the last forget().
+    // The different calls that set the numbers' locale (LC_ALL or
+    // LC_NUMERIC) since the last forget(), each with how often it came.
     static std::string numberLocaleSwitches()
     {
-        std::string calls;
+        std::map<std::string, int> calls;
         for (const auto& s : locale_switches::since())
             if (s.category == LC_ALL || s.category == LC_NUMERIC)
-                calls += "setlocale (" + std::string (s.category == LC_ALL ? "LC_ALL" : "LC_NUMERIC") + ", \"" + s.locale + "\") ";
-        return calls;
+                ++calls["setlocale (" + std::string (s.category == LC_ALL ? "LC_ALL" : "LC_NUMERIC") + ", \"" + s.locale + "\")"];
+
+        std::string text;
+        for (const auto& [call, count] : calls)
+            text += call + " x " + std::to_string (count) + "; ";
+        return text;
     }
 
     void setParameter (const std::string& title, double normalised)
