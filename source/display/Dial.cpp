@@ -7,6 +7,7 @@
 #include "look/ColourScaling.h"
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
+#include "shared/ScopedDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,6 +251,7 @@ juce::RectangleList<int> Dial::needleAreas (const ui::DialLayout& l) const
 
 void Dial::paint (juce::Graphics& g)
 {
+    const ui::ScopedDrawing drawing;
     // Read once: the theme may switch while a paint is under way, and one
     // frame must not mix two palettes.
     paintWith (g, ui::palette());

@@ -4,6 +4,7 @@
 #include "look/ColourScaling.h"
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
+#include "shared/ScopedDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,6 +179,7 @@ float LoudnessGraph::columnOfAge (double age) const
 
 void LoudnessGraph::paint (juce::Graphics& g)
 {
+    const ui::ScopedDrawing drawing;
     const auto& p = ui::palette();  // once: one frame never mixes two themes
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const ImageKey wanted { getWidth(), getHeight(), devicePlacementOf (*this, scale > 0.0f ? scale : 1.0f), &p, shownAxes };

@@ -10,6 +10,7 @@
 #include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reading/ReaderValues.h"
+#include "shared/ScopedDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,7 @@ juce::String truePeakBoxText (double level)
 
 void VelmoraEditor::paint (juce::Graphics& g)
 {
+    const ui::ScopedDrawing drawing;
     const auto& p = ui::palette();
     g.fillAll (p.background);  // also the margins, should a host force another shape
 

@@ -15,6 +15,7 @@
 #include "reading/LoudnessScale.h"
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
+#include "shared/ScopedDrawing.h"
 
 #include <cmath>
 #include <cstring>
@@ -219,6 +220,7 @@ void showPictureOn (Dial& dial, const EmbeddedPicture& picture)
 reaper::TPtrInt paintEmbeddedMeterDirectly (VelmoraAudioProcessor& processor, EmbeddedViewState& view,
                                             reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
 {
+    const ui::ScopedDrawing drawing;
     const auto t = targetOf (bitmap);
     if (t.w == 0)
         return 0;
@@ -256,6 +258,7 @@ reaper::TPtrInt paintEmbeddedMeterDirectly (VelmoraAudioProcessor& processor, Em
 reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, EmbeddedViewState& view,
                                     reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
 {
+    const ui::ScopedDrawing drawing;
     const auto t = targetOf (bitmap);
     if (t.w == 0)
         return 0;

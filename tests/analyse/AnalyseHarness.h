@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -126,9 +127,27 @@ inline std::string readWhole (const std::string& path)
     return text.str();
 }
 
+// The test's environment with some variables set ("NAME=value").
+inline std::vector<std::string> environmentWith (const std::vector<std::string>& settings)
+{
+    std::vector<std::string> result;
+    for (auto** variable = environ; *variable != nullptr; ++variable)
+    {
+        const std::string v (*variable);
+        const auto overridden = std::any_of (settings.begin(), settings.end(), [&v] (const std::string& s) {
+            return v.compare (0, s.find ('=') + 1, s, 0, s.find ('=') + 1) == 0;
+        });
+        if (! overridden)
+            result.push_back (v);
+    }
+    result.insert (result.end(), settings.begin(), settings.end());
+    return result;
+}
+
 // Runs velmora-analyse with the arguments, standard output and error into
-// files (so not terminals: no progress bar), and waits for it.
-inline Run runAnalyse (const std::vector<std::string>& args)
+// files (so not terminals: no progress bar), and waits for it; with some
+// environment variables set if given ("NAME=value").
+inline Run runAnalyse (const std::vector<std::string>& args, const std::vector<std::string>& environment = {})
 {
     const TempFolder outputs;
     const auto outPath = outputs / "out", errPath = outputs / "err";
@@ -140,6 +159,12 @@ inline Run runAnalyse (const std::vector<std::string>& args)
         argv.push_back (a.data());
     argv.push_back (nullptr);
 
+    auto variables = environmentWith (environment);
+    std::vector<char*> envp;
+    for (auto& v : variables)
+        envp.push_back (v.data());
+    envp.push_back (nullptr);
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -148,7 +173,7 @@ inline Run runAnalyse (const std::vector<std::string>& args)
     Run run;
     pid_t pid = 0;
 
-    if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
     {
         int status = 0;
         rusage usage {};

@@ -9,6 +9,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <clocale>
 #include <map>
 
 #include <pty.h>
@@ -532,5 +533,33 @@ TEST (AnalyseCommandLine, MemoryDoesNotGrowWithTheLengthOfTheFile)
     EXPECT_LT (longRun.maxRssKb - shortRun.maxRssKb, 4096) << "peak memory " << shortRun.maxRssKb << " kB for 1 minute, "
                                                            << longRun.maxRssKb << " kB for 16";
     std::cout << "peak memory: " << shortRun.maxRssKb << " kB for 1 minute, " << longRun.maxRssKb << " kB for 16 minutes\n";
+}
+
+// A user's locale with a decimal comma (LC_ALL, which tools/setup.sh
+// generates) changes nothing in the reports, even though the plots drew
+// their texts before the numbers were written: they keep decimal points.
+TEST (AnalyseCommandLine, ReportsKeepDecimalPointsInADecimalCommaLocale)
+{
+    const std::string commaLocale = "de_DE.UTF-8";
+    auto* installed = ::newlocale (LC_ALL_MASK, commaLocale.c_str(), (locale_t) nullptr);
+    ASSERT_NE (installed, (locale_t) nullptr) << commaLocale << " is not installed; tools/setup.sh generates it";
+    ::freelocale (installed);
+
+    const TempFolder folder;
+    const auto file = folder / "minus-23.wav";
+    writeAudio (file, wav24, fs, tone (-23.0, 10.0));
+
+    for (const std::string format : { "--json", "--csv" })
+    {
+        SCOPED_TRACE (format);
+        const auto plots = folder / format.substr (2);
+        const auto run = runAnalyse ({ format, "--plot", plots, file }, { "LC_ALL=" + commaLocale });
+        ASSERT_EQ (run.status, 0) << run.err;
+        ASSERT_TRUE (fs::exists (plots + "/minus-23.wav.png"));
+
+        const auto measured = run.out.substr (run.out.find ("minus-23.wav"));
+        EXPECT_TRUE (contains (measured, "-23.00")) << run.out;
+        EXPECT_FALSE (contains (run.out, "-23,0")) << run.out;
+    }
 }
 }  // namespace

@@ -5,13 +5,19 @@
 // here on their own, from REAPER's published layout, so that a change of
 // order or type in the plug-in's declarations shows up as a failure.
 
+#include "support/LocaleSwitches.h"
+#include "vst3/PlainEditorWindow.h"
 #include "vst3/PlainVst3Host.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
 #include <map>
 #include <optional>
 #include <string>
@@ -477,5 +483,101 @@ TEST_F (FakeReaperHost, OtherHostsGetTheEmbedInterfaceButOpenNoWindow)
     EXPECT_EQ (other->embed_message (leftButtonDown, 0, 0), 1u);
     EXPECT_TRUE (track.identsAsked.empty());
     other->release();
+}
+
+//==============================================================================
+// A host keeps numbers in the "C" locale, whatever the user's environment
+// says, and its other threads may write numbers at any moment. Opening
+// Velmora's window, drawing every view in it, typing into it and painting the
+// miniature must never switch the host's numbers, not even for a moment:
+// a plug-in that did would have the host write "-23,00" into its projects.
+// Run on an X display with LC_ALL naming a locale whose numbers have a
+// decimal comma, which tools/setup.sh generates.
+struct FakeReaperHostWindow : FakeReaperHost
+{
+    // The environment's decimal point, or "" when its locale is not installed.
+    static std::string environmentDecimalPoint()
+    {
+        auto* locale = ::newlocale (LC_ALL_MASK, "", (locale_t) nullptr);
+        if (locale == (locale_t) nullptr)
+            return {};
+        const std::string point (::nl_langinfo_l (RADIXCHAR, locale));
+        ::freelocale (locale);
+        return point;
+    }
+
+    static std::string numberText (double value)
+    {
+        char text[32];
+        std::snprintf (text, sizeof (text), "%.2f", value);
+        return text;
+    }
+
+    // The different calls that set the numbers' locale (LC_ALL or
+    // LC_NUMERIC) since the last forget(), each with how often it came.
+    static std::string numberLocaleSwitches()
+    {
+        std::map<std::string, int> calls;
+        for (const auto& s : locale_switches::since())
+            if (s.category == LC_ALL || s.category == LC_NUMERIC)
+                ++calls["setlocale (" + std::string (s.category == LC_ALL ? "LC_ALL" : "LC_NUMERIC") + ", \"" + s.locale + "\")"];
+
+        std::string text;
+        for (const auto& [call, count] : calls)
+            text += call + " x " + std::to_string (count) + "; ";
+        return text;
+    }
+
+    void setParameter (const std::string& title, double normalised)
+    {
+        for (const auto& p : instance->parameters())
+            if (p.title == title)
+                instance->setParameter (p.id, normalised);
+    }
+};
+
+TEST_F (FakeReaperHostWindow, DrawingAndTypingInTheWindowAndPaintingTheMiniatureLeaveTheHostsNumbersAlone)
+{
+    ASSERT_EQ (environmentDecimalPoint(), ",") << "LC_ALL=" << (std::getenv ("LC_ALL") != nullptr ? std::getenv ("LC_ALL") : "")
+                                               << " is no installed decimal-comma locale; tools/setup.sh generates de_DE.UTF-8";
+
+    // As hosts start: the user's locale, with numbers in "C".
+    ASSERT_NE (std::setlocale (LC_ALL, ""), nullptr);
+    ASSERT_NE (std::setlocale (LC_NUMERIC, "C"), nullptr);
+    const std::string hostLocale = std::setlocale (LC_ALL, nullptr);
+    ASSERT_EQ (numberText (-23.0), "-23.00");
+    locale_switches::forget();
+
+    {
+        plain_host::EditorWindow window (*instance->editController());
+        ASSERT_EQ (window.error(), "");
+        window.runFor (500);
+
+        // Every view: VU, PPM, LUFS with its dial and its history, each
+        // drawn in the window and in REAPER's miniature.
+        const std::pair<const char*, double> views[] { { "Meter", 0.0 }, { "Meter", 0.5 }, { "Meter", 1.0 }, { "LUFS View", 1.0 } };
+        for (const auto& [title, value] : views)
+        {
+            setParameter (title, value);
+            window.runFor (400);
+            Bitmap miniature (200, 80, 200, false);
+            EXPECT_EQ (sendPaint (miniature), 1u);
+        }
+        EXPECT_GT (window.coloursShown(), 20) << "the window was not drawn";
+
+        // A key pressed over the plug-in's window (the framework looks up
+        // its text in the process's locale).
+        const auto typed = std::system (("xdotool mousemove --sync --window " + std::to_string (window.windowId())
+                                         + " 320 200 click 1 key --delay 50 1 2 Escape")
+                                            .c_str());
+        EXPECT_EQ (typed, 0);
+        window.runFor (400);
+    }
+
+    EXPECT_EQ (numberLocaleSwitches(), "");
+    EXPECT_EQ (std::setlocale (LC_ALL, nullptr), hostLocale);
+    EXPECT_STREQ (std::setlocale (LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ (numberText (-23.0), "-23.00");
+    std::setlocale (LC_ALL, "C");
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include "display/SignedText.h"
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
+#include "shared/ScopedDrawing.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -241,6 +242,7 @@ std::string writeLoudnessPlot (const Measurement& m, const Target& target, bool 
 
     {
         const std::scoped_lock lock (paintingLock);
+        const ui::ScopedDrawing drawing;
         juce::Graphics g (image);
         paintPlot (g, palette, m, target);
     }

@@ -12,6 +12,7 @@
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
 #include "look/Palette.h"
+#include "shared/ScopedDrawing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,6 +73,7 @@ bool writePicture (const Picture& pic, const juce::File& file)
 
     juce::Image image (juce::Image::ARGB, pic.width, pic.height, true, juce::SoftwareImageType());
     {
+        const ui::ScopedDrawing drawing;
         juce::Graphics g (image);
         g.fillAll (ui::palette().background);
         dial.paint (g);
