@@ -315,11 +315,12 @@ TEST (AnalyseSurround, TableHasALinePerChannelUnderThePeakColumns)
     const auto C = SF_CHANNEL_MAP_CENTER, Lfe = SF_CHANNEL_MAP_LFE, Lb = SF_CHANNEL_MAP_REAR_LEFT, Rb = SF_CHANNEL_MAP_REAR_RIGHT,
                Ls = SF_CHANNEL_MAP_SIDE_LEFT, Rs = SF_CHANNEL_MAP_SIDE_RIGHT;
 
-    // Channel n of a surround file peaks at -n dBFS.
+    // Channel n of a surround file peaks at -(n + 1) dBFS: below every
+    // target's ceiling, so that its true peak reads as its sample peak.
     const auto descending = [] (int channels) {
         std::vector<Tone> t;
         for (int c = 1; c <= channels; ++c)
-            t.push_back ({ 1000, (double) -c });
+            t.push_back ({ 1000, (double) -(c + 1) });
         return tones (t, 1.0, 1.0);
     };
 
@@ -366,7 +367,7 @@ TEST (AnalyseSurround, TableHasALinePerChannelUnderThePeakColumns)
         for (size_t ch = 0; ch < c.labels.size(); ++ch)
         {
             const auto& line = lines[row + 1 + ch];
-            const auto peak = "-" + std::to_string (ch + 1) + ".0";
+            const auto peak = "-" + std::to_string (ch + 2) + ".0";
             std::istringstream words (line);
             std::vector<std::string> parts;
             for (std::string w; words >> w;)

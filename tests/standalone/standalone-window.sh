@@ -86,10 +86,12 @@ close_window || status=1
 # Opened again: with the window manager long running, and paused for
 # different moments while the window is made and shown. Each window is
 # judged once it has shown for a while (the sizes it passed through first
-# do not count).
+# do not count). The pauses stay well inside the editor's one-second hold
+# of its size while it opens: a window manager stalled beyond it leaves the
+# window at the editor's smallest size, usable but not the race this checks.
 wrong=0
 openings=0
-for pause in 0 0 0.5 0.9 1.0 1.1 0.9 1.0 1.1; do
+for pause in 0 0 0.5 0.6 0.7 0.8 0.6 0.7 0.8; do
     open_window "$pause"
     sleep 1.5
     eval "$(xdotool getwindowgeometry --shell "$window")"
