@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Checks that includes between the source folders point down only:
-#   dsp, shared  <  look, display  <  reading  <  plugin  <  editor, reaper
-# (display may use look). The processor's own VelmoraAudioProcessor.cpp may
+#   shared  <  dsp, look, display  <  reading  <  plugin  <  editor, reaper
+# (display may use look). The engine (dsp) is built without the framework, so
+# it can include only shared/'s plain headers (shared/LoudnessNoValue.h). The processor's own VelmoraAudioProcessor.cpp may
 # include the editor and the REAPER extension, to create them.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 declare -A allowed=(
-    [dsp]=""
+    [dsp]="shared"
     [shared]=""
     [look]="shared"
     [display]="shared look"

@@ -41,34 +41,6 @@ juce::Image opaqueImage (juce::Image old, int w, int h)
 /** Scales outside 0…6 are drawn as VU. */
 int validScale (int scale) { return scale >= vm::kScaleVu && scale <= vm::kScaleEbuPlus18 ? scale : vm::kScaleVu; }
 
-bool isRelativeScale (int scale) { return scale == vm::kScaleEbuPlus9 || scale == vm::kScaleEbuPlus18; }
-
-bool isLoudnessScale (int scale) { return scale == vm::kScaleLufs || isRelativeScale (scale); }
-
-vm::RelativeScale relativeScaleOf (int scale) { return static_cast<vm::RelativeScale> (scale - vm::kScaleEbuPlus9); }
-
-const std::vector<vm::Mark>& marksOf (int scale)
-{
-    if (scale == vm::kScaleVu)
-        return vm::vuMarks();
-    if (scale == vm::kScaleLufs)
-        return vm::lufsMarks();
-    if (isRelativeScale (scale))
-        return vm::relativeMarks (relativeScaleOf (scale));
-    return vm::ppmMarks (static_cast<vm::PpmType> (scale - vm::kScalePpmEbu));
-}
-
-double fractionOf (int scale, double value)
-{
-    if (scale == vm::kScaleVu)
-        return vm::vuPos (value);
-    if (scale == vm::kScaleLufs)
-        return vm::lufsPos (value);
-    if (isRelativeScale (scale))
-        return vm::relativePos (value, relativeScaleOf (scale));
-    return vm::ppmPos (value, static_cast<vm::PpmType> (scale - vm::kScalePpmEbu));
-}
-
 juce::Path facePath (float w, float h, float cornerSize)
 {
     juce::Path face;
@@ -407,7 +379,7 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
 {
     const auto w = l.width, R = l.radius, cx = l.cx, cy = l.cy, L = l.labelRadius;
 
-    if (! isLoudnessScale (shown))
+    if (! vm::isLoudness (shown))
     {
         g.setColour (p.overload);
         strokeArc (g, cx, cy, R + 4.0f, vm::overloadStart (shown), 1.0, juce::PathStrokeType (5.0f));
@@ -419,13 +391,13 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
     strokeArc (g, cx, cy, R, 0.0, 1.0, juce::PathStrokeType (1.2f));
 
     // The signed labels are the widest; without readouts the face is small.
-    const auto wideLabels = shown == vm::kScalePpmEbu || shown == vm::kScalePpmDin || isRelativeScale (shown);
+    const auto wideLabels = shown == vm::kScalePpmEbu || shown == vm::kScalePpmDin || vm::isRelative (shown);
     const auto labelFont = l.hasReadouts ? bold (14.0f) : bold (wideLabels ? 10.0f : 11.0f);
     g.setFont (labelFont);
 
-    for (const auto& mark : marksOf (shown))
+    for (const auto& mark : vm::marksOf (shown))
     {
-        const auto f = fractionOf (shown, mark.value);
+        const auto f = vm::fractionOf (shown, mark.value);
         g.setColour (mark.red ? p.overload : p.accent);
 
         if (mark.label == nullptr)
@@ -474,7 +446,7 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
 
     g.setFont (juce::Font (juce::FontOptions (l.hasReadouts ? 22.0f : 20.0f).withStyle ("Bold"))
                    .withExtraKerningFactor (0.12f));
-    g.drawText (shown == vm::kScaleVu ? "VU" : isLoudnessScale (shown) ? "LUFS"
+    g.drawText (shown == vm::kScaleVu ? "VU" : vm::isLoudness (shown) ? "LUFS"
                                                                        : "PPM",
                 juce::Rectangle<float> (0.0f, nameY, w, 26.0f), juce::Justification::centred, true);
 }
@@ -634,7 +606,7 @@ void Dial::drawMiniStill (juce::Graphics& g, const ui::Palette& p) const
 
     fillFace (g, p, l.width, l.height, kMiniCorner);
 
-    if (! isLoudnessScale (shown))
+    if (! vm::isLoudness (shown))
     {
         g.setColour (p.overload);
         strokeArc (g, cx, cy, R + 1.5f * s, vm::overloadStart (shown), 1.0, juce::PathStrokeType (2.5f * s));
@@ -648,12 +620,12 @@ void Dial::drawMiniStill (juce::Graphics& g, const ui::Palette& p) const
     // One path per colour: the host asks for many small paints, and each
     // separate line would be rasterised on its own.
     juce::Path ticks[2];
-    for (const auto& mark : marksOf (shown))
+    for (const auto& mark : vm::marksOf (shown))
     {
         if (mark.label == nullptr)
             continue;
 
-        const auto f = fractionOf (shown, mark.value);
+        const auto f = vm::fractionOf (shown, mark.value);
         ticks[mark.red ? 1 : 0].addLineSegment ({ vm::scalePoint (cx, cy, R, f), vm::scalePoint (cx, cy, R + 3.5f * s, f) },
                                                 0.9f * s);
     }

@@ -4,6 +4,7 @@
 #include "look/ColourScaling.h"
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
+#include "shared/LoudnessNoValue.h"
 #include "shared/ScopedDrawing.h"
 
 #include <algorithm>
@@ -20,17 +21,9 @@ constexpr float kPeakMarkHeight = 4.0f;  // the true-peak marks along the top
 constexpr float kBelowMarks = 2.0f;      // between the marks and the top of the scale
 constexpr float kLabelGap = 11.0f;       // the least distance between two loudness labels
 
-bool hasValue (float lufs) { return std::isfinite (lufs) && lufs > -100.0f; }
+constexpr float kNoValue = (float) loudnessUnits::kNoValue;
 
-bool isRelative (int scale) { return scale == vm::kScaleEbuPlus9 || scale == vm::kScaleEbuPlus18; }
-
-const std::vector<vm::Mark>& marksOf (int scale)
-{
-    return isRelative (scale) ? vm::relativeMarks (scale == vm::kScaleEbuPlus18 ? vm::ebuPlus18 : vm::ebuPlus9) : vm::lufsMarks();
-}
-
-/** A mark's loudness in LUFS: the relative scales' marks are LU from the target. */
-double markLufs (const vm::Mark& mark, const LoudnessGraph::Axes& a) { return isRelative (a.scale) ? a.target + mark.value : mark.value; }
+bool hasValue (float lufs) { return std::isfinite (lufs) && lufs > kNoValue; }
 
 /** A loudness label in the axis' unit: "−23", "−20.5", or in LU "+3", "−6". */
 juce::String loudnessLabel (double lufs, const LoudnessGraph::Axes& a)
@@ -124,7 +117,7 @@ void LoudnessGraph::clearHistory()
 
 void LoudnessGraph::setIntegrated (double lufs)
 {
-    const auto shown = std::isfinite (lufs) && lufs > -100.0 ? lufs : -100.0;
+    const auto shown = std::isfinite (lufs) && lufs > loudnessUnits::kNoValue ? lufs : loudnessUnits::kNoValue;
     if (shown == integrated)
         return;
 
@@ -243,7 +236,7 @@ juce::Rectangle<int> LoudnessGraph::componentArea (juce::Rectangle<int> plotColu
 juce::Rectangle<int> LoudnessGraph::integratedArea (double lufs) const
 {
     // Images not placed since a RESET: the next paint draws everything.
-    if (lufs <= -100.0 || plot.isNull() || key.palette == nullptr)
+    if (lufs <= loudnessUnits::kNoValue || plot.isNull() || key.palette == nullptr)
         return {};
 
     const auto y = rowOf (vm::loudnessPos (shownAxes.scale, lufs, shownAxes.target));
@@ -285,12 +278,12 @@ void LoudnessGraph::drawFace (const ui::Palette& p)
     // Loudness labels right-aligned against the plot, none closer than the gap.
     g.setColour (p.accent);
     auto lastLabel = -1.0e9f;
-    for (const auto& mark : marksOf (a.scale))
+    for (const auto& mark : vm::marksOf (a.scale))
     {
         if (mark.label == nullptr)
             continue;
 
-        const auto lufs = markLufs (mark, a);
+        const auto lufs = vm::markLoudness (a.scale, mark, a.target);
         const auto y = rowOf (vm::loudnessPos (a.scale, lufs, a.target));
         if (std::abs (y - lastLabel) < kLabelGap)
             continue;
@@ -360,9 +353,9 @@ void LoudnessGraph::drawPlot (int fromColumn, const ui::Palette& p)
 
     // The scale's labelled marks as faint lines.
     g.setColour (p.accent.withAlpha (0.16f));
-    for (const auto& mark : marksOf (a.scale))
+    for (const auto& mark : vm::marksOf (a.scale))
         if (mark.label != nullptr)
-            horizontal (row (markLufs (mark, a)));
+            horizontal (row (vm::markLoudness (a.scale, mark, a.target)));
 
     // The tolerance band and the target's line.
     const auto bandTop = juce::roundToInt (row (a.target + a.tolerance)), bandBottom = juce::roundToInt (row (a.target - a.tolerance));
@@ -475,7 +468,7 @@ void LoudnessGraph::paintOverlay (juce::Graphics& g, const ui::Palette& p) const
         g.fillRect (juce::Rectangle<float> (x, area.getY(), hair, area.getHeight()));
     }
 
-    if (integrated > -100.0)
+    if (integrated > loudnessUnits::kNoValue)
     {
         g.setColour (p.integrated);
         const auto y = rowOf (vm::loudnessPos (a.scale, integrated, a.target));

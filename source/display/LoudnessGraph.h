@@ -2,6 +2,8 @@
 
 #include "DevicePlacement.h"
 #include "MeterScales.h"
+#include "shared/LoudnessNoValue.h"
+#include "shared/ParameterIds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,8 +33,8 @@ class LoudnessGraph : public juce::Component,
                       public juce::SettableTooltipClient
 {
 public:
-    /** One 100 ms value: momentary and short-term loudness in LUFS (−100 or
-        below, or not finite: no value, a gap in the line) and the largest
+    /** One 100 ms value: momentary and short-term loudness in LUFS
+        (loudnessUnits::kNoValue or below, or not finite: no value, a gap in the line) and the largest
         true peak of the 100 ms, linear. */
     struct Entry
     {
@@ -40,7 +42,7 @@ public:
     };
 
     static constexpr int kEntriesPerSecond = 10;
-    static constexpr int kLongestSpanMinutes = 60;  // nothing older is kept
+    static constexpr int kLongestSpanMinutes = kHistorySpanMinutes.back();  // nothing older is kept
 
     /** What the graph shows around the history; a change draws it again. */
     struct Axes
@@ -72,7 +74,7 @@ public:
 
     const std::vector<Entry>& history() const noexcept { return entries; }
 
-    /** The integrated loudness in LUFS (−100 or below: none, no line). */
+    /** The integrated loudness in LUFS (loudnessUnits::kNoValue or below: none, no line). */
     void setIntegrated (double lufs);
 
     void paint (juce::Graphics&) override;
@@ -118,7 +120,7 @@ private:
     std::vector<Entry> entries;
     std::uint64_t firstIndex = 0;  // the count of values before entries[0]
     Axes shownAxes;
-    double integrated = -100.0;
+    double integrated = loudnessUnits::kNoValue;
 
     ImageKey key;
     juce::Image face;                        // the whole component under the plot
