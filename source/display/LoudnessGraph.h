@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevicePlacement.h"
+#include "KeptImage.h"
 #include "MeterScales.h"
 #include "shared/LoudnessNoValue.h"
 #include "shared/ParameterIds.h"
@@ -91,25 +92,21 @@ public:
     float columnOfAge (double age) const;
 
     /** How many times the lines were drawn whole: a new value leaves it. */
-    int plotDrawCount() const noexcept { return plotDraws; }
+    int plotDrawCount() const noexcept { return plot.drawCount(); }
 
 private:
-    struct ImageKey
-    {
-        int width = 0, height = 0;
-        DevicePlacement device { 0.0f, {} };
-        const ui::Palette* palette = nullptr;
-        Axes axes;
+    using ImageKey = KeptImage<Axes>::Key;
 
-        bool operator== (const ImageKey&) const = default;
-    };
+    const DevicePlacement& device() const noexcept { return face.key().device; }
 
     std::uint64_t total() const noexcept { return firstIndex + entries.size(); }
     int spanEntries() const noexcept;
     double columnsPerEntry() const noexcept;
     double plotRow (double fraction) const noexcept;
     juce::Rectangle<int> plotPixels (const DevicePlacement&) const;
-    void drawFace (const ui::Palette&);
+    void drawFace (const ImageKey&, const ui::Palette&);
+    void drawFaceInto (juce::Image&, const ui::Palette&) const;
+    void drawWholePlot (const ui::Palette&);
     void drawPlot (int fromColumn, const ui::Palette&);
     void drawPlotLines (juce::Graphics&, std::uint64_t from, const ui::Palette&) const;
     void scrollTo (std::uint64_t newTotal, const ui::Palette&);
@@ -122,12 +119,10 @@ private:
     Axes shownAxes;
     double integrated = loudnessUnits::kNoValue;
 
-    ImageKey key;
-    juce::Image face;                        // the whole component under the plot
-    juce::Image plot;                        // the lines, on device pixels
+    KeptImage<Axes> face;                    // the whole component under the plot
+    KeptImage<Axes> plot;                    // the lines, on device pixels; scrolled between its draws
     juce::Rectangle<int> plotDevice;         // where the plot image lies, in device pixels from the origin's
     std::vector<juce::PixelRGB> rowColours;  // the face's gradient in each row of the plot
     std::int64_t rightColumn = 0;            // the absolute column at the plot image's right edge
     std::uint64_t drawnTotal = 0;            // the values the plot image shows
-    int plotDraws = 0;
 };
