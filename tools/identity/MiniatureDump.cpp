@@ -121,7 +121,7 @@ bool writeSetting (const juce::File& folder, const Setting& setting, bool light)
             ok = paintEmbeddedMeter (processor, view, bitmap, now) == 1 && ok;
             now += 1.0 / 30.0;
             const auto name = juce::String (light ? "light-" : "dark-") + setting.name + "-" + juce::String (frame++).paddedLeft ('0', 2) + "-"
-                              + juce::String (size.width) + "x" + juce::String (size.height) + ".png";
+                + juce::String (size.width) + "x" + juce::String (size.height) + ".png";
             juce::FileOutputStream out (folder.getChildFile (name));
             ok = out.openedOk() && out.setPosition (0) && out.truncate().wasOk() && juce::PNGImageFormat().writeImageToStream (bitmap.toImage(), out) && ok;
         }

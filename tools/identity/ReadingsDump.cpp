@@ -91,13 +91,11 @@ std::vector<Programme> programmes()
         { "tones-reset", 2, 7.0, [] (int c, std::int64_t n, double fs) { return tone (c == 0 ? 1000.0 : 500.0, c == 0 ? -18.0 : -24.0, n, fs); }, { 3.3 } },
         { "noise-steps-reset", 2, 7.0, steppedNoise, { 4.0 } },
         { "bursts-nonfinite", 2, 5.0, burstsWithNonFinite, {} },
-        { "mono-reset-nan", 1, 6.0,
-          [] (int, std::int64_t n, double fs) {
-              return n % 7919 == 3 ? std::numeric_limits<float>::quiet_NaN() : (float) (0.3 * noiseAt (n, 0)) + tone (60.0, -12.0, n, fs);
-          },
+        { "mono-reset-nan", 1, 6.0, [] (int, std::int64_t n, double fs) {
+             return n % 7919 == 3 ? std::numeric_limits<float>::quiet_NaN() : (float) (0.3 * noiseAt (n, 0)) + tone (60.0, -12.0, n, fs);
+         },
           { 2.5 } },
-        { "prepare-again-two-resets", 2, 8.0, [] (int c, std::int64_t n, double fs) { return (float) (0.25 * noiseAt (n, c)) + tone (3000.0, -20.0, n, fs); },
-          { 1.7, 6.1 }, 4.0 },
+        { "prepare-again-two-resets", 2, 8.0, [] (int c, std::int64_t n, double fs) { return (float) (0.25 * noiseAt (n, c)) + tone (3000.0, -20.0, n, fs); }, { 1.7, 6.1 }, 4.0 },
     };
 }
 
