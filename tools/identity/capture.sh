@@ -49,10 +49,13 @@ HOME=$home "$build/tools/velmora-render" --pictures "$out/render" >/dev/null
 
 echo "capture: velmora-analyse" >&2
 mkdir -p "$out/analyse"
+# Built in source/analyse; builds of earlier commits have it in tools/.
+analyse_program=$build/source/analyse/velmora-analyse
+[ -x "$analyse_program" ] || analyse_program=$build/tools/velmora-analyse
 (
     cd "$inputs"
     files=(*.wav *.flac *.mp3)
-    analyse() { HOME=$home "$build/tools/velmora-analyse" "$@" || [ $? -eq 1 ]; }
+    analyse() { HOME=$home "$analyse_program" "$@" || [ $? -eq 1 ]; }
     analyse "${files[@]}" >"$out/analyse/table.txt"
     analyse --json --target streaming "${files[@]}" >"$out/analyse/report.json"
     analyse --csv --integrated -18 --tolerance 2 --max-true-peak -3 "${files[@]}" >"$out/analyse/report.csv"
