@@ -1,6 +1,5 @@
 #include "LoudnessPlot.h"
 
-#include "DurationText.h"
 #include "NonFiniteSamples.h"
 #include "PlotLayout.h"
 #include "ReadingRange.h"
@@ -9,6 +8,7 @@
 #include "display/TruePeakOvers.h"
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
+#include "shared/DurationText.h"
 #include "shared/ScopedDrawing.h"
 
 #include <juce_graphics/juce_graphics.h>
