@@ -29,7 +29,7 @@ public:
         there is one per theme. */
     struct Key
     {
-        int width = 0, height = 0;  // of what is drawn, in the owner's pixels
+        int width = 0, height = 0;  // the owner's: a component's pixels, or a bitmap's device pixels
         DevicePlacement device { 0.0f, {} };
         const ui::Palette* palette = nullptr;
         Shown shown {};

@@ -35,8 +35,8 @@ class LoudnessGraph : public juce::Component,
 {
 public:
     /** One 100 ms value: momentary and short-term loudness in LUFS
-        (loudnessUnits::kNoValue or below, or not finite: no value, a gap in the line) and the largest
-        true peak of the 100 ms, linear. */
+        (loudnessUnits::kNoValue or below, or not finite: no value, a gap in
+        the line) and the largest true peak of the 100 ms, linear. */
     struct Entry
     {
         float momentary, shortTerm, truePeak;
