@@ -50,25 +50,6 @@ void VelmoraEditor::paint (juce::Graphics& g)
     g.setFont (juce::Font (juce::FontOptions (17.0f).withStyle ("Bold").withKerningFactor (0.14f)));
     g.drawText ("VELMORA", titleArea.withTrimmedLeft (36), juce::Justification::centredLeft, true);
 
-    g.setColour (p.panel);
-    g.fillRect (0, 300, 640, 60);
-
-    g.setColour (p.dimText);
-    g.setFont (bold (10.0f));
-    for (const auto& label : barLabels)
-        g.drawText (label.text, label.area, juce::Justification::centredLeft, true);
-
-    if (! calTextArea.isEmpty())
-    {
-        const auto vuMode = choice (pid::kMeter) == kVuMode;
-        const auto cal = choice (vuMode ? pid::kCal : pid::kPpmCal);
-        g.setColour (p.text);
-        g.setFont (juce::Font (juce::FontOptions (12.5f)));
-        // Its slot holds every calibration's text; anything longer would be cut with "…".
-        g.drawText ((cal < 0 ? kMinus : juce::String()) + juce::String (std::abs (cal)) + (vuMode ? " dBFS = 0 VU" : " dBFS"),
-                    calTextArea, juce::Justification::centredLeft, true);
-    }
-
     if (monoView())
         return;
 

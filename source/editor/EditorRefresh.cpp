@@ -4,6 +4,7 @@
 #include "VelmoraEditor.h"
 
 #include "editor/BilingualText.h"
+#include "editor/ChoiceButtons.h"
 #include "editor/LanguageChoice.h"
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
@@ -62,22 +63,8 @@ void VelmoraEditor::refresh (double now)
 
 void VelmoraEditor::refreshControls (const ViewKey& key, const ViewKey& shownKey)
 {
-    const auto showChoice = [] (auto& buttons, int selected) {
-        for (size_t j = 0; j < buttons.size(); ++j)
-            buttons[j].setToggleState ((int) j == selected, juce::dontSendNotification);
-    };
     showChoice (modeButtons, key.meter);
-    showChoice (vuHoldButtons, choice (pid::kHold));
-    showChoice (ppmHoldButtons, choice (pid::kPpmHold));
-    showChoice (tpHoldButtons, choice (pid::kLufsHold));
-    showChoice (ppmTypeButtons, key.ppmType);
-
-    const auto stereo = key.channelCount > 1;
-    showChoice (vuModeButtons, stereo ? choice (pid::kMode) : 1);
-    showChoice (ppmModeButtons, stereo ? choice (pid::kPpmMode) : 1);
-    for (auto* pair : { &vuModeButtons, &ppmModeButtons })
-        for (auto& b : *pair)
-            b.setEnabled (stereo);
+    bar.showChoices (key);
 
     if (key.meter != shownKey.meter || key.mono != shownKey.mono || key.channelCount != shownKey.channelCount)
         layOutControls();

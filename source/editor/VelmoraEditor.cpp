@@ -1,5 +1,6 @@
 #include "VelmoraEditor.h"
 
+#include "editor/ChoiceButtons.h"
 #include "editor/LanguageChoice.h"
 #include "editor/WindowScale.h"
 #include "look/Emblem.h"
@@ -12,41 +13,20 @@
 
 namespace
 {
-constexpr auto kKnobArc = juce::MathConstants<float>::pi * 0.75f;  // ±135°
-constexpr int kCornerSize = 18;                                    // design pixels, scaled with the window
-constexpr int kSettleMs = 500;                                     // a frame drag has ended when the size stays this long
+constexpr int kSettleMs = 500;  // a frame drag has ended when the size stays this long
 
 constexpr int kHoldAfterShownMs = 1000;  // how long after its first paint an opening window keeps its size
-
-void setUpKnob (juce::Slider& knob)
-{
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-}
-
-// Cuts slots off the left of the bar, as wide as asked or as what remains.
-class BarCursor
-{
-public:
-    explicit BarCursor (juce::Rectangle<int> bar) : remaining (bar) {}
-
-    juce::Rectangle<int> take (int width) { return remaining.removeFromLeft (std::min (width, remaining.getWidth())); }
-
-private:
-    juce::Rectangle<int> remaining;
-};
 }  // namespace
 
 VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     : juce::AudioProcessorEditor (owner),
       proc (owner),
-      shownLightTheme (ui::lightTheme())
+      shownLightTheme (ui::lightTheme()),
+      bar (owner.parameters)
 {
     lnf.refresh();
 
     titleButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setUpKnob (calKnob);
-    setUpKnob (alignKnob);
 
     setLookAndFeel (&lnf);
 
@@ -63,42 +43,15 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     for (auto& dial : dials)
         content.addAndMakeVisible (dial);
 
-    setUpGroup (modeButtons, pid::kMeter);
+    setUpChoiceButtons (modeButtons, proc.parameters, pid::kMeter, content);
     for (auto& button : modeButtons)
         button.setVisible (true);
 
-    setUpGroup (vuHoldButtons, pid::kHold);
-    setUpGroup (vuModeButtons, pid::kMode);
-    setUpGroup (ppmTypeButtons, pid::kPpmType);
-    setUpGroup (ppmHoldButtons, pid::kPpmHold);
-    setUpGroup (ppmModeButtons, pid::kPpmMode);
-    setUpGroup (tpHoldButtons, pid::kLufsHold);
-
-    for (auto* knob : { &calKnob, &alignKnob })
-    {
-        content.addChildComponent (*knob);
-        knob->setRotaryParameters (-kKnobArc, kKnobArc, true);
-    }
-    calAttachment = std::make_unique<SliderAttachment> (proc.parameters, pid::kCal, calKnob);
-    alignAttachment = std::make_unique<SliderAttachment> (proc.parameters, pid::kPpmCal, alignKnob);
-    calKnob.setDoubleClickReturnValue (true, defaultPlainValue (proc.parameters, pid::kCal));
-    alignKnob.setDoubleClickReturnValue (true, defaultPlainValue (proc.parameters, pid::kPpmCal));
-
-    for (auto* toggle : { &shortTermButton, &momentaryButton, &integratedButton, &autoResetButton })
-    {
-        toggle->setClickingTogglesState (true);
-        content.addChildComponent (*toggle);
-    }
-    shortTermAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsS, shortTermButton);
-    momentaryAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsM, momentaryButton);
-    integratedAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsI, integratedButton);
-    autoResetAttachment = std::make_unique<ButtonAttachment> (proc.parameters, pid::kLufsAutoReset, autoResetButton);
+    bar.onReset = [this] { requestReset(); };
+    content.addAndMakeVisible (bar);
 
     setUpLoudnessTargetControls();
     setUpHistoryControls();
-
-    resetButton.onClick = [this] { requestReset(); };
-    content.addChildComponent (resetButton);
 
     languageButton.onClick = [this] { switchLanguage(); };
     content.addAndMakeVisible (languageButton);
@@ -111,7 +64,7 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     layOutControls();
     setUpResizing();
     showAtScale (ui::windowScalePercent());
-    openingSize = { getWidth(), getHeight() };
+    sizing.opened ({ getWidth(), getHeight() });
     startTimer (16);
 }
 
@@ -123,27 +76,9 @@ VelmoraEditor::~VelmoraEditor()
     setConstrainer (nullptr);  // a member, gone before the base class
 }
 
-// One button per choice of the parameter, with the choice's text.
-template <size_t N>
-void VelmoraEditor::setUpGroup (std::array<juce::TextButton, N>& buttons, const char* parameterId)
-{
-    const auto texts = choiceTexts (proc.parameters, parameterId);
-    jassert (texts.size() == (int) N);
-
-    for (size_t j = 0; j < N; ++j)
-    {
-        buttons[j].setButtonText (texts[(int) j]);
-        buttons[j].onClick = [this, parameterId, j] { writeChoice (parameterId, (int) j); };
-        content.addChildComponent (buttons[j]);
-    }
-}
-
 void VelmoraEditor::writeChoice (const char* parameterId, int index)
 {
-    auto* parameter = proc.parameters.getParameter (parameterId);
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) index));
-    parameter->endChangeGesture();
+    ::writeChoice (proc.parameters, parameterId, index);
 }
 
 int VelmoraEditor::choice (const char* parameterId) const
@@ -162,11 +97,10 @@ void VelmoraEditor::setUpResizing()
 
     // Hosts and the standalone window resize through the same constrainer.
     applySizeLimits();
-    shape.setFixedAspectRatio ((double) ui::kDesignWidth / ui::kDesignHeight);
-    setConstrainer (&shape);
+    setConstrainer (&sizing.constrainer());
     setResizable (true, false);
 
-    resizeCorner = std::make_unique<ResizeCorner> (this, &shape);
+    resizeCorner = std::make_unique<ResizeCorner> (this, &sizing.constrainer());
     resizeCorner->onDragEnd = [this] {
         sizeSettledTimer.stopTimer();
         rememberShownScale();
@@ -177,61 +111,40 @@ void VelmoraEditor::setUpResizing()
 
 int VelmoraEditor::scalePercent() const
 {
-    const auto scale = std::min ((double) getWidth() / ui::kDesignWidth, (double) getHeight() / ui::kDesignHeight);
-    return juce::roundToInt (100.0 * scale);
+    return WindowSizing::percentShown (getWidth(), getHeight());
 }
 
 void VelmoraEditor::showAtScale (int percent)
 {
     const auto shown = fittedToScreen (ui::clampScalePercent (percent));
     const juce::ScopedValueSetter<bool> itself (sizingItself, true);
-    setSize (juce::roundToInt (ui::kDesignWidth * shown / 100.0), juce::roundToInt (ui::kDesignHeight * shown / 100.0));
+    const auto size = WindowSizing::sizeAt (shown);
+    setSize (size.x, size.y);
     applySizeLimits();
 }
 
-// A host's window and the window manager pass through sizes of their own
-// while the plug-in's window is attached to the host's: the empty or stale
-// size of a window not yet mapped (JUCE's host, under openbox, proposed
-// 128 x 128 a few milliseconds after attaching, which the limits turned into
-// 480 x 270 for good). Until the window has shown for a moment or a mouse
-// button is pressed, hosts may make it larger but never smaller: the smallest
-// size allowed is the one it has.
 void VelmoraEditor::applySizeLimits()
 {
-    auto smallest = juce::Point<int> (ui::kDesignWidth, ui::kDesignHeight) * ui::kMinScalePercent / 100;
-
-    if (holdingSize)
-    {
-        // The 16:9 size inside the shown one, in case a host forced another shape.
-        const auto scale = std::min ((double) getWidth() / ui::kDesignWidth, (double) getHeight() / ui::kDesignHeight);
-        smallest = { std::max (smallest.x, (int) std::floor (ui::kDesignWidth * scale)),
-                     std::max (smallest.y, (int) std::floor (ui::kDesignHeight * scale)) };
-    }
-
-    shape.setSizeLimits (smallest.x, smallest.y, ui::kDesignWidth * ui::kMaxScalePercent / 100,
-                         ui::kDesignHeight * ui::kMaxScalePercent / 100);
+    sizing.applyLimits (getWidth(), getHeight());
 }
 
 void VelmoraEditor::releaseSizeHold()
 {
-    holdingSize = false;
+    sizing.releaseHold();
     sizeHoldTimer.stopTimer();
     applySizeLimits();
 }
 
-// The largest percentage up to the one asked for at which the window, with
-// the host's or desktop's scale on top, fits the usable area of its screen.
+// The percentage fitted to the usable area of the screen the window is on.
 int VelmoraEditor::fittedToScreen (int percent) const
 {
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
 
-    if (display == nullptr || display->userArea.isEmpty())
+    if (display == nullptr)
         return percent;
 
-    const auto outerScale = (double) juce::Component::getApproximateScaleFactorForComponent (this);
-    const auto area = display->userArea.toDouble() / std::max (outerScale, 0.01);
-    const auto fits = (int) std::floor (100.0 * std::min (area.getWidth() / ui::kDesignWidth, area.getHeight() / ui::kDesignHeight));
-    return std::max (ui::kMinScalePercent, std::min (percent, fits));
+    return WindowSizing::fittedToArea (percent, display->userArea,
+                                       (double) juce::Component::getApproximateScaleFactorForComponent (this));
 }
 
 void VelmoraEditor::rememberShownScale()
@@ -261,13 +174,10 @@ void VelmoraEditor::sizeSettled()
 // window is being attached to the host's: its size is held.
 void VelmoraEditor::parentHierarchyChanged()
 {
-    if (fittedOnDisplay || getPeer() == nullptr)
+    if (getPeer() == nullptr || ! sizing.arrivedOnDisplay())
         return;
 
-    fittedOnDisplay = true;
-    holdingSize = true;
-
-    if (juce::Point<int> (getWidth(), getHeight()) == openingSize)
+    if (sizing.atOpeningSize ({ getWidth(), getHeight() }))
         showAtScale (ui::windowScalePercent());
     else
         applySizeLimits();
@@ -291,16 +201,17 @@ void VelmoraEditor::parentSizeChanged()
     if (parent == nullptr || proc.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
         return;
 
-    const auto needed = getBoundsInParent();
+    const auto parentSize = juce::Point<int> (parent->getWidth(), parent->getHeight());
+    const auto needed = WindowSizing::parentSizeHolding (parentSize, getBoundsInParent());
 
-    if (parent->getWidth() < needed.getRight() || parent->getHeight() < needed.getBottom())
-        parent->setSize (std::max (parent->getWidth(), needed.getRight()), std::max (parent->getHeight(), needed.getBottom()));
+    if (needed != parentSize)
+        parent->setSize (needed.x, needed.y);
 }
 
 // Painted: the window is on screen, and the host's window with it.
 void VelmoraEditor::paintOverChildren (juce::Graphics&)
 {
-    if (holdingSize && ! sizeHoldTimer.isTimerRunning())
+    if (sizing.holdingSize() && ! sizeHoldTimer.isTimerRunning())
         sizeHoldTimer.startTimer (kHoldAfterShownMs);
 }
 
@@ -312,24 +223,17 @@ void VelmoraEditor::resized()
         sizeSettledTimer.startTimer (kSettleMs);
 }
 
-// The content keeps its design size and is scaled as a whole, centred when a
-// host forces another shape: JUCE then draws every vector at the shown size
-// and mouse positions follow the transform.
 void VelmoraEditor::fitContentToWindow()
 {
-    if (getWidth() <= 0 || getHeight() <= 0)
+    const auto placement = WindowSizing::placementIn (getWidth(), getHeight());
+
+    if (! placement.has_value())
         return;
 
-    const auto scale = std::min ((float) getWidth() / ui::kDesignWidth, (float) getHeight() / ui::kDesignHeight);
-    const auto left = ((float) getWidth() - scale * ui::kDesignWidth) / 2.0f;
-    const auto top = ((float) getHeight() - scale * ui::kDesignHeight) / 2.0f;
-    content.setTransform (juce::AffineTransform::scale (scale).translated (left, top));
+    content.setTransform (placement->content);
 
     if (resizeCorner != nullptr)
-    {
-        const auto size = juce::roundToInt (kCornerSize * scale);
-        resizeCorner->setBounds (getWidth() - size, getHeight() - size, size, size);
-    }
+        resizeCorner->setBounds (placement->corner);
 }
 
 void VelmoraEditor::layOutControls()
@@ -355,102 +259,15 @@ void VelmoraEditor::layOutControls()
         truePeakBoxes = { juce::Rectangle<int> (12, 256, 300, 26), juce::Rectangle<int> (328, 256, 300, 26) };
     }
 
-    for (juce::Component* c : { (juce::Component*) &calKnob, (juce::Component*) &alignKnob,
-                                (juce::Component*) &shortTermButton, (juce::Component*) &momentaryButton,
-                                (juce::Component*) &integratedButton, (juce::Component*) &resetButton,
-                                (juce::Component*) &autoResetButton, (juce::Component*) &targetButton,
-                                (juce::Component*) &scaleButton, (juce::Component*) &unitButton,
-                                (juce::Component*) &customLevel })
+    for (juce::Component* c : { (juce::Component*) &targetButton, (juce::Component*) &scaleButton,
+                                (juce::Component*) &unitButton, (juce::Component*) &customLevel })
         c->setVisible (false);
 
     if (choice (pid::kMeter) == kLufsMode)
         layOutLoudnessTargetControls();
     layOutHistoryControls();
 
-    for (auto* group : { vuHoldButtons.data(), ppmHoldButtons.data(), tpHoldButtons.data() })
-        for (int j = 0; j < 4; ++j)
-            group[j].setVisible (false);
-
-    for (auto& b : vuModeButtons)
-        b.setVisible (false);
-    for (auto& b : ppmModeButtons)
-        b.setVisible (false);
-    for (auto& b : ppmTypeButtons)
-        b.setVisible (false);
-
-    barLabels.clear();
-    calTextArea = {};
-
-    layoutBar();
-}
-
-void VelmoraEditor::layoutBar()
-{
-    BarCursor bar ({ 14, 310, 612, 40 });
-
-    const auto place = [&bar] (juce::Component& c, int width) {
-        const auto s = bar.take (width);
-        c.setBounds (s.getX() + 1, s.getY() + 6, std::max (0, s.getWidth() - 2), std::max (0, s.getHeight() - 12));
-        c.setVisible (true);
-    };
-    const auto label = [this, &bar] (int width, const char* text) { barLabels.push_back ({ bar.take (width), text }); };
-    const auto knob = [&bar] (juce::Slider& k, int width) {
-        k.setBounds (bar.take (width));
-        k.setVisible (true);
-    };
-    const auto calText = [this, &bar] (int width, int inset) {
-        const auto s = bar.take (width);
-        calTextArea = { s.getX() + inset, s.getY(), std::max (0, s.getWidth() - inset), s.getHeight() };
-    };
-    const auto gap = [&bar] (int width) { bar.take (width); };
-
-    switch (choice (pid::kMeter))
-    {
-        case kVuMode:
-            label (32, "CAL");
-            knob (calKnob, 40);
-            calText (104, 8);  // "−24 dBFS = 0 VU" whole
-            gap (6);
-            label (38, "HOLD");
-            for (auto& b : vuHoldButtons)
-                place (b, 38);
-            gap (12);
-            place (vuModeButtons[0], 60);
-            place (vuModeButtons[1], 60);
-            break;
-
-        case kPpmMode:
-            for (auto& b : ppmTypeButtons)
-                place (b, 38);
-            gap (10);
-            label (40, "ALIGN");
-            knob (alignKnob, 36);
-            calText (62, 6);
-            gap (8);
-            label (36, "HOLD");
-            for (auto& b : ppmHoldButtons)
-                place (b, 34);
-            gap (8);
-            place (ppmModeButtons[0], 58);
-            place (ppmModeButtons[1], 58);
-            break;
-
-        default:
-            place (shortTermButton, 84);
-            gap (4);
-            place (momentaryButton, 84);
-            gap (4);
-            place (integratedButton, 84);
-            gap (10);
-            place (resetButton, 58);
-            gap (2);  // close to RESET: together they read "RESET ON PLAY"
-            place (autoResetButton, 68);
-            gap (10);
-            label (54, "HOLD TP");
-            for (auto& b : tpHoldButtons)
-                place (b, 34);
-            break;
-    }
+    bar.layOut (choice (pid::kMeter));
 }
 
 void VelmoraEditor::applyTheme()
@@ -476,7 +293,7 @@ void VelmoraEditor::switchLanguage()
 
 void VelmoraEditor::timerCallback()
 {
-    if (holdingSize && juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+    if (sizing.holdingSize() && juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
         releaseSizeHold();  // the user may be resizing
 
     refresh (juce::Time::getMillisecondCounterHiRes() / 1000.0);

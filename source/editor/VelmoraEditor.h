@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BarLabel.h"
-#include "FittingConstrainer.h"
+#include "ControlBar.h"
 #include "LangTooltipWindow.h"
 #include "ResizeCorner.h"
+#include "WindowSizing.h"
 #include "display/Dial.h"
 #include "display/LoudnessGraph.h"
 #include "dsp/LoudnessHistory.h"
@@ -53,7 +53,6 @@ public:
     /** Places the controls in `content` (in 640 × 360 design pixels) for the
         current mode and view. */
     void layOutControls();
-    void layoutBar();
     void applyTheme();
     void refreshTexts();
     void showAbout();
@@ -77,21 +76,11 @@ public:
     void rememberShownScale();
 
     // The window's parts as tests look at them and press them.
+    ControlBar& controlBar() noexcept { return bar; }
     const MeterView& meterView() const noexcept { return view; }
     Dial& dial (int index) noexcept { return dials[(size_t) index]; }
     juce::Component& designContent() noexcept { return content; }
     juce::TextButton& modeButton (int index) noexcept { return modeButtons[(size_t) index]; }
-    juce::TextButton& vuHoldButton (int index) noexcept { return vuHoldButtons[(size_t) index]; }
-    juce::TextButton& vuModeButton (int index) noexcept { return vuModeButtons[(size_t) index]; }
-    juce::TextButton& ppmTypeButton (int index) noexcept { return ppmTypeButtons[(size_t) index]; }
-    juce::TextButton& ppmHoldButton (int index) noexcept { return ppmHoldButtons[(size_t) index]; }
-    juce::TextButton& ppmModeButton (int index) noexcept { return ppmModeButtons[(size_t) index]; }
-    juce::TextButton& truePeakHoldButton (int index) noexcept { return tpHoldButtons[(size_t) index]; }
-    juce::TextButton& shortTermSwitch() noexcept { return shortTermButton; }
-    juce::TextButton& momentarySwitch() noexcept { return momentaryButton; }
-    juce::TextButton& integratedSwitch() noexcept { return integratedButton; }
-    juce::TextButton& loudnessResetButton() noexcept { return resetButton; }
-    juce::TextButton& resetOnPlaySwitch() noexcept { return autoResetButton; }
     juce::TextButton& languageSwitch() noexcept { return languageButton; }
     juce::TextButton& targetMenuButton() noexcept { return targetButton; }
     juce::TextButton& loudnessScaleSwitch() noexcept { return scaleButton; }
@@ -100,10 +89,6 @@ public:
     juce::TextButton& historySpanButton() noexcept { return spanButton; }
     LoudnessGraph& loudnessGraph() noexcept { return graph; }
     juce::Slider& customTargetLevel() noexcept { return customLevel; }
-    juce::Slider& calibrationKnob() noexcept { return calKnob; }
-    juce::Slider& alignmentKnob() noexcept { return alignKnob; }
-    const std::vector<BarLabel>& barCaptions() const noexcept { return barLabels; }
-    juce::Rectangle<int> calibrationTextArea() const noexcept { return calTextArea; }
     juce::Rectangle<int> truePeakBox (int index) const noexcept { return truePeakBoxes[(size_t) index]; }
     const juce::Component* resizer() const noexcept { return resizeCorner.get(); }
     const juce::Component* tooltips() const noexcept { return tooltipWindow.get(); }
@@ -114,8 +99,8 @@ private:
     VelmoraLookAndFeel lnf;
     std::unique_ptr<LangTooltipWindow> tooltipWindow;
     std::unique_ptr<juce::Drawable> emblem;
-    juce::Component content;   // every control, at 640 × 360, scaled to the window
-    FittingConstrainer shape;  // the window's size limits and its 16:9 shape
+    juce::Component content;  // every control, at 640 × 360, scaled to the window
+    WindowSizing sizing;      // the window's size limits, its 16:9 shape and its hold while it opens
     std::unique_ptr<ResizeCorner> resizeCorner;
     std::array<Dial, 2> dials;
     // Needles, ghosts and holds; its time step is 1/60 s before the first
@@ -123,26 +108,12 @@ private:
     MeterView view { { 1.0 / 60.0, 0.1 } };
     std::array<juce::Rectangle<int>, 2> truePeakBoxes;
     juce::Rectangle<int> titleArea;
-    juce::Rectangle<int> calTextArea;
-    std::vector<BarLabel> barLabels;
     bool shownLightTheme;
 
     std::array<juce::TextButton, 3> modeButtons;
+    ControlBar bar;
     juce::TextButton languageButton;
     TitleButton titleButton { {} };
-    juce::Slider calKnob;
-    std::array<juce::TextButton, 4> vuHoldButtons;
-    std::array<juce::TextButton, 2> vuModeButtons;
-    std::array<juce::TextButton, 3> ppmTypeButtons;
-    juce::Slider alignKnob;
-    std::array<juce::TextButton, 4> ppmHoldButtons;
-    std::array<juce::TextButton, 2> ppmModeButtons;
-    juce::TextButton shortTermButton { "SHORT-TERM" };
-    juce::TextButton momentaryButton { "MOMENTARY" };
-    juce::TextButton integratedButton { "INTEGRATED" };
-    juce::TextButton resetButton { "RESET" };
-    juce::TextButton autoResetButton { "ON PLAY" };  // the reset when the host starts playing
-    std::array<juce::TextButton, 4> tpHoldButtons;
     // LUFS mode, in the header: the delivery target's menu, the custom
     // target's level (dragged or typed), the scale's and the unit's switches.
     juce::TextButton targetButton, scaleButton, unitButton;
@@ -169,10 +140,7 @@ private:
     HistoryKey historyKey;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    std::unique_ptr<SliderAttachment> calAttachment, alignAttachment, customLevelAttachment;
-    std::unique_ptr<ButtonAttachment> shortTermAttachment, momentaryAttachment, integratedAttachment,
-        autoResetAttachment;
+    std::unique_ptr<SliderAttachment> customLevelAttachment;
 
     std::unique_ptr<juce::AlertWindow> aboutWindow;
 
@@ -185,15 +153,9 @@ private:
     void aboutBoxClosed (int result);
 
     bool sizingItself = false;  // true while the editor sets its own size
-
-    juce::Point<int> openingSize;  // the size the constructor chose, before the editor was on a display
-    bool fittedOnDisplay = false;
-    bool holdingSize = false;  // while attached to the host's window: no smaller than now
     juce::TimedCallback sizeHoldTimer { [this] { releaseSizeHold(); } };
     juce::TimedCallback sizeSettledTimer { [this] { sizeSettled(); } };
 
-    template <size_t N>
-    void setUpGroup (std::array<juce::TextButton, N>& buttons, const char* parameterId);
     void writeChoice (const char* parameterId, int index);
 
     void refreshControls (const ViewKey& key, const ViewKey& shownKey);

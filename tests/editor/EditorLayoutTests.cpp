@@ -22,7 +22,7 @@ using Rect = juce::Rectangle<int>;
 std::vector<juce::String> visibleBarTexts (VelmoraEditor& editor)
 {
     std::vector<juce::TextButton*> buttons;
-    for (auto* child : editor.designContent().getChildren())
+    for (auto* child : editor.controlBar().getChildren())
         if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && child->isVisible()
             && child->getY() >= 300)
             buttons.push_back (button);
@@ -48,23 +48,23 @@ TEST_F (EditorLayout, FreshEditorShowsTheStereoVuBar)
     EXPECT_TRUE (e.dial (1).isVisible());
     EXPECT_EQ (e.truePeakBox (1), Rect (328, 256, 300, 26));
 
-    EXPECT_EQ (e.calibrationKnob().getBounds(), Rect (46, 310, 40, 40));
-    EXPECT_EQ (e.calibrationTextArea(), Rect (94, 310, 96, 40));
-    EXPECT_EQ (e.vuHoldButton (0).getBounds(), Rect (235, 316, 36, 28));
-    EXPECT_EQ (e.vuHoldButton (3).getBounds(), Rect (349, 316, 36, 28));
-    EXPECT_EQ (e.vuModeButton (0).getBounds(), Rect (399, 316, 58, 28));
-    EXPECT_EQ (e.vuModeButton (1).getBounds(), Rect (459, 316, 58, 28));
-    ASSERT_EQ (e.barCaptions().size(), 2u);
-    EXPECT_EQ (e.barCaptions()[0].area, Rect (14, 310, 32, 40));
-    EXPECT_EQ (e.barCaptions()[1].area, Rect (196, 310, 38, 40));
+    EXPECT_EQ (e.controlBar().calibrationKnob().getBounds(), Rect (46, 310, 40, 40));
+    EXPECT_EQ (e.controlBar().calibrationTextArea(), Rect (94, 310, 96, 40));
+    EXPECT_EQ (e.controlBar().vuHoldButton (0).getBounds(), Rect (235, 316, 36, 28));
+    EXPECT_EQ (e.controlBar().vuHoldButton (3).getBounds(), Rect (349, 316, 36, 28));
+    EXPECT_EQ (e.controlBar().vuModeButton (0).getBounds(), Rect (399, 316, 58, 28));
+    EXPECT_EQ (e.controlBar().vuModeButton (1).getBounds(), Rect (459, 316, 58, 28));
+    ASSERT_EQ (e.controlBar().captions().size(), 2u);
+    EXPECT_EQ (e.controlBar().captions()[0].area, Rect (14, 310, 32, 40));
+    EXPECT_EQ (e.controlBar().captions()[1].area, Rect (196, 310, 38, 40));
 
     EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "OFF", "1 s", "2 s", "3 s", "STEREO", "MONO" }));
-    EXPECT_TRUE (e.calibrationKnob().isVisible());
-    EXPECT_FALSE (e.alignmentKnob().isVisible());
-    EXPECT_EQ (e.calibrationKnob().getValue(), -18.0);
+    EXPECT_TRUE (e.controlBar().calibrationKnob().isVisible());
+    EXPECT_FALSE (e.controlBar().alignmentKnob().isVisible());
+    EXPECT_EQ (e.controlBar().calibrationKnob().getValue(), -18.0);
     EXPECT_TRUE (e.modeButton (0).getToggleState());
-    EXPECT_TRUE (e.vuHoldButton (1).getToggleState());
-    EXPECT_TRUE (e.vuModeButton (0).getToggleState());
+    EXPECT_TRUE (e.controlBar().vuHoldButton (1).getToggleState());
+    EXPECT_TRUE (e.controlBar().vuModeButton (0).getToggleState());
 }
 
 TEST_F (EditorLayout, EachModeLaysOutItsOwnBar)
@@ -75,24 +75,24 @@ TEST_F (EditorLayout, EachModeLaysOutItsOwnBar)
     set ("meter", 1);
     tick();
     EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "EBU", "BBC", "DIN", "OFF", "1 s", "2 s", "3 s", "STEREO", "MONO" }));
-    EXPECT_EQ (e.ppmTypeButton (0).getBounds(), Rect (15, 316, 36, 28));
-    EXPECT_EQ (e.alignmentKnob().getBounds(), Rect (178, 310, 36, 40));
-    EXPECT_EQ (e.calibrationTextArea(), Rect (220, 310, 56, 40));
-    EXPECT_EQ (e.ppmHoldButton (0).getBounds(), Rect (321, 316, 32, 28));
-    EXPECT_EQ (e.ppmModeButton (1).getBounds(), Rect (523, 316, 56, 28));
-    EXPECT_EQ (e.barCaptions()[0].text, "ALIGN");
-    EXPECT_EQ (e.barCaptions()[1].area, Rect (284, 310, 36, 40));
+    EXPECT_EQ (e.controlBar().ppmTypeButton (0).getBounds(), Rect (15, 316, 36, 28));
+    EXPECT_EQ (e.controlBar().alignmentKnob().getBounds(), Rect (178, 310, 36, 40));
+    EXPECT_EQ (e.controlBar().calibrationTextArea(), Rect (220, 310, 56, 40));
+    EXPECT_EQ (e.controlBar().ppmHoldButton (0).getBounds(), Rect (321, 316, 32, 28));
+    EXPECT_EQ (e.controlBar().ppmModeButton (1).getBounds(), Rect (523, 316, 56, 28));
+    EXPECT_EQ (e.controlBar().captions()[0].text, "ALIGN");
+    EXPECT_EQ (e.controlBar().captions()[1].area, Rect (284, 310, 36, 40));
 
     set ("meter", 2);
     tick();
     EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "SHORT-TERM", "MOMENTARY", "INTEGRATED", "RESET", "ON PLAY", "OFF", "1 s", "2 s", "3 s" }));
-    EXPECT_EQ (e.shortTermSwitch().getBounds(), Rect (15, 316, 82, 28));
-    EXPECT_EQ (e.integratedSwitch().getBounds(), Rect (191, 316, 82, 28));
-    EXPECT_EQ (e.loudnessResetButton().getBounds(), Rect (285, 316, 56, 28));
-    EXPECT_EQ (e.resetOnPlaySwitch().getBounds(), Rect (345, 316, 66, 28));
-    EXPECT_EQ (e.barCaptions()[0].area, Rect (422, 310, 54, 40));
-    EXPECT_EQ (e.truePeakHoldButton (3).getBounds(), Rect (579, 316, 32, 28));
-    EXPECT_TRUE (e.calibrationTextArea().isEmpty());
+    EXPECT_EQ (e.controlBar().shortTermSwitch().getBounds(), Rect (15, 316, 82, 28));
+    EXPECT_EQ (e.controlBar().integratedSwitch().getBounds(), Rect (191, 316, 82, 28));
+    EXPECT_EQ (e.controlBar().resetButton().getBounds(), Rect (285, 316, 56, 28));
+    EXPECT_EQ (e.controlBar().resetOnPlaySwitch().getBounds(), Rect (345, 316, 66, 28));
+    EXPECT_EQ (e.controlBar().captions()[0].area, Rect (422, 310, 54, 40));
+    EXPECT_EQ (e.controlBar().truePeakHoldButton (3).getBounds(), Rect (579, 316, 32, 28));
+    EXPECT_TRUE (e.controlBar().calibrationTextArea().isEmpty());
     EXPECT_EQ (e.dial (0).getBounds(), Rect (12, 46, 616, 236));
     EXPECT_FALSE (e.dial (1).isVisible());
     EXPECT_TRUE (e.truePeakBox (0).isEmpty());
@@ -113,13 +113,13 @@ TEST_F (EditorLayout, CalibrationTextShowsWholeAtItsNaturalWidth)
             set ("meter", (float) meter);
             set (meter == 0 ? "cal" : "ppm_cal", (float) cal);
             tick();
-            const auto area = editor->calibrationTextArea();
+            const auto area = editor->controlBar().calibrationTextArea();
             const auto text = (cal < 0 ? kMinus : juce::String()) + juce::String (std::abs (cal)) + (meter == 0 ? " dBFS = 0 VU" : " dBFS");
             const auto where = text + " in " + area.toString();
 
             EXPECT_LE (juce::GlyphArrangement::getStringBounds (font, text).getWidth(), (float) area.getWidth()) << where;
 
-            const auto painted = probe::render (640, 360, [this] (juce::Graphics& g) { editor->paint (g); });
+            const auto painted = probe::render (640, 360, [this] (juce::Graphics& g) { editor->controlBar().paint (g); });
             const auto whole = probe::render (640, 360, [&] (juce::Graphics& g) {
                 g.setColour (p.panel);
                 g.fillRect (area);
@@ -193,13 +193,13 @@ TEST_F (EditorLayout, ChoiceButtonsWriteTheirParameterButToggleOnlyOnRefresh)
     EXPECT_EQ (e.choice ("meter"), 1);
     EXPECT_FALSE (e.modeButton (1).getToggleState());
     EXPECT_TRUE (e.modeButton (0).getToggleState());
-    EXPECT_TRUE (e.vuHoldButton (0).isVisible());
+    EXPECT_TRUE (e.controlBar().vuHoldButton (0).isVisible());
 
     tick();
     EXPECT_TRUE (e.modeButton (1).getToggleState());
     EXPECT_FALSE (e.modeButton (0).getToggleState());
-    EXPECT_FALSE (e.vuHoldButton (0).isVisible());
-    EXPECT_TRUE (e.ppmHoldButton (0).isVisible());
+    EXPECT_FALSE (e.controlBar().vuHoldButton (0).isVisible());
+    EXPECT_TRUE (e.controlBar().ppmHoldButton (0).isVisible());
 
     // Clicking the selected button writes its value again and changes nothing else.
     for (int i = 0; i < 2; ++i)
@@ -212,11 +212,11 @@ TEST_F (EditorLayout, ChoiceButtonsWriteTheirParameterButToggleOnlyOnRefresh)
         EXPECT_FALSE (e.modeButton (0).getToggleState()) << i;
     }
 
-    click (e.ppmModeButton (1));  // "MONO"
+    click (e.controlBar().ppmModeButton (1));  // "MONO"
     EXPECT_EQ (host.take(), oneGesture ("ppm_mode", 1));
-    EXPECT_FALSE (e.ppmModeButton (1).getToggleState());
+    EXPECT_FALSE (e.controlBar().ppmModeButton (1).getToggleState());
     tick();
-    EXPECT_TRUE (e.ppmModeButton (1).getToggleState());
+    EXPECT_TRUE (e.controlBar().ppmModeButton (1).getToggleState());
     EXPECT_TRUE (e.monoView());
     EXPECT_FALSE (e.dial (1).isVisible());
 }
@@ -233,7 +233,7 @@ TEST_F (EditorLayout, LoudnessSwitchesToggleTheirParameterBothWays)
         juce::TextButton& button;
         const char* id;
     };
-    const Case cases[] { { e.shortTermSwitch(), "lufs_s" }, { e.momentarySwitch(), "lufs_m" }, { e.integratedSwitch(), "lufs_i" }, { e.resetOnPlaySwitch(), "lufs_autoreset" } };
+    const Case cases[] { { e.controlBar().shortTermSwitch(), "lufs_s" }, { e.controlBar().momentarySwitch(), "lufs_m" }, { e.controlBar().integratedSwitch(), "lufs_i" }, { e.controlBar().resetOnPlaySwitch(), "lufs_autoreset" } };
 
     for (const auto& c : cases)
     {
@@ -476,7 +476,7 @@ TEST_F (EditorLayout, SingleChannelShowsOneWideDialAndDisablesTheViewButtons)
         EXPECT_EQ (e.dial (0).getBounds(), Rect (12, 46, 616, 236));
         EXPECT_FALSE (e.dial (1).isVisible());
 
-        const auto button = [&e, meter] (int j) -> juce::TextButton& { return meter == 0 ? e.vuModeButton (j) : e.ppmModeButton (j); };
+        const auto button = [&e, meter] (int j) -> juce::TextButton& { return meter == 0 ? e.controlBar().vuModeButton (j) : e.controlBar().ppmModeButton (j); };
         for (int j = 0; j < 2; ++j)
         {
             EXPECT_TRUE (button (j).isVisible());
@@ -515,9 +515,9 @@ TEST_F (EditorLayout, KnobsReturnToMinusEighteenAndMoveInWholeDecibels)
         juce::ModifierKeys modifiers;
     };
     // A double-click, or a single click with Alt held, returns a knob to -18.
-    for (const auto& c : { Case { e.calibrationKnob(), "cal", 2, {} }, Case { e.alignmentKnob(), "ppm_cal", 2, {} },
-                           Case { e.calibrationKnob(), "cal", 1, juce::ModifierKeys::altModifier },
-                           Case { e.alignmentKnob(), "ppm_cal", 1, juce::ModifierKeys::altModifier } })
+    for (const auto& c : { Case { e.controlBar().calibrationKnob(), "cal", 2, {} }, Case { e.controlBar().alignmentKnob(), "ppm_cal", 2, {} },
+                           Case { e.controlBar().calibrationKnob(), "cal", 1, juce::ModifierKeys::altModifier },
+                           Case { e.controlBar().alignmentKnob(), "ppm_cal", 1, juce::ModifierKeys::altModifier } })
     {
         c.knob.setValue (-9.4, juce::sendNotificationSync);
         EXPECT_EQ (e.choice (c.parameterId), -9) << c.parameterId;
@@ -527,8 +527,8 @@ TEST_F (EditorLayout, KnobsReturnToMinusEighteenAndMoveInWholeDecibels)
     }
 
     // A plain single click leaves the value.
-    e.calibrationKnob().setValue (-9.0, juce::sendNotificationSync);
-    press (e.calibrationKnob(), 1, {});
+    e.controlBar().calibrationKnob().setValue (-9.0, juce::sendNotificationSync);
+    press (e.controlBar().calibrationKnob(), 1, {});
     EXPECT_EQ (e.choice ("cal"), -9);
 }
 }  // namespace

@@ -491,7 +491,7 @@ TEST_F (EditorRefresh, ResetRestartsLoudnessAndTruePeakHoldsOnly)
     const auto held = editor->meterView().channel (2).heldLevel.value;
     ASSERT_GT (held, 0.0);
 
-    editor->loudnessResetButton().onClick();
+    editor->controlBar().resetButton().onClick();
 
     EXPECT_TRUE (processor.resetRequested.load());
     EXPECT_EQ (editor->meterView().channel (2).truePeak.value, 0.0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/DesignLayer.h"
 #include "editor/LanguageChoice.h"
 #include "editor/VelmoraEditor.h"
 #include "look/Palette.h"
@@ -9,6 +10,23 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
+
+// The window's controls: what each of its parts holds, and whatever lies
+// on the design itself.
+inline std::vector<juce::Component*> controlsOf (VelmoraEditor& editor)
+{
+    std::vector<juce::Component*> controls;
+    for (auto* child : editor.designContent().getChildren())
+    {
+        if (dynamic_cast<DesignLayer*> (child) == nullptr)
+            controls.push_back (child);
+        else
+            for (auto* control : child->getChildren())
+                controls.push_back (control);
+    }
+    return controls;
+}
 
 // A processor prepared for stereo or mono, and its editor with the timer
 // stopped: tests drive the refresh loop themselves with chosen times.

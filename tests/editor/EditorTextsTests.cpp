@@ -12,13 +12,13 @@ TEST_F (EditorTexts, LanguageButtonSwitchesTooltipsAndIsRemembered)
     open();
     auto& e = *editor;
     EXPECT_EQ (e.languageSwitch().getButtonText(), "EN");
-    EXPECT_EQ (ui::tipInLanguage (e.loudnessResetButton().getTooltip(), ui::langEn()),
+    EXPECT_EQ (ui::tipInLanguage (e.controlBar().resetButton().getTooltip(), ui::langEn()),
                "Resets the integrated loudness, the loudness range and the maxima (and the held true peak).");
 
     e.languageSwitch().onClick();
     EXPECT_FALSE (ui::langEn());
     EXPECT_EQ (e.languageSwitch().getButtonText(), "ES");
-    EXPECT_EQ (ui::tipInLanguage (e.loudnessResetButton().getTooltip(), ui::langEn()),
+    EXPECT_EQ (ui::tipInLanguage (e.controlBar().resetButton().getTooltip(), ui::langEn()),
                juce::String::fromUTF8 ("Pone a cero la sonoridad integrada, el rango de sonoridad y los m\xc3\xa1ximos "
                                        "(y el true peak retenido)."));
     EXPECT_EQ (settings()->getIntValue ("lang", 7), 0);
@@ -30,7 +30,7 @@ TEST_F (EditorTexts, LanguageButtonSwitchesTooltipsAndIsRemembered)
 TEST_F (EditorTexts, EveryControlHasABilingualTooltip)
 {
     open();
-    for (auto* child : editor->designContent().getChildren())
+    for (auto* child : controlsOf (*editor))
     {
         auto* client = dynamic_cast<juce::SettableTooltipClient*> (child);
         if (client == nullptr || dynamic_cast<Dial*> (child) != nullptr)
