@@ -23,15 +23,13 @@ int spanIndexOf (int choice) { return std::clamp (choice, 0, (int) kHistorySpanM
 
 void VelmoraEditor::setUpHistoryControls()
 {
-    viewButton.onClick = [this] { writeChoice (pid::kLufsView, historyShown() ? kLufsViewDial : kLufsViewHistory); };
     // Each click moves to the next span, and from the longest back to the shortest.
     spanButton.onClick = [this] {
         writeChoice (pid::kLufsSpan, (spanIndexOf (choice (pid::kLufsSpan)) + 1) % (int) kHistorySpanMinutes.size());
     };
 
     content.addChildComponent (graph);
-    for (auto* button : { &viewButton, &spanButton })
-        content.addChildComponent (*button);
+    content.addChildComponent (spanButton);
 }
 
 bool VelmoraEditor::historyShown() const
@@ -43,10 +41,6 @@ bool VelmoraEditor::historyShown() const
 // its strip of readouts, and the span button in the graph's top right corner.
 void VelmoraEditor::layOutHistoryControls()
 {
-    const auto loudness = choice (pid::kMeter) == kLufsMode;
-    viewButton.setBounds (172, 9, 64, 22);
-    viewButton.setVisible (loudness);
-
     const auto history = historyShown();
     const auto dialBounds = dials[0].getBounds();
     const auto face = ui::fullDialLayout ((float) dialBounds.getWidth(), (float) dialBounds.getHeight(), true, true);
@@ -90,7 +84,7 @@ void VelmoraEditor::refreshHistory (const LoudnessScale& loudness)
         return;
 
     historyKey = key;
-    viewButton.setButtonText (choiceText (proc.parameters, pid::kLufsView, history ? kLufsViewHistory : kLufsViewDial));
+    top.showView (history);
     spanButton.setButtonText (choiceText (proc.parameters, pid::kLufsSpan, key.span).toUpperCase());
 
     LoudnessGraph::Axes axes;

@@ -42,14 +42,6 @@ void VelmoraEditor::paint (juce::Graphics& g)
     // Everything below is in design pixels, scaled as the controls are.
     g.addTransform (content.getTransform());
 
-    if (emblem != nullptr)
-        emblem->drawWithin (g, juce::Rectangle<int> (titleArea.getX(), titleArea.getY(), 28, titleArea.getHeight()).toFloat(),
-                            juce::RectanglePlacement::centred, 1.0f);
-
-    g.setColour (p.text);
-    g.setFont (juce::Font (juce::FontOptions (17.0f).withStyle ("Bold").withKerningFactor (0.14f)));
-    g.drawText ("VELMORA", titleArea.withTrimmedLeft (36), juce::Justification::centredLeft, true);
-
     if (monoView())
         return;
 

@@ -51,7 +51,7 @@ void VelmoraEditor::refresh (double now)
     if (view.advance (key, proc.channels, readerEditor, shortTerm, now))
         refreshControls (key, shownKey);
 
-    refreshLoudnessTargetControls();
+    top.refreshTargetControls();
     readHistory();
 
     for (int channel = 0; channel < 3; ++channel)
@@ -63,7 +63,7 @@ void VelmoraEditor::refresh (double now)
 
 void VelmoraEditor::refreshControls (const ViewKey& key, const ViewKey& shownKey)
 {
-    showChoice (modeButtons, key.meter);
+    top.showMode (key.meter);
     bar.showChoices (key);
 
     if (key.meter != shownKey.meter || key.mono != shownKey.mono || key.channelCount != shownKey.channelCount)

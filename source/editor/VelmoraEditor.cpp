@@ -3,7 +3,6 @@
 #include "editor/ChoiceButtons.h"
 #include "editor/LanguageChoice.h"
 #include "editor/WindowScale.h"
-#include "look/Emblem.h"
 #include "look/Palette.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
@@ -22,11 +21,10 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     : juce::AudioProcessorEditor (owner),
       proc (owner),
       shownLightTheme (ui::lightTheme()),
+      top (owner.parameters),
       bar (owner.parameters)
 {
     lnf.refresh();
-
-    titleButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     setLookAndFeel (&lnf);
 
@@ -38,26 +36,19 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     tooltipWindow = std::make_unique<LangTooltipWindow> (&content, 600);
     tooltipWindow->setLookAndFeel (&lnf);
 
-    emblem = ui::loadEmblem();
-
     for (auto& dial : dials)
         content.addAndMakeVisible (dial);
 
-    setUpChoiceButtons (modeButtons, proc.parameters, pid::kMeter, content);
-    for (auto& button : modeButtons)
-        button.setVisible (true);
+    top.onAbout = [this] { showAbout(); };
+    top.onLanguage = [this] { switchLanguage(); };
+    top.onMenuGone = [this] { repaint(); };
+    content.addAndMakeVisible (top);
+    top.adoptWindowLook();
 
     bar.onReset = [this] { requestReset(); };
     content.addAndMakeVisible (bar);
 
-    setUpLoudnessTargetControls();
     setUpHistoryControls();
-
-    languageButton.onClick = [this] { switchLanguage(); };
-    content.addAndMakeVisible (languageButton);
-
-    titleButton.onClick = [this] { showAbout(); };
-    content.addAndMakeVisible (titleButton);
 
     refreshTexts();
     content.setBounds (0, 0, ui::kDesignWidth, ui::kDesignHeight);
@@ -238,12 +229,7 @@ void VelmoraEditor::fitContentToWindow()
 
 void VelmoraEditor::layOutControls()
 {
-    titleArea = { 14, 6, 150, 28 };
-    titleButton.setBounds (titleArea);
-
-    for (int j = 0; j < 3; ++j)
-        modeButtons[(size_t) j].setBounds (242 + 52 * j, 9, 52, 22);
-    languageButton.setBounds (590, 9, 36, 22);
+    top.layOut (choice (pid::kMeter));
 
     if (monoView())
     {
@@ -259,12 +245,6 @@ void VelmoraEditor::layOutControls()
         truePeakBoxes = { juce::Rectangle<int> (12, 256, 300, 26), juce::Rectangle<int> (328, 256, 300, 26) };
     }
 
-    for (juce::Component* c : { (juce::Component*) &targetButton, (juce::Component*) &scaleButton,
-                                (juce::Component*) &unitButton, (juce::Component*) &customLevel })
-        c->setVisible (false);
-
-    if (choice (pid::kMeter) == kLufsMode)
-        layOutLoudnessTargetControls();
     layOutHistoryControls();
 
     bar.layOut (choice (pid::kMeter));
@@ -274,7 +254,7 @@ void VelmoraEditor::applyTheme()
 {
     shownLightTheme = ui::lightTheme();
     lnf.refresh();
-    emblem = ui::loadEmblem();
+    top.loadEmblem();
     sendLookAndFeelChange();
     repaint();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlBar.h"
+#include "EditorHeader.h"
 #include "LangTooltipWindow.h"
 #include "ResizeCorner.h"
 #include "WindowSizing.h"
@@ -8,7 +9,6 @@
 #include "display/LoudnessGraph.h"
 #include "dsp/LoudnessHistory.h"
 #include "dsp/MeterReadings.h"
-#include "look/TitleButton.h"
 #include "look/VelmoraLookAndFeel.h"
 #include "reading/LoudnessScale.h"
 #include "reading/MeterView.h"
@@ -76,19 +76,13 @@ public:
     void rememberShownScale();
 
     // The window's parts as tests look at them and press them.
+    EditorHeader& header() noexcept { return top; }
     ControlBar& controlBar() noexcept { return bar; }
     const MeterView& meterView() const noexcept { return view; }
     Dial& dial (int index) noexcept { return dials[(size_t) index]; }
     juce::Component& designContent() noexcept { return content; }
-    juce::TextButton& modeButton (int index) noexcept { return modeButtons[(size_t) index]; }
-    juce::TextButton& languageSwitch() noexcept { return languageButton; }
-    juce::TextButton& targetMenuButton() noexcept { return targetButton; }
-    juce::TextButton& loudnessScaleSwitch() noexcept { return scaleButton; }
-    juce::TextButton& loudnessUnitSwitch() noexcept { return unitButton; }
-    juce::TextButton& loudnessViewSwitch() noexcept { return viewButton; }
     juce::TextButton& historySpanButton() noexcept { return spanButton; }
     LoudnessGraph& loudnessGraph() noexcept { return graph; }
-    juce::Slider& customTargetLevel() noexcept { return customLevel; }
     juce::Rectangle<int> truePeakBox (int index) const noexcept { return truePeakBoxes[(size_t) index]; }
     const juce::Component* resizer() const noexcept { return resizeCorner.get(); }
     const juce::Component* tooltips() const noexcept { return tooltipWindow.get(); }
@@ -98,7 +92,6 @@ private:
     VelmoraAudioProcessor& proc;
     VelmoraLookAndFeel lnf;
     std::unique_ptr<LangTooltipWindow> tooltipWindow;
-    std::unique_ptr<juce::Drawable> emblem;
     juce::Component content;  // every control, at 640 × 360, scaled to the window
     WindowSizing sizing;      // the window's size limits, its 16:9 shape and its hold while it opens
     std::unique_ptr<ResizeCorner> resizeCorner;
@@ -107,21 +100,13 @@ private:
     // refresh and at most 0.1 s, so that a starved timer moves the spring by one step.
     MeterView view { { 1.0 / 60.0, 0.1 } };
     std::array<juce::Rectangle<int>, 2> truePeakBoxes;
-    juce::Rectangle<int> titleArea;
     bool shownLightTheme;
 
-    std::array<juce::TextButton, 3> modeButtons;
+    EditorHeader top;
     ControlBar bar;
-    juce::TextButton languageButton;
-    TitleButton titleButton { {} };
-    // LUFS mode, in the header: the delivery target's menu, the custom
-    // target's level (dragged or typed), the scale's and the unit's switches.
-    juce::TextButton targetButton, scaleButton, unitButton;
-    juce::Slider customLevel;
-    // LUFS mode: the DIAL / HISTORY switch in the header, the graph over the
-    // dial's face with its span button, and what the editor has read of the
-    // engine's history.
-    juce::TextButton viewButton, spanButton;
+    // LUFS mode: the graph over the dial's face with its span button, and
+    // what the editor has read of the engine's history.
+    juce::TextButton spanButton;
     LoudnessGraph graph;
     LoudnessHistory::Cursor historyCursor;
     std::vector<LoudnessHistory::Entry> newHistory;
@@ -138,9 +123,6 @@ private:
         bool operator== (const HistoryKey&) const = default;
     };
     HistoryKey historyKey;
-
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    std::unique_ptr<SliderAttachment> customLevelAttachment;
 
     std::unique_ptr<juce::AlertWindow> aboutWindow;
 
@@ -159,17 +141,11 @@ private:
     void writeChoice (const char* parameterId, int index);
 
     void refreshControls (const ViewKey& key, const ViewKey& shownKey);
-    void setUpLoudnessTargetControls();
-    void layOutLoudnessTargetControls();
-    void refreshLoudnessTargetControls();
-    void showTargetMenu();
     void setUpHistoryControls();
     bool historyShown() const;
     void layOutHistoryControls();
     void readHistory();
     void refreshHistory (const LoudnessScale&);
-    void repaintWhereTheMenuWas();
-    static constexpr int kMenuFadeOutMs = 300;
     void showChannel (int channel, const ViewKey& key, double shortTerm);
     void showScale (Dial&, int scale, const LoudnessScale* loudness);
 

@@ -62,7 +62,7 @@ TEST_F (EditorLayout, FreshEditorShowsTheStereoVuBar)
     EXPECT_TRUE (e.controlBar().calibrationKnob().isVisible());
     EXPECT_FALSE (e.controlBar().alignmentKnob().isVisible());
     EXPECT_EQ (e.controlBar().calibrationKnob().getValue(), -18.0);
-    EXPECT_TRUE (e.modeButton (0).getToggleState());
+    EXPECT_TRUE (e.header().modeButton (0).getToggleState());
     EXPECT_TRUE (e.controlBar().vuHoldButton (1).getToggleState());
     EXPECT_TRUE (e.controlBar().vuModeButton (0).getToggleState());
 }
@@ -188,28 +188,28 @@ TEST_F (EditorLayout, ChoiceButtonsWriteTheirParameterButToggleOnlyOnRefresh)
     auto& e = *editor;
     HostLog host (processor);
 
-    click (e.modeButton (1));  // "PPM"
+    click (e.header().modeButton (1));  // "PPM"
     EXPECT_EQ (host.take(), oneGesture ("meter", 1));
     EXPECT_EQ (e.choice ("meter"), 1);
-    EXPECT_FALSE (e.modeButton (1).getToggleState());
-    EXPECT_TRUE (e.modeButton (0).getToggleState());
+    EXPECT_FALSE (e.header().modeButton (1).getToggleState());
+    EXPECT_TRUE (e.header().modeButton (0).getToggleState());
     EXPECT_TRUE (e.controlBar().vuHoldButton (0).isVisible());
 
     tick();
-    EXPECT_TRUE (e.modeButton (1).getToggleState());
-    EXPECT_FALSE (e.modeButton (0).getToggleState());
+    EXPECT_TRUE (e.header().modeButton (1).getToggleState());
+    EXPECT_FALSE (e.header().modeButton (0).getToggleState());
     EXPECT_FALSE (e.controlBar().vuHoldButton (0).isVisible());
     EXPECT_TRUE (e.controlBar().ppmHoldButton (0).isVisible());
 
     // Clicking the selected button writes its value again and changes nothing else.
     for (int i = 0; i < 2; ++i)
     {
-        click (e.modeButton (1));
+        click (e.header().modeButton (1));
         EXPECT_EQ (host.take(), oneGesture ("meter", 1)) << i;
-        EXPECT_TRUE (e.modeButton (1).getToggleState()) << i;
+        EXPECT_TRUE (e.header().modeButton (1).getToggleState()) << i;
         tick();
-        EXPECT_TRUE (e.modeButton (1).getToggleState()) << i;
-        EXPECT_FALSE (e.modeButton (0).getToggleState()) << i;
+        EXPECT_TRUE (e.header().modeButton (1).getToggleState()) << i;
+        EXPECT_FALSE (e.header().modeButton (0).getToggleState()) << i;
     }
 
     click (e.controlBar().ppmModeButton (1));  // "MONO"
@@ -260,10 +260,10 @@ TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
     open();
     auto& e = *editor;
     HostLog host (processor);
-    const std::vector<juce::Component*> controls { &e.targetMenuButton(), &e.customTargetLevel(), &e.loudnessScaleSwitch(), &e.loudnessUnitSwitch() };
+    const std::vector<juce::Component*> controls { &e.header().targetMenuButton(), &e.header().customTargetLevel(), &e.header().loudnessScaleSwitch(), &e.header().loudnessUnitSwitch() };
 
     const auto expectInTheHeader = [&] (const char* what) {
-        const Rect header (e.modeButton (2).getRight(), 0, e.languageSwitch().getX() - e.modeButton (2).getRight(), 40);
+        const Rect header (e.header().modeButton (2).getRight(), 0, e.header().languageSwitch().getX() - e.header().modeButton (2).getRight(), 40);
         for (size_t i = 0; i < controls.size(); ++i)
         {
             if (! controls[i]->isVisible())
@@ -285,9 +285,9 @@ TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
     set ("meter", 2);
     tick();
     host.take();
-    EXPECT_TRUE (e.targetMenuButton().isVisible());
-    EXPECT_FALSE (e.customTargetLevel().isVisible());
-    EXPECT_EQ (e.targetMenuButton().getButtonText(), "EBU R128 " + kMinus + "23");
+    EXPECT_TRUE (e.header().targetMenuButton().isVisible());
+    EXPECT_FALSE (e.header().customTargetLevel().isVisible());
+    EXPECT_EQ (e.header().targetMenuButton().getButtonText(), "EBU R128 " + kMinus + "23");
     expectInTheHeader ("EBU R128");
 
     const struct
@@ -297,11 +297,11 @@ TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
         int next;
         const char* text;
     } steps[] {
-        { e.loudnessScaleSwitch(), "lufs_scale", 1, "+9" },
-        { e.loudnessScaleSwitch(), "lufs_scale", 2, "+18" },
-        { e.loudnessScaleSwitch(), "lufs_scale", 0, "ABS" },
-        { e.loudnessUnitSwitch(), "lufs_unit", 1, "LU" },
-        { e.loudnessUnitSwitch(), "lufs_unit", 0, "LUFS" },
+        { e.header().loudnessScaleSwitch(), "lufs_scale", 1, "+9" },
+        { e.header().loudnessScaleSwitch(), "lufs_scale", 2, "+18" },
+        { e.header().loudnessScaleSwitch(), "lufs_scale", 0, "ABS" },
+        { e.header().loudnessUnitSwitch(), "lufs_unit", 1, "LU" },
+        { e.header().loudnessUnitSwitch(), "lufs_unit", 0, "LUFS" },
     };
 
     for (const auto& s : steps)
@@ -314,19 +314,19 @@ TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
 
     set ("lufs_target", 4);  // Custom, as a host's automation would
     tick();
-    EXPECT_EQ (e.targetMenuButton().getButtonText(), "CUSTOM");
-    EXPECT_TRUE (e.customTargetLevel().isVisible());
+    EXPECT_EQ (e.header().targetMenuButton().getButtonText(), "CUSTOM");
+    EXPECT_TRUE (e.header().customTargetLevel().isVisible());
     expectInTheHeader ("Custom");
 
     set ("lufs_custom", -20.5f);
-    EXPECT_EQ (e.customTargetLevel().getValue(), -20.5);
-    e.customTargetLevel().setValue (-17.3, juce::sendNotificationSync);  // as a drag leaves it
+    EXPECT_EQ (e.header().customTargetLevel().getValue(), -20.5);
+    e.header().customTargetLevel().setValue (-17.3, juce::sendNotificationSync);  // as a drag leaves it
     EXPECT_EQ (processor.parameters.getRawParameterValue ("lufs_custom")->load(), -17.5f);
 
     set ("lufs_target", 2);
     tick();
-    EXPECT_EQ (e.targetMenuButton().getButtonText(), "STREAMING " + kMinus + "14");
-    EXPECT_FALSE (e.customTargetLevel().isVisible());
+    EXPECT_EQ (e.header().targetMenuButton().getButtonText(), "STREAMING " + kMinus + "14");
+    EXPECT_FALSE (e.header().customTargetLevel().isVisible());
 }
 
 // The custom level typed into the window's text box and handed to the
@@ -341,7 +341,7 @@ TEST_F (EditorLayout, TypedCustomLevelReadsTheSameInTheWindowAndThroughTheParame
     auto* parameter = processor.parameters.getParameter ("lufs_custom");
     const auto level = [this] { return processor.parameters.getRawParameterValue ("lufs_custom")->load(); };
     juce::Label* textBox = nullptr;
-    for (auto* child : editor->customTargetLevel().getChildren())
+    for (auto* child : editor->header().customTargetLevel().getChildren())
         if (auto* label = dynamic_cast<juce::Label*> (child))
             textBox = label;
     ASSERT_NE (textBox, nullptr);
@@ -401,7 +401,7 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     {
         set ("meter", (float) meter);
         tick();
-        EXPECT_FALSE (e.loudnessViewSwitch().isVisible()) << meter;
+        EXPECT_FALSE (e.header().loudnessViewSwitch().isVisible()) << meter;
         EXPECT_FALSE (e.loudnessGraph().isVisible()) << meter;
     }
 
@@ -410,17 +410,17 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     tick();
     host.take();
     EXPECT_TRUE (e.dial (0).showNeedle);
-    EXPECT_TRUE (e.loudnessViewSwitch().isVisible());
-    EXPECT_EQ (e.loudnessViewSwitch().getButtonText(), "DIAL");
-    EXPECT_GE (e.loudnessViewSwitch().getX(), 164);  // right of the title, 14 … 164
-    EXPECT_LT (e.loudnessViewSwitch().getRight(), e.modeButton (0).getX());
+    EXPECT_TRUE (e.header().loudnessViewSwitch().isVisible());
+    EXPECT_EQ (e.header().loudnessViewSwitch().getButtonText(), "DIAL");
+    EXPECT_GE (e.header().loudnessViewSwitch().getX(), 164);  // right of the title, 14 … 164
+    EXPECT_LT (e.header().loudnessViewSwitch().getRight(), e.header().modeButton (0).getX());
     EXPECT_FALSE (e.loudnessGraph().isVisible());
     EXPECT_FALSE (e.historySpanButton().isVisible());
 
-    click (e.loudnessViewSwitch());
+    click (e.header().loudnessViewSwitch());
     EXPECT_EQ (host.take(), oneGesture ("lufs_view", 1));
     tick();
-    EXPECT_EQ (e.loudnessViewSwitch().getButtonText(), "HISTORY");
+    EXPECT_EQ (e.header().loudnessViewSwitch().getButtonText(), "HISTORY");
     ASSERT_TRUE (e.loudnessGraph().isVisible());
 
     // The dial's face: everything above the 60 px strip of readouts with their second line.
@@ -448,7 +448,7 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
         EXPECT_EQ (e.loudnessGraph().axes().spanMinutes, span.minutes);
     }
 
-    click (e.loudnessViewSwitch());
+    click (e.header().loudnessViewSwitch());
     EXPECT_EQ (host.take(), oneGesture ("lufs_view", 0));
     tick();
     EXPECT_FALSE (e.loudnessGraph().isVisible());
@@ -461,7 +461,7 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     set ("meter", 0);
     tick();
     EXPECT_FALSE (e.loudnessGraph().isVisible());
-    EXPECT_FALSE (e.loudnessViewSwitch().isVisible());
+    EXPECT_FALSE (e.header().loudnessViewSwitch().isVisible());
 }
 
 TEST_F (EditorLayout, SingleChannelShowsOneWideDialAndDisablesTheViewButtons)

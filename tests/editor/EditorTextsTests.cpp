@@ -11,20 +11,20 @@ TEST_F (EditorTexts, LanguageButtonSwitchesTooltipsAndIsRemembered)
 {
     open();
     auto& e = *editor;
-    EXPECT_EQ (e.languageSwitch().getButtonText(), "EN");
+    EXPECT_EQ (e.header().languageSwitch().getButtonText(), "EN");
     EXPECT_EQ (ui::tipInLanguage (e.controlBar().resetButton().getTooltip(), ui::langEn()),
                "Resets the integrated loudness, the loudness range and the maxima (and the held true peak).");
 
-    e.languageSwitch().onClick();
+    e.header().languageSwitch().onClick();
     EXPECT_FALSE (ui::langEn());
-    EXPECT_EQ (e.languageSwitch().getButtonText(), "ES");
+    EXPECT_EQ (e.header().languageSwitch().getButtonText(), "ES");
     EXPECT_EQ (ui::tipInLanguage (e.controlBar().resetButton().getTooltip(), ui::langEn()),
                juce::String::fromUTF8 ("Pone a cero la sonoridad integrada, el rango de sonoridad y los m\xc3\xa1ximos "
                                        "(y el true peak retenido)."));
     EXPECT_EQ (settings()->getIntValue ("lang", 7), 0);
 
     VelmoraEditor second (processor);
-    EXPECT_EQ (second.languageSwitch().getButtonText(), "ES");
+    EXPECT_EQ (second.header().languageSwitch().getButtonText(), "ES");
 }
 
 TEST_F (EditorTexts, EveryControlHasABilingualTooltip)
