@@ -1,17 +1,29 @@
 #include "VelmoraEditor.h"
 
-#include "editor/ChoiceButtons.h"
+#include "editor/BilingualText.h"
 #include "editor/LanguageChoice.h"
 #include "editor/WindowScale.h"
 #include "look/Palette.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reading/ParameterReading.h"
+#include "shared/ScopedDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
+constexpr int kThemeResult = 4;
+
+// The About box's quick sizes; each button's result is its percentage.
+constexpr int kQuickScales[] { 100, 150, 200 };
+
+bool isQuickScale (int result)
+{
+    return std::find (std::begin (kQuickScales), std::end (kQuickScales), result) != std::end (kQuickScales);
+}
+
 constexpr int kSettleMs = 500;  // a frame drag has ended when the size stays this long
 
 constexpr int kHoldAfterShownMs = 1000;  // how long after its first paint an opening window keeps its size
@@ -22,6 +34,7 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
       proc (owner),
       shownLightTheme (ui::lightTheme()),
       top (owner.parameters),
+      meters (owner),
       bar (owner.parameters)
 {
     lnf.refresh();
@@ -36,19 +49,17 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     tooltipWindow = std::make_unique<LangTooltipWindow> (&content, 600);
     tooltipWindow->setLookAndFeel (&lnf);
 
-    for (auto& dial : dials)
-        content.addAndMakeVisible (dial);
-
     top.onAbout = [this] { showAbout(); };
     top.onLanguage = [this] { switchLanguage(); };
     top.onMenuGone = [this] { repaint(); };
     content.addAndMakeVisible (top);
     top.adoptWindowLook();
 
+    meters.history().onShownChanged = [this] (bool shown) { top.showView (shown); };
+    content.addAndMakeVisible (meters);
+
     bar.onReset = [this] { requestReset(); };
     content.addAndMakeVisible (bar);
-
-    setUpHistoryControls();
 
     refreshTexts();
     content.setBounds (0, 0, ui::kDesignWidth, ui::kDesignHeight);
@@ -67,19 +78,9 @@ VelmoraEditor::~VelmoraEditor()
     setConstrainer (nullptr);  // a member, gone before the base class
 }
 
-void VelmoraEditor::writeChoice (const char* parameterId, int index)
-{
-    ::writeChoice (proc.parameters, parameterId, index);
-}
-
 int VelmoraEditor::choice (const char* parameterId) const
 {
     return choiceOf (proc.parameters, parameterId);
-}
-
-bool VelmoraEditor::monoView() const
-{
-    return monoViewOf (proc.parameters, proc.channelCount.load());
 }
 
 void VelmoraEditor::setUpResizing()
@@ -231,23 +232,80 @@ void VelmoraEditor::layOutControls()
 {
     top.layOut (choice (pid::kMeter));
 
-    if (monoView())
+    meters.layOut (monoViewOf (proc.parameters, proc.channelCount.load()));
+    bar.layOut (choice (pid::kMeter));
+}
+
+void VelmoraEditor::refreshTexts()
+{
+    top.setTexts();
+    bar.setTooltips();
+    meters.setTooltips();
+
+    repaint();
+}
+
+// Under the parts: the background, also the margins should a host force another shape.
+void VelmoraEditor::paint (juce::Graphics& g)
+{
+    const ui::ScopedDrawing drawing;
+    const auto& p = ui::palette();
+    g.fillAll (p.background);
+}
+
+void VelmoraEditor::showAbout()
+{
+    const auto english = ui::langEn();
+    const auto message = juce::String ("Velmora ") + JucePlugin_VersionString + juce::String::fromUTF8 ("  \xc2\xb7  Ferrovane") + "\n\n"
+        + juce::String::fromUTF8 (english
+                                      ? "Classic VU meter with calibration, true peak and hold. It never touches the audio."
+                                      : "Medidor VU cl\xc3\xa1sico con calibraci\xc3\xb3n, true peak y retenci\xc3\xb3n. No toca el audio.");
+
+    aboutWindow.reset();
+    // Associated with the scaled content, so that the box is drawn at the window's scale.
+    aboutWindow = std::make_unique<juce::AlertWindow> ("Velmora", message, juce::MessageBoxIconType::NoIcon, &content);
+    aboutWindow->setLookAndFeel (&lnf);
+
+    const auto* themeText = ui::lightTheme() ? (english ? "Dark theme: black glass" : "Tema: cristal negro")
+                                             : (english ? "Light theme: brushed aluminium" : "Tema: aluminio claro");
+    aboutWindow->addButton (themeText, kThemeResult);
+    for (const auto percent : kQuickScales)
+        aboutWindow->addButton (juce::String (percent) + " %", percent);
+    aboutWindow->addButton (english ? "Close" : "Cerrar", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<VelmoraEditor> safeThis (this);
+    aboutWindow->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis] (int result) {
+                                      if (safeThis != nullptr)
+                                          safeThis->aboutBoxClosed (result);
+                                  }),
+                                  false);
+}
+
+// The box is gone before its choice acts. After a theme or a size it opens
+// again, in the new theme or at the new size, for the next choice.
+void VelmoraEditor::aboutBoxClosed (int result)
+{
+    aboutWindow.reset();
+
+    if (result == kThemeResult)
     {
-        dials[0].setBounds (12, 46, 616, 236);
-        dials[1].setVisible (false);
-        truePeakBoxes = {};
+        ui::setLightTheme (! ui::lightTheme());
+        applyTheme();
+    }
+    else if (isQuickScale (result))
+    {
+        showAtScale (result);
+        ui::setWindowScalePercent (result);
     }
     else
     {
-        dials[0].setBounds (12, 52, 300, 200);
-        dials[1].setBounds (328, 52, 300, 200);
-        dials[1].setVisible (true);
-        truePeakBoxes = { juce::Rectangle<int> (12, 256, 300, 26), juce::Rectangle<int> (328, 256, 300, 26) };
+        return;
     }
 
-    layOutHistoryControls();
-
-    bar.layOut (choice (pid::kMeter));
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<VelmoraEditor> (this)] {
+        if (safeThis != nullptr)
+            safeThis->showAbout();
+    });
 }
 
 void VelmoraEditor::applyTheme()
@@ -262,13 +320,40 @@ void VelmoraEditor::applyTheme()
 void VelmoraEditor::requestReset()
 {
     proc.resetRequested.exchange (true);
-    view.restartTruePeakHolds();
+    meters.restartTruePeakHolds();
 }
 
 void VelmoraEditor::switchLanguage()
 {
     ui::setLangEn (! ui::langEn());
     refreshTexts();
+}
+
+void VelmoraEditor::refresh (double now)
+{
+    if (ui::lightTheme() != shownLightTheme)
+        applyTheme();
+
+    const auto key = currentViewKey (proc.parameters, proc.channelCount.load());
+    const auto shownKey = meters.meterView().key();
+    const double shortTerm = proc.shortTerm.load();
+
+    if (meters.advance (key, shortTerm, now))
+        refreshControls (key, shownKey);
+
+    top.refreshTargetControls();
+    meters.show (key, shortTerm);
+}
+
+void VelmoraEditor::refreshControls (const ViewKey& key, const ViewKey& shownKey)
+{
+    top.showMode (key.meter);
+    bar.showChoices (key);
+
+    if (key.meter != shownKey.meter || key.mono != shownKey.mono || key.channelCount != shownKey.channelCount)
+        layOutControls();
+
+    repaint();
 }
 
 void VelmoraEditor::timerCallback()

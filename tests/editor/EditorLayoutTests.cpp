@@ -43,10 +43,10 @@ TEST_F (EditorLayout, FreshEditorShowsTheStereoVuBar)
 
     EXPECT_EQ (e.getWidth(), 640);
     EXPECT_EQ (e.getHeight(), 360);
-    EXPECT_EQ (e.dial (0).getBounds(), Rect (12, 52, 300, 200));
-    EXPECT_EQ (e.dial (1).getBounds(), Rect (328, 52, 300, 200));
-    EXPECT_TRUE (e.dial (1).isVisible());
-    EXPECT_EQ (e.truePeakBox (1), Rect (328, 256, 300, 26));
+    EXPECT_EQ (e.meterPanel().dial (0).getBounds(), Rect (12, 52, 300, 200));
+    EXPECT_EQ (e.meterPanel().dial (1).getBounds(), Rect (328, 52, 300, 200));
+    EXPECT_TRUE (e.meterPanel().dial (1).isVisible());
+    EXPECT_EQ (e.meterPanel().truePeakBox (1), Rect (328, 256, 300, 26));
 
     EXPECT_EQ (e.controlBar().calibrationKnob().getBounds(), Rect (46, 310, 40, 40));
     EXPECT_EQ (e.controlBar().calibrationTextArea(), Rect (94, 310, 96, 40));
@@ -93,9 +93,9 @@ TEST_F (EditorLayout, EachModeLaysOutItsOwnBar)
     EXPECT_EQ (e.controlBar().captions()[0].area, Rect (422, 310, 54, 40));
     EXPECT_EQ (e.controlBar().truePeakHoldButton (3).getBounds(), Rect (579, 316, 32, 28));
     EXPECT_TRUE (e.controlBar().calibrationTextArea().isEmpty());
-    EXPECT_EQ (e.dial (0).getBounds(), Rect (12, 46, 616, 236));
-    EXPECT_FALSE (e.dial (1).isVisible());
-    EXPECT_TRUE (e.truePeakBox (0).isEmpty());
+    EXPECT_EQ (e.meterPanel().dial (0).getBounds(), Rect (12, 46, 616, 236));
+    EXPECT_FALSE (e.meterPanel().dial (1).isVisible());
+    EXPECT_TRUE (e.meterPanel().truePeakBox (0).isEmpty());
 }
 
 // The calibration's text next to the knob, for every calibration, shows
@@ -190,7 +190,7 @@ TEST_F (EditorLayout, ChoiceButtonsWriteTheirParameterButToggleOnlyOnRefresh)
 
     click (e.header().modeButton (1));  // "PPM"
     EXPECT_EQ (host.take(), oneGesture ("meter", 1));
-    EXPECT_EQ (e.choice ("meter"), 1);
+    EXPECT_EQ (choiceOf (processor.parameters, "meter"), 1);
     EXPECT_FALSE (e.header().modeButton (1).getToggleState());
     EXPECT_TRUE (e.header().modeButton (0).getToggleState());
     EXPECT_TRUE (e.controlBar().vuHoldButton (0).isVisible());
@@ -217,8 +217,8 @@ TEST_F (EditorLayout, ChoiceButtonsWriteTheirParameterButToggleOnlyOnRefresh)
     EXPECT_FALSE (e.controlBar().ppmModeButton (1).getToggleState());
     tick();
     EXPECT_TRUE (e.controlBar().ppmModeButton (1).getToggleState());
-    EXPECT_TRUE (e.monoView());
-    EXPECT_FALSE (e.dial (1).isVisible());
+    EXPECT_TRUE (monoViewOf (processor.parameters, processor.channelCount.load()));
+    EXPECT_FALSE (e.meterPanel().dial (1).isVisible());
 }
 
 TEST_F (EditorLayout, LoudnessSwitchesToggleTheirParameterBothWays)
@@ -237,7 +237,7 @@ TEST_F (EditorLayout, LoudnessSwitchesToggleTheirParameterBothWays)
 
     for (const auto& c : cases)
     {
-        const auto before = e.choice (c.id);
+        const auto before = choiceOf (processor.parameters, c.id);
         EXPECT_TRUE (c.button.isVisible()) << c.id;
         EXPECT_EQ (c.button.getToggleState(), before == 1) << c.id;
 
@@ -402,34 +402,34 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
         set ("meter", (float) meter);
         tick();
         EXPECT_FALSE (e.header().loudnessViewSwitch().isVisible()) << meter;
-        EXPECT_FALSE (e.loudnessGraph().isVisible()) << meter;
+        EXPECT_FALSE (e.meterPanel().history().graph().isVisible()) << meter;
     }
 
     processor.shortTerm = -20.0f;  // a short-term needle to show on the dial
     set ("meter", 2);
     tick();
     host.take();
-    EXPECT_TRUE (e.dial (0).showNeedle);
+    EXPECT_TRUE (e.meterPanel().dial (0).showNeedle);
     EXPECT_TRUE (e.header().loudnessViewSwitch().isVisible());
     EXPECT_EQ (e.header().loudnessViewSwitch().getButtonText(), "DIAL");
     EXPECT_GE (e.header().loudnessViewSwitch().getX(), 164);  // right of the title, 14 … 164
     EXPECT_LT (e.header().loudnessViewSwitch().getRight(), e.header().modeButton (0).getX());
-    EXPECT_FALSE (e.loudnessGraph().isVisible());
-    EXPECT_FALSE (e.historySpanButton().isVisible());
+    EXPECT_FALSE (e.meterPanel().history().graph().isVisible());
+    EXPECT_FALSE (e.meterPanel().history().spanButton().isVisible());
 
     click (e.header().loudnessViewSwitch());
     EXPECT_EQ (host.take(), oneGesture ("lufs_view", 1));
     tick();
     EXPECT_EQ (e.header().loudnessViewSwitch().getButtonText(), "HISTORY");
-    ASSERT_TRUE (e.loudnessGraph().isVisible());
+    ASSERT_TRUE (e.meterPanel().history().graph().isVisible());
 
     // The dial's face: everything above the 60 px strip of readouts with their second line.
-    const auto dial = e.dial (0).getBounds();
-    EXPECT_EQ (e.loudnessGraph().getBounds(), dial.withHeight (dial.getHeight() - 60));
-    EXPECT_FALSE (e.dial (0).showNeedle || e.dial (0).showMomentary || e.dial (0).showIntegrated);
-    EXPECT_TRUE (e.historySpanButton().isVisible());
-    EXPECT_TRUE (e.loudnessGraph().getBounds().contains (e.historySpanButton().getBounds()));
-    EXPECT_FALSE (e.historySpanButton().getBounds().intersects (e.loudnessGraph().plotArea().getSmallestIntegerContainer() + e.loudnessGraph().getPosition()));
+    const auto dial = e.meterPanel().dial (0).getBounds();
+    EXPECT_EQ (e.meterPanel().history().graph().getBounds(), dial.withHeight (dial.getHeight() - 60));
+    EXPECT_FALSE (e.meterPanel().dial (0).showNeedle || e.meterPanel().dial (0).showMomentary || e.meterPanel().dial (0).showIntegrated);
+    EXPECT_TRUE (e.meterPanel().history().spanButton().isVisible());
+    EXPECT_TRUE (e.meterPanel().history().graph().getBounds().contains (e.meterPanel().history().spanButton().getBounds()));
+    EXPECT_FALSE (e.meterPanel().history().spanButton().getBounds().intersects (e.meterPanel().history().graph().plotArea().getSmallestIntegerContainer() + e.meterPanel().history().graph().getPosition()));
 
     const struct
     {
@@ -438,29 +438,29 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
         int minutes;
     } spans[] { { 2, "15 MIN", 15 }, { 3, "60 MIN", 60 }, { 0, "1 MIN", 1 }, { 1, "5 MIN", 5 } };
 
-    EXPECT_EQ (e.historySpanButton().getButtonText(), "5 MIN");
+    EXPECT_EQ (e.meterPanel().history().spanButton().getButtonText(), "5 MIN");
     for (const auto& span : spans)
     {
-        click (e.historySpanButton());
+        click (e.meterPanel().history().spanButton());
         EXPECT_EQ (host.take(), oneGesture ("lufs_span", span.next)) << span.text;
         tick();
-        EXPECT_EQ (e.historySpanButton().getButtonText(), span.text);
-        EXPECT_EQ (e.loudnessGraph().axes().spanMinutes, span.minutes);
+        EXPECT_EQ (e.meterPanel().history().spanButton().getButtonText(), span.text);
+        EXPECT_EQ (e.meterPanel().history().graph().axes().spanMinutes, span.minutes);
     }
 
     click (e.header().loudnessViewSwitch());
     EXPECT_EQ (host.take(), oneGesture ("lufs_view", 0));
     tick();
-    EXPECT_FALSE (e.loudnessGraph().isVisible());
-    EXPECT_FALSE (e.historySpanButton().isVisible());
-    EXPECT_TRUE (e.dial (0).showNeedle);
+    EXPECT_FALSE (e.meterPanel().history().graph().isVisible());
+    EXPECT_FALSE (e.meterPanel().history().spanButton().isVisible());
+    EXPECT_TRUE (e.meterPanel().dial (0).showNeedle);
 
     set ("lufs_view", 1);  // as a host's automation would
     tick();
-    EXPECT_TRUE (e.loudnessGraph().isVisible());
+    EXPECT_TRUE (e.meterPanel().history().graph().isVisible());
     set ("meter", 0);
     tick();
-    EXPECT_FALSE (e.loudnessGraph().isVisible());
+    EXPECT_FALSE (e.meterPanel().history().graph().isVisible());
     EXPECT_FALSE (e.header().loudnessViewSwitch().isVisible());
 }
 
@@ -473,8 +473,8 @@ TEST_F (EditorLayout, SingleChannelShowsOneWideDialAndDisablesTheViewButtons)
     {
         set ("meter", (float) meter);
         tick();
-        EXPECT_EQ (e.dial (0).getBounds(), Rect (12, 46, 616, 236));
-        EXPECT_FALSE (e.dial (1).isVisible());
+        EXPECT_EQ (e.meterPanel().dial (0).getBounds(), Rect (12, 46, 616, 236));
+        EXPECT_FALSE (e.meterPanel().dial (1).isVisible());
 
         const auto button = [&e, meter] (int j) -> juce::TextButton& { return meter == 0 ? e.controlBar().vuModeButton (j) : e.controlBar().ppmModeButton (j); };
         for (int j = 0; j < 2; ++j)
@@ -520,15 +520,15 @@ TEST_F (EditorLayout, KnobsReturnToMinusEighteenAndMoveInWholeDecibels)
                            Case { e.controlBar().alignmentKnob(), "ppm_cal", 1, juce::ModifierKeys::altModifier } })
     {
         c.knob.setValue (-9.4, juce::sendNotificationSync);
-        EXPECT_EQ (e.choice (c.parameterId), -9) << c.parameterId;
+        EXPECT_EQ (choiceOf (processor.parameters, c.parameterId), -9) << c.parameterId;
 
         press (c.knob, c.clicks, c.modifiers);
-        EXPECT_EQ (e.choice (c.parameterId), -18) << c.parameterId << ", " << c.clicks << " click(s)";
+        EXPECT_EQ (choiceOf (processor.parameters, c.parameterId), -18) << c.parameterId << ", " << c.clicks << " click(s)";
     }
 
     // A plain single click leaves the value.
     e.controlBar().calibrationKnob().setValue (-9.0, juce::sendNotificationSync);
     press (e.controlBar().calibrationKnob(), 1, {});
-    EXPECT_EQ (e.choice ("cal"), -9);
+    EXPECT_EQ (choiceOf (processor.parameters, "cal"), -9);
 }
 }  // namespace

@@ -104,9 +104,9 @@ TEST_F (EditorScale, ControlsKeepTheirLayoutAndMouseHitsFollowTheScale)
 
     // Laid out in design pixels as at 100 %, shown half as large again.
     EXPECT_EQ (editor->header().modeButton (1).getBounds(), Rect (294, 9, 52, 22));
-    EXPECT_EQ (editor->dial (1).getBounds(), Rect (328, 52, 300, 200));
+    EXPECT_EQ (editor->meterPanel().dial (1).getBounds(), Rect (328, 52, 300, 200));
     for (auto* control : { (juce::Component*) &editor->header().modeButton (1), (juce::Component*) &editor->controlBar().vuModeButton (1),
-                           (juce::Component*) &editor->controlBar().calibrationKnob(), (juce::Component*) &editor->dial (1) })
+                           (juce::Component*) &editor->controlBar().calibrationKnob(), (juce::Component*) &editor->meterPanel().dial (1) })
     {
         const auto centre = shownCentre (*control);
         EXPECT_EQ (editor->getComponentAt (centre), control) << centre.toString();

@@ -5,6 +5,7 @@
 #include "editor/VelmoraEditor.h"
 #include "look/Palette.h"
 #include "plugin/VelmoraAudioProcessor.h"
+#include "reading/ParameterReading.h"
 #include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>

@@ -46,7 +46,7 @@ TEST_F (EditorTexts, EachLoudnessReadingHasItsOwnBilingualTooltip)
 {
     set ("meter", 2);
     open();
-    const auto& dial = editor->dial (0);
+    const auto& dial = editor->meterPanel().dial (0);
     const auto stripY = dial.getHeight() - 10;
     const auto columns = (int) dial.readouts.size();
     ASSERT_EQ (columns, 5);
