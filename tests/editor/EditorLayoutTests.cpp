@@ -409,7 +409,7 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     set ("meter", 2);
     tick();
     host.take();
-    EXPECT_TRUE (e.dial (0).showNeedle);
+    EXPECT_TRUE (e.dial (0).needles.showNeedle);
     EXPECT_TRUE (e.loudnessViewSwitch().isVisible());
     EXPECT_EQ (e.loudnessViewSwitch().getButtonText(), "DIAL");
     EXPECT_GE (e.loudnessViewSwitch().getX(), 164);  // right of the title, 14 … 164
@@ -426,7 +426,7 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     // The dial's face: everything above the 60 px strip of readouts with their second line.
     const auto dial = e.dial (0).getBounds();
     EXPECT_EQ (e.loudnessGraph().getBounds(), dial.withHeight (dial.getHeight() - 60));
-    EXPECT_FALSE (e.dial (0).showNeedle || e.dial (0).showMomentary || e.dial (0).showIntegrated);
+    EXPECT_FALSE (e.dial (0).needles.showNeedle || e.dial (0).needles.showMomentary || e.dial (0).needles.showIntegrated);
     EXPECT_TRUE (e.historySpanButton().isVisible());
     EXPECT_TRUE (e.loudnessGraph().getBounds().contains (e.historySpanButton().getBounds()));
     EXPECT_FALSE (e.historySpanButton().getBounds().intersects (e.loudnessGraph().plotArea().getSmallestIntegerContainer() + e.loudnessGraph().getPosition()));
@@ -453,7 +453,7 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     tick();
     EXPECT_FALSE (e.loudnessGraph().isVisible());
     EXPECT_FALSE (e.historySpanButton().isVisible());
-    EXPECT_TRUE (e.dial (0).showNeedle);
+    EXPECT_TRUE (e.dial (0).needles.showNeedle);
 
     set ("lufs_view", 1);  // as a host's automation would
     tick();
