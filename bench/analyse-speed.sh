@@ -23,7 +23,7 @@ for arg in "$@"; do
 done
 
 "$root/tools/build.sh" release --target velmora-analyse velmora_loudness_file_bench >/dev/null
-analyse="$root/build/release/tools/velmora-analyse"
+analyse="$root/build/release/source/analyse/velmora-analyse"
 helper="$root/build/release/bench/velmora_loudness_file_bench"
 work=${TMPDIR:-/tmp}/velmora-analyse-bench
 mkdir -p "$work"

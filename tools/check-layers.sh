@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Checks that includes between the source folders point down only:
-#   dsp, shared  <  look, display  <  reading  <  plugin  <  editor, reaper
-# (display may use look). The processor's own VelmoraAudioProcessor.cpp may
-# include the editor and the REAPER extension, to create them.
+# Checks that includes between the source folders point down only. Every
+# folder of source/ has its place in the layers, from the top:
+#
+#   plugin < editor, reaper      analyse     the products: the plug-in
+#        \                       /           and velmora-analyse
+#                reading
+#             look < display
+#          dsp        shared
+#
+# A folder includes from the layers below it: dsp and shared from nothing of
+# the project, look and display from shared (display also from look),
+# reading from those four, the plug-in's folders and analyse from every
+# layer below them; editor and reaper also from plugin. The two products
+# never include each other. The processor's own VelmoraAudioProcessor.cpp
+# may include the editor and the REAPER extension, to create them.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -16,6 +27,7 @@ declare -A allowed=(
     [plugin]="dsp shared look display reading"
     [editor]="dsp shared look display reading plugin"
     [reaper]="dsp shared look display reading plugin"
+    [analyse]="dsp shared look display reading"
 )
 
 status=0
@@ -27,9 +39,9 @@ for folder in "${!allowed[@]}"; do
         [ "$target" = "$folder" ] && continue
         [[ " ${allowed[$folder]} " == *" $target "* ]] && continue
         [ "$file" = plugin/VelmoraAudioProcessor.cpp ] && [[ "$target" == editor || "$target" == reaper ]] && continue
-        echo "check-layers: $file:$line includes from $target/, a folder above $folder/" >&2
+        echo "check-layers: $file:$line includes from $target/, which $folder/ may not include" >&2
         status=1
-    done < <(grep -Hn '#include "[a-z]*/' "$folder"/* || true)
+    done < <(grep -rHn '#include "[a-z]*/' "$folder" || true)
 done
 
 for folder in *; do

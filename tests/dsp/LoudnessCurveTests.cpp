@@ -1,5 +1,5 @@
 // The plot's curve of a programme of any length in a fixed number of points.
-#include "LoudnessCurve.h"
+#include "dsp/LoudnessCurve.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "FileMeasurement.h"
 
-#include "ChannelRoles.h"
-#include "DurationText.h"
 #include "ProgrammeMeter.h"
 #include "ReadAhead.h"
+
+#include "shared/ChannelRoles.h"
+#include "shared/DurationText.h"
 
 #include <sndfile.h>
 

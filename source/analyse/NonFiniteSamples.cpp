@@ -1,6 +1,6 @@
 #include "NonFiniteSamples.h"
 
-#include "DurationText.h"
+#include "shared/DurationText.h"
 
 namespace analyse
 {

@@ -1,7 +1,8 @@
 #include "ReportWriters.h"
 
-#include "DurationText.h"
 #include "ReadingRange.h"
+
+#include "shared/DurationText.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoudnessCurve.h"
+#include "dsp/LoudnessCurve.h"
 #include "dsp/LoudnessUnits.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/LoudnessUnits.h"
+#include "LoudnessUnits.h"
 
 #include <vector>
 

@@ -1,6 +1,5 @@
 #include "LoudnessPlot.h"
 
-#include "DurationText.h"
 #include "NonFiniteSamples.h"
 #include "PlotLayout.h"
 #include "ReadingRange.h"
@@ -8,6 +7,7 @@
 #include "display/SignedText.h"
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
+#include "shared/DurationText.h"
 #include "shared/ScopedDrawing.h"
 
 #include <juce_graphics/juce_graphics.h>
