@@ -57,7 +57,7 @@ void fullFace616x236FourReadouts (benchmark::State& state, bool keep, bool chang
                                   juce::Image::PixelFormat target = juce::Image::RGB)
 {
     Dial dial;
-    dial.keepStillParts = keep;
+    dial.drawEverythingForReference = ! keep;
     dial.setSize (616, 236);
     dial.scale = 4;
     dial.needles.showGhost = dial.needles.showMomentary = dial.needles.showIntegrated = true;
@@ -68,7 +68,7 @@ void fullFace616x236FourReadouts (benchmark::State& state, bool keep, bool chang
 void fullFace300x200Labels (benchmark::State& state, bool keep)
 {
     Dial dial;
-    dial.keepStillParts = keep;
+    dial.drawEverythingForReference = ! keep;
     dial.setSize (300, 200);
     dial.scale = 1;
     dial.needles.showGhost = true;

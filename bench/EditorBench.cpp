@@ -106,7 +106,7 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
     OpenEditor open ((int) state.range (0));
     const auto toWindow = open.editor->designContent().getTransform();
     for (int d = 0; d < 2; ++d)
-        open.editor->dial (d).keepStillParts = ! direct;
+        open.editor->dial (d).drawEverythingForReference = direct;
 
     auto* repainted = new RepaintedArea();
     repainted->all = open.editor->getLocalBounds();

@@ -61,7 +61,7 @@ void paintRequests (benchmark::State& state, int w, int h, reaper::INT_PTR scale
         now += 1.0 / 30.0;
         if (painting == Painting::direct)
         {
-            benchmark::DoNotOptimize (paintEmbeddedMeterDirectly (processor, view, bitmap, now));
+            benchmark::DoNotOptimize (paintEmbeddedReference (processor, view, bitmap, now));
             continue;
         }
 

@@ -5,21 +5,23 @@
 #   plugin < editor, reaper      analyse     the products: the plug-in
 #        \                       /           and velmora-analyse
 #                reading
-#             look < display
-#          dsp        shared
+#          dsp   look < display
+#                shared
 #
-# A folder includes from the layers below it: dsp and shared from nothing of
-# the project, look and display from shared (display also from look),
-# reading from those four, the plug-in's folders and analyse from every
-# layer below them; editor and reaper also from plugin. The two products
-# never include each other. The processor's own VelmoraAudioProcessor.cpp
-# may include the editor and the REAPER extension, to create them.
+# A folder includes from the layers below it: shared from nothing of the
+# project, dsp from shared's plain headers only (the engine is built without
+# the framework: shared/LoudnessNoValue.h), look and display from shared
+# (display also from look), reading from those four, the plug-in's folders
+# and analyse from every layer below them; editor and reaper also from
+# plugin. The two products never include each other. The processor's own
+# VelmoraAudioProcessor.cpp may include the editor and the REAPER
+# extension, to create them.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 declare -A allowed=(
-    [dsp]=""
+    [dsp]="shared"
     [shared]=""
     [look]="shared"
     [display]="shared look"

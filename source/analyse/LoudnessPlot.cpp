@@ -5,6 +5,7 @@
 #include "ReadingRange.h"
 
 #include "display/SignedText.h"
+#include "display/TruePeakOvers.h"
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
 #include "shared/DurationText.h"
@@ -98,19 +99,16 @@ juce::Path curvePath (const Measurement& m, const PlotLayout& l, double Loudness
 
 void paintTruePeakMarks (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target, const PlotLayout& l)
 {
-    const auto ceiling = std::pow (10.0, target.maxTruePeak / 20.0);
+    const auto ceiling = TruePeakOvers::ceilingLevel<double> (target.maxTruePeak);
     const auto& points = m.curve.getPoints();
     const auto span = m.curve.secondsPerPoint();
-    g.setColour (p.overload);
 
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        if (! (points[i].truePeak > ceiling))
-            continue;
-
-        const auto x0 = l.xFor ((double) i * span), x1 = l.xFor ((double) (i + 1) * span);
-        g.fillRect (juce::Rectangle<float> (x0, (float) PlotLayout::kTop, std::max (2.0f, x1 - x0), (float) PlotLayout::kMarkStrip));
-    }
+    // A mark for each point, at least 2 pixels wide: points narrower than
+    // that overlap.
+    const TruePeakOvers marks { (float) PlotLayout::kTop, (float) PlotLayout::kMarkStrip, 2.0f, false };
+    marks.draw (
+        g, p.overload, size_t { 0 }, points.size(), [&] (size_t i) { return points[i].truePeak > ceiling; },
+        [&] (size_t i) { return TruePeakOvers::Span { l.xFor ((double) i * span), l.xFor ((double) (i + 1) * span) }; });
 }
 
 // Where the first sample that is not a number or infinite lies, with the

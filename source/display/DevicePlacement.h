@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
+
 /** Where a component's pixels fall on the device it is painted on: device
     pixels per component pixel, and where its origin lies within a device
     pixel (0 to 1 on each axis). */
@@ -15,6 +17,13 @@ struct DevicePlacement
 
     /** The rectangle (0, 0, w, h) in those device pixels. */
     juce::Rectangle<float> bounds (float w, float h) const { return { phase.x, phase.y, w * scale, h * scale }; }
+
+    /** The size of an image of whole device pixels, from the origin's, that covers bounds (w, h). */
+    juce::Point<int> pixelsCovering (float w, float h) const
+    {
+        const auto covered = bounds (w, h);
+        return { juce::roundToInt (std::ceil (covered.getRight())), juce::roundToInt (std::ceil (covered.getBottom())) };
+    }
 
     bool operator== (const DevicePlacement&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "DialLayout.h"
 #include "MeterScales.h"
+#include "RowGradient.h"
 #include "ScaleAngle.h"
 #include "SignedText.h"
 #include "look/ColourScaling.h"
@@ -25,80 +26,14 @@ float needleInner (const ui::DialLayout& l) { return 0.28f * l.radius; }
 float needleOuter (const ui::DialLayout& l) { return l.radius + 12.0f; }
 float needleThickness (const ui::DialLayout& l) { return l.hasReadouts ? 2.4f : 2.0f; }
 
-/** An opaque image of the size for a still part that covers all its pixels:
-    the old one's memory when it has that size, as when the theme or a label
-    changes. RGB like an opaque window's backing image, so that drawing it
-    there copies whole rows where the clip covers them fully instead of
-    blending every pixel. */
-juce::Image opaqueImage (juce::Image old, int w, int h)
-{
-    if (old.isValid() && old.getWidth() == w && old.getHeight() == h)
-        return old;
-
-    return juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
-}
-
 /** Scales outside 0…6 are drawn as VU. */
 int validScale (int scale) { return scale >= vm::kScaleVu && scale <= vm::kScaleEbuPlus18 ? scale : vm::kScaleVu; }
-
-bool isRelativeScale (int scale) { return scale == vm::kScaleEbuPlus9 || scale == vm::kScaleEbuPlus18; }
-
-bool isLoudnessScale (int scale) { return scale == vm::kScaleLufs || isRelativeScale (scale); }
-
-vm::RelativeScale relativeScaleOf (int scale) { return static_cast<vm::RelativeScale> (scale - vm::kScaleEbuPlus9); }
-
-const std::vector<vm::Mark>& marksOf (int scale)
-{
-    if (scale == vm::kScaleVu)
-        return vm::vuMarks();
-    if (scale == vm::kScaleLufs)
-        return vm::lufsMarks();
-    if (isRelativeScale (scale))
-        return vm::relativeMarks (relativeScaleOf (scale));
-    return vm::ppmMarks (static_cast<vm::PpmType> (scale - vm::kScalePpmEbu));
-}
-
-double fractionOf (int scale, double value)
-{
-    if (scale == vm::kScaleVu)
-        return vm::vuPos (value);
-    if (scale == vm::kScaleLufs)
-        return vm::lufsPos (value);
-    if (isRelativeScale (scale))
-        return vm::relativePos (value, relativeScaleOf (scale));
-    return vm::ppmPos (value, static_cast<vm::PpmType> (scale - vm::kScalePpmEbu));
-}
 
 juce::Path facePath (float w, float h, float cornerSize)
 {
     juce::Path face;
     face.addRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
     return face;
-}
-
-/** Fills the whole opaque image with the face's gradient as the renderer
-    would, at a fraction of the cost: the gradient is vertical, so each device
-    row has one colour. It is rendered into a column one pixel wide and each
-    row repeated across. */
-void fillWithFaceGradient (juce::Image& image, const ui::Palette& p, float h, const juce::AffineTransform& toDevice)
-{
-    jassert (image.getFormat() == juce::Image::RGB);
-    juce::Image column (juce::Image::RGB, 1, image.getHeight(), false, juce::SoftwareImageType());
-    {
-        juce::Graphics g (column);
-        g.addTransform (toDevice);
-        g.setGradientFill (ui::faceGradient (p, h));
-        g.fillAll();
-    }
-
-    const juce::Image::BitmapData from (column, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < image.getHeight(); ++y)
-    {
-        const auto colour = *reinterpret_cast<const juce::PixelRGB*> (from.getLinePointer (y));
-        auto* row = reinterpret_cast<juce::PixelRGB*> (to.getLinePointer (y));
-        std::fill (row, row + image.getWidth(), colour);
-    }
 }
 
 /** Fills the rounded face with its gradient and clips everything after it to the face. */
@@ -227,9 +162,9 @@ ui::DialLayout Dial::fullLayout() const
 
 Dial::StillKey Dial::stillKeyFor (const ui::Palette& p, const DevicePlacement& device, const ui::DialLayout& l) const
 {
-    StillKey key { getWidth(), getHeight(), device, &p, validScale (scale), targetMark, bandFrom, bandTo, scaleName, channelLabel, scaleLabel, {}, l.hasReadouts, l.hasDetails };
+    StillKey key { getWidth(), getHeight(), device, &p, { validScale (scale), targetMark, bandFrom, bandTo, scaleName, channelLabel, scaleLabel, {}, l.hasReadouts, l.hasDetails } };
     for (const auto& readout : readouts)
-        key.captions.add (readout.caption);
+        key.shown.captions.add (readout.caption);
     return key;
 }
 
@@ -238,8 +173,7 @@ Dial::StillKey Dial::stillKeyFor (const ui::Palette& p, const DevicePlacement& d
     repaints the whole window anyway. */
 bool Dial::keptStillPartsFit() const
 {
-    return keepStillParts && ! mini && stillFace.isValid()
-        && stillKeyFor (ui::palette(), stillKey.device, fullLayout()) == stillKey;
+    return ! drawEverythingForReference && ! mini && stillFace.shows (stillKeyFor (ui::palette(), stillFace.key().device, fullLayout()));
 }
 
 /** Each shown needle's bounds, with a pixel for the edge's smoothing, in the component. */
@@ -287,7 +221,7 @@ void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
     const auto usable = pixelScale > 0.0f && pixelScale <= kMaxPixelScale && getWidth() > 0 && getHeight() > 0
         && devicePixels <= kMaxStillPixels;
 
-    if (keepStillParts && usable)
+    if (! drawEverythingForReference && usable)
         paintFullFaceFromStillParts (g, p, devicePlacementOf (*this, pixelScale));
     else
         paintFullFaceDirectly (g, p);
@@ -312,7 +246,7 @@ void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const ui::Palette& p,
     const auto l = fullLayout();
     const auto key = stillKeyFor (p, device, l);
 
-    if (! (key == stillKey) || stillFace.isNull())
+    if (! stillFace.shows (key))
         drawStillParts (key, p, l);
 
     // The kept images are opaque rectangles: the face's outline and the
@@ -321,7 +255,7 @@ void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const ui::Palette& p,
     // clips it: the needles' lower ends cross the bottom edge under the
     // strip, and that edge may cover only part of a row of device pixels.
     clipToFace (g, l.width, l.height, kFullCorner, device);
-    drawOnDevicePixels (g, stillFace, device, { 0, 0 });
+    stillFace.paint (g);
     paintFullNeedles (g, p, l);
 
     if (stillStrip.isValid())
@@ -354,39 +288,38 @@ void Dial::paintStripFromStillPart (juce::Graphics& g, const ui::Palette& p, con
     juce::Path clip;
     clip.addRectangle (strip);
     g.reduceClipRegion (clip);
-    drawOnDevicePixels (g, stillStrip, device, { 0, stillStripTop });
+    stillStrip.paint (g, { 0, stillStripTop });
 }
 
 /** Draws the face and the strip as opaque rectangles, each covering every
     pixel of its image: the outline is left to the clips they are drawn through. */
 void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::DialLayout& l)
 {
-    const auto covered = key.device.bounds (static_cast<float> (key.width), static_cast<float> (key.height));
-    const auto w = juce::roundToInt (std::ceil (covered.getRight()));
-    const auto h = juce::roundToInt (std::ceil (covered.getBottom()));
+    const auto size = key.device.pixelsCovering (static_cast<float> (key.width), static_cast<float> (key.height));
+    const auto w = size.x, h = size.y;
     const auto toDevice = key.device.toDevice();
 
-    stillFace = opaqueImage (stillFace, w, h);
-    {
-        fillWithFaceGradient (stillFace, p, l.height, toDevice);
-        juce::Graphics g (stillFace);
+    stillFace.redraw (key, w, h, [&] (juce::Image& image) {
+        fillRows (image, gradientRows (ui::faceGradient (p, l.height), toDevice, h));
+        juce::Graphics g (image);
         g.addTransform (toDevice);
-        paintFullScale (g, p, l, key.scale);
-    }
+        paintFullScale (g, p, l, key.shown.scale);
+    });
 
     // Only the strip's whole rows, from the first below its top edge.
     stillStripTop = juce::jlimit (0, h, (int) std::ceil (l.stripTop * key.device.scale + key.device.phase.y));
-    stillStrip = h > stillStripTop ? opaqueImage (stillStrip, w, h - stillStripTop) : juce::Image();
-    if (stillStrip.isValid())
+    if (h <= stillStripTop)
     {
-        juce::Graphics g (stillStrip);
+        stillStrip.releaseResources();
+        return;
+    }
+
+    stillStrip.redraw (key, w, h - stillStripTop, [&] (juce::Image& image) {
+        juce::Graphics g (image);
         g.fillAll (p.strip);
         g.addTransform (toDevice.translated (0.0f, (float) -stillStripTop));
         paintStrip (g, p, l);
-    }
-
-    stillKey = key;
-    ++stillDraws;
+    });
 }
 
 void Dial::paintFullNeedles (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
@@ -413,7 +346,7 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
 {
     const auto w = l.width, R = l.radius, cx = l.cx, cy = l.cy, L = l.labelRadius;
 
-    if (! isLoudnessScale (shown))
+    if (! vm::isLoudness (shown))
     {
         g.setColour (p.overload);
         strokeArc (g, cx, cy, R + 4.0f, vm::overloadStart (shown), 1.0, juce::PathStrokeType (5.0f));
@@ -425,13 +358,13 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
     strokeArc (g, cx, cy, R, 0.0, 1.0, juce::PathStrokeType (1.2f));
 
     // The signed labels are the widest; without readouts the face is small.
-    const auto wideLabels = shown == vm::kScalePpmEbu || shown == vm::kScalePpmDin || isRelativeScale (shown);
+    const auto wideLabels = shown == vm::kScalePpmEbu || shown == vm::kScalePpmDin || vm::isRelative (shown);
     const auto labelFont = l.hasReadouts ? bold (14.0f) : bold (wideLabels ? 10.0f : 11.0f);
     g.setFont (labelFont);
 
-    for (const auto& mark : marksOf (shown))
+    for (const auto& mark : vm::marksOf (shown))
     {
-        const auto f = fractionOf (shown, mark.value);
+        const auto f = vm::fractionOf (shown, mark.value);
         g.setColour (mark.red ? p.overload : p.accent);
 
         if (mark.label == nullptr)
@@ -480,8 +413,8 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
 
     g.setFont (juce::Font (juce::FontOptions (l.hasReadouts ? 22.0f : 20.0f).withStyle ("Bold"))
                    .withExtraKerningFactor (0.12f));
-    g.drawText (shown == vm::kScaleVu ? "VU" : isLoudnessScale (shown) ? "LUFS"
-                                                                       : "PPM",
+    g.drawText (shown == vm::kScaleVu ? "VU" : vm::isLoudness (shown) ? "LUFS"
+                                                                      : "PPM",
                 juce::Rectangle<float> (0.0f, nameY, w, 26.0f), juce::Justification::centred, true);
 }
 
@@ -640,7 +573,7 @@ void Dial::drawMiniStill (juce::Graphics& g, const ui::Palette& p) const
 
     fillFace (g, p, l.width, l.height, kMiniCorner);
 
-    if (! isLoudnessScale (shown))
+    if (! vm::isLoudness (shown))
     {
         g.setColour (p.overload);
         strokeArc (g, cx, cy, R + 1.5f * s, vm::overloadStart (shown), 1.0, juce::PathStrokeType (2.5f * s));
@@ -654,12 +587,12 @@ void Dial::drawMiniStill (juce::Graphics& g, const ui::Palette& p) const
     // One path per colour: the host asks for many small paints, and each
     // separate line would be rasterised on its own.
     juce::Path ticks[2];
-    for (const auto& mark : marksOf (shown))
+    for (const auto& mark : vm::marksOf (shown))
     {
         if (mark.label == nullptr)
             continue;
 
-        const auto f = fractionOf (shown, mark.value);
+        const auto f = vm::fractionOf (shown, mark.value);
         ticks[mark.red ? 1 : 0].addLineSegment ({ vm::scalePoint (cx, cy, R, f), vm::scalePoint (cx, cy, R + 3.5f * s, f) },
                                                 0.9f * s);
     }

@@ -2,6 +2,7 @@
 
 #include "DevicePlacement.h"
 #include "DialNeedles.h"
+#include "KeptImage.h"
 #include "MeterScales.h"
 #include "TextWidths.h"
 #include "look/InterfaceText.h"
@@ -115,24 +116,19 @@ public:
     double bandFrom = 0, bandTo = 0;
     juce::String scaleName;  // on the face under the arc; empty: the scale's own ("VU", "PPM", "LUFS")
 
-    /** Keep the still parts of the full face (face, scale, strip and its
-        fixed texts) in images on the device's pixels, drawn for where the
-        dial's origin falls within a device pixel, and draw only the needles
-        and the changing texts at each paint. Off: everything is drawn
-        directly and repainted whole, as before the images were kept: the
-        picture and the cost they are compared with. */
-    bool keepStillParts = true;
+    /** For tests and benchmarks: draws everything directly and repaints
+        the whole dial, as before the still parts were kept in images: the
+        picture and the cost the kept images are compared with. */
+    bool drawEverythingForReference = false;
 
     /** How many times the kept images were drawn: a repaint that reuses them leaves it. */
-    int stillDrawCount() const { return stillDraws; }
+    int stillDrawCount() const { return stillFace.drawCount(); }
 
 private:
-    /** Everything the kept images of the full face show. */
-    struct StillKey
+    /** What the kept images of the full face show, besides their size,
+        placement and palette. */
+    struct StillParts
     {
-        int width = 0, height = 0;
-        DevicePlacement device { 0.0f, {} };
-        const ui::Palette* palette = nullptr;
         int scale = -1;
         double targetMark = -1, bandFrom = 0, bandTo = 0;
         juce::String scaleName;
@@ -140,8 +136,9 @@ private:
         juce::StringArray captions;
         bool hasReadouts = false, hasDetails = false;
 
-        bool operator== (const StillKey&) const = default;
+        bool operator== (const StillParts&) const = default;
     };
+    using StillKey = KeptImage<StillParts>::Key;
 
     StillKey stillKeyFor (const ui::Palette&, const DevicePlacement&, const ui::DialLayout&) const;
     bool keptStillPartsFit() const;
@@ -165,11 +162,9 @@ private:
     bool readoutsHaveDetails() const;
     void drawMiniStill (juce::Graphics&, const ui::Palette&) const;  // leaves the clip at the face
 
-    StillKey stillKey;
-    juce::Image stillFace;   // under the needles; opaque (RGB), the outline left to the clip
-    juce::Image stillStrip;  // the strip's rows, over the needles' lower ends; opaque likewise
-    int stillStripTop = 0;   // the row of stillFace where stillStrip begins: the strip's first whole one
-    int stillDraws = 0;
+    KeptImage<StillParts> stillFace;          // under the needles; opaque (RGB), the outline left to the clip
+    KeptImage<StillParts> stillStrip;         // the strip's rows, over the needles' lower ends; opaque likewise
+    int stillStripTop = 0;                    // the row of stillFace where stillStrip begins: the strip's first whole one
     juce::RectangleList<int> paintedNeedles;  // where the last paint drew the needles
 
     // Measured once per text: painting measures the numbers to put their units after them.

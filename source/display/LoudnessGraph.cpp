@@ -1,9 +1,12 @@
 #include "LoudnessGraph.h"
 
+#include "RowGradient.h"
 #include "SignedText.h"
+#include "TruePeakOvers.h"
 #include "look/ColourScaling.h"
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
+#include "shared/LoudnessNoValue.h"
 #include "shared/ScopedDrawing.h"
 
 #include <algorithm>
@@ -20,17 +23,9 @@ constexpr float kPeakMarkHeight = 4.0f;  // the true-peak marks along the top
 constexpr float kBelowMarks = 2.0f;      // between the marks and the top of the scale
 constexpr float kLabelGap = 11.0f;       // the least distance between two loudness labels
 
-bool hasValue (float lufs) { return std::isfinite (lufs) && lufs > -100.0f; }
+constexpr float kNoValue = (float) loudnessUnits::kNoValue;
 
-bool isRelative (int scale) { return scale == vm::kScaleEbuPlus9 || scale == vm::kScaleEbuPlus18; }
-
-const std::vector<vm::Mark>& marksOf (int scale)
-{
-    return isRelative (scale) ? vm::relativeMarks (scale == vm::kScaleEbuPlus18 ? vm::ebuPlus18 : vm::ebuPlus9) : vm::lufsMarks();
-}
-
-/** A mark's loudness in LUFS: the relative scales' marks are LU from the target. */
-double markLufs (const vm::Mark& mark, const LoudnessGraph::Axes& a) { return isRelative (a.scale) ? a.target + mark.value : mark.value; }
+bool hasValue (float lufs) { return std::isfinite (lufs) && lufs > kNoValue; }
 
 /** A loudness label in the axis' unit: "−23", "−20.5", or in LU "+3", "−6". */
 juce::String loudnessLabel (double lufs, const LoudnessGraph::Axes& a)
@@ -61,13 +56,6 @@ juce::String minutesLabel (double minutes)
     return minutes > 0.0 ? kMinus + text : text;
 }
 
-juce::Image opaqueImage (juce::Image old, int w, int h)
-{
-    if (old.isValid() && old.getWidth() == w && old.getHeight() == h)
-        return old;
-
-    return juce::Image (juce::Image::RGB, std::max (w, 1), std::max (h, 1), false, juce::SoftwareImageType());
-}
 }  // namespace
 
 LoudnessGraph::LoudnessGraph()
@@ -104,7 +92,7 @@ void LoudnessGraph::append (const Entry* newEntries, size_t count)
 
     // Hidden, the lines wait for the next paint, which draws them from where they stopped.
     const auto& p = ui::palette();
-    if (plot.isNull() || ! (key.palette == &p) || ! isVisible())
+    if (! plot.isValid() || ! (face.key().palette == &p) || ! isVisible())
     {
         repaint();
         return;
@@ -118,13 +106,13 @@ void LoudnessGraph::clearHistory()
     entries.clear();
     firstIndex = 0;
     drawnTotal = 0;
-    key = {};  // drawn again at the next paint
+    face.invalidateAll();  // drawn again at the next paint
     repaint();
 }
 
 void LoudnessGraph::setIntegrated (double lufs)
 {
-    const auto shown = std::isfinite (lufs) && lufs > -100.0 ? lufs : -100.0;
+    const auto shown = std::isfinite (lufs) && lufs > loudnessUnits::kNoValue ? lufs : loudnessUnits::kNoValue;
     if (shown == integrated)
         return;
 
@@ -160,7 +148,7 @@ juce::Rectangle<int> LoudnessGraph::plotPixels (const DevicePlacement& device) c
     below the true-peak marks, the bottom a line's half width above the edge. */
 double LoudnessGraph::plotRow (double fraction) const noexcept
 {
-    const auto s = (double) key.device.scale;
+    const auto s = (double) device().scale;
     const auto top = (kPeakMarkHeight + kBelowMarks + 0.5 * kShortTermWidth) * s;
     const auto bottom = (double) plotDevice.getHeight() - (0.5 * kShortTermWidth + 1.0) * s;
     return bottom - std::clamp (fraction, 0.0, 1.0) * (bottom - top);
@@ -168,13 +156,13 @@ double LoudnessGraph::plotRow (double fraction) const noexcept
 
 float LoudnessGraph::rowOf (double fraction) const
 {
-    return (float) (((double) plotDevice.getY() + plotRow (fraction) - key.device.phase.y) / key.device.scale);
+    return (float) (((double) plotDevice.getY() + plotRow (fraction) - device().phase.y) / device().scale);
 }
 
 float LoudnessGraph::columnOfAge (double age) const
 {
     const auto x = ((double) total() - age) * columnsPerEntry() - (double) (rightColumn - plotDevice.getWidth());
-    return (float) (((double) plotDevice.getX() + x - key.device.phase.x) / key.device.scale);
+    return (float) (((double) plotDevice.getX() + x - device().phase.x) / device().scale);
 }
 
 void LoudnessGraph::paint (juce::Graphics& g)
@@ -184,21 +172,19 @@ void LoudnessGraph::paint (juce::Graphics& g)
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const ImageKey wanted { getWidth(), getHeight(), devicePlacementOf (*this, scale > 0.0f ? scale : 1.0f), &p, shownAxes };
 
-    if (! (wanted == key) || face.isNull())
+    if (! face.shows (wanted))
     {
-        key = wanted;
-        plotDevice = plotPixels (key.device);
-        drawFace (p);
+        plotDevice = plotPixels (wanted.device);
+        drawFace (wanted, p);
         rightColumn = (std::int64_t) std::ceil ((double) total() * columnsPerEntry());
         drawnTotal = total();
-        drawPlot (0, p);
-        ++plotDraws;
+        drawWholePlot (p);
     }
     else if (drawnTotal != total())
         scrollTo (total(), p);
 
-    drawOnDevicePixels (g, face, key.device, {});
-    drawOnDevicePixels (g, plot, key.device, plotDevice.getPosition());
+    face.paint (g);
+    plot.paint (g, plotDevice.getPosition());
     paintOverlay (g, p);
 }
 
@@ -210,20 +196,19 @@ void LoudnessGraph::scrollTo (std::uint64_t newTotal, const ui::Palette& p)
     const auto newRight = (std::int64_t) std::ceil ((double) newTotal * columnsPerEntry());
     const auto shift = newRight - rightColumn;
     const auto lastDrawn = ((double) drawnTotal * columnsPerEntry()) - (double) (newRight - w);
-    const auto margin = (kShortTermWidth + 2.0f) * key.device.scale + 2.0f;
+    const auto margin = (kShortTermWidth + 2.0f) * device().scale + 2.0f;
 
     if (shift >= w || shift < 0)
     {
         rightColumn = newRight;
         drawnTotal = newTotal;
-        drawPlot (0, p);
-        ++plotDraws;
+        drawWholePlot (p);
         repaint (componentArea ({ 0, 0, w, plotDevice.getHeight() }));
         return;
     }
 
     if (shift > 0)
-        plot.moveImageSection (0, 0, (int) shift, 0, w - (int) shift, plotDevice.getHeight());
+        plot.image().moveImageSection (0, 0, (int) shift, 0, w - (int) shift, plotDevice.getHeight());
 
     rightColumn = newRight;
     drawnTotal = newTotal;
@@ -235,15 +220,15 @@ void LoudnessGraph::scrollTo (std::uint64_t newTotal, const ui::Palette& p)
 /** A rectangle of the plot image's pixels as the component's pixels that cover it. */
 juce::Rectangle<int> LoudnessGraph::componentArea (juce::Rectangle<int> plotColumns) const
 {
-    const auto s = key.device.scale;
-    const auto device = plotColumns.toFloat() + plotDevice.getPosition().toFloat() - key.device.phase;
-    return (device / s).getSmallestIntegerContainer().expanded (1);
+    const auto s = device().scale;
+    const auto onDevice = plotColumns.toFloat() + plotDevice.getPosition().toFloat() - device().phase;
+    return (onDevice / s).getSmallestIntegerContainer().expanded (1);
 }
 
 juce::Rectangle<int> LoudnessGraph::integratedArea (double lufs) const
 {
     // Images not placed since a RESET: the next paint draws everything.
-    if (lufs <= -100.0 || plot.isNull() || key.palette == nullptr)
+    if (lufs <= loudnessUnits::kNoValue || ! plot.isValid() || face.key().palette == nullptr)
         return {};
 
     const auto y = rowOf (vm::loudnessPos (shownAxes.scale, lufs, shownAxes.target));
@@ -254,15 +239,17 @@ juce::Rectangle<int> LoudnessGraph::integratedArea (double lufs) const
 }
 
 /** Everything but the lines: the face, the title, the captions and the axes' labels. */
-void LoudnessGraph::drawFace (const ui::Palette& p)
+void LoudnessGraph::drawFace (const ImageKey& wanted, const ui::Palette& p)
 {
-    const auto& d = key.device;
-    const auto bounds = d.bounds ((float) getWidth(), (float) getHeight());
-    face = opaqueImage (face, (int) std::ceil (bounds.getRight()), (int) std::ceil (bounds.getBottom()));
+    const auto size = wanted.device.pixelsCovering ((float) getWidth(), (float) getHeight());
+    face.redraw (wanted, size.x, size.y, [&] (juce::Image& image) { drawFaceInto (image, p); });
+}
 
-    juce::Graphics g (face);
+void LoudnessGraph::drawFaceInto (juce::Image& image, const ui::Palette& p) const
+{
+    juce::Graphics g (image);
     g.fillAll (p.background);
-    g.addTransform (d.toDevice());
+    g.addTransform (device().toDevice());
 
     const auto w = (float) getWidth(), h = (float) getHeight();
     juce::Path outline;
@@ -285,12 +272,12 @@ void LoudnessGraph::drawFace (const ui::Palette& p)
     // Loudness labels right-aligned against the plot, none closer than the gap.
     g.setColour (p.accent);
     auto lastLabel = -1.0e9f;
-    for (const auto& mark : marksOf (a.scale))
+    for (const auto& mark : vm::marksOf (a.scale))
     {
         if (mark.label == nullptr)
             continue;
 
-        const auto lufs = markLufs (mark, a);
+        const auto lufs = vm::markLoudness (a.scale, mark, a.target);
         const auto y = rowOf (vm::loudnessPos (a.scale, lufs, a.target));
         if (std::abs (y - lastLabel) < kLabelGap)
             continue;
@@ -311,47 +298,33 @@ void LoudnessGraph::drawFace (const ui::Palette& p)
     }
 }
 
+/** The plot image drawn whole for the face's key. */
+void LoudnessGraph::drawWholePlot (const ui::Palette& p)
+{
+    plot.redraw (face.key(), plotDevice.getWidth(), plotDevice.getHeight(), [&] (juce::Image&) { drawPlot (0, p); });
+}
+
 /** Draws the plot image's columns from `fromColumn` to its right edge: the
     face, the grid, the target's band and line, the lines and the marks. */
 void LoudnessGraph::drawPlot (int fromColumn, const ui::Palette& p)
 {
     const auto w = plotDevice.getWidth(), h = plotDevice.getHeight();
-    plot = opaqueImage (plot, w, h);
     fromColumn = std::clamp (fromColumn, 0, w);
 
     if (fromColumn >= w || h <= 0)
         return;
 
+    // The face's gradient in each of the plot's rows: vertical, so one colour a row.
     if (fromColumn == 0)
-    {
-        // The face's gradient in each of the plot's rows: vertical, so one colour a row.
-        juce::Image column (juce::Image::RGB, 1, std::max (h, 1), false, juce::SoftwareImageType());
-        {
-            juce::Graphics g (column);
-            g.addTransform (key.device.toDevice().translated (0.0f, (float) -plotDevice.getY()));
-            g.setGradientFill (ui::faceGradient (p, (float) getHeight()));
-            g.fillAll();
-        }
-        const juce::Image::BitmapData from (column, juce::Image::BitmapData::readOnly);
-        rowColours.resize ((size_t) h);
-        for (int y = 0; y < h; ++y)
-            rowColours[(size_t) y] = *reinterpret_cast<const juce::PixelRGB*> (from.getLinePointer (y));
-    }
+        rowColours = gradientRows (ui::faceGradient (p, (float) getHeight()), device().toDevice().translated (0.0f, (float) -plotDevice.getY()), h);
 
-    {
-        const juce::Image::BitmapData to (plot, fromColumn, 0, w - fromColumn, h, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < h; ++y)
-        {
-            auto* row = reinterpret_cast<juce::PixelRGB*> (to.getLinePointer (y));
-            std::fill (row, row + (w - fromColumn), rowColours[(size_t) y]);
-        }
-    }
+    fillRows (plot.image(), rowColours, fromColumn);
 
-    juce::Graphics g (plot);
+    juce::Graphics g (plot.image());
     g.reduceClipRegion (fromColumn, 0, w - fromColumn, h);
 
     const auto& a = shownAxes;
-    const auto s = key.device.scale;
+    const auto s = device().scale;
     const auto row = [&] (double lufs) { return (float) plotRow (vm::loudnessPos (a.scale, lufs, a.target)); };
 
     // Horizontal lines on whole device rows, so that they stay sharp.
@@ -360,9 +333,9 @@ void LoudnessGraph::drawPlot (int fromColumn, const ui::Palette& p)
 
     // The scale's labelled marks as faint lines.
     g.setColour (p.accent.withAlpha (0.16f));
-    for (const auto& mark : marksOf (a.scale))
+    for (const auto& mark : vm::marksOf (a.scale))
         if (mark.label != nullptr)
-            horizontal (row (markLufs (mark, a)));
+            horizontal (row (vm::markLoudness (a.scale, mark, a.target)));
 
     // The tolerance band and the target's line.
     const auto bandTop = juce::roundToInt (row (a.target + a.tolerance)), bandBottom = juce::roundToInt (row (a.target - a.tolerance));
@@ -381,7 +354,7 @@ void LoudnessGraph::drawPlot (int fromColumn, const ui::Palette& p)
 void LoudnessGraph::drawPlotLines (juce::Graphics& g, std::uint64_t from, const ui::Palette& p) const
 {
     const auto& a = shownAxes;
-    const auto s = key.device.scale;
+    const auto s = device().scale;
     const auto cpe = columnsPerEntry();
     const auto offset = (double) (rightColumn - plotDevice.getWidth());
     const auto x = [&] (std::uint64_t k) { return (float) ((double) (k + 1) * cpe - offset); };
@@ -438,25 +411,14 @@ void LoudnessGraph::drawPlotLines (juce::Graphics& g, std::uint64_t from, const 
     line (&Entry::shortTerm, p.needle, kShortTermWidth);
 
     // True peaks above the ceiling over their own 100 ms, a run of them as one
-    // mark (abutting marks would leave a seam), at least a device pixel wide.
-    const auto ceiling = (float) std::pow (10.0, a.ceiling / 20.0);
+    // mark, at least a device pixel wide.
+    const auto ceiling = TruePeakOvers::ceilingLevel<float> (a.ceiling);
     const auto above = [&] (std::uint64_t k) {
         const auto peak = entries[(size_t) (k - firstIndex)].truePeak;
         return std::isfinite (peak) && peak > ceiling;
     };
-    g.setColour (p.overload);
-    for (auto k = from; k < end; ++k)
-    {
-        if (! above (k))
-            continue;
-
-        const auto first = k;
-        while (k + 1 < end && above (k + 1))
-            ++k;
-
-        const auto right = x (k), left = std::min (x (first) - (float) cpe, right - 1.0f);
-        g.fillRect (juce::Rectangle<float> (left, 0.0f, right - left, kPeakMarkHeight * s));
-    }
+    const TruePeakOvers marks { 0.0f, kPeakMarkHeight * s, 1.0f, true };
+    marks.draw (g, p.overload, from, end, above, [&] (std::uint64_t k) { return TruePeakOvers::Span { x (k) - (float) cpe, x (k) }; });
 }
 
 /** What moves on its own: the integrated loudness' line, over the time
@@ -465,7 +427,7 @@ void LoudnessGraph::paintOverlay (juce::Graphics& g, const ui::Palette& p) const
 {
     const auto& a = shownAxes;
     const auto area = plotArea();
-    const auto hair = 1.0f / key.device.scale;
+    const auto hair = 1.0f / device().scale;
 
     g.setColour (p.accent.withAlpha (0.16f));
     const auto step = timeStep (a.spanMinutes);
@@ -475,7 +437,7 @@ void LoudnessGraph::paintOverlay (juce::Graphics& g, const ui::Palette& p) const
         g.fillRect (juce::Rectangle<float> (x, area.getY(), hair, area.getHeight()));
     }
 
-    if (integrated > -100.0)
+    if (integrated > loudnessUnits::kNoValue)
     {
         g.setColour (p.integrated);
         const auto y = rowOf (vm::loudnessPos (a.scale, integrated, a.target));

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "DevicePlacement.h"
+#include "KeptImage.h"
 #include "MeterScales.h"
+#include "shared/LoudnessNoValue.h"
+#include "shared/ParameterIds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,16 +34,16 @@ class LoudnessGraph : public juce::Component,
                       public juce::SettableTooltipClient
 {
 public:
-    /** One 100 ms value: momentary and short-term loudness in LUFS (−100 or
-        below, or not finite: no value, a gap in the line) and the largest
-        true peak of the 100 ms, linear. */
+    /** One 100 ms value: momentary and short-term loudness in LUFS
+        (loudnessUnits::kNoValue or below, or not finite: no value, a gap in
+        the line) and the largest true peak of the 100 ms, linear. */
     struct Entry
     {
         float momentary, shortTerm, truePeak;
     };
 
     static constexpr int kEntriesPerSecond = 10;
-    static constexpr int kLongestSpanMinutes = 60;  // nothing older is kept
+    static constexpr int kLongestSpanMinutes = kHistorySpanMinutes.back();  // nothing older is kept
 
     /** What the graph shows around the history; a change draws it again. */
     struct Axes
@@ -72,7 +75,7 @@ public:
 
     const std::vector<Entry>& history() const noexcept { return entries; }
 
-    /** The integrated loudness in LUFS (−100 or below: none, no line). */
+    /** The integrated loudness in LUFS (loudnessUnits::kNoValue or below: none, no line). */
     void setIntegrated (double lufs);
 
     void paint (juce::Graphics&) override;
@@ -89,25 +92,21 @@ public:
     float columnOfAge (double age) const;
 
     /** How many times the lines were drawn whole: a new value leaves it. */
-    int plotDrawCount() const noexcept { return plotDraws; }
+    int plotDrawCount() const noexcept { return plot.drawCount(); }
 
 private:
-    struct ImageKey
-    {
-        int width = 0, height = 0;
-        DevicePlacement device { 0.0f, {} };
-        const ui::Palette* palette = nullptr;
-        Axes axes;
+    using ImageKey = KeptImage<Axes>::Key;
 
-        bool operator== (const ImageKey&) const = default;
-    };
+    const DevicePlacement& device() const noexcept { return face.key().device; }
 
     std::uint64_t total() const noexcept { return firstIndex + entries.size(); }
     int spanEntries() const noexcept;
     double columnsPerEntry() const noexcept;
     double plotRow (double fraction) const noexcept;
     juce::Rectangle<int> plotPixels (const DevicePlacement&) const;
-    void drawFace (const ui::Palette&);
+    void drawFace (const ImageKey&, const ui::Palette&);
+    void drawFaceInto (juce::Image&, const ui::Palette&) const;
+    void drawWholePlot (const ui::Palette&);
     void drawPlot (int fromColumn, const ui::Palette&);
     void drawPlotLines (juce::Graphics&, std::uint64_t from, const ui::Palette&) const;
     void scrollTo (std::uint64_t newTotal, const ui::Palette&);
@@ -118,14 +117,12 @@ private:
     std::vector<Entry> entries;
     std::uint64_t firstIndex = 0;  // the count of values before entries[0]
     Axes shownAxes;
-    double integrated = -100.0;
+    double integrated = loudnessUnits::kNoValue;
 
-    ImageKey key;
-    juce::Image face;                        // the whole component under the plot
-    juce::Image plot;                        // the lines, on device pixels
+    KeptImage<Axes> face;                    // the whole component under the plot
+    KeptImage<Axes> plot;                    // the lines, on device pixels; scrolled between its draws
     juce::Rectangle<int> plotDevice;         // where the plot image lies, in device pixels from the origin's
     std::vector<juce::PixelRGB> rowColours;  // the face's gradient in each row of the plot
     std::int64_t rightColumn = 0;            // the absolute column at the plot image's right edge
     std::uint64_t drawnTotal = 0;            // the values the plot image shows
-    int plotDraws = 0;
 };

@@ -87,6 +87,11 @@ RelativeSpan spanOf (RelativeScale scale)
     return scale == ebuPlus18 ? RelativeSpan { -36.0, 18.0 } : RelativeSpan { -18.0, 9.0 };
 }
 
+// The relative scales and the PPM scales follow in their enums' order.
+RelativeScale relativeScaleOf (int scale) { return static_cast<RelativeScale> (scale - kScaleEbuPlus9); }
+
+PpmType ppmTypeOf (int scale) { return static_cast<PpmType> (scale - kScalePpmEbu); }
+
 struct PpmTables
 {
     std::vector<Mark> ebuMarks = makeEbuMarks();
@@ -172,12 +177,43 @@ double relativePos (double lu, RelativeScale scale)
     return clampToScale ((lu - span.lowest) / (span.highest - span.lowest));
 }
 
+bool isRelative (int scale) { return scale == kScaleEbuPlus9 || scale == kScaleEbuPlus18; }
+
+bool isLoudness (int scale) { return scale == kScaleLufs || isRelative (scale); }
+
+const std::vector<Mark>& marksOf (int scale)
+{
+    if (scale == kScaleLufs)
+        return lufsMarks();
+    if (isRelative (scale))
+        return relativeMarks (relativeScaleOf (scale));
+    if (scale >= kScalePpmEbu && scale <= kScalePpmDin)
+        return ppmMarks (ppmTypeOf (scale));
+    return vuMarks();
+}
+
+double fractionOf (int scale, double value)
+{
+    if (scale == kScaleLufs)
+        return lufsPos (value);
+    if (isRelative (scale))
+        return relativePos (value, relativeScaleOf (scale));
+    if (scale >= kScalePpmEbu && scale <= kScalePpmDin)
+        return ppmPos (value, ppmTypeOf (scale));
+    return vuPos (value);
+}
+
 double loudnessPos (int scale, double lufs, double target)
 {
-    if (scale == kScaleEbuPlus9 || scale == kScaleEbuPlus18)
-        return relativePos (lufs - target, scale == kScaleEbuPlus18 ? ebuPlus18 : ebuPlus9);
+    if (isRelative (scale))
+        return relativePos (lufs - target, relativeScaleOf (scale));
 
     return lufsPos (lufs);
+}
+
+double markLoudness (int scale, const Mark& mark, double target)
+{
+    return isRelative (scale) ? target + mark.value : mark.value;
 }
 
 double overloadStart (int scale)

@@ -77,10 +77,30 @@ enum DialScale
     kScaleEbuPlus18 = 6
 };
 
+/** Whether a dial scale reads loudness relative to a delivery target
+    (kScaleEbuPlus9, kScaleEbuPlus18). */
+bool isRelative (int scale);
+
+/** Whether a dial scale reads loudness: the absolute one or a relative one. */
+bool isLoudness (int scale);
+
+/** The marks of a dial scale, in its unit (see the typed tables above);
+    any scale that is not a DialScale has VU's. */
+const std::vector<Mark>& marksOf (int scale);
+
+/** Fraction of a reading in a dial scale's own unit, as its marks are
+    given: an amplitude ratio on VU, dB relative to alignment on PPM, LUFS on
+    the absolute loudness scale, LU from the target on the relative ones. */
+double fractionOf (int scale, double value);
+
 /** Fraction of a loudness in LUFS on a loudness dial scale (kScaleLufs,
     kScaleEbuPlus9, kScaleEbuPlus18): on the absolute scale as it is, on the
     relative ones its distance from the target (LUFS) in LU. */
 double loudnessPos (int scale, double lufs, double target);
+
+/** The loudness in LUFS at a mark of a loudness dial scale: a relative
+    scale's marks lie at their LU from the target. */
+double markLoudness (int scale, const Mark& mark, double target);
 
 /** Where the overload zone of a dial scale begins, as a fraction; negative
     when the scale has none (the loudness scales). */

@@ -6,8 +6,11 @@
 // this file's compile options; products and sums round on their own (the
 // kernel's filter sums fuse explicitly), so both parts give exactly what
 // their own kernels give.
+#include "InstructionSets.h"
 #include "StereoFrameLanes.h"
 #include "TruePeakBlockKernel.h"
+
+static_assert (instructionSets::compiledFor (instructionSets::kLoudnessAndTruePeakAvx512));
 
 namespace stereoFrame
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/LoudnessNoValue.h"
+
 #include <cmath>
 
 // The units and gates of BS.1770 loudness, as every loudness measurement
@@ -23,8 +25,8 @@ constexpr double kRangeRelativeGate = -20.0;
 // far below the absolute gate).
 constexpr double kPowerFloor = 1e-12;
 
-// Stands for "no value": silence, too little audio yet, or everything gated away.
-constexpr double kNoValue = -100.0;
+// kNoValue (shared/LoudnessNoValue.h) stands for "no value": silence, too
+// little audio yet, or everything gated away.
 
 // The loudness of a power above the floor.
 inline double lufsOfPower (double power) noexcept

@@ -34,8 +34,6 @@ void MeterEngine::prepare (double sampleRate, Measures whatToMeasure)
 
     levels.prepare (sampleRate);
     stereoKernel = stereoFrame::fastest();
-    stereoLoudnessKernel = stereoFrame::fastestLoudness();
-    loudnessAndTruePeakKernel = stereoFrame::fastestLoudnessAndTruePeak();
     loudness.prepare (sampleRate);
 
     for (auto& detector : truePeakDetectors)
@@ -45,13 +43,9 @@ void MeterEngine::prepare (double sampleRate, Measures whatToMeasure)
     blockStats.fill ({});
     truePeakMax.fill (0.0);
     samplesSinceRestart = kLongSinceRestart;
-    fileChannels = 0;
-    truePeakChannels = kMaxChannels;
-    weightedSum = false;
-    channelTruePeakMax.fill (0.0);
-    channelSamplePeak.fill (0.0f);
-    framesTaken = nonFiniteSamples = 0;
-    firstNonFiniteFrame = -1;
+    file = {};
+    file.pairLoudnessKernel = stereoFrame::fastestLoudness();
+    file.pairLoudnessAndTruePeakKernel = stereoFrame::fastestLoudnessAndTruePeak();
     snapshot = {};
 
     // Files are measured without a history: it would cost them 480 KiB.
@@ -71,7 +65,7 @@ void MeterEngine::restart() noexcept
 
     loudness.clear();
     truePeakMax.fill (0.0);
-    channelTruePeakMax.fill (0.0);
+    file.truePeakMax.fill (0.0);
     samplesSinceRestart = 0;
     history.clear();
     historyTruePeak = 0.0;
@@ -101,18 +95,18 @@ float sanitised (float x) noexcept
 // start .. start + count - 1 of the block into the waiting input from
 // sample `to` on.
 template <typename CopyIn>
-bool MeterEngine::gather (int numSamples, bool stereo, CopyIn&& copyIn) noexcept
+bool MeterEngine::gather (int numSamples, int channels, CopyIn&& copyIn) noexcept
 {
     auto measured = false;
 
-    // A batch holds either pairs or single channels.
-    if (waitingSamples > 0 && stereo != waitingStereo)
+    // A batch's samples are all of one channel count (pairs, or single channels).
+    if (waitingSamples > 0 && channels != waitingChannels)
     {
         measureWaiting();
         measured = true;
     }
 
-    waitingStereo = stereo;
+    waitingChannels = channels;
 
     for (int start = 0, count = 0; start < numSamples; start += count)
     {
@@ -140,7 +134,7 @@ bool MeterEngine::gather (int numSamples, bool stereo, CopyIn&& copyIn) noexcept
 
 bool MeterEngine::process (const float* left, const float* right, int numSamples) noexcept
 {
-    return gather (numSamples, right != nullptr, [&] (int start, int count, int to) {
+    return gather (numSamples, right != nullptr ? 2 : 1, [&] (int start, int count, int to) {
         auto* l = waitingInput[0].data() + to;
         auto* r = waitingInput[1].data() + to;
 
@@ -156,11 +150,11 @@ bool MeterEngine::process (const float* left, const float* right, int numSamples
 void MeterEngine::prepareForFile (double sampleRate, std::span<const double> weights)
 {
     prepare (sampleRate, Measures::loudnessAndTruePeak);
-    fileChannels = std::clamp ((int) weights.size(), 1, kMaxChannels);
-    loudnessWeights.fill (0.0);
-    std::copy_n (weights.begin(), std::min ((int) weights.size(), fileChannels), loudnessWeights.begin());
-    weightedSum = fileChannels > 2 || std::any_of (weights.begin(), weights.end(), [] (double w) { return w != 1.0; });
-    moreTruePeakDetectors.resize ((size_t) std::max (0, fileChannels - 2));
+    file.channels = std::clamp ((int) weights.size(), 1, kMaxChannels);
+    file.loudnessWeights.fill (0.0);
+    std::copy_n (weights.begin(), std::min ((int) weights.size(), file.channels), file.loudnessWeights.begin());
+    file.weightedSum = file.channels > 2 || std::any_of (weights.begin(), weights.end(), [] (double w) { return w != 1.0; });
+    moreTruePeakDetectors.resize ((size_t) std::max (0, file.channels - 2));
 
     for (auto& detector : moreTruePeakDetectors)
     {
@@ -171,7 +165,7 @@ void MeterEngine::prepareForFile (double sampleRate, std::span<const double> wei
 
 void MeterEngine::leaveTruePeakFrom (int firstChannel) noexcept
 {
-    truePeakChannels = std::clamp (firstChannel, 0, kMaxChannels);
+    file.truePeakChannels = std::clamp (firstChannel, 0, kMaxChannels);
 }
 
 namespace
@@ -221,90 +215,76 @@ std::int64_t firstNonFinite (const float* samples) noexcept
 }
 }  // namespace
 
-// Takes each channel out of the frames into its waiting input, with the
-// channels' sample peaks and the count of non-finite samples in the same
-// pass.
 bool MeterEngine::processFrames (const float* interleaved, int numFrames) noexcept
 {
-    const auto channels = fileChannels;
-
-    return gather (numFrames, channels > 1, [&] (int start, int count, int to) {
-        const auto* frames = interleaved + (size_t) start * (size_t) channels;
-        auto nonFinite = 0;
-
-        if (channels == 2)
-        {
-            nonFinite = takePair (frames, count, waitingInput[0].data() + to, waitingInput[1].data() + to, channelSamplePeak[0],
-                                  channelSamplePeak[1]);
-        }
-        else
-        {
-            for (int c = 0; c < channels; ++c)
-            {
-                auto* into = waitingInput[(size_t) c].data() + to;
-                auto peak = channelSamplePeak[(size_t) c];
-
-                for (int i = 0; i < count; ++i)
-                {
-                    const auto x = frames[(size_t) (i * channels + c)];
-                    nonFinite += std::isfinite (x) ? 0 : 1;
-                    into[i] = sanitised (x);
-                    peak = std::max (peak, std::abs (into[i]));
-                }
-
-                channelSamplePeak[(size_t) c] = peak;
-            }
-        }
-
-        if (nonFinite > 0 && firstNonFiniteFrame < 0)
-            firstNonFiniteFrame = framesTaken + firstNonFinite (frames) / channels;
-
-        nonFiniteSamples += nonFinite;
-        framesTaken += count;
+    return gather (numFrames, file.channels, [&] (int start, int count, int to) {
+        takeFileFrames (interleaved + (size_t) start * (size_t) file.channels, count, to);
     });
 }
 
-// Returns the largest true-peak estimates of one channel (0 or 1) for the
-// samples given: all of them, and those that lie at or after the restart.
-// Those are interpolated with the audio before the restart, still in the
-// detector's filters, as their context: filters restarted from silence would
-// ring at the step.
-kx::TruePeakDetector::BlockPeaks MeterEngine::detectTruePeak (int channel, const float* samples, int numSamples) noexcept
+// Takes each channel out of count frames into its waiting input from
+// sample `to` on, with the channels' sample peaks and the count of
+// non-finite samples in the same pass.
+void MeterEngine::takeFileFrames (const float* frames, int count, int to) noexcept
 {
-    if (channel >= truePeakChannels)
-        return {};
+    const auto channels = file.channels;
+    auto nonFinite = 0;
 
-    return truePeakDetectors[(size_t) channel].processBlockFrom (samples, numSamples, -samplesSinceRestart);
+    if (channels == 2)
+    {
+        nonFinite = takePair (frames, count, waitingInput[0].data() + to, waitingInput[1].data() + to, file.samplePeak[0], file.samplePeak[1]);
+    }
+    else
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            auto* into = waitingInput[(size_t) c].data() + to;
+            auto peak = file.samplePeak[(size_t) c];
+
+            for (int i = 0; i < count; ++i)
+            {
+                const auto x = frames[(size_t) (i * channels + c)];
+                nonFinite += std::isfinite (x) ? 0 : 1;
+                into[i] = sanitised (x);
+                peak = std::max (peak, std::abs (into[i]));
+            }
+
+            file.samplePeak[(size_t) c] = peak;
+        }
+    }
+
+    if (nonFinite > 0 && file.firstNonFiniteFrame < 0)
+        file.firstNonFiniteFrame = file.framesTaken + firstNonFinite (frames) / channels;
+
+    file.nonFiniteSamples += nonFinite;
+    file.framesTaken += count;
 }
 
-// Measures the waiting samples. With a history, in pieces that end where a
-// 100 ms update falls, so that each entry holds that update's values and the
-// true peak of its own samples.
+// Measures the waiting samples, by the road the engine was prepared for.
 void MeterEngine::measureWaiting() noexcept
 {
     const auto numSamples = waitingSamples;
     waitingSamples = 0;
 
-    if (weightedSum)
-    {
-        measureWeighted (numSamples);
-        return;
-    }
+    if (measures == Measures::everything)
+        measureLive (numSamples);
+    else
+        measureFile (numSamples);
+}
 
+// The live road: one or two channels, everything, in pieces that end where a
+// 100 ms update falls, so that each history entry holds that update's values
+// and the true peak of its own samples.
+void MeterEngine::measureLive (int numSamples) noexcept
+{
     const auto* l = waitingInput[0].data();
-    const auto* r = waitingStereo ? waitingInput[1].data() : nullptr;
-
-    if (measures == Measures::loudnessAndTruePeak)
-    {
-        measure (l, r, numSamples);
-        return;
-    }
+    const auto* r = waitingChannels == 2 ? waitingInput[1].data() : nullptr;
 
     for (int start = 0; start < numSamples;)
     {
         const auto count = std::min (numSamples - start, loudness.samplesToNextUpdate());
         const auto updatesBefore = loudness.blocksMeasured();
-        measure (l + start, r != nullptr ? r + start : nullptr, count);
+        measureLiveUpTo100ms (l + start, r != nullptr ? r + start : nullptr, count);
         start += count;
 
         if (loudness.blocksMeasured() != updatesBefore)
@@ -312,79 +292,33 @@ void MeterEngine::measureWaiting() noexcept
     }
 }
 
-void MeterEngine::appendToHistory() noexcept
+// Samples of L and R (r == nullptr: a single channel) up to the next 100 ms
+// update: true peak, needles, followers and loudness. The true-peak
+// estimates from the restart on are interpolated with the audio before it,
+// still in the detectors' filters, as their context: filters restarted from
+// silence would ring at the step.
+void MeterEngine::measureLiveUpTo100ms (const float* l, const float* r, int numSamples) noexcept
 {
-    history.append ({ toPublished (loudness.momentary(), kNoLoudness), toPublished (loudness.shortTerm(), kNoLoudness),
-                      toPublished (historyTruePeak) });
-    historyTruePeak = 0.0;
-}
-
-// Measures samples of L and R (right == nullptr: a single channel): true
-// peak, needles, followers and loudness.
-void MeterEngine::measure (const float* l, const float* r, int numSamples) noexcept
-{
-    // A file's pair, far enough from a restart that every estimate counts
-    // and with both true peaks measured here, takes its loudness and true
-    // peaks in one pass.
-    const auto loudnessAlongside = measures == Measures::loudnessAndTruePeak && r != nullptr && loudnessAndTruePeakKernel != nullptr
-        && truePeakChannels >= 2 && samplesSinceRestart > truePeakDetectors[0].delaySamples();
-    kx::TruePeakDetector::BlockPeaks leftPeaks, rightPeaks;
-
-    if (loudnessAlongside)
-    {
-        loudnessAndTruePeakKernel (loudness, truePeakDetectors[0], truePeakDetectors[1], l, r, numSamples, leftPeaks.all, rightPeaks.all);
-        leftPeaks.fromSample = leftPeaks.all;
-        rightPeaks.fromSample = rightPeaks.all;
-    }
-    else
-    {
-        leftPeaks = detectTruePeak (0, l, numSamples);
-        if (r != nullptr)
-            rightPeaks = detectTruePeak (1, r, numSamples);
-    }
+    const auto left = truePeakDetectors[0].processBlockFrom (l, numSamples, -samplesSinceRestart);
+    const auto right = r != nullptr ? truePeakDetectors[1].processBlockFrom (r, numSamples, -samplesSinceRestart) : BlockPeaks {};
+    addTruePeaks (left, right, r != nullptr);
+    countSinceRestart (numSamples);
 
     // The history's entries, like the maxima, start with the restart.
-    const auto leftPeak = (double) leftPeaks.all;
-    truePeakMax[0] = std::max (truePeakMax[0], (double) leftPeaks.fromSample);
-    blockStats[0].truePeakMax = std::max (blockStats[0].truePeakMax, leftPeak);
-    historyTruePeak = std::max (historyTruePeak, (double) leftPeaks.fromSample);
-
+    historyTruePeak = std::max (historyTruePeak, (double) left.fromSample);
     if (r != nullptr)
-    {
-        truePeakMax[1] = std::max (truePeakMax[1], (double) rightPeaks.fromSample);
-        blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, (double) rightPeaks.all);
-        historyTruePeak = std::max (historyTruePeak, (double) rightPeaks.fromSample);
-    }
-    else
-    {
-        blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, leftPeak);
-        truePeakMax[1] = truePeakMax[0];
-    }
-
-    blockStats[2].truePeakMax = std::max (blockStats[0].truePeakMax, blockStats[1].truePeakMax);
-    truePeakMax[2] = std::max (truePeakMax[0], truePeakMax[1]);
-    samplesSinceRestart = std::min (samplesSinceRestart + numSamples, kLongSinceRestart);
-
-    if (measures == Measures::loudnessAndTruePeak)
-    {
-        if (loudnessAlongside)
-            return;
-
-        if (r != nullptr && stereoLoudnessKernel != nullptr)
-            stereoLoudnessKernel (loudness, l, r, numSamples);
-        else
-            loudness.run (l, r, numSamples, [] (int) {});
-
-        return;
-    }
+        historyTruePeak = std::max (historyTruePeak, (double) right.fromSample);
 
     stepLevelsAndLoudness (loudness, levels, blockStats, stereoKernel, l, r, numSamples);
 
-    if (r != nullptr)
-        return;
+    if (r == nullptr)
+        copyLeftLevelsToRightAndMono();
+}
 
-    // A single channel: R and M show exactly what L shows, and the loudness
-    // counts it once.
+// A single channel: R and M show exactly what L shows (the loudness counted
+// it once).
+void MeterEngine::copyLeftLevelsToRightAndMono() noexcept
+{
     for (int c = 1; c < 3; ++c)
     {
         auto& s = blockStats[(size_t) c];
@@ -398,30 +332,118 @@ void MeterEngine::measure (const float* l, const float* r, int numSamples) noexc
     }
 }
 
+void MeterEngine::appendToHistory() noexcept
+{
+    history.append ({ toPublished (loudness.momentary(), kNoLoudness), toPublished (loudness.shortTerm(), kNoLoudness),
+                      toPublished (historyTruePeak) });
+    historyTruePeak = 0.0;
+}
+
+// The file road: loudness and true peak alone. A file's weighted channels
+// take their weighted sum; a single channel or a pair weighted 1.0 takes the
+// live road's filters and detectors without the levels, and measures the
+// same to the bit.
+void MeterEngine::measureFile (int numSamples) noexcept
+{
+    if (file.weightedSum)
+        measureFileWeighted (numSamples);
+    else
+        measureFilePair (waitingInput[0].data(), waitingChannels == 2 ? waitingInput[1].data() : nullptr, numSamples);
+}
+
+// Samples of L and R (r == nullptr: a single channel): true peak and loudness.
+void MeterEngine::measureFilePair (const float* l, const float* r, int numSamples) noexcept
+{
+    // A pair far enough from a restart that every estimate counts, with both
+    // true peaks measured here, takes its loudness and true peaks in one pass.
+    if (r != nullptr && file.pairLoudnessAndTruePeakKernel != nullptr && file.truePeakChannels >= 2
+        && samplesSinceRestart > truePeakDetectors[0].delaySamples())
+    {
+        BlockPeaks left, right;
+        file.pairLoudnessAndTruePeakKernel (loudness, truePeakDetectors[0], truePeakDetectors[1], l, r, numSamples, left.all, right.all);
+        left.fromSample = left.all;
+        right.fromSample = right.all;
+        addTruePeaks (left, right, true);
+        countSinceRestart (numSamples);
+        return;
+    }
+
+    const auto left = detectFileTruePeak (0, l, numSamples);
+    const auto right = r != nullptr ? detectFileTruePeak (1, r, numSamples) : BlockPeaks {};
+    addTruePeaks (left, right, r != nullptr);
+    countSinceRestart (numSamples);
+
+    if (r != nullptr && file.pairLoudnessKernel != nullptr)
+        file.pairLoudnessKernel (loudness, l, r, numSamples);
+    else
+        loudness.run (l, r, numSamples, [] (int) {});
+}
+
 // A file's channels, weighted: each channel's true peak, and the loudness of
 // their weighted sum. M's true peak is the largest of every channel's.
-void MeterEngine::measureWeighted (int numSamples) noexcept
+void MeterEngine::measureFileWeighted (int numSamples) noexcept
 {
     std::array<const float*, kMaxChannels> channels {};
     auto blockPeak = 0.0;
 
-    for (int c = 0; c < fileChannels; ++c)
+    for (int c = 0; c < file.channels; ++c)
     {
         channels[(size_t) c] = waitingInput[(size_t) c].data();
 
-        if (c >= truePeakChannels)
+        if (c >= file.truePeakChannels)
             continue;
 
-        auto& detector = c < 2 ? truePeakDetectors[(size_t) c] : moreTruePeakDetectors[(size_t) c - 2];
-        const auto peaks = detector.processBlockFrom (channels[(size_t) c], numSamples, -samplesSinceRestart);
-        channelTruePeakMax[(size_t) c] = std::max (channelTruePeakMax[(size_t) c], (double) peaks.fromSample);
+        const auto peaks = truePeakDetector (c).processBlockFrom (channels[(size_t) c], numSamples, -samplesSinceRestart);
+        file.truePeakMax[(size_t) c] = std::max (file.truePeakMax[(size_t) c], (double) peaks.fromSample);
         blockPeak = std::max (blockPeak, (double) peaks.all);
-        truePeakMax[2] = std::max (truePeakMax[2], channelTruePeakMax[(size_t) c]);
+        truePeakMax[2] = std::max (truePeakMax[2], file.truePeakMax[(size_t) c]);
     }
 
     blockStats[2].truePeakMax = std::max (blockStats[2].truePeakMax, blockPeak);
+    countSinceRestart (numSamples);
+    loudness.runWeighted (channels.data(), file.loudnessWeights.data(), file.channels, numSamples);
+}
+
+// A channel's true peak where it is measured here (see measureLiveUpTo100ms).
+MeterEngine::BlockPeaks MeterEngine::detectFileTruePeak (int channel, const float* samples, int numSamples) noexcept
+{
+    if (channel >= file.truePeakChannels)
+        return {};
+
+    return truePeakDetectors[(size_t) channel].processBlockFrom (samples, numSamples, -samplesSinceRestart);
+}
+
+kx::TruePeakDetector& MeterEngine::truePeakDetector (int channel) noexcept
+{
+    return channel < 2 ? truePeakDetectors[(size_t) channel] : moreTruePeakDetectors[(size_t) channel - 2];
+}
+
+// L's and R's true peaks into the maxima of L, R and M; a single channel's
+// are R's too.
+void MeterEngine::addTruePeaks (const BlockPeaks& left, const BlockPeaks& right, bool stereo) noexcept
+{
+    const auto leftPeak = (double) left.all;
+    truePeakMax[0] = std::max (truePeakMax[0], (double) left.fromSample);
+    blockStats[0].truePeakMax = std::max (blockStats[0].truePeakMax, leftPeak);
+
+    if (stereo)
+    {
+        truePeakMax[1] = std::max (truePeakMax[1], (double) right.fromSample);
+        blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, (double) right.all);
+    }
+    else
+    {
+        blockStats[1].truePeakMax = std::max (blockStats[1].truePeakMax, leftPeak);
+        truePeakMax[1] = truePeakMax[0];
+    }
+
+    blockStats[2].truePeakMax = std::max (blockStats[0].truePeakMax, blockStats[1].truePeakMax);
+    truePeakMax[2] = std::max (truePeakMax[0], truePeakMax[1]);
+}
+
+void MeterEngine::countSinceRestart (int numSamples) noexcept
+{
     samplesSinceRestart = std::min (samplesSinceRestart + numSamples, kLongSinceRestart);
-    loudness.runWeighted (channels.data(), loudnessWeights.data(), fileChannels, numSamples);
 }
 
 const MeterEngine::Snapshot& MeterEngine::takeSnapshot() noexcept
@@ -433,20 +455,23 @@ const MeterEngine::Snapshot& MeterEngine::takeSnapshot() noexcept
     snapshot.levels = blockStats;
     snapshot.truePeakMax = truePeakMax;
 
-    if (fileChannels > 0)
-    {
-        // A pair's or a single channel's true peaks are L's and R's.
-        if (! weightedSum)
-            std::copy_n (truePeakMax.begin(), fileChannels, channelTruePeakMax.begin());
-
-        snapshot.channelTruePeakMax = channelTruePeakMax;
-        std::copy (channelSamplePeak.begin(), channelSamplePeak.end(), snapshot.channelSamplePeak.begin());
-        snapshot.nonFiniteSamples = nonFiniteSamples;
-        snapshot.firstNonFiniteFrame = firstNonFiniteFrame;
-    }
+    if (file.channels > 0)
+        copyFileReadings();
 
     for (auto& s : blockStats)
         s.restartMaxima();
 
     return snapshot;
+}
+
+void MeterEngine::copyFileReadings() noexcept
+{
+    // A pair's or a single channel's true peaks are L's and R's.
+    if (! file.weightedSum)
+        std::copy_n (truePeakMax.begin(), file.channels, file.truePeakMax.begin());
+
+    snapshot.channelTruePeakMax = file.truePeakMax;
+    std::copy (file.samplePeak.begin(), file.samplePeak.end(), snapshot.channelSamplePeak.begin());
+    snapshot.nonFiniteSamples = file.nonFiniteSamples;
+    snapshot.firstNonFiniteFrame = file.firstNonFiniteFrame;
 }

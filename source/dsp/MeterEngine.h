@@ -12,15 +12,19 @@
 #include <span>
 #include <vector>
 
-// The metering engine's front door: one or two channels of audio in, in
-// blocks of any length, and every reading out. It gathers small blocks into
-// batches of about 3 ms, reads non-finite samples as silence, measures L, R
-// and their mono sum M (a single channel stands for all three, and counts
-// once for the loudness), and keeps the maxima since the last restart.
-// Measuring everything, it also keeps the loudness history: an entry for
-// every 100 ms update, for readers on other threads. For files it also takes
-// interleaved frames of up to eight channels, each with its own loudness
-// weight.
+// The metering engine's front door: audio in, in blocks of any length, and
+// every reading out. It gathers small blocks into batches of about 3 ms,
+// reads non-finite samples as silence and keeps the maxima since the last
+// restart. Each batch takes one of two roads:
+// - the live road (the plug-in, Measures::everything): one or two channels,
+//   L, R and their mono sum M (a single channel stands for all three, and
+//   counts once for the loudness), with needles, PPM followers, loudness
+//   and true peak, and the loudness history: an entry for every 100 ms
+//   update, for readers on other threads;
+// - the file road (velmora-analyse, Measures::loudnessAndTruePeak): the
+//   loudness and true peak alone, of a single channel or a pair as the live
+//   road measures them, or from interleaved frames of up to eight channels
+//   (prepareForFile), each with its own loudness weight.
 //
 // prepare and prepareForFile allocate; process, processFrames, restart,
 // release and takeSnapshot never do.
@@ -101,49 +105,80 @@ public:
     const LoudnessHistory& loudnessHistory() const noexcept { return history; }
 
 private:
+    using BlockPeaks = kx::TruePeakDetector::BlockPeaks;
+
+    // The front door: blocks gathered into batches, each measured by the
+    // road its measures take.
     template <typename CopyIn>
-    bool gather (int numSamples, bool stereo, CopyIn&& copyIn) noexcept;
+    bool gather (int numSamples, int channels, CopyIn&& copyIn) noexcept;
     void measureWaiting() noexcept;
-    void measure (const float* left, const float* right, int numSamples) noexcept;
-    void measureWeighted (int numSamples) noexcept;
+
+    // The live road (the plug-in: everything, with the history).
+    void measureLive (int numSamples) noexcept;
+    void measureLiveUpTo100ms (const float* l, const float* r, int numSamples) noexcept;
+    void copyLeftLevelsToRightAndMono() noexcept;
     void appendToHistory() noexcept;
-    kx::TruePeakDetector::BlockPeaks detectTruePeak (int channel, const float* samples, int numSamples) noexcept;
+
+    // The file road (velmora-analyse: loudness and true peak alone).
+    void measureFile (int numSamples) noexcept;
+    void measureFilePair (const float* l, const float* r, int numSamples) noexcept;
+    void measureFileWeighted (int numSamples) noexcept;
+    BlockPeaks detectFileTruePeak (int channel, const float* samples, int numSamples) noexcept;
+    void takeFileFrames (const float* frames, int count, int to) noexcept;
+    void copyFileReadings() noexcept;
+
+    // Both roads.
+    kx::TruePeakDetector& truePeakDetector (int channel) noexcept;
+    void addTruePeaks (const BlockPeaks& left, const BlockPeaks& right, bool stereo) noexcept;
+    void countSinceRestart (int numSamples) noexcept;
 
     Measures measures = Measures::everything;
 
-    LevelFollowers levels;                                                       // VU needles and PPM followers of L, R and M
-    stereoFrame::Kernel stereoKernel = nullptr;                                  // steps levels and loudness of a pair, where the CPU has one
-    stereoFrame::LoudnessKernel stereoLoudnessKernel = nullptr;                  // the loudness of a pair alone, likewise
-    stereoFrame::LoudnessAndTruePeakKernel loudnessAndTruePeakKernel = nullptr;  // and with both true peaks
+    // The true peak of each channel: the first two here, the rest in
+    // moreTruePeakDetectors (a file's channels from the third on).
     std::array<kx::TruePeakDetector, 2> truePeakDetectors;
-    std::vector<kx::TruePeakDetector> moreTruePeakDetectors;  // a file's channels from the third on
+    std::vector<kx::TruePeakDetector> moreTruePeakDetectors;
     LoudnessMeter loudness;
-    std::array<ChannelBlockStats, 3> blockStats;
 
-    // L, R, M: the largest true-peak estimate lying at or after the sample
-    // at which the loudness measurement restarted, and the samples measured
-    // since then (counted up to kLongSinceRestart, far beyond the detectors'
-    // delay; prepare starts there, so that everything counts).
+    // L, R, M: the levels since the last snapshot, and the largest true-peak
+    // estimate lying at or after the sample at which the loudness
+    // measurement restarted. The samples measured since then are counted up
+    // to kLongSinceRestart, far beyond the detectors' delay; prepare starts
+    // there, so that everything counts.
+    std::array<ChannelBlockStats, 3> blockStats;
     std::array<double, 3> truePeakMax {};
     static constexpr int kLongSinceRestart = 1 << 20;
     int samplesSinceRestart = kLongSinceRestart;
 
-    // The largest true-peak estimate of L and R since the last 100 ms
-    // update (or restart), for the history's next entry.
+    // The live road's own: the level followers and their kernel, and the
+    // history with the largest true-peak estimate of L and R since its last
+    // entry (or the restart).
+    LevelFollowers levels;                       // VU needles and PPM followers of L, R and M
+    stereoFrame::Kernel stereoKernel = nullptr;  // steps levels and loudness of a pair, where the CPU has one
     double historyTruePeak = 0.0;
     LoudnessHistory history;
 
-    // A file's channels (0: not a file) and their weights; whether they take
-    // the weighted sum rather than the pair's (or single channel's) path.
-    // The channels before truePeakChannels have their true peak measured here.
-    int fileChannels = 0;
-    int truePeakChannels = kMaxChannels;
-    std::array<double, kMaxChannels> loudnessWeights {};
-    bool weightedSum = false;
-    std::array<double, kMaxChannels> channelTruePeakMax {};
-    std::array<float, kMaxChannels> channelSamplePeak {};
-    std::int64_t framesTaken = 0;  // since prepareForFile
-    std::int64_t nonFiniteSamples = 0, firstNonFiniteFrame = -1;
+    // The file road's own, from prepareForFile (or prepare with
+    // Measures::loudnessAndTruePeak) to the next prepare.
+    struct FileState
+    {
+        stereoFrame::LoudnessKernel pairLoudnessKernel = nullptr;                        // the loudness of a pair alone, where the CPU has one
+        stereoFrame::LoudnessAndTruePeakKernel pairLoudnessAndTruePeakKernel = nullptr;  // and with both true peaks
+        // The file's channels (0: not a file, samples come through process())
+        // and their weights; whether they take the weighted sum rather than
+        // the pair's (or single channel's) path. The channels before
+        // truePeakChannels have their true peak measured here.
+        int channels = 0;
+        int truePeakChannels = kMaxChannels;
+        std::array<double, kMaxChannels> loudnessWeights {};
+        bool weightedSum = false;
+        std::array<double, kMaxChannels> truePeakMax {};  // since the last restart
+        std::array<float, kMaxChannels> samplePeak {};
+        std::int64_t framesTaken = 0;
+        std::int64_t nonFiniteSamples = 0, firstNonFiniteFrame = -1;
+    };
+
+    FileState file;
 
     // Small blocks are gathered into batches of about 3 ms before they are
     // measured: the measurements' cost per call would otherwise outweigh
@@ -155,7 +190,7 @@ private:
     alignas (64) std::array<WaitingInput, kMaxChannels> waitingInput {};
     int batchSamples = kMaxBatchSamples;  // a batch is measured once it holds this many samples
     int waitingSamples = 0;
-    bool waitingStereo = false;  // whether the waiting samples are pairs or a single channel
+    int waitingChannels = 1;  // a batch's samples are all of one channel count
 
     Snapshot snapshot;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChannelBlockStats.h"
+#include "InstructionSets.h"
 
 #include <array>
 
@@ -27,9 +28,6 @@ using Kernel = void (*) (LoudnessMeter&, LevelFollowers&, std::array<ChannelBloc
 void stepAvx2 (LoudnessMeter&, LevelFollowers&, std::array<ChannelBlockStats, 3>&, const float* left, const float* right, int n) noexcept;
 void stepAvx512 (LoudnessMeter&, LevelFollowers&, std::array<ChannelBlockStats, 3>&, const float* left, const float* right, int n) noexcept;
 
-// The fastest kernel this CPU runs, or nullptr where only the plain loop does.
-Kernel fastest() noexcept;
-
 // The loudness filters of a pair alone, as LoudnessMeter::run steps them
 // (to the bit), for measuring files.
 using LoudnessKernel = void (*) (LoudnessMeter&, const float* left, const float* right, int n) noexcept;
@@ -37,6 +35,26 @@ using LoudnessKernel = void (*) (LoudnessMeter&, const float* left, const float*
 void loudnessAvx2 (LoudnessMeter&, const float* left, const float* right, int n) noexcept;
 void loudnessAvx512 (LoudnessMeter&, const float* left, const float* right, int n) noexcept;
 
+// Each instruction set's pair of kernels, narrowest first (the plain loop's
+// are nullptr), with the set they need (dsp/InstructionSets.h).
+struct Target
+{
+    instructionSets::InstructionSet instructionSet;
+    Kernel step;
+    LoudnessKernel loudness;
+};
+
+inline constexpr Target kTargets[] {
+    { instructionSets::kBaseline, nullptr, nullptr },
+    { instructionSets::kStereoFrameAvx2, stepAvx2, loudnessAvx2 },
+    { instructionSets::kStereoFrameAvx512, stepAvx512, loudnessAvx512 },
+};
+
+// The widest target this CPU runs.
+const Target& widestTarget() noexcept;
+
+// The fastest kernel this CPU runs, or nullptr where only the plain loop does.
+Kernel fastest() noexcept;
 LoudnessKernel fastestLoudness() noexcept;
 
 // The loudness of a file's pair as the loudness kernel measures it, with the

@@ -1,6 +1,9 @@
 // The stereoFrame kernel for AVX2; the instruction set comes from this
 // file's compile options.
+#include "InstructionSets.h"
 #include "StereoFrameLanes.h"
+
+static_assert (instructionSets::compiledFor (instructionSets::kStereoFrameAvx2));
 
 namespace stereoFrame
 {

@@ -1,6 +1,9 @@
 // The stereoFrame kernel for AVX-512: the same lanes as AVX2's, with twice
 // the registers. The instruction set comes from this file's compile options.
+#include "InstructionSets.h"
 #include "StereoFrameLanes.h"
+
+static_assert (instructionSets::compiledFor (instructionSets::kStereoFrameAvx512));
 
 namespace stereoFrame
 {

@@ -16,18 +16,6 @@ double windowedSinc (double x, double halfWidth) noexcept
     const auto px = std::numbers::pi * x;
     return std::sin (px) / px * (0.5 * std::cos (px / halfWidth) + 0.5);
 }
-
-bool cpuHasAvx2AndFma() noexcept
-{
-    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-}
-
-// The features the 16-lane kernel is compiled for (see source/CMakeLists.txt).
-bool cpuHasAvx512() noexcept
-{
-    return cpuHasAvx2AndFma() && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq")
-        && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512bw");
-}
 }  // namespace
 
 void TruePeakDetector::prepare (double sampleRate) noexcept
@@ -73,19 +61,19 @@ void TruePeakDetector::prepare (double sampleRate) noexcept
     prepared = true;
     kernel = Kernel::portable;
 
-    if (! useKernel (Kernel::avx512))
-        useKernel (Kernel::avx2);
+    // The widest kernel the CPU runs (the portable one runs on any).
+    for (auto k = std::rbegin (kBlockKernels); k != std::rend (kBlockKernels); ++k)
+        if (useKernel (k->kernel))
+            break;
 
     reset();
 }
 
 bool TruePeakDetector::useKernel (Kernel wanted) noexcept
 {
-    if (wanted == Kernel::avx2 && ! cpuHasAvx2AndFma())
-        return false;
-
-    if (wanted == Kernel::avx512 && ! cpuHasAvx512())
-        return false;
+    for (const auto& k : kBlockKernels)
+        if (k.kernel == wanted && ! instructionSets::cpuRuns (k.instructionSet))
+            return false;
 
     kernel = wanted;
     return true;

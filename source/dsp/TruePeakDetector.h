@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstructionSets.h"
 #include "LargestFloat.h"
 
 namespace kx
@@ -21,6 +22,21 @@ public:
         portable,   // whole blocks, 4 lanes, any x86-64
         avx2,       // whole blocks, 8 lanes, AVX2 and FMA
         avx512      // whole blocks, 16 lanes, AVX-512
+    };
+
+    // The block kernels, narrowest first, with the instruction set each
+    // needs (dsp/InstructionSets.h): prepare() takes the widest the CPU
+    // runs.
+    struct BlockKernel
+    {
+        Kernel kernel;
+        instructionSets::InstructionSet instructionSet;
+    };
+
+    static constexpr BlockKernel kBlockKernels[] {
+        { Kernel::portable, instructionSets::kBaseline },
+        { Kernel::avx2, instructionSets::kTruePeakAvx2 },
+        { Kernel::avx512, instructionSets::kTruePeakAvx512 },
     };
 
     // Designs the filters for the rate, picks the fastest kernel the CPU

@@ -1,6 +1,9 @@
 // The block kernel of kx::TruePeakDetector for AVX2 and FMA, eight lanes; the
 // instruction set comes from this file's compile options.
+#include "InstructionSets.h"
 #include "TruePeakBlockKernel.h"
+
+static_assert (instructionSets::compiledFor (instructionSets::kTruePeakAvx2));
 
 namespace kx
 {

@@ -1,6 +1,9 @@
 // The block kernel of kx::TruePeakDetector for AVX-512, sixteen lanes; the
 // instruction set comes from this file's compile options.
+#include "InstructionSets.h"
 #include "TruePeakBlockKernel.h"
+
+static_assert (instructionSets::compiledFor (instructionSets::kTruePeakAvx512));
 
 namespace kx
 {

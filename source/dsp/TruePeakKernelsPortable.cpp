@@ -1,6 +1,9 @@
 // The block kernel of kx::TruePeakDetector for any x86-64 (SSE2, four lanes); the
 // instruction set comes from this file's compile options.
+#include "InstructionSets.h"
 #include "TruePeakBlockKernel.h"
+
+static_assert (instructionSets::compiledFor (instructionSets::kBaseline));
 
 namespace kx
 {

@@ -13,8 +13,6 @@
 
 namespace
 {
-bool isRelative (int scale) { return scale == kLufsScaleEbuPlus9 || scale == kLufsScaleEbuPlus18; }
-
 // A level with one decimal where it has one: "−23", "−20.5".
 juce::String targetLevelText (double lufs)
 {
@@ -24,10 +22,12 @@ juce::String targetLevelText (double lufs)
 
 int LoudnessScale::dialScale() const noexcept
 {
-    if (! isRelative (scale))
-        return vm::kScaleLufs;
-
-    return scale == kLufsScaleEbuPlus18 ? vm::kScaleEbuPlus18 : vm::kScaleEbuPlus9;
+    switch (scale)
+    {
+        case kLufsScaleEbuPlus9: return vm::kScaleEbuPlus9;
+        case kLufsScaleEbuPlus18: return vm::kScaleEbuPlus18;
+        default: return vm::kScaleLufs;
+    }
 }
 
 double LoudnessScale::fraction (double lufs) const noexcept

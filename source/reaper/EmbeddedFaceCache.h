@@ -1,14 +1,9 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "display/KeptImage.h"
 
 #include <cstdint>
 #include <vector>
-
-namespace ui
-{
-struct Palette;
-}
 
 /** The miniature meter's still picture (background, dial face without
     needles and the readout's caption, in device pixels) for the few bitmap sizes in use, each with a
@@ -18,25 +13,24 @@ struct Palette;
 class EmbeddedFaceCache
 {
 public:
-    /** Everything the still picture shows. The palette is compared by
-        address: there is one per theme. */
-    struct Key
+    /** What the still picture shows besides its size, scale and palette. */
+    struct Shown
     {
-        int width = 0, height = 0;  // device pixels
-        float scale = 1;            // device pixels per logical pixel
-        const ui::Palette* palette = nullptr;
         int dialScale = 0;
         double targetMark = -1, bandFrom = 0, bandTo = 0;  // the loudness target's mark and band
         juce::String caption;                              // of the readout
 
-        bool operator== (const Key&) const = default;
+        bool operator== (const Shown&) const = default;
     };
+
+    /** Everything the still picture shows: its size in device pixels, the
+        device pixels per logical pixel (the placement's scale; its phase is 0). */
+    using Key = KeptImage<Shown>::Key;
 
     struct Face
     {
-        Key key;
-        juce::Image still;   // drawn once for the key
-        juce::Image canvas;  // the still picture plus this paint's needles and readout
+        KeptImage<Shown> still { juce::Image::ARGB };  // drawn once for the key
+        juce::Image canvas;                            // the still picture plus this paint's needles and readout
         std::uint64_t lastUse = 0;
     };
 
@@ -48,27 +42,23 @@ public:
     {
         ++clock;
         for (auto& face : faces)
-            if (face.key == key)
+            if (face.still.shows (key))
             {
                 face.lastUse = clock;
                 return face;
             }
 
-        auto& face = slotForNewFace();
-        face.key = key;
-        face.lastUse = clock;
         // A face replaced at the same size (a theme or scale change) keeps
         // its memory: drawStill paints every pixel of the still picture.
-        if (face.still.isNull() || face.still.getWidth() != key.width || face.still.getHeight() != key.height)
-        {
-            face.still = juce::Image (juce::Image::ARGB, key.width, key.height, true, juce::SoftwareImageType());
-            face.canvas = juce::Image (juce::Image::ARGB, key.width, key.height, false, juce::SoftwareImageType());
-        }
-
-        {
-            juce::Graphics g (face.still);
+        auto& face = slotForNewFace();
+        face.lastUse = clock;
+        face.still.redraw (key, key.width, key.height, [&] (juce::Image& image) {
+            juce::Graphics g (image);
             drawStill (g);
-        }
+        });
+        if (face.canvas.isNull() || face.canvas.getWidth() != key.width || face.canvas.getHeight() != key.height)
+            face.canvas = juce::Image (juce::Image::ARGB, key.width, key.height, false, juce::SoftwareImageType());
+
         ++stillDraws;
         return face;
     }

@@ -198,8 +198,8 @@ void showPictureOn (Dial& dial, const EmbeddedPicture& picture)
 }
 }  // namespace
 
-reaper::TPtrInt paintEmbeddedMeterDirectly (VelmoraAudioProcessor& processor, EmbeddedViewState& view,
-                                            reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
+reaper::TPtrInt paintEmbeddedReference (VelmoraAudioProcessor& processor, EmbeddedViewState& view,
+                                        reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
 {
     const ui::ScopedDrawing drawing;
     const auto t = targetOf (bitmap);
@@ -273,7 +273,8 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, EmbeddedVi
         g.reduceClipRegion (dial.getLocalBounds());
     };
 
-    const auto& face = view.faces.faceFor ({ w, h, scale, &p, picture.scale, picture.targetMark, picture.bandFrom, picture.bandTo, picture.caption }, [&] (juce::Graphics& g) {
+    const EmbeddedFaceCache::Key key { w, h, { scale, {} }, &p, { picture.scale, picture.targetMark, picture.bandFrom, picture.bandTo, picture.caption } };
+    const auto& face = view.faces.faceFor (key, [&] (juce::Graphics& g) {
         g.fillAll (p.background);
         if (! layout.dial.isEmpty())
         {
@@ -287,7 +288,7 @@ reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, EmbeddedVi
     });
 
     const auto& image = face.canvas;
-    copyPixels (face.still, image);
+    copyPixels (face.still.image(), image);
     {
         juce::Graphics g (image);
 

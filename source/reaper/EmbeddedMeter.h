@@ -46,7 +46,8 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedV
 reaper::TPtrInt paintEmbeddedMeter (VelmoraAudioProcessor& processor, EmbeddedViewState& view,
                                     reaper::REAPER_FXEMBED_IBitmap& bitmap, double now);
 
-/** The same picture drawn at once into a fresh image, no picture kept between
-    requests: the reference that the kept faces are compared and timed against. */
-reaper::TPtrInt paintEmbeddedMeterDirectly (VelmoraAudioProcessor& processor, EmbeddedViewState& view,
-                                            reaper::REAPER_FXEMBED_IBitmap& bitmap, double now);
+/** For tests and benchmarks: the same picture drawn at once into a fresh
+    image, no picture kept between requests, as the miniature was drawn before
+    its faces were kept: the reference they are compared and timed against. */
+reaper::TPtrInt paintEmbeddedReference (VelmoraAudioProcessor& processor, EmbeddedViewState& view,
+                                        reaper::REAPER_FXEMBED_IBitmap& bitmap, double now);

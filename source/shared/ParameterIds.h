@@ -59,7 +59,8 @@ enum LufsView
 };
 
 // The history graph's spans in minutes, indexed by the choice index of
-// "lufs_span". Readers clamp the index.
+// "lufs_span", shortest first: the graph keeps the last one's values. Readers
+// clamp the index.
 inline constexpr std::array<int, 4> kHistorySpanMinutes { 1, 5, 15, 60 };
 inline constexpr int kDefaultHistorySpan = 1;  // 5 minutes
 

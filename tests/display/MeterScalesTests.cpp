@@ -178,6 +178,50 @@ TEST (MeterScales, MarksFallOnTheirReferencePositions)
     EXPECT_EQ (vuPos (vuMarks().back().value), 1.0);
 }
 
+// What a dial scale is, its marks and where a reading in its unit falls:
+// the one answer the dial, the graph and the readers ask for. Anything that
+// is not a dial scale reads as VU.
+TEST (MeterScales, DialScalesAnswerWhatTheyReadTheirMarksAndFractions)
+{
+    using namespace vm;
+    const struct
+    {
+        int scale;
+        bool loudness, relative;
+        const std::vector<Mark>& marks;
+        double value, fraction;  // a reading in the scale's unit and where it falls
+    } cases[] {
+        { kScaleVu, false, false, vuMarks(), 1.0, vuPos (1.0) },
+        { kScalePpmEbu, false, false, ppmMarks (ebu), 4.0, ppmPos (4.0, ebu) },
+        { kScalePpmBbc, false, false, ppmMarks (bbc), -8.0, ppmPos (-8.0, bbc) },
+        { kScalePpmDin, false, false, ppmMarks (din), -1.0, ppmPos (-1.0, din) },
+        { kScaleLufs, true, false, lufsMarks(), -15.0, lufsPos (-15.0) },
+        { kScaleEbuPlus9, true, true, relativeMarks (ebuPlus9), 3.0, relativePos (3.0, ebuPlus9) },
+        { kScaleEbuPlus18, true, true, relativeMarks (ebuPlus18), -18.0, relativePos (-18.0, ebuPlus18) },
+        { 7, false, false, vuMarks(), 1.0, vuPos (1.0) },
+        { -1, false, false, vuMarks(), 1.0, vuPos (1.0) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.scale);
+        EXPECT_EQ (isLoudness (c.scale), c.loudness);
+        EXPECT_EQ (isRelative (c.scale), c.relative);
+        EXPECT_EQ (&marksOf (c.scale), &c.marks);
+        EXPECT_EQ (fractionOf (c.scale, c.value), c.fraction);
+    }
+
+    // Loudness in LUFS: on the relative scales its distance from the target,
+    // and their marks lie at their LU from it.
+    const auto target = -23.0;
+    EXPECT_EQ (loudnessPos (kScaleLufs, -15.0, target), lufsPos (-15.0));
+    EXPECT_EQ (loudnessPos (kScaleEbuPlus9, -20.0, target), relativePos (3.0, ebuPlus9));
+    EXPECT_EQ (loudnessPos (kScaleEbuPlus18, -41.0, target), relativePos (-18.0, ebuPlus18));
+    EXPECT_EQ (markLoudness (kScaleLufs, lufsMarks().front(), target), -40.0);
+    EXPECT_EQ (markLoudness (kScaleEbuPlus9, relativeMarks (ebuPlus9).front(), target), -41.0);
+    EXPECT_EQ (markLoudness (kScaleEbuPlus18, relativeMarks (ebuPlus18).back(), target), -5.0);
+}
+
 TEST (MeterScales, OverloadZones)
 {
     EXPECT_EQ (vm::overloadStart (0), zeroVu);

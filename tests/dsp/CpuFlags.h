@@ -2,12 +2,15 @@
 
 // The processor's instruction-set flags as the operating system lists them
 // in /proc/cpuinfo, read apart from the compiler's detection that the engine
-// relies on: a kernel that the processor can run must not be skipped unseen.
+// relies on (instructionSets::cpuRuns): a kernel that the processor can run
+// must not be skipped unseen.
+#include "dsp/InstructionSets.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
-#include <iostream>
-#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -39,29 +42,33 @@ inline const std::set<std::string>& listed()
     return flags;
 }
 
-inline bool listsAll (std::initializer_list<const char*> wanted)
+// Whether the processor lists every feature of the instruction set.
+inline bool listsAll (const instructionSets::InstructionSet& set)
 {
-    for (const auto* flag : wanted)
-        if (! listed().contains (flag))
+    for (const auto& [feature, name] : instructionSets::kFeatureNames)
+        if ((set.features & feature) != 0 && ! listed().contains (name))
             return false;
 
     return true;
 }
 
-// Prints which kernels ran beside the reference (each kernel has a name and
-// the flags it needs), and fails for one that the processor's listed flags
-// allow but that did not run.
-template <typename Kernels>
-void expectEveryListedKernelRan (const char* what, const char* reference, const Kernels& kernels,
-                                 const std::set<std::string>& ran)
+// A test instance's name for an instruction set ("AVX2 and FMA": AVX2_and_FMA).
+inline std::string testName (const instructionSets::InstructionSet& set)
 {
-    std::cout << what << " checked: " << reference;
-    for (const auto& k : kernels)
-        std::cout << ", " << k.name << (ran.contains (k.name) ? "" : " (skipped)");
-    std::cout << "\n";
-
-    ASSERT_FALSE (listed().empty()) << "no flags in /proc/cpuinfo";
-    for (const auto& k : kernels)
-        EXPECT_TRUE (ran.contains (k.name) || ! listsAll (k.flags)) << "the processor lists the flags of " << k.name << ", yet it did not run";
+    std::string name = set.name;
+    std::replace_if (
+        name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }, '_');
+    return name;
 }
 }  // namespace cpuFlags
+
+// For a test run once per instruction set (a value-parameterised suite over
+// a kernel table): skips it where the processor does not list the set, and
+// fails where it does but the engine's own check says it cannot run it, so
+// that no kernel the processor runs is skipped unseen.
+#define SKIP_UNLESS_THE_PROCESSOR_LISTS(set)                                                                    \
+    ASSERT_FALSE (cpuFlags::listed().empty()) << "no flags in /proc/cpuinfo";                                   \
+    if (! cpuFlags::listsAll (set))                                                                             \
+        GTEST_SKIP() << "the processor does not list " << (set).name;                                           \
+    ASSERT_TRUE (instructionSets::cpuRuns (set)) << "the processor lists " << (set).name << ", yet the engine " \
+                                                 << "would not run it"

@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <iostream>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,32 +103,11 @@ struct FollowersFrame
     std::array<ChannelBlockStats, 3> stats;
 };
 
-// The vector kernels with the processor flags their files are compiled for
-// (source/CMakeLists.txt), widest last.
-struct VectorKernel
+// The tests of the stereo frame's kernels run once per instruction set of
+// their table (stereoFrame::kTargets), where the processor lists it.
+std::string targetName (const ::testing::TestParamInfo<stereoFrame::Target>& info)
 {
-    const char* name;
-    stereoFrame::Kernel step;
-    std::initializer_list<const char*> flags;
-};
-
-const VectorKernel vectorKernels[] {
-    { "AVX2 kernel", stereoFrame::stepAvx2, { "avx2" } },
-    { "AVX-512 kernel", stereoFrame::stepAvx512, { "avx2", "avx512f", "avx512dq", "avx512vl" } },
-};
-
-// The plain loop (no kernel), and each vector kernel this CPU can run.
-std::vector<std::pair<const char*, stereoFrame::Kernel>> framesToCheck()
-{
-    std::vector<std::pair<const char*, stereoFrame::Kernel>> frames { { "plain loop", nullptr } };
-
-    if (__builtin_cpu_supports ("avx2"))
-        frames.push_back ({ vectorKernels[0].name, vectorKernels[0].step });
-
-    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512dq"))
-        frames.push_back ({ vectorKernels[1].name, vectorKernels[1].step });
-
-    return frames;
+    return cpuFlags::testName (info.param.instructionSet);
 }
 
 // Loud noise, a burst, silence, and a quiet return. 25 s of silence bring
@@ -173,64 +150,69 @@ void expectSameStats (const std::array<ChannelBlockStats, 3>& together, const st
 // the 2.5 ms boundaries fall several times within most chunks. The loudness
 // maxima take the windows ending after each chunk, as before the engine
 // publishes, and so also the running sums of the sub-blocks leaving them.
-TEST (LevelFollowers, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit)
+class StereoFrameSteps : public ::testing::TestWithParam<stereoFrame::Target>
 {
+};
+
+INSTANTIATE_TEST_SUITE_P (EveryInstructionSet, StereoFrameSteps, ::testing::ValuesIn (stereoFrame::kTargets), targetName);
+
+TEST_P (StereoFrameSteps, FollowersInTheLoudnessLoopGiveThePlainStepsResultsToTheBit)
+{
+    const auto& target = GetParam();
+    SKIP_UNLESS_THE_PROCESSOR_LISTS (target.instructionSet);
+    const auto kernel = target.step;
+    const auto* frameName = kernel == nullptr ? "plain loop" : target.instructionSet.name;
     const int chunkSizes[] { 1, 256, 7, 33, 256, 2, 100 };
-    std::set<std::string> ran;
 
     for (auto [fs, silentSeconds] : { std::pair { 8000.0, 25.0 }, { 48000.0, 2.0 }, { 44100.0, 2.0 }, { 192000.0, 2.0 } })
     {
-        for (auto [frameName, kernel] : framesToCheck())
-            for (bool stereo : { true, false })
+        for (bool stereo : { true, false })
+        {
+            if (kernel != nullptr && ! stereo)
+                continue;
+
+            const auto l = programme (fs, silentSeconds, 3);
+            const auto r = programme (fs, silentSeconds, 4);
+            auto cameToRest = false;
+            PlainFrame plain (fs);
+            FollowersFrame together (fs, kernel);
+            size_t start = 0;
+
+            for (size_t chunk = 0; start < l.size(); ++chunk)
             {
-                if (kernel != nullptr && ! stereo)
-                    continue;
+                const auto n = (int) std::min ((size_t) chunkSizes[chunk % std::size (chunkSizes)], l.size() - start);
+                plain.run (&l[start], stereo ? &r[start] : nullptr, n);
+                together.run (&l[start], stereo ? &r[start] : nullptr, n);
+                start += (size_t) n;
 
-                const auto l = programme (fs, silentSeconds, 3);
-                const auto r = programme (fs, silentSeconds, 4);
-                auto cameToRest = false;
-                PlainFrame plain (fs);
-                FollowersFrame together (fs, kernel);
-                size_t start = 0;
+                const auto where = std::to_string (fs) + " Hz, " + frameName + ", " + (stereo ? "stereo" : "mono") + ", at " + std::to_string (start);
+                ASSERT_NO_FATAL_FAILURE (expectSameStats (together.stats, plain.stats, where.c_str()));
+                cameToRest = cameToRest || atRest (plain.stats[0]);
 
-                for (size_t chunk = 0; start < l.size(); ++chunk)
-                {
-                    const auto n = (int) std::min ((size_t) chunkSizes[chunk % std::size (chunkSizes)], l.size() - start);
-                    plain.run (&l[start], stereo ? &r[start] : nullptr, n);
-                    together.run (&l[start], stereo ? &r[start] : nullptr, n);
-                    start += (size_t) n;
+                together.loudness.includeWindowsEndingNow();
+                plain.loudness.includeWindowsEndingNow();
+                const auto a = together.loudness.readings();
+                const auto b = plain.loudness.readings();
+                ASSERT_EQ (a.momentary, b.momentary) << where;
+                ASSERT_EQ (a.shortTerm, b.shortTerm) << where;
+                ASSERT_EQ (a.integrated, b.integrated) << where;
+                ASSERT_EQ (a.momentaryMax, b.momentaryMax) << where;
+                ASSERT_EQ (a.shortTermMax, b.shortTermMax) << where;
+                using Probe = LoudnessMeterProbe;
+                ASSERT_EQ (Probe::filterStates (together.loudness), Probe::filterStates (plain.loudness)) << where;
+                ASSERT_EQ (Probe::subBlockEnergy (together.loudness), Probe::subBlockEnergy (plain.loudness)) << where;
 
-                    const auto where = std::to_string (fs) + " Hz, " + frameName + ", " + (stereo ? "stereo" : "mono") + ", at " + std::to_string (start);
-                    ASSERT_NO_FATAL_FAILURE (expectSameStats (together.stats, plain.stats, where.c_str()));
-                    cameToRest = cameToRest || atRest (plain.stats[0]);
-
-                    together.loudness.includeWindowsEndingNow();
-                    plain.loudness.includeWindowsEndingNow();
-                    const auto a = together.loudness.readings();
-                    const auto b = plain.loudness.readings();
-                    ASSERT_EQ (a.momentary, b.momentary) << where;
-                    ASSERT_EQ (a.shortTerm, b.shortTerm) << where;
-                    ASSERT_EQ (a.integrated, b.integrated) << where;
-                    ASSERT_EQ (a.momentaryMax, b.momentaryMax) << where;
-                    ASSERT_EQ (a.shortTermMax, b.shortTermMax) << where;
-                    using Probe = LoudnessMeterProbe;
-                    ASSERT_EQ (Probe::filterStates (together.loudness), Probe::filterStates (plain.loudness)) << where;
-                    ASSERT_EQ (Probe::subBlockEnergy (together.loudness), Probe::subBlockEnergy (plain.loudness)) << where;
-
-                    if (chunk % 3 == 2)
-                        for (size_t c = 0; c < 3; ++c)
-                        {
-                            together.stats[c].restartMaxima();
-                            plain.stats[c].restartMaxima();
-                        }
-                }
-
-                EXPECT_EQ (cameToRest, silentSeconds > 20.0) << fs << " Hz";
-                ran.insert (frameName);
+                if (chunk % 3 == 2)
+                    for (size_t c = 0; c < 3; ++c)
+                    {
+                        together.stats[c].restartMaxima();
+                        plain.stats[c].restartMaxima();
+                    }
             }
-    }
 
-    cpuFlags::expectEveryListedKernelRan ("stereo frames", "plain loop", vectorKernels, ran);
+            EXPECT_EQ (cameToRest, silentSeconds > 20.0) << fs << " Hz";
+        }
+    }
 }
 
 // The readings, filter states and running sum of the sub-block of a meter
@@ -252,71 +234,59 @@ void expectSameLoudness (LoudnessMeter& kernel, LoudnessMeter& plain, const std:
 // lists, and the loudness of a file's pair with its loudness-only sibling.
 TEST (LevelFollowers, TheEngineUsesTheWidestKernelTheProcessorLists)
 {
-    const VectorKernel* widest = nullptr;
+    const stereoFrame::Target* widest = nullptr;
 
-    for (const auto& k : vectorKernels)
-        if (cpuFlags::listsAll (k.flags))
-            widest = &k;
+    for (const auto& t : stereoFrame::kTargets)
+        if (cpuFlags::listsAll (t.instructionSet))
+            widest = &t;
 
-    EXPECT_EQ (stereoFrame::fastest(), widest != nullptr ? widest->step : nullptr) << "expected " << (widest != nullptr ? widest->name : "the plain loop");
-    const auto widestLoudness = widest == nullptr ? nullptr : widest->step == stereoFrame::stepAvx512 ? stereoFrame::loudnessAvx512
-                                                                                                      : stereoFrame::loudnessAvx2;
-    EXPECT_EQ (stereoFrame::fastestLoudness(), widestLoudness);
+    ASSERT_NE (widest, nullptr);
+    EXPECT_EQ (stereoFrame::fastest(), widest->step) << "expected " << widest->instructionSet.name;
+    EXPECT_EQ (stereoFrame::fastestLoudness(), widest->loudness) << "expected " << widest->instructionSet.name;
 
-    const auto hasLoudnessAndTruePeak = cpuFlags::listsAll ({ "avx2", "fma", "avx512f", "avx512dq", "avx512vl", "avx512bw" });
+    const auto hasLoudnessAndTruePeak = cpuFlags::listsAll (instructionSets::kLoudnessAndTruePeakAvx512);
     EXPECT_EQ (stereoFrame::fastestLoudnessAndTruePeak(), hasLoudnessAndTruePeak ? stereoFrame::loudnessAndTruePeakAvx512 : nullptr);
 }
 
 // The loudness-only kernels (files) against LoudnessMeter::run on a pair, in
 // chunks of changing sizes: the same readings, filter states and running
 // sums of the sub-blocks, to the bit.
-TEST (LevelFollowers, LoudnessKernelsGiveThePlainLoopsReadingsToTheBit)
+class StereoLoudnessKernel : public ::testing::TestWithParam<stereoFrame::Target>
 {
-    const struct
-    {
-        const char* name;
-        stereoFrame::LoudnessKernel step;
-        std::initializer_list<const char*> flags;
-    } kernels[] {
-        { "AVX2 loudness kernel", stereoFrame::loudnessAvx2, { "avx2" } },
-        { "AVX-512 loudness kernel", stereoFrame::loudnessAvx512, { "avx2", "avx512f", "avx512dq", "avx512vl" } },
-    };
+};
+
+INSTANTIATE_TEST_SUITE_P (EveryInstructionSet, StereoLoudnessKernel,
+                          ::testing::ValuesIn (std::begin (stereoFrame::kTargets) + 1, std::end (stereoFrame::kTargets)), targetName);
+
+TEST_P (StereoLoudnessKernel, GivesThePlainLoopsReadingsToTheBit)
+{
+    const auto& kernel = GetParam();
+    SKIP_UNLESS_THE_PROCESSOR_LISTS (kernel.instructionSet);
     const int chunkSizes[] { 1, 256, 7, 33, 256, 2, 100 };
-    std::set<std::string> ran;
 
-    for (const auto& kernel : kernels)
+    for (const auto fs : { 8000.0, 44100.0, 192000.0 })
     {
-        if (! cpuFlags::listsAll (kernel.flags))
-            continue;
-
-        for (const auto fs : { 8000.0, 44100.0, 192000.0 })
+        const auto l = programme (fs, 2.0, 5);
+        const auto r = programme (fs, 2.0, 6);
+        LoudnessMeter plain, vector;
+        for (auto* m : { &plain, &vector })
         {
-            const auto l = programme (fs, 2.0, 5);
-            const auto r = programme (fs, 2.0, 6);
-            LoudnessMeter plain, vector;
-            for (auto* m : { &plain, &vector })
-            {
-                m->prepare (fs);
-                m->clear();
-            }
-
-            for (size_t chunk = 0, start = 0; start < l.size(); ++chunk)
-            {
-                const auto n = (int) std::min ((size_t) chunkSizes[chunk % std::size (chunkSizes)], l.size() - start);
-                plain.run (&l[start], &r[start], n, [] (int) {});
-                kernel.step (vector, &l[start], &r[start], n);
-                start += (size_t) n;
-
-                expectSameLoudness (vector, plain, std::string (kernel.name) + ", " + std::to_string (fs) + " Hz, at " + std::to_string (start));
-                if (HasFailure())
-                    return;
-            }
+            m->prepare (fs);
+            m->clear();
         }
 
-        ran.insert (kernel.name);
-    }
+        for (size_t chunk = 0, start = 0; start < l.size(); ++chunk)
+        {
+            const auto n = (int) std::min ((size_t) chunkSizes[chunk % std::size (chunkSizes)], l.size() - start);
+            plain.run (&l[start], &r[start], n, [] (int) {});
+            kernel.loudness (vector, &l[start], &r[start], n);
+            start += (size_t) n;
 
-    cpuFlags::expectEveryListedKernelRan ("loudness kernels", "LoudnessMeter::run", kernels, ran);
+            expectSameLoudness (vector, plain, std::string (kernel.instructionSet.name) + ", " + std::to_string (fs) + " Hz, at " + std::to_string (start));
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 // The loudness of a file's pair with both true peaks in one pass, against
@@ -327,8 +297,7 @@ TEST (LevelFollowers, LoudnessKernelsGiveThePlainLoopsReadingsToTheBit)
 // filter states, running sums and peaks, to the bit.
 TEST (LevelFollowers, LoudnessWithTruePeakGivesWhatEachGivesAloneToTheBit)
 {
-    if (! cpuFlags::listsAll ({ "avx2", "fma", "avx512f", "avx512dq", "avx512vl", "avx512bw" }))
-        GTEST_SKIP() << "the processor lists no AVX-512";
+    SKIP_UNLESS_THE_PROCESSOR_LISTS (instructionSets::kLoudnessAndTruePeakAvx512);
 
     const int chunkSizes[] { 1, 256, 7, 33, 1000, 2, 100, 256, 513 };
     using Kernel = kx::TruePeakDetector::Kernel;

@@ -6,8 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
-#include <set>
+#include <vector>
 
 namespace
 {
@@ -17,21 +16,6 @@ float blockMax (TruePeakDetector& d, const std::vector<float>& x)
 {
     return d.processBlock (x.data(), (int) x.size());
 }
-
-// The block kernels with the processor flags their files are compiled for
-// (source/CMakeLists.txt), widest last.
-struct BlockKernel
-{
-    TruePeakDetector::Kernel kernel;
-    const char* name;
-    std::initializer_list<const char*> flags;
-};
-
-const BlockKernel blockKernels[] {
-    { TruePeakDetector::Kernel::portable, "portable", {} },
-    { TruePeakDetector::Kernel::avx2, "AVX2", { "avx2", "fma" } },
-    { TruePeakDetector::Kernel::avx512, "AVX-512", { "avx2", "fma", "avx512f", "avx512dq", "avx512vl", "avx512bw" } },
-};
 
 struct ToneCase
 {
@@ -125,14 +109,25 @@ TEST (TruePeak, SilenceAndUnpreparedReadZero)
     EXPECT_EQ (blockMax (d, std::vector<float> (10000, 0.0f)), 0.0f);
 }
 
-// Every block kernel gives what the one-sample-at-a-time transcription
-// gives, to within float rounding, block by block, in every rate class
-// (half-sample stage of 256 or 64 taps, or the 2x stage alone), at block
-// sizes below and above the kernels' vector widths and internal chunk, and
-// with sizes changing from one block to the next.
-TEST (TruePeak, BlockKernelsMatchTheOneSampleReference)
+// Every block kernel, run once per instruction set of the detector's table
+// where the processor lists it.
+class TruePeakBlockKernel : public ::testing::TestWithParam<TruePeakDetector::BlockKernel>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P (EveryInstructionSet, TruePeakBlockKernel, ::testing::ValuesIn (TruePeakDetector::kBlockKernels),
+                          [] (const auto& instance) { return cpuFlags::testName (instance.param.instructionSet); });
+
+// The kernel gives what the one-sample-at-a-time transcription gives, to
+// within float rounding, block by block, in every rate class (half-sample
+// stage of 256 or 64 taps, or the 2x stage alone), at block sizes below and
+// above the kernels' vector widths and internal chunk, and with sizes
+// changing from one block to the next.
+TEST_P (TruePeakBlockKernel, MatchesTheOneSampleReference)
 {
     using Kernel = TruePeakDetector::Kernel;
+    const auto [kernel, instructionSet] = GetParam();
+    SKIP_UNLESS_THE_PROCESSOR_LISTS (instructionSet);
 
     // Noise with a Nyquist-rate burst, a quiet stretch and a loud sine.
     auto x = signals::noise (12000, 7);
@@ -144,8 +139,6 @@ TEST (TruePeak, BlockKernelsMatchTheOneSampleReference)
         x[i] = 0.9f * (float) std::sin (0.7 * (double) i + 0.3);
 
     const std::vector<int> blockSizePatterns[] { { 1 }, { 2 }, { 3 }, { 7 }, { 31 }, { 32 }, { 33 }, { 512 }, { 4096 }, { 1, 33, 7, 600, 2, 4096, 31, 3, 32 } };
-
-    std::set<std::string> ran;
 
     for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
@@ -164,34 +157,25 @@ TEST (TruePeak, BlockKernelsMatchTheOneSampleReference)
                                                                [] (float a, float b) { return std::abs (a) < std::abs (b); })));
         }
 
-        for (const auto& [kernel, name, flags] : blockKernels)
+        for (const auto& sizes : blockSizePatterns)
         {
-            for (const auto& sizes : blockSizePatterns)
+            TruePeakDetector fast;
+            fast.prepare (fs);
+            ASSERT_TRUE (fast.useKernel (kernel)) << instructionSet.name;
+
+            size_t start = 0;
+
+            for (size_t block = 0; start < x.size(); ++block)
             {
-                TruePeakDetector fast;
-                fast.prepare (fs);
-
-                if (! fast.useKernel (kernel))
-                    continue;  // not on this CPU (said below)
-
-                ran.insert (name);
-
-                size_t start = 0;
-
-                for (size_t block = 0; start < x.size(); ++block)
-                {
-                    const auto n = std::min ((size_t) sizes[block % sizes.size()], x.size() - start);
-                    const auto expected = *std::max_element (perSample.begin() + (long) start, perSample.begin() + (long) (start + n));
-                    const auto level = *std::max_element (inputLevel.begin() + (long) start, inputLevel.begin() + (long) (start + n));
-                    ASSERT_NEAR (fast.processBlock (&x[start], (int) n), expected, 2e-6f * std::max (expected, level))
-                        << fs << " Hz, kernel " << (int) kernel << ", block of " << n << " at " << start;
-                    start += n;
-                }
+                const auto n = std::min ((size_t) sizes[block % sizes.size()], x.size() - start);
+                const auto expected = *std::max_element (perSample.begin() + (long) start, perSample.begin() + (long) (start + n));
+                const auto level = *std::max_element (inputLevel.begin() + (long) start, inputLevel.begin() + (long) (start + n));
+                ASSERT_NEAR (fast.processBlock (&x[start], (int) n), expected, 2e-6f * std::max (expected, level))
+                    << fs << " Hz, kernel " << (int) kernel << ", block of " << n << " at " << start;
+                start += n;
             }
         }
     }
-
-    cpuFlags::expectEveryListedKernelRan ("true-peak kernels", "one-sample reference", blockKernels, ran);
 }
 
 // Estimates counted from a chosen sample on, however the blocks fall around
@@ -280,14 +264,14 @@ TEST (TruePeak, PrepareChoosesTheWidestKernelTheMachineRuns)
 {
     TruePeakDetector d;
     d.prepare (48000);
-    const BlockKernel* widest = nullptr;
+    const TruePeakDetector::BlockKernel* widest = nullptr;
 
-    for (const auto& k : blockKernels)
-        if (cpuFlags::listsAll (k.flags))
+    for (const auto& k : TruePeakDetector::kBlockKernels)
+        if (cpuFlags::listsAll (k.instructionSet))
             widest = &k;
 
     ASSERT_NE (widest, nullptr);
-    EXPECT_EQ (d.currentKernel(), widest->kernel) << "expected " << widest->name;
+    EXPECT_EQ (d.currentKernel(), widest->kernel) << "expected " << widest->instructionSet.name;
 }
 
 TEST (TruePeak, HugeFiniteInputStaysFinite)

@@ -57,7 +57,7 @@ struct DialsInWindow : EditorFixture
     void keepStillParts (bool keep)
     {
         for (int d = 0; d < 2; ++d)
-            editor->dial (d).keepStillParts = keep;
+            editor->dial (d).drawEverythingForReference = ! keep;
     }
 };
 

@@ -559,7 +559,7 @@ struct EmbeddedFaces : EmbeddedView
         FakeBitmap kept (w, h, scale256), direct (w, h, scale256);
         now += 0.03;
         ASSERT_EQ (paintEmbeddedMeter (processor, view(), kept, now), 1u);
-        ASSERT_EQ (paintEmbeddedMeterDirectly (twin, viewOf (twin), direct, now), 1u);
+        ASSERT_EQ (paintEmbeddedReference (twin, viewOf (twin), direct, now), 1u);
         EXPECT_LE (largestChannelDifference (kept.pixels, direct.pixels), 1) << w << " x " << h << " at " << scale256;
     }
 

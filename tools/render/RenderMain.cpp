@@ -39,8 +39,8 @@ std::vector<Dial::Readout> sampleReadouts (int count, int scale)
 {
     const auto& p = ui::palette();
     const std::vector<Dial::Readout> all {
-        { "LEVEL", signedText (-3.24, true), scale >= vm::kScaleLufs ? "LUFS" : "dB", p.needle },
-        { "HELD", signedText (-1.05, true), scale >= vm::kScaleLufs ? "LUFS" : "dB", p.ghost.withAlpha (1.0f) },
+        { "LEVEL", signedText (-3.24, true), vm::isLoudness (scale) ? "LUFS" : "dB", p.needle },
+        { "HELD", signedText (-1.05, true), vm::isLoudness (scale) ? "LUFS" : "dB", p.ghost.withAlpha (1.0f) },
         { "INTEGRATED", signedText (-23.0, false), "LUFS", p.integrated },
         { "TRUE PEAK", signedText (0.4, true), "dBTP", p.overload },
     };
