@@ -106,7 +106,7 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
     OpenEditor open ((int) state.range (0));
     const auto toWindow = open.editor->designContent().getTransform();
     for (int d = 0; d < 2; ++d)
-        open.editor->dial (d).drawEverythingForReference = direct;
+        open.editor->meterPanel().dial (d).drawEverythingForReference = direct;
 
     auto* repainted = new RepaintedArea();
     repainted->all = open.editor->getLocalBounds();
@@ -133,11 +133,11 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
         auto first = open.windowImage();
         juce::Graphics g (first);
         g.addTransform (toWindow);
-        g.setOrigin (open.editor->loudnessGraph().getPosition());
-        open.editor->loudnessGraph().paintEntireComponent (g, true);
+        g.setOrigin (open.editor->meterPanel().history().graph().getPosition());
+        open.editor->meterPanel().history().graph().paintEntireComponent (g, true);
     }
 
-    auto& graph = open.editor->loudnessGraph();
+    auto& graph = open.editor->meterPanel().history().graph();
 
     auto image = open.windowImage();
 
@@ -156,7 +156,7 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
         juce::Graphics g (image);
         g.reduceClipRegion (repainted->region);
         // As the window paints them: the dials, then the opaque graph over the face, which the dial's paint leaves out.
-        for (juce::Component* c : { (juce::Component*) &open.editor->dial (0), (juce::Component*) &open.editor->dial (1), (juce::Component*) &graph })
+        for (juce::Component* c : { (juce::Component*) &open.editor->meterPanel().dial (0), (juce::Component*) &open.editor->meterPanel().dial (1), (juce::Component*) &graph })
         {
             const auto shown = c->getBounds().toFloat().transformedBy (toWindow).getSmallestIntegerContainer();
             if (! c->isVisible() || ! g.clipRegionIntersects (shown))
@@ -171,10 +171,14 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
         }
         if (! mono)
         {
-            // The editor paints in design pixels under the window's scale; the clip is in shown pixels.
-            const auto boxes = open.editor->truePeakBox (0).getUnion (open.editor->truePeakBox (1));
+            // The window's background, then the meter panel's boxes in design pixels under the window's
+            // scale; the clip is in shown pixels.
+            auto& meters = open.editor->meterPanel();
+            const auto boxes = meters.truePeakBox (0).getUnion (meters.truePeakBox (1));
             g.reduceClipRegion (boxes.toFloat().transformedBy (toWindow).getSmallestIntegerContainer());
             open.editor->paint (g);
+            g.addTransform (toWindow);
+            meters.paint (g);
         }
         benchmark::DoNotOptimize (image.getPixelData());
     }

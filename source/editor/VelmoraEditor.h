@@ -1,31 +1,26 @@
 #pragma once
 
-#include "BarLabel.h"
-#include "FittingConstrainer.h"
+#include "ControlBar.h"
+#include "EditorHeader.h"
 #include "LangTooltipWindow.h"
+#include "MeterPanel.h"
 #include "ResizeCorner.h"
-#include "display/Dial.h"
-#include "display/LoudnessGraph.h"
-#include "dsp/LoudnessHistory.h"
-#include "dsp/MeterReadings.h"
-#include "look/TitleButton.h"
+#include "WindowSizing.h"
 #include "look/VelmoraLookAndFeel.h"
-#include "reading/LoudnessScale.h"
-#include "reading/MeterView.h"
+#include "reading/ViewState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <memory>
-#include <optional>
-#include <vector>
 
 class VelmoraAudioProcessor;
 
-/** The plug-in window: one or two needle dials, the mode buttons and a
-    bottom bar of per-mode controls, laid out at 640 × 360 in `content` and
-    shown at 75 to 300 % of that size, in the 16:9 shape. A 16 ms timer polls
-    the parameters and the processor's published readings. */
+/** The plug-in window, laid out at 640 × 360 in `content` and shown at 75 to
+    300 % of that size, in the 16:9 shape (WindowSizing). Its parts lie over
+    the design as layers: the header, the meters (one or two dials, the
+    true-peak boxes, LUFS mode's history) and the bottom bar of each mode's
+    controls. A 16 ms timer polls the parameters and the processor's
+    published readings and hands them to the parts. */
 class VelmoraEditor : public juce::AudioProcessorEditor,
                       public juce::Timer
 {
@@ -44,19 +39,8 @@ public:
         time in seconds; the timer calls it with the high-resolution clock. */
     void refresh (double now);
 
-    /** A parameter's plain value rounded to the nearest integer. */
-    int choice (const char* parameterId) const;
-
-    /** True when a single dial is shown. */
-    bool monoView() const;
-
-    /** Places the controls in `content` (in 640 × 360 design pixels) for the
-        current mode and view. */
-    void layOutControls();
-    void layoutBar();
+    /** Takes the current theme: the look, the emblem, every colour. */
     void applyTheme();
-    void refreshTexts();
-    void showAbout();
 
     /** The reset button's action: restarts the loudness measurement (the
         integrated loudness, the loudness range and the maxima) and the held
@@ -76,35 +60,11 @@ public:
     /** Stores the shown size as the user's choice (the settings key "scale"). */
     void rememberShownScale();
 
-    // The window's parts as tests look at them and press them.
-    const MeterView& meterView() const noexcept { return view; }
-    Dial& dial (int index) noexcept { return dials[(size_t) index]; }
+    // The window's parts, as tests look at them and press them.
+    EditorHeader& header() noexcept { return top; }
+    MeterPanel& meterPanel() noexcept { return meters; }
+    ControlBar& controlBar() noexcept { return bar; }
     juce::Component& designContent() noexcept { return content; }
-    juce::TextButton& modeButton (int index) noexcept { return modeButtons[(size_t) index]; }
-    juce::TextButton& vuHoldButton (int index) noexcept { return vuHoldButtons[(size_t) index]; }
-    juce::TextButton& vuModeButton (int index) noexcept { return vuModeButtons[(size_t) index]; }
-    juce::TextButton& ppmTypeButton (int index) noexcept { return ppmTypeButtons[(size_t) index]; }
-    juce::TextButton& ppmHoldButton (int index) noexcept { return ppmHoldButtons[(size_t) index]; }
-    juce::TextButton& ppmModeButton (int index) noexcept { return ppmModeButtons[(size_t) index]; }
-    juce::TextButton& truePeakHoldButton (int index) noexcept { return tpHoldButtons[(size_t) index]; }
-    juce::TextButton& shortTermSwitch() noexcept { return shortTermButton; }
-    juce::TextButton& momentarySwitch() noexcept { return momentaryButton; }
-    juce::TextButton& integratedSwitch() noexcept { return integratedButton; }
-    juce::TextButton& loudnessResetButton() noexcept { return resetButton; }
-    juce::TextButton& resetOnPlaySwitch() noexcept { return autoResetButton; }
-    juce::TextButton& languageSwitch() noexcept { return languageButton; }
-    juce::TextButton& targetMenuButton() noexcept { return targetButton; }
-    juce::TextButton& loudnessScaleSwitch() noexcept { return scaleButton; }
-    juce::TextButton& loudnessUnitSwitch() noexcept { return unitButton; }
-    juce::TextButton& loudnessViewSwitch() noexcept { return viewButton; }
-    juce::TextButton& historySpanButton() noexcept { return spanButton; }
-    LoudnessGraph& loudnessGraph() noexcept { return graph; }
-    juce::Slider& customTargetLevel() noexcept { return customLevel; }
-    juce::Slider& calibrationKnob() noexcept { return calKnob; }
-    juce::Slider& alignmentKnob() noexcept { return alignKnob; }
-    const std::vector<BarLabel>& barCaptions() const noexcept { return barLabels; }
-    juce::Rectangle<int> calibrationTextArea() const noexcept { return calTextArea; }
-    juce::Rectangle<int> truePeakBox (int index) const noexcept { return truePeakBoxes[(size_t) index]; }
     const juce::Component* resizer() const noexcept { return resizeCorner.get(); }
     const juce::Component* tooltips() const noexcept { return tooltipWindow.get(); }
     bool themedLight() const noexcept { return shownLightTheme; }
@@ -113,68 +73,24 @@ private:
     VelmoraAudioProcessor& proc;
     VelmoraLookAndFeel lnf;
     std::unique_ptr<LangTooltipWindow> tooltipWindow;
-    std::unique_ptr<juce::Drawable> emblem;
-    juce::Component content;   // every control, at 640 × 360, scaled to the window
-    FittingConstrainer shape;  // the window's size limits and its 16:9 shape
+    juce::Component content;  // every part, at 640 × 360, scaled to the window
+    WindowSizing sizing;      // the window's size limits, its 16:9 shape and its hold while it opens
     std::unique_ptr<ResizeCorner> resizeCorner;
-    std::array<Dial, 2> dials;
-    // Needles, ghosts and holds; its time step is 1/60 s before the first
-    // refresh and at most 0.1 s, so that a starved timer moves the spring by one step.
-    MeterView view { { 1.0 / 60.0, 0.1 } };
-    std::array<juce::Rectangle<int>, 2> truePeakBoxes;
-    juce::Rectangle<int> titleArea;
-    juce::Rectangle<int> calTextArea;
-    std::vector<BarLabel> barLabels;
     bool shownLightTheme;
 
-    std::array<juce::TextButton, 3> modeButtons;
-    juce::TextButton languageButton;
-    TitleButton titleButton { {} };
-    juce::Slider calKnob;
-    std::array<juce::TextButton, 4> vuHoldButtons;
-    std::array<juce::TextButton, 2> vuModeButtons;
-    std::array<juce::TextButton, 3> ppmTypeButtons;
-    juce::Slider alignKnob;
-    std::array<juce::TextButton, 4> ppmHoldButtons;
-    std::array<juce::TextButton, 2> ppmModeButtons;
-    juce::TextButton shortTermButton { "SHORT-TERM" };
-    juce::TextButton momentaryButton { "MOMENTARY" };
-    juce::TextButton integratedButton { "INTEGRATED" };
-    juce::TextButton resetButton { "RESET" };
-    juce::TextButton autoResetButton { "ON PLAY" };  // the reset when the host starts playing
-    std::array<juce::TextButton, 4> tpHoldButtons;
-    // LUFS mode, in the header: the delivery target's menu, the custom
-    // target's level (dragged or typed), the scale's and the unit's switches.
-    juce::TextButton targetButton, scaleButton, unitButton;
-    juce::Slider customLevel;
-    // LUFS mode: the DIAL / HISTORY switch in the header, the graph over the
-    // dial's face with its span button, and what the editor has read of the
-    // engine's history.
-    juce::TextButton viewButton, spanButton;
-    LoudnessGraph graph;
-    LoudnessHistory::Cursor historyCursor;
-    std::vector<LoudnessHistory::Entry> newHistory;
-    std::vector<LoudnessGraph::Entry> graphEntries;
-    // What the history's texts and axes were last made from.
-    struct HistoryKey
-    {
-        bool shown = false;
-        int scale = -1, unit = -1, targetIndex = -1;
-        double target = 0;
-        int span = -1;
-        bool momentary = false, english = false;
-
-        bool operator== (const HistoryKey&) const = default;
-    };
-    HistoryKey historyKey;
-
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    std::unique_ptr<SliderAttachment> calAttachment, alignAttachment, customLevelAttachment;
-    std::unique_ptr<ButtonAttachment> shortTermAttachment, momentaryAttachment, integratedAttachment,
-        autoResetAttachment;
+    // Over the design in this order, which is also the keyboard's.
+    EditorHeader top;
+    MeterPanel meters;
+    ControlBar bar;
 
     std::unique_ptr<juce::AlertWindow> aboutWindow;
+
+    int choice (const char* parameterId) const;
+    void layOutControls();
+    void refreshControls (const ViewKey& key, const ViewKey& shownKey);
+    void refreshTexts();
+    void showAbout();
+    void aboutBoxClosed (int result);
 
     void setUpResizing();
     void applySizeLimits();
@@ -182,49 +98,10 @@ private:
     void fitContentToWindow();
     int fittedToScreen (int percent) const;
     void sizeSettled();
-    void aboutBoxClosed (int result);
 
     bool sizingItself = false;  // true while the editor sets its own size
-
-    juce::Point<int> openingSize;  // the size the constructor chose, before the editor was on a display
-    bool fittedOnDisplay = false;
-    bool holdingSize = false;  // while attached to the host's window: no smaller than now
     juce::TimedCallback sizeHoldTimer { [this] { releaseSizeHold(); } };
     juce::TimedCallback sizeSettledTimer { [this] { sizeSettled(); } };
-
-    template <size_t N>
-    void setUpGroup (std::array<juce::TextButton, N>& buttons, const char* parameterId);
-    void writeChoice (const char* parameterId, int index);
-
-    void refreshControls (const ViewKey& key, const ViewKey& shownKey);
-    void setUpLoudnessTargetControls();
-    void layOutLoudnessTargetControls();
-    void refreshLoudnessTargetControls();
-    void showTargetMenu();
-    void setUpHistoryControls();
-    bool historyShown() const;
-    void layOutHistoryControls();
-    void readHistory();
-    void refreshHistory (const LoudnessScale&);
-    void repaintWhereTheMenuWas();
-    static constexpr int kMenuFadeOutMs = 300;
-    void showChannel (int channel, const ViewKey& key, double shortTerm);
-    void showScale (Dial&, int scale, const LoudnessScale* loudness);
-
-    // The loudness texts that change only with the scale, unit, target and
-    // language: made again when one of those changes, not at every frame.
-    struct LoudnessTexts
-    {
-        std::optional<LoudnessScale> shownFor;
-        bool english = true;
-        juce::String unit, scaleName, integratedTip, truePeakTip;
-    };
-    LoudnessTexts loudnessTexts;
-    const LoudnessTexts& loudnessTextsFor (const LoudnessScale&);
-    void showLoudness (Dial&, double shortTerm, const ChannelReadings&, const LoudnessScale&, double truePeak);
-    void showLevelNeedles (Dial&, double needle, double ghostPeak, bool showGhost);
-    void showStripLabels (Dial&, int channel, const ViewKey& key);
-    void showLevelReadouts (Dial&, const MeterView::Channel&, const ViewKey& key, const Dial::Readout& truePeakReadout);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraEditor)
 };

@@ -22,7 +22,7 @@ using Rect = juce::Rectangle<int>;
 std::vector<juce::String> visibleBarTexts (VelmoraEditor& editor)
 {
     std::vector<juce::TextButton*> buttons;
-    for (auto* child : editor.designContent().getChildren())
+    for (auto* child : editor.controlBar().getChildren())
         if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && child->isVisible()
             && child->getY() >= 300)
             buttons.push_back (button);
@@ -43,28 +43,28 @@ TEST_F (EditorLayout, FreshEditorShowsTheStereoVuBar)
 
     EXPECT_EQ (e.getWidth(), 640);
     EXPECT_EQ (e.getHeight(), 360);
-    EXPECT_EQ (e.dial (0).getBounds(), Rect (12, 52, 300, 200));
-    EXPECT_EQ (e.dial (1).getBounds(), Rect (328, 52, 300, 200));
-    EXPECT_TRUE (e.dial (1).isVisible());
-    EXPECT_EQ (e.truePeakBox (1), Rect (328, 256, 300, 26));
+    EXPECT_EQ (e.meterPanel().dial (0).getBounds(), Rect (12, 52, 300, 200));
+    EXPECT_EQ (e.meterPanel().dial (1).getBounds(), Rect (328, 52, 300, 200));
+    EXPECT_TRUE (e.meterPanel().dial (1).isVisible());
+    EXPECT_EQ (e.meterPanel().truePeakBox (1), Rect (328, 256, 300, 26));
 
-    EXPECT_EQ (e.calibrationKnob().getBounds(), Rect (46, 310, 40, 40));
-    EXPECT_EQ (e.calibrationTextArea(), Rect (94, 310, 96, 40));
-    EXPECT_EQ (e.vuHoldButton (0).getBounds(), Rect (235, 316, 36, 28));
-    EXPECT_EQ (e.vuHoldButton (3).getBounds(), Rect (349, 316, 36, 28));
-    EXPECT_EQ (e.vuModeButton (0).getBounds(), Rect (399, 316, 58, 28));
-    EXPECT_EQ (e.vuModeButton (1).getBounds(), Rect (459, 316, 58, 28));
-    ASSERT_EQ (e.barCaptions().size(), 2u);
-    EXPECT_EQ (e.barCaptions()[0].area, Rect (14, 310, 32, 40));
-    EXPECT_EQ (e.barCaptions()[1].area, Rect (196, 310, 38, 40));
+    EXPECT_EQ (e.controlBar().calibrationKnob().getBounds(), Rect (46, 310, 40, 40));
+    EXPECT_EQ (e.controlBar().calibrationTextArea(), Rect (94, 310, 96, 40));
+    EXPECT_EQ (e.controlBar().vuHoldButton (0).getBounds(), Rect (235, 316, 36, 28));
+    EXPECT_EQ (e.controlBar().vuHoldButton (3).getBounds(), Rect (349, 316, 36, 28));
+    EXPECT_EQ (e.controlBar().vuModeButton (0).getBounds(), Rect (399, 316, 58, 28));
+    EXPECT_EQ (e.controlBar().vuModeButton (1).getBounds(), Rect (459, 316, 58, 28));
+    ASSERT_EQ (e.controlBar().captions().size(), 2u);
+    EXPECT_EQ (e.controlBar().captions()[0].area, Rect (14, 310, 32, 40));
+    EXPECT_EQ (e.controlBar().captions()[1].area, Rect (196, 310, 38, 40));
 
     EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "OFF", "1 s", "2 s", "3 s", "STEREO", "MONO" }));
-    EXPECT_TRUE (e.calibrationKnob().isVisible());
-    EXPECT_FALSE (e.alignmentKnob().isVisible());
-    EXPECT_EQ (e.calibrationKnob().getValue(), -18.0);
-    EXPECT_TRUE (e.modeButton (0).getToggleState());
-    EXPECT_TRUE (e.vuHoldButton (1).getToggleState());
-    EXPECT_TRUE (e.vuModeButton (0).getToggleState());
+    EXPECT_TRUE (e.controlBar().calibrationKnob().isVisible());
+    EXPECT_FALSE (e.controlBar().alignmentKnob().isVisible());
+    EXPECT_EQ (e.controlBar().calibrationKnob().getValue(), -18.0);
+    EXPECT_TRUE (e.header().modeButton (0).getToggleState());
+    EXPECT_TRUE (e.controlBar().vuHoldButton (1).getToggleState());
+    EXPECT_TRUE (e.controlBar().vuModeButton (0).getToggleState());
 }
 
 TEST_F (EditorLayout, EachModeLaysOutItsOwnBar)
@@ -75,27 +75,27 @@ TEST_F (EditorLayout, EachModeLaysOutItsOwnBar)
     set ("meter", 1);
     tick();
     EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "EBU", "BBC", "DIN", "OFF", "1 s", "2 s", "3 s", "STEREO", "MONO" }));
-    EXPECT_EQ (e.ppmTypeButton (0).getBounds(), Rect (15, 316, 36, 28));
-    EXPECT_EQ (e.alignmentKnob().getBounds(), Rect (178, 310, 36, 40));
-    EXPECT_EQ (e.calibrationTextArea(), Rect (220, 310, 56, 40));
-    EXPECT_EQ (e.ppmHoldButton (0).getBounds(), Rect (321, 316, 32, 28));
-    EXPECT_EQ (e.ppmModeButton (1).getBounds(), Rect (523, 316, 56, 28));
-    EXPECT_EQ (e.barCaptions()[0].text, "ALIGN");
-    EXPECT_EQ (e.barCaptions()[1].area, Rect (284, 310, 36, 40));
+    EXPECT_EQ (e.controlBar().ppmTypeButton (0).getBounds(), Rect (15, 316, 36, 28));
+    EXPECT_EQ (e.controlBar().alignmentKnob().getBounds(), Rect (178, 310, 36, 40));
+    EXPECT_EQ (e.controlBar().calibrationTextArea(), Rect (220, 310, 56, 40));
+    EXPECT_EQ (e.controlBar().ppmHoldButton (0).getBounds(), Rect (321, 316, 32, 28));
+    EXPECT_EQ (e.controlBar().ppmModeButton (1).getBounds(), Rect (523, 316, 56, 28));
+    EXPECT_EQ (e.controlBar().captions()[0].text, "ALIGN");
+    EXPECT_EQ (e.controlBar().captions()[1].area, Rect (284, 310, 36, 40));
 
     set ("meter", 2);
     tick();
     EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "SHORT-TERM", "MOMENTARY", "INTEGRATED", "RESET", "ON PLAY", "OFF", "1 s", "2 s", "3 s" }));
-    EXPECT_EQ (e.shortTermSwitch().getBounds(), Rect (15, 316, 82, 28));
-    EXPECT_EQ (e.integratedSwitch().getBounds(), Rect (191, 316, 82, 28));
-    EXPECT_EQ (e.loudnessResetButton().getBounds(), Rect (285, 316, 56, 28));
-    EXPECT_EQ (e.resetOnPlaySwitch().getBounds(), Rect (345, 316, 66, 28));
-    EXPECT_EQ (e.barCaptions()[0].area, Rect (422, 310, 54, 40));
-    EXPECT_EQ (e.truePeakHoldButton (3).getBounds(), Rect (579, 316, 32, 28));
-    EXPECT_TRUE (e.calibrationTextArea().isEmpty());
-    EXPECT_EQ (e.dial (0).getBounds(), Rect (12, 46, 616, 236));
-    EXPECT_FALSE (e.dial (1).isVisible());
-    EXPECT_TRUE (e.truePeakBox (0).isEmpty());
+    EXPECT_EQ (e.controlBar().shortTermSwitch().getBounds(), Rect (15, 316, 82, 28));
+    EXPECT_EQ (e.controlBar().integratedSwitch().getBounds(), Rect (191, 316, 82, 28));
+    EXPECT_EQ (e.controlBar().resetButton().getBounds(), Rect (285, 316, 56, 28));
+    EXPECT_EQ (e.controlBar().resetOnPlaySwitch().getBounds(), Rect (345, 316, 66, 28));
+    EXPECT_EQ (e.controlBar().captions()[0].area, Rect (422, 310, 54, 40));
+    EXPECT_EQ (e.controlBar().truePeakHoldButton (3).getBounds(), Rect (579, 316, 32, 28));
+    EXPECT_TRUE (e.controlBar().calibrationTextArea().isEmpty());
+    EXPECT_EQ (e.meterPanel().dial (0).getBounds(), Rect (12, 46, 616, 236));
+    EXPECT_FALSE (e.meterPanel().dial (1).isVisible());
+    EXPECT_TRUE (e.meterPanel().truePeakBox (0).isEmpty());
 }
 
 // The calibration's text next to the knob, for every calibration, shows
@@ -113,13 +113,13 @@ TEST_F (EditorLayout, CalibrationTextShowsWholeAtItsNaturalWidth)
             set ("meter", (float) meter);
             set (meter == 0 ? "cal" : "ppm_cal", (float) cal);
             tick();
-            const auto area = editor->calibrationTextArea();
+            const auto area = editor->controlBar().calibrationTextArea();
             const auto text = (cal < 0 ? kMinus : juce::String()) + juce::String (std::abs (cal)) + (meter == 0 ? " dBFS = 0 VU" : " dBFS");
             const auto where = text + " in " + area.toString();
 
             EXPECT_LE (juce::GlyphArrangement::getStringBounds (font, text).getWidth(), (float) area.getWidth()) << where;
 
-            const auto painted = probe::render (640, 360, [this] (juce::Graphics& g) { editor->paint (g); });
+            const auto painted = probe::render (640, 360, [this] (juce::Graphics& g) { editor->controlBar().paint (g); });
             const auto whole = probe::render (640, 360, [&] (juce::Graphics& g) {
                 g.setColour (p.panel);
                 g.fillRect (area);
@@ -188,37 +188,37 @@ TEST_F (EditorLayout, ChoiceButtonsWriteTheirParameterButToggleOnlyOnRefresh)
     auto& e = *editor;
     HostLog host (processor);
 
-    click (e.modeButton (1));  // "PPM"
+    click (e.header().modeButton (1));  // "PPM"
     EXPECT_EQ (host.take(), oneGesture ("meter", 1));
-    EXPECT_EQ (e.choice ("meter"), 1);
-    EXPECT_FALSE (e.modeButton (1).getToggleState());
-    EXPECT_TRUE (e.modeButton (0).getToggleState());
-    EXPECT_TRUE (e.vuHoldButton (0).isVisible());
+    EXPECT_EQ (choiceOf (processor.parameters, "meter"), 1);
+    EXPECT_FALSE (e.header().modeButton (1).getToggleState());
+    EXPECT_TRUE (e.header().modeButton (0).getToggleState());
+    EXPECT_TRUE (e.controlBar().vuHoldButton (0).isVisible());
 
     tick();
-    EXPECT_TRUE (e.modeButton (1).getToggleState());
-    EXPECT_FALSE (e.modeButton (0).getToggleState());
-    EXPECT_FALSE (e.vuHoldButton (0).isVisible());
-    EXPECT_TRUE (e.ppmHoldButton (0).isVisible());
+    EXPECT_TRUE (e.header().modeButton (1).getToggleState());
+    EXPECT_FALSE (e.header().modeButton (0).getToggleState());
+    EXPECT_FALSE (e.controlBar().vuHoldButton (0).isVisible());
+    EXPECT_TRUE (e.controlBar().ppmHoldButton (0).isVisible());
 
     // Clicking the selected button writes its value again and changes nothing else.
     for (int i = 0; i < 2; ++i)
     {
-        click (e.modeButton (1));
+        click (e.header().modeButton (1));
         EXPECT_EQ (host.take(), oneGesture ("meter", 1)) << i;
-        EXPECT_TRUE (e.modeButton (1).getToggleState()) << i;
+        EXPECT_TRUE (e.header().modeButton (1).getToggleState()) << i;
         tick();
-        EXPECT_TRUE (e.modeButton (1).getToggleState()) << i;
-        EXPECT_FALSE (e.modeButton (0).getToggleState()) << i;
+        EXPECT_TRUE (e.header().modeButton (1).getToggleState()) << i;
+        EXPECT_FALSE (e.header().modeButton (0).getToggleState()) << i;
     }
 
-    click (e.ppmModeButton (1));  // "MONO"
+    click (e.controlBar().ppmModeButton (1));  // "MONO"
     EXPECT_EQ (host.take(), oneGesture ("ppm_mode", 1));
-    EXPECT_FALSE (e.ppmModeButton (1).getToggleState());
+    EXPECT_FALSE (e.controlBar().ppmModeButton (1).getToggleState());
     tick();
-    EXPECT_TRUE (e.ppmModeButton (1).getToggleState());
-    EXPECT_TRUE (e.monoView());
-    EXPECT_FALSE (e.dial (1).isVisible());
+    EXPECT_TRUE (e.controlBar().ppmModeButton (1).getToggleState());
+    EXPECT_TRUE (monoViewOf (processor.parameters, processor.channelCount.load()));
+    EXPECT_FALSE (e.meterPanel().dial (1).isVisible());
 }
 
 TEST_F (EditorLayout, LoudnessSwitchesToggleTheirParameterBothWays)
@@ -233,11 +233,11 @@ TEST_F (EditorLayout, LoudnessSwitchesToggleTheirParameterBothWays)
         juce::TextButton& button;
         const char* id;
     };
-    const Case cases[] { { e.shortTermSwitch(), "lufs_s" }, { e.momentarySwitch(), "lufs_m" }, { e.integratedSwitch(), "lufs_i" }, { e.resetOnPlaySwitch(), "lufs_autoreset" } };
+    const Case cases[] { { e.controlBar().shortTermSwitch(), "lufs_s" }, { e.controlBar().momentarySwitch(), "lufs_m" }, { e.controlBar().integratedSwitch(), "lufs_i" }, { e.controlBar().resetOnPlaySwitch(), "lufs_autoreset" } };
 
     for (const auto& c : cases)
     {
-        const auto before = e.choice (c.id);
+        const auto before = choiceOf (processor.parameters, c.id);
         EXPECT_TRUE (c.button.isVisible()) << c.id;
         EXPECT_EQ (c.button.getToggleState(), before == 1) << c.id;
 
@@ -260,10 +260,10 @@ TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
     open();
     auto& e = *editor;
     HostLog host (processor);
-    const std::vector<juce::Component*> controls { &e.targetMenuButton(), &e.customTargetLevel(), &e.loudnessScaleSwitch(), &e.loudnessUnitSwitch() };
+    const std::vector<juce::Component*> controls { &e.header().targetMenuButton(), &e.header().customTargetLevel(), &e.header().loudnessScaleSwitch(), &e.header().loudnessUnitSwitch() };
 
     const auto expectInTheHeader = [&] (const char* what) {
-        const Rect header (e.modeButton (2).getRight(), 0, e.languageSwitch().getX() - e.modeButton (2).getRight(), 40);
+        const Rect header (e.header().modeButton (2).getRight(), 0, e.header().languageSwitch().getX() - e.header().modeButton (2).getRight(), 40);
         for (size_t i = 0; i < controls.size(); ++i)
         {
             if (! controls[i]->isVisible())
@@ -285,9 +285,9 @@ TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
     set ("meter", 2);
     tick();
     host.take();
-    EXPECT_TRUE (e.targetMenuButton().isVisible());
-    EXPECT_FALSE (e.customTargetLevel().isVisible());
-    EXPECT_EQ (e.targetMenuButton().getButtonText(), "EBU R128 " + kMinus + "23");
+    EXPECT_TRUE (e.header().targetMenuButton().isVisible());
+    EXPECT_FALSE (e.header().customTargetLevel().isVisible());
+    EXPECT_EQ (e.header().targetMenuButton().getButtonText(), "EBU R128 " + kMinus + "23");
     expectInTheHeader ("EBU R128");
 
     const struct
@@ -297,11 +297,11 @@ TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
         int next;
         const char* text;
     } steps[] {
-        { e.loudnessScaleSwitch(), "lufs_scale", 1, "+9" },
-        { e.loudnessScaleSwitch(), "lufs_scale", 2, "+18" },
-        { e.loudnessScaleSwitch(), "lufs_scale", 0, "ABS" },
-        { e.loudnessUnitSwitch(), "lufs_unit", 1, "LU" },
-        { e.loudnessUnitSwitch(), "lufs_unit", 0, "LUFS" },
+        { e.header().loudnessScaleSwitch(), "lufs_scale", 1, "+9" },
+        { e.header().loudnessScaleSwitch(), "lufs_scale", 2, "+18" },
+        { e.header().loudnessScaleSwitch(), "lufs_scale", 0, "ABS" },
+        { e.header().loudnessUnitSwitch(), "lufs_unit", 1, "LU" },
+        { e.header().loudnessUnitSwitch(), "lufs_unit", 0, "LUFS" },
     };
 
     for (const auto& s : steps)
@@ -314,19 +314,19 @@ TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
 
     set ("lufs_target", 4);  // Custom, as a host's automation would
     tick();
-    EXPECT_EQ (e.targetMenuButton().getButtonText(), "CUSTOM");
-    EXPECT_TRUE (e.customTargetLevel().isVisible());
+    EXPECT_EQ (e.header().targetMenuButton().getButtonText(), "CUSTOM");
+    EXPECT_TRUE (e.header().customTargetLevel().isVisible());
     expectInTheHeader ("Custom");
 
     set ("lufs_custom", -20.5f);
-    EXPECT_EQ (e.customTargetLevel().getValue(), -20.5);
-    e.customTargetLevel().setValue (-17.3, juce::sendNotificationSync);  // as a drag leaves it
+    EXPECT_EQ (e.header().customTargetLevel().getValue(), -20.5);
+    e.header().customTargetLevel().setValue (-17.3, juce::sendNotificationSync);  // as a drag leaves it
     EXPECT_EQ (processor.parameters.getRawParameterValue ("lufs_custom")->load(), -17.5f);
 
     set ("lufs_target", 2);
     tick();
-    EXPECT_EQ (e.targetMenuButton().getButtonText(), "STREAMING " + kMinus + "14");
-    EXPECT_FALSE (e.customTargetLevel().isVisible());
+    EXPECT_EQ (e.header().targetMenuButton().getButtonText(), "STREAMING " + kMinus + "14");
+    EXPECT_FALSE (e.header().customTargetLevel().isVisible());
 }
 
 // The custom level typed into the window's text box and handed to the
@@ -341,7 +341,7 @@ TEST_F (EditorLayout, TypedCustomLevelReadsTheSameInTheWindowAndThroughTheParame
     auto* parameter = processor.parameters.getParameter ("lufs_custom");
     const auto level = [this] { return processor.parameters.getRawParameterValue ("lufs_custom")->load(); };
     juce::Label* textBox = nullptr;
-    for (auto* child : editor->customTargetLevel().getChildren())
+    for (auto* child : editor->header().customTargetLevel().getChildren())
         if (auto* label = dynamic_cast<juce::Label*> (child))
             textBox = label;
     ASSERT_NE (textBox, nullptr);
@@ -401,35 +401,35 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     {
         set ("meter", (float) meter);
         tick();
-        EXPECT_FALSE (e.loudnessViewSwitch().isVisible()) << meter;
-        EXPECT_FALSE (e.loudnessGraph().isVisible()) << meter;
+        EXPECT_FALSE (e.header().loudnessViewSwitch().isVisible()) << meter;
+        EXPECT_FALSE (e.meterPanel().history().graph().isVisible()) << meter;
     }
 
     processor.shortTerm = -20.0f;  // a short-term needle to show on the dial
     set ("meter", 2);
     tick();
     host.take();
-    EXPECT_TRUE (e.dial (0).needles.showNeedle);
-    EXPECT_TRUE (e.loudnessViewSwitch().isVisible());
-    EXPECT_EQ (e.loudnessViewSwitch().getButtonText(), "DIAL");
-    EXPECT_GE (e.loudnessViewSwitch().getX(), 164);  // right of the title, 14 … 164
-    EXPECT_LT (e.loudnessViewSwitch().getRight(), e.modeButton (0).getX());
-    EXPECT_FALSE (e.loudnessGraph().isVisible());
-    EXPECT_FALSE (e.historySpanButton().isVisible());
+    EXPECT_TRUE (e.meterPanel().dial (0).needles.showNeedle);
+    EXPECT_TRUE (e.header().loudnessViewSwitch().isVisible());
+    EXPECT_EQ (e.header().loudnessViewSwitch().getButtonText(), "DIAL");
+    EXPECT_GE (e.header().loudnessViewSwitch().getX(), 164);  // right of the title, 14 … 164
+    EXPECT_LT (e.header().loudnessViewSwitch().getRight(), e.header().modeButton (0).getX());
+    EXPECT_FALSE (e.meterPanel().history().graph().isVisible());
+    EXPECT_FALSE (e.meterPanel().history().spanButton().isVisible());
 
-    click (e.loudnessViewSwitch());
+    click (e.header().loudnessViewSwitch());
     EXPECT_EQ (host.take(), oneGesture ("lufs_view", 1));
     tick();
-    EXPECT_EQ (e.loudnessViewSwitch().getButtonText(), "HISTORY");
-    ASSERT_TRUE (e.loudnessGraph().isVisible());
+    EXPECT_EQ (e.header().loudnessViewSwitch().getButtonText(), "HISTORY");
+    ASSERT_TRUE (e.meterPanel().history().graph().isVisible());
 
     // The dial's face: everything above the 60 px strip of readouts with their second line.
-    const auto dial = e.dial (0).getBounds();
-    EXPECT_EQ (e.loudnessGraph().getBounds(), dial.withHeight (dial.getHeight() - 60));
-    EXPECT_FALSE (e.dial (0).needles.showNeedle || e.dial (0).needles.showMomentary || e.dial (0).needles.showIntegrated);
-    EXPECT_TRUE (e.historySpanButton().isVisible());
-    EXPECT_TRUE (e.loudnessGraph().getBounds().contains (e.historySpanButton().getBounds()));
-    EXPECT_FALSE (e.historySpanButton().getBounds().intersects (e.loudnessGraph().plotArea().getSmallestIntegerContainer() + e.loudnessGraph().getPosition()));
+    const auto dial = e.meterPanel().dial (0).getBounds();
+    EXPECT_EQ (e.meterPanel().history().graph().getBounds(), dial.withHeight (dial.getHeight() - 60));
+    EXPECT_FALSE (e.meterPanel().dial (0).needles.showNeedle || e.meterPanel().dial (0).needles.showMomentary || e.meterPanel().dial (0).needles.showIntegrated);
+    EXPECT_TRUE (e.meterPanel().history().spanButton().isVisible());
+    EXPECT_TRUE (e.meterPanel().history().graph().getBounds().contains (e.meterPanel().history().spanButton().getBounds()));
+    EXPECT_FALSE (e.meterPanel().history().spanButton().getBounds().intersects (e.meterPanel().history().graph().plotArea().getSmallestIntegerContainer() + e.meterPanel().history().graph().getPosition()));
 
     const struct
     {
@@ -438,30 +438,30 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
         int minutes;
     } spans[] { { 2, "15 MIN", 15 }, { 3, "60 MIN", 60 }, { 0, "1 MIN", 1 }, { 1, "5 MIN", 5 } };
 
-    EXPECT_EQ (e.historySpanButton().getButtonText(), "5 MIN");
+    EXPECT_EQ (e.meterPanel().history().spanButton().getButtonText(), "5 MIN");
     for (const auto& span : spans)
     {
-        click (e.historySpanButton());
+        click (e.meterPanel().history().spanButton());
         EXPECT_EQ (host.take(), oneGesture ("lufs_span", span.next)) << span.text;
         tick();
-        EXPECT_EQ (e.historySpanButton().getButtonText(), span.text);
-        EXPECT_EQ (e.loudnessGraph().axes().spanMinutes, span.minutes);
+        EXPECT_EQ (e.meterPanel().history().spanButton().getButtonText(), span.text);
+        EXPECT_EQ (e.meterPanel().history().graph().axes().spanMinutes, span.minutes);
     }
 
-    click (e.loudnessViewSwitch());
+    click (e.header().loudnessViewSwitch());
     EXPECT_EQ (host.take(), oneGesture ("lufs_view", 0));
     tick();
-    EXPECT_FALSE (e.loudnessGraph().isVisible());
-    EXPECT_FALSE (e.historySpanButton().isVisible());
-    EXPECT_TRUE (e.dial (0).needles.showNeedle);
+    EXPECT_FALSE (e.meterPanel().history().graph().isVisible());
+    EXPECT_FALSE (e.meterPanel().history().spanButton().isVisible());
+    EXPECT_TRUE (e.meterPanel().dial (0).needles.showNeedle);
 
     set ("lufs_view", 1);  // as a host's automation would
     tick();
-    EXPECT_TRUE (e.loudnessGraph().isVisible());
+    EXPECT_TRUE (e.meterPanel().history().graph().isVisible());
     set ("meter", 0);
     tick();
-    EXPECT_FALSE (e.loudnessGraph().isVisible());
-    EXPECT_FALSE (e.loudnessViewSwitch().isVisible());
+    EXPECT_FALSE (e.meterPanel().history().graph().isVisible());
+    EXPECT_FALSE (e.header().loudnessViewSwitch().isVisible());
 }
 
 TEST_F (EditorLayout, SingleChannelShowsOneWideDialAndDisablesTheViewButtons)
@@ -473,10 +473,10 @@ TEST_F (EditorLayout, SingleChannelShowsOneWideDialAndDisablesTheViewButtons)
     {
         set ("meter", (float) meter);
         tick();
-        EXPECT_EQ (e.dial (0).getBounds(), Rect (12, 46, 616, 236));
-        EXPECT_FALSE (e.dial (1).isVisible());
+        EXPECT_EQ (e.meterPanel().dial (0).getBounds(), Rect (12, 46, 616, 236));
+        EXPECT_FALSE (e.meterPanel().dial (1).isVisible());
 
-        const auto button = [&e, meter] (int j) -> juce::TextButton& { return meter == 0 ? e.vuModeButton (j) : e.ppmModeButton (j); };
+        const auto button = [&e, meter] (int j) -> juce::TextButton& { return meter == 0 ? e.controlBar().vuModeButton (j) : e.controlBar().ppmModeButton (j); };
         for (int j = 0; j < 2; ++j)
         {
             EXPECT_TRUE (button (j).isVisible());
@@ -515,20 +515,20 @@ TEST_F (EditorLayout, KnobsReturnToMinusEighteenAndMoveInWholeDecibels)
         juce::ModifierKeys modifiers;
     };
     // A double-click, or a single click with Alt held, returns a knob to -18.
-    for (const auto& c : { Case { e.calibrationKnob(), "cal", 2, {} }, Case { e.alignmentKnob(), "ppm_cal", 2, {} },
-                           Case { e.calibrationKnob(), "cal", 1, juce::ModifierKeys::altModifier },
-                           Case { e.alignmentKnob(), "ppm_cal", 1, juce::ModifierKeys::altModifier } })
+    for (const auto& c : { Case { e.controlBar().calibrationKnob(), "cal", 2, {} }, Case { e.controlBar().alignmentKnob(), "ppm_cal", 2, {} },
+                           Case { e.controlBar().calibrationKnob(), "cal", 1, juce::ModifierKeys::altModifier },
+                           Case { e.controlBar().alignmentKnob(), "ppm_cal", 1, juce::ModifierKeys::altModifier } })
     {
         c.knob.setValue (-9.4, juce::sendNotificationSync);
-        EXPECT_EQ (e.choice (c.parameterId), -9) << c.parameterId;
+        EXPECT_EQ (choiceOf (processor.parameters, c.parameterId), -9) << c.parameterId;
 
         press (c.knob, c.clicks, c.modifiers);
-        EXPECT_EQ (e.choice (c.parameterId), -18) << c.parameterId << ", " << c.clicks << " click(s)";
+        EXPECT_EQ (choiceOf (processor.parameters, c.parameterId), -18) << c.parameterId << ", " << c.clicks << " click(s)";
     }
 
     // A plain single click leaves the value.
-    e.calibrationKnob().setValue (-9.0, juce::sendNotificationSync);
-    press (e.calibrationKnob(), 1, {});
-    EXPECT_EQ (e.choice ("cal"), -9);
+    e.controlBar().calibrationKnob().setValue (-9.0, juce::sendNotificationSync);
+    press (e.controlBar().calibrationKnob(), 1, {});
+    EXPECT_EQ (choiceOf (processor.parameters, "cal"), -9);
 }
 }  // namespace

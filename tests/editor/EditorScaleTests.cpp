@@ -95,25 +95,25 @@ TEST_F (EditorScale, HostsResizeWithinTheLimitsInTheSixteenByNineShape)
 TEST_F (EditorScale, ControlsKeepTheirLayoutAndMouseHitsFollowTheScale)
 {
     open();
-    const auto ppmAtFull = shownCentre (editor->modeButton (1));
-    const auto monoAtFull = shownCentre (editor->vuModeButton (1));
+    const auto ppmAtFull = shownCentre (editor->header().modeButton (1));
+    const auto monoAtFull = shownCentre (editor->controlBar().vuModeButton (1));
 
     editor->showAtScale (150);
     ASSERT_EQ (size(), juce::Point<int> (960, 540));
     editor->setVisible (true);  // hit tests find visible components only
 
     // Laid out in design pixels as at 100 %, shown half as large again.
-    EXPECT_EQ (editor->modeButton (1).getBounds(), Rect (294, 9, 52, 22));
-    EXPECT_EQ (editor->dial (1).getBounds(), Rect (328, 52, 300, 200));
-    for (auto* control : { (juce::Component*) &editor->modeButton (1), (juce::Component*) &editor->vuModeButton (1),
-                           (juce::Component*) &editor->calibrationKnob(), (juce::Component*) &editor->dial (1) })
+    EXPECT_EQ (editor->header().modeButton (1).getBounds(), Rect (294, 9, 52, 22));
+    EXPECT_EQ (editor->meterPanel().dial (1).getBounds(), Rect (328, 52, 300, 200));
+    for (auto* control : { (juce::Component*) &editor->header().modeButton (1), (juce::Component*) &editor->controlBar().vuModeButton (1),
+                           (juce::Component*) &editor->controlBar().calibrationKnob(), (juce::Component*) &editor->meterPanel().dial (1) })
     {
         const auto centre = shownCentre (*control);
         EXPECT_EQ (editor->getComponentAt (centre), control) << centre.toString();
     }
-    EXPECT_EQ (shownCentre (editor->modeButton (1)), ppmAtFull * 3 / 2);
-    EXPECT_EQ (shownCentre (editor->vuModeButton (1)), monoAtFull * 3 / 2);
-    EXPECT_NE (editor->getComponentAt (ppmAtFull), &editor->modeButton (1));
+    EXPECT_EQ (shownCentre (editor->header().modeButton (1)), ppmAtFull * 3 / 2);
+    EXPECT_EQ (shownCentre (editor->controlBar().vuModeButton (1)), monoAtFull * 3 / 2);
+    EXPECT_NE (editor->getComponentAt (ppmAtFull), &editor->header().modeButton (1));
 
     // Tooltips are laid out and drawn inside the scaled content; the corner grows with it.
     EXPECT_EQ (editor->tooltips()->getParentComponent(), &editor->designContent());

@@ -1,14 +1,33 @@
 #pragma once
 
+#include "editor/DesignLayer.h"
 #include "editor/LanguageChoice.h"
 #include "editor/VelmoraEditor.h"
 #include "look/Palette.h"
 #include "plugin/VelmoraAudioProcessor.h"
+#include "reading/ParameterReading.h"
 #include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
+
+// The window's controls: what each of its parts holds, and whatever lies
+// on the design itself.
+inline std::vector<juce::Component*> controlsOf (VelmoraEditor& editor)
+{
+    std::vector<juce::Component*> controls;
+    for (auto* child : editor.designContent().getChildren())
+    {
+        if (dynamic_cast<DesignLayer*> (child) == nullptr)
+            controls.push_back (child);
+        else
+            for (auto* control : child->getChildren())
+                controls.push_back (control);
+    }
+    return controls;
+}
 
 // A processor prepared for stereo or mono, and its editor with the timer
 // stopped: tests drive the refresh loop themselves with chosen times.

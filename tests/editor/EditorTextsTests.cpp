@@ -11,26 +11,26 @@ TEST_F (EditorTexts, LanguageButtonSwitchesTooltipsAndIsRemembered)
 {
     open();
     auto& e = *editor;
-    EXPECT_EQ (e.languageSwitch().getButtonText(), "EN");
-    EXPECT_EQ (ui::tipInLanguage (e.loudnessResetButton().getTooltip(), ui::langEn()),
+    EXPECT_EQ (e.header().languageSwitch().getButtonText(), "EN");
+    EXPECT_EQ (ui::tipInLanguage (e.controlBar().resetButton().getTooltip(), ui::langEn()),
                "Resets the integrated loudness, the loudness range and the maxima (and the held true peak).");
 
-    e.languageSwitch().onClick();
+    e.header().languageSwitch().onClick();
     EXPECT_FALSE (ui::langEn());
-    EXPECT_EQ (e.languageSwitch().getButtonText(), "ES");
-    EXPECT_EQ (ui::tipInLanguage (e.loudnessResetButton().getTooltip(), ui::langEn()),
+    EXPECT_EQ (e.header().languageSwitch().getButtonText(), "ES");
+    EXPECT_EQ (ui::tipInLanguage (e.controlBar().resetButton().getTooltip(), ui::langEn()),
                juce::String::fromUTF8 ("Pone a cero la sonoridad integrada, el rango de sonoridad y los m\xc3\xa1ximos "
                                        "(y el true peak retenido)."));
     EXPECT_EQ (settings()->getIntValue ("lang", 7), 0);
 
     VelmoraEditor second (processor);
-    EXPECT_EQ (second.languageSwitch().getButtonText(), "ES");
+    EXPECT_EQ (second.header().languageSwitch().getButtonText(), "ES");
 }
 
 TEST_F (EditorTexts, EveryControlHasABilingualTooltip)
 {
     open();
-    for (auto* child : editor->designContent().getChildren())
+    for (auto* child : controlsOf (*editor))
     {
         auto* client = dynamic_cast<juce::SettableTooltipClient*> (child);
         if (client == nullptr || dynamic_cast<Dial*> (child) != nullptr)
@@ -46,7 +46,7 @@ TEST_F (EditorTexts, EachLoudnessReadingHasItsOwnBilingualTooltip)
 {
     set ("meter", 2);
     open();
-    const auto& dial = editor->dial (0);
+    const auto& dial = editor->meterPanel().dial (0);
     const auto stripY = dial.getHeight() - 10;
     const auto columns = (int) dial.readouts.size();
     ASSERT_EQ (columns, 5);

@@ -494,14 +494,14 @@ TEST_F (EmbeddedView, EditorAndEmbeddedViewEachSeeEveryPeak)
     const auto& embeddedHold = view().meter.channel (0).truePeak;
     editor.refresh (now);
     paintAt (now);
-    EXPECT_GT (editor.meterView().channel (0).truePeak.value, 0.45);
+    EXPECT_GT (editor.meterPanel().meterView().channel (0).truePeak.value, 0.45);
     EXPECT_GT (embeddedHold.value, 0.45);
 
     processor.processBlock (block, midi);
     paintAt (now + 5.0);
     editor.refresh (now + 5.0);
     EXPECT_GT (embeddedHold.value, 0.45);
-    EXPECT_GT (editor.meterView().channel (0).truePeak.value, 0.45);
+    EXPECT_GT (editor.meterPanel().meterView().channel (0).truePeak.value, 0.45);
 }
 
 TEST (ReaperEmbedObject, IsTheProcessorsExtensionForItsWholeLife)

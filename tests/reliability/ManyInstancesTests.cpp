@@ -111,7 +111,7 @@ TEST (ManyInstances, ReadingsStayPerInstanceWhileThemeAndLanguageSwitch)
     EXPECT_EQ (settings()->getIntValue ("lang", -1), english ? 1 : 0);
 
     // The language button's own text changes only in the window where it was pressed.
-    EXPECT_EQ (editors.front()->languageSwitch().getButtonText(), english ? "EN" : "ES");
+    EXPECT_EQ (editors.front()->header().languageSwitch().getButtonText(), english ? "EN" : "ES");
 
     for (int i = 0; i < kInstances; ++i)
     {

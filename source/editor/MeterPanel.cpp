@@ -1,12 +1,10 @@
-// The editor's refresh loop: keeps the controls in step with the parameters,
-// and the needles, ghosts, holds and readouts in step with the readings.
-
-#include "VelmoraEditor.h"
+#include "MeterPanel.h"
 
 #include "editor/BilingualText.h"
 #include "editor/LanguageChoice.h"
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
+#include "look/InterfaceText.h"
 #include "look/Palette.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
@@ -14,6 +12,7 @@
 #include "reading/LoudnessScale.h"
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
+#include "shared/ScopedDrawing.h"
 
 namespace
 {
@@ -36,56 +35,100 @@ Dial::Readout withTooltip (Dial::Readout readout, const juce::String& tooltip)
     readout.tooltip = tooltip;
     return readout;
 }
+
+juce::String truePeakBoxText (double level)
+{
+    return truePeakText (level) + " dBTP";
+}
 }  // namespace
 
-void VelmoraEditor::refresh (double now)
+MeterPanel::MeterPanel (VelmoraAudioProcessor& owner)
+    : proc (owner),
+      historyPanel (owner)
 {
-    if (ui::lightTheme() != shownLightTheme)
-        applyTheme();
+    for (auto& dial : dials)
+        addAndMakeVisible (dial);
 
-    const auto key = currentViewKey (proc.parameters, proc.channelCount.load());
-    const auto shownKey = view.key();
-    const double shortTerm = proc.shortTerm.load();
+    addChildComponent (historyPanel.graph());
+    addChildComponent (historyPanel.spanButton());
+}
 
-    if (view.advance (key, proc.channels, readerEditor, shortTerm, now))
-        refreshControls (key, shownKey);
+MeterPanel::~MeterPanel() = default;
 
-    refreshLoudnessTargetControls();
-    readHistory();
+void MeterPanel::paint (juce::Graphics& g)
+{
+    const ui::ScopedDrawing drawing;
+    const auto& p = ui::palette();
+
+    if (monoViewOf (proc.parameters, proc.channelCount.load()))
+        return;
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        const auto level = view.channel ((int) channel).truePeak.value;
+        const auto box = truePeakBoxes[channel];
+        const juce::Rectangle<int> textArea (box.getX() + 10, box.getY(), std::max (0, box.getWidth() - 20),
+                                             std::max (0, box.getHeight()));
+
+        g.setColour (p.panel);
+        g.fillRoundedRectangle (box.toFloat(), 3.0f);
+
+        g.setColour (p.dimText);
+        g.setFont (bold (10.0f));
+        g.drawText ("TRUE PEAK", textArea, juce::Justification::centredLeft, true);
+
+        g.setColour (truePeakColour (level, p));
+        g.setFont (juce::Font (juce::FontOptions (15.0f).withStyle ("Bold")));
+        g.drawText (truePeakBoxText (level), textArea, juce::Justification::centredRight, true);
+    }
+}
+
+bool MeterPanel::advance (const ViewKey& key, double shortTerm, double now)
+{
+    return view.advance (key, proc.channels, readerEditor, shortTerm, now);
+}
+
+void MeterPanel::layOut (bool mono)
+{
+    if (mono)
+    {
+        dials[0].setBounds (12, 46, 616, 236);
+        dials[1].setVisible (false);
+        truePeakBoxes = {};
+    }
+    else
+    {
+        dials[0].setBounds (12, 52, 300, 200);
+        dials[1].setBounds (328, 52, 300, 200);
+        dials[1].setVisible (true);
+        truePeakBoxes = { juce::Rectangle<int> (12, 256, 300, 26), juce::Rectangle<int> (328, 256, 300, 26) };
+    }
+
+    historyPanel.layOut (dials[0].getBounds());
+}
+
+void MeterPanel::show (const ViewKey& key, double shortTerm)
+{
+    historyPanel.read();
 
     for (int channel = 0; channel < 3; ++channel)
         showChannel (channel, key, shortTerm);
 
     if (key.mono == 0)
-        content.repaint (truePeakBoxes[0].getUnion (truePeakBoxes[1]));
+        repaint (truePeakBoxes[0].getUnion (truePeakBoxes[1]));
 }
 
-void VelmoraEditor::refreshControls (const ViewKey& key, const ViewKey& shownKey)
+void MeterPanel::restartTruePeakHolds()
 {
-    const auto showChoice = [] (auto& buttons, int selected) {
-        for (size_t j = 0; j < buttons.size(); ++j)
-            buttons[j].setToggleState ((int) j == selected, juce::dontSendNotification);
-    };
-    showChoice (modeButtons, key.meter);
-    showChoice (vuHoldButtons, choice (pid::kHold));
-    showChoice (ppmHoldButtons, choice (pid::kPpmHold));
-    showChoice (tpHoldButtons, choice (pid::kLufsHold));
-    showChoice (ppmTypeButtons, key.ppmType);
-
-    const auto stereo = key.channelCount > 1;
-    showChoice (vuModeButtons, stereo ? choice (pid::kMode) : 1);
-    showChoice (ppmModeButtons, stereo ? choice (pid::kPpmMode) : 1);
-    for (auto* pair : { &vuModeButtons, &ppmModeButtons })
-        for (auto& b : *pair)
-            b.setEnabled (stereo);
-
-    if (key.meter != shownKey.meter || key.mono != shownKey.mono || key.channelCount != shownKey.channelCount)
-        layOutControls();
-
-    repaint();
+    view.restartTruePeakHolds();
 }
 
-void VelmoraEditor::showChannel (int channel, const ViewKey& key, double shortTerm)
+void MeterPanel::setTooltips()
+{
+    historyPanel.setTooltips();
+}
+
+void MeterPanel::showChannel (int channel, const ViewKey& key, double shortTerm)
 {
     const auto mono = key.mono == 1;
     if (mono != (channel == 2))
@@ -98,7 +141,7 @@ void VelmoraEditor::showChannel (int channel, const ViewKey& key, double shortTe
     if (key.meter == kLufsMode)
     {
         const auto loudness = loudnessScaleOf (proc.parameters);
-        refreshHistory (loudness);
+        historyPanel.refresh (loudness, dials[0].getBounds());
         showScale (dial, loudness.dialScale(), &loudness);
         showLoudness (dial, shortTerm, proc.channels[(size_t) channel], loudness, truePeak);
         return;
@@ -115,7 +158,7 @@ void VelmoraEditor::showChannel (int channel, const ViewKey& key, double shortTe
         showStripLabels (dial, channel, key);
 }
 
-void VelmoraEditor::showScale (Dial& dial, int scale, const LoudnessScale* loudness)
+void MeterPanel::showScale (Dial& dial, int scale, const LoudnessScale* loudness)
 {
     const auto targetChanged = showTargetOn (dial, loudness, loudness != nullptr ? loudnessTextsFor (*loudness).scaleName : juce::String());
 
@@ -126,8 +169,8 @@ void VelmoraEditor::showScale (Dial& dial, int scale, const LoudnessScale* loudn
     }
 }
 
-void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelReadings& readings,
-                                  const LoudnessScale& loudness, double truePeak)
+void MeterPanel::showLoudness (Dial& dial, double shortTerm, const ChannelReadings& readings,
+                               const LoudnessScale& loudness, double truePeak)
 {
     const double momentaryLoudness = proc.momentary.load(), integratedLoudness = proc.integrated.load();
     const auto& p = ui::palette();
@@ -137,7 +180,7 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
     const auto reading = [&loudness] (double lufs) { return loudnessReading (lufs, loudness); };
     const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak, target.ceiling), "dBTP", truePeakColour (truePeak, p, target.ceiling) };
     auto needles = loudnessNeedles (proc.parameters, shortTerm, momentaryLoudness, integratedLoudness);
-    if (graph.isVisible())  // the graph covers the face: no needle to move under it
+    if (historyPanel.graph().isVisible())  // the graph covers the face: no needle to move under it
         needles.showNeedle = needles.showMomentary = needles.showIntegrated = false;
 
     dial.setNeedles (needles);
@@ -168,7 +211,7 @@ void VelmoraEditor::showLoudness (Dial& dial, double shortTerm, const ChannelRea
                        texts.truePeakTip) });
 }
 
-const VelmoraEditor::LoudnessTexts& VelmoraEditor::loudnessTextsFor (const LoudnessScale& loudness)
+const MeterPanel::LoudnessTexts& MeterPanel::loudnessTextsFor (const LoudnessScale& loudness)
 {
     auto& t = loudnessTexts;
     const auto english = ui::langEn();
@@ -199,12 +242,12 @@ const VelmoraEditor::LoudnessTexts& VelmoraEditor::loudnessTextsFor (const Loudn
     return t;
 }
 
-void VelmoraEditor::showLevelNeedles (Dial& dial, double needle, double ghostPeak, bool showGhost)
+void MeterPanel::showLevelNeedles (Dial& dial, double needle, double ghostPeak, bool showGhost)
 {
     dial.setNeedles (DialNeedles::level (needle, ghostPeak, showGhost));
 }
 
-void VelmoraEditor::showStripLabels (Dial& dial, int channel, const ViewKey& key)
+void MeterPanel::showStripLabels (Dial& dial, int channel, const ViewKey& key)
 {
     dial.setReadouts ({});
     // The scale's name: the mode's in VU mode, the PPM type's in PPM mode.
@@ -220,8 +263,8 @@ void VelmoraEditor::showStripLabels (Dial& dial, int channel, const ViewKey& key
     }
 }
 
-void VelmoraEditor::showLevelReadouts (Dial& dial, const MeterView::Channel& shown, const ViewKey& key,
-                                       const Dial::Readout& truePeakReadout)
+void MeterPanel::showLevelReadouts (Dial& dial, const MeterView::Channel& shown, const ViewKey& key,
+                                    const Dial::Readout& truePeakReadout)
 {
     const auto vuMode = key.meter == kVuMode;
     const auto ppmType = static_cast<vm::PpmType> (key.ppmType);

@@ -1,0 +1,31 @@
+#include "ChoiceButtons.h"
+
+#include "reading/ParameterReading.h"
+
+void writeChoice (juce::AudioProcessorValueTreeState& parameters, const char* parameterId, int index)
+{
+    auto* parameter = parameters.getParameter (parameterId);
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) index));
+    parameter->endChangeGesture();
+}
+
+template <size_t N>
+void setUpChoiceButtons (std::array<juce::TextButton, N>& buttons, juce::AudioProcessorValueTreeState& parameters,
+                         const char* parameterId, juce::Component& parent)
+{
+    const auto texts = choiceTexts (parameters, parameterId);
+    jassert (texts.size() == (int) N);
+
+    for (size_t j = 0; j < N; ++j)
+    {
+        buttons[j].setButtonText (texts[(int) j]);
+        buttons[j].onClick = [&parameters, parameterId, j] { writeChoice (parameters, parameterId, (int) j); };
+        parent.addChildComponent (buttons[j]);
+    }
+}
+
+// The groups the window has: the modes and PPM types (3), the views (2), the holds (4).
+template void setUpChoiceButtons (std::array<juce::TextButton, 2>&, juce::AudioProcessorValueTreeState&, const char*, juce::Component&);
+template void setUpChoiceButtons (std::array<juce::TextButton, 3>&, juce::AudioProcessorValueTreeState&, const char*, juce::Component&);
+template void setUpChoiceButtons (std::array<juce::TextButton, 4>&, juce::AudioProcessorValueTreeState&, const char*, juce::Component&);

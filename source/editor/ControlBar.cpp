@@ -1,0 +1,256 @@
+#include "ControlBar.h"
+
+#include "BilingualText.h"
+#include "ChoiceButtons.h"
+#include "display/SignedText.h"
+#include "look/InterfaceText.h"
+#include "look/Palette.h"
+#include "reading/ParameterReading.h"
+#include "shared/ParameterIds.h"
+#include "shared/ScopedDrawing.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr auto kKnobArc = juce::MathConstants<float>::pi * 0.75f;  // ±135°
+
+void setUpKnob (juce::Slider& knob)
+{
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+}
+
+// Cuts slots off the left of the bar, as wide as asked or as what remains.
+class BarCursor
+{
+public:
+    explicit BarCursor (juce::Rectangle<int> bar) : remaining (bar) {}
+
+    juce::Rectangle<int> take (int width) { return remaining.removeFromLeft (std::min (width, remaining.getWidth())); }
+
+private:
+    juce::Rectangle<int> remaining;
+};
+}  // namespace
+
+ControlBar::ControlBar (juce::AudioProcessorValueTreeState& state)
+    : parameters (state)
+{
+    setUpKnob (calKnob);
+    setUpKnob (alignKnob);
+
+    setUpChoiceButtons (vuHoldButtons, parameters, pid::kHold, *this);
+    setUpChoiceButtons (vuModeButtons, parameters, pid::kMode, *this);
+    setUpChoiceButtons (ppmTypeButtons, parameters, pid::kPpmType, *this);
+    setUpChoiceButtons (ppmHoldButtons, parameters, pid::kPpmHold, *this);
+    setUpChoiceButtons (ppmModeButtons, parameters, pid::kPpmMode, *this);
+    setUpChoiceButtons (tpHoldButtons, parameters, pid::kLufsHold, *this);
+
+    for (auto* knob : { &calKnob, &alignKnob })
+    {
+        addChildComponent (*knob);
+        knob->setRotaryParameters (-kKnobArc, kKnobArc, true);
+    }
+    calAttachment = std::make_unique<SliderAttachment> (parameters, pid::kCal, calKnob);
+    alignAttachment = std::make_unique<SliderAttachment> (parameters, pid::kPpmCal, alignKnob);
+    calKnob.setDoubleClickReturnValue (true, defaultPlainValue (parameters, pid::kCal));
+    alignKnob.setDoubleClickReturnValue (true, defaultPlainValue (parameters, pid::kPpmCal));
+
+    for (auto* toggle : { &shortTermButton, &momentaryButton, &integratedButton, &autoResetButton })
+    {
+        toggle->setClickingTogglesState (true);
+        addChildComponent (*toggle);
+    }
+    shortTermAttachment = std::make_unique<ButtonAttachment> (parameters, pid::kLufsS, shortTermButton);
+    momentaryAttachment = std::make_unique<ButtonAttachment> (parameters, pid::kLufsM, momentaryButton);
+    integratedAttachment = std::make_unique<ButtonAttachment> (parameters, pid::kLufsI, integratedButton);
+    autoResetAttachment = std::make_unique<ButtonAttachment> (parameters, pid::kLufsAutoReset, autoResetButton);
+
+    reset.onClick = [this] {
+        if (onReset != nullptr)
+            onReset();
+    };
+    addChildComponent (reset);
+}
+
+ControlBar::~ControlBar() = default;
+
+void ControlBar::paint (juce::Graphics& g)
+{
+    const ui::ScopedDrawing drawing;
+    const auto& p = ui::palette();
+
+    g.setColour (p.panel);
+    g.fillRect (0, 300, 640, 60);
+
+    g.setColour (p.dimText);
+    g.setFont (bold (10.0f));
+    for (const auto& label : barLabels)
+        g.drawText (label.text, label.area, juce::Justification::centredLeft, true);
+
+    if (! calTextArea.isEmpty())
+    {
+        const auto vuMode = choiceOf (parameters, pid::kMeter) == kVuMode;
+        const auto cal = choiceOf (parameters, vuMode ? pid::kCal : pid::kPpmCal);
+        g.setColour (p.text);
+        g.setFont (juce::Font (juce::FontOptions (12.5f)));
+        // Its slot holds every calibration's text; anything longer would be cut with "…".
+        g.drawText ((cal < 0 ? kMinus : juce::String()) + juce::String (std::abs (cal)) + (vuMode ? " dBFS = 0 VU" : " dBFS"),
+                    calTextArea, juce::Justification::centredLeft, true);
+    }
+}
+
+void ControlBar::layOut (int meter)
+{
+    hideAll();
+    barLabels.clear();
+    calTextArea = {};
+    placeControls (meter);
+}
+
+void ControlBar::hideAll()
+{
+    for (juce::Component* c : { (juce::Component*) &calKnob, (juce::Component*) &alignKnob,
+                                (juce::Component*) &shortTermButton, (juce::Component*) &momentaryButton,
+                                (juce::Component*) &integratedButton, (juce::Component*) &reset,
+                                (juce::Component*) &autoResetButton })
+        c->setVisible (false);
+
+    for (auto* group : { vuHoldButtons.data(), ppmHoldButtons.data(), tpHoldButtons.data() })
+        for (int j = 0; j < 4; ++j)
+            group[j].setVisible (false);
+
+    for (auto& b : vuModeButtons)
+        b.setVisible (false);
+    for (auto& b : ppmModeButtons)
+        b.setVisible (false);
+    for (auto& b : ppmTypeButtons)
+        b.setVisible (false);
+}
+
+void ControlBar::placeControls (int meter)
+{
+    BarCursor bar ({ 14, 310, 612, 40 });
+
+    const auto place = [&bar] (juce::Component& c, int width) {
+        const auto s = bar.take (width);
+        c.setBounds (s.getX() + 1, s.getY() + 6, std::max (0, s.getWidth() - 2), std::max (0, s.getHeight() - 12));
+        c.setVisible (true);
+    };
+    const auto label = [this, &bar] (int width, const char* text) { barLabels.push_back ({ bar.take (width), text }); };
+    const auto knob = [&bar] (juce::Slider& k, int width) {
+        k.setBounds (bar.take (width));
+        k.setVisible (true);
+    };
+    const auto calText = [this, &bar] (int width, int inset) {
+        const auto s = bar.take (width);
+        calTextArea = { s.getX() + inset, s.getY(), std::max (0, s.getWidth() - inset), s.getHeight() };
+    };
+    const auto gap = [&bar] (int width) { bar.take (width); };
+
+    switch (meter)
+    {
+        case kVuMode:
+            label (32, "CAL");
+            knob (calKnob, 40);
+            calText (104, 8);  // "−24 dBFS = 0 VU" whole
+            gap (6);
+            label (38, "HOLD");
+            for (auto& b : vuHoldButtons)
+                place (b, 38);
+            gap (12);
+            place (vuModeButtons[0], 60);
+            place (vuModeButtons[1], 60);
+            break;
+
+        case kPpmMode:
+            for (auto& b : ppmTypeButtons)
+                place (b, 38);
+            gap (10);
+            label (40, "ALIGN");
+            knob (alignKnob, 36);
+            calText (62, 6);
+            gap (8);
+            label (36, "HOLD");
+            for (auto& b : ppmHoldButtons)
+                place (b, 34);
+            gap (8);
+            place (ppmModeButtons[0], 58);
+            place (ppmModeButtons[1], 58);
+            break;
+
+        default:
+            place (shortTermButton, 84);
+            gap (4);
+            place (momentaryButton, 84);
+            gap (4);
+            place (integratedButton, 84);
+            gap (10);
+            place (reset, 58);
+            gap (2);  // close to RESET: together they read "RESET ON PLAY"
+            place (autoResetButton, 68);
+            gap (10);
+            label (54, "HOLD TP");
+            for (auto& b : tpHoldButtons)
+                place (b, 34);
+            break;
+    }
+}
+
+void ControlBar::showChoices (const ViewKey& key)
+{
+    showChoice (vuHoldButtons, choiceOf (parameters, pid::kHold));
+    showChoice (ppmHoldButtons, choiceOf (parameters, pid::kPpmHold));
+    showChoice (tpHoldButtons, choiceOf (parameters, pid::kLufsHold));
+    showChoice (ppmTypeButtons, key.ppmType);
+
+    const auto stereo = key.channelCount > 1;
+    showChoice (vuModeButtons, stereo ? choiceOf (parameters, pid::kMode) : 1);
+    showChoice (ppmModeButtons, stereo ? choiceOf (parameters, pid::kPpmMode) : 1);
+    for (auto* pair : { &vuModeButtons, &ppmModeButtons })
+        for (auto& b : *pair)
+            b.setEnabled (stereo);
+}
+
+void ControlBar::setTooltips()
+{
+    const auto setTip = [] (auto& controls, const juce::String& text) {
+        for (auto& c : controls)
+            c.setTooltip (text);
+    };
+
+    calKnob.setTooltip (ui::tip ("Calibraci\xc3\xb3n del VU: el nivel en dBFS (pico de un seno) que marca 0 VU. Doble clic vuelve a -18.",
+                                 "VU calibration: the level in dBFS (sine peak) that reads 0 VU. Double-click returns to -18."));
+
+    alignKnob.setTooltip (ui::tip ("Alineaci\xc3\xb3n del PPM: el nivel en dBFS (pico de un seno) que marca TEST (EBU), 4 (BBC) o -9 (DIN). "
+                                   "Doble clic vuelve a -18.",
+                                   "PPM alignment: the level in dBFS (sine peak) that reads TEST (EBU), 4 (BBC) or -9 (DIN). "
+                                   "Double-click returns to -18."));
+
+    const auto holdTip = ui::tip ("Retenci\xc3\xb3n: cu\xc3\xa1nto se quedan la aguja fantasma en lo m\xc3\xa1s alto y el n\xc3\xbamero del true peak en su m\xc3\xa1ximo.",
+                                  "Hold: how long the ghost needle stays at the highest point and the true peak number at its maximum.");
+    setTip (vuHoldButtons, holdTip);
+    setTip (ppmHoldButtons, holdTip);
+
+    setTip (tpHoldButtons, ui::tip ("Retenci\xc3\xb3n del n\xc3\xbamero de true peak.", "Hold of the true peak number."));
+
+    const auto viewTip = ui::tip ("STEREO: una aguja por canal. MONO: una aguja con (L + R) / 2.",
+                                  "STEREO: one needle per channel. MONO: one needle with (L + R) / 2.");
+    setTip (vuModeButtons, viewTip);
+    setTip (ppmModeButtons, viewTip);
+
+    setTip (ppmTypeButtons, ui::tip ("Tipo de PPM: EBU (IIb, -12 a +12), BBC (IIa, marcas 1 a 7) o DIN (I, -50 a +5, m\xc3\xa1s r\xc3\xa1pido).", "PPM type: EBU (IIb, -12 to +12), BBC (IIa, marks 1 to 7) or DIN (I, -50 to +5, faster)."));
+
+    shortTermButton.setTooltip (ui::tip ("Aguja de la sonoridad a corto plazo (3 s).", "Short-term loudness needle (3 s)."));
+    momentaryButton.setTooltip (ui::tip ("Aguja de la sonoridad moment\xc3\xa1nea (400 ms).", "Momentary loudness needle (400 ms)."));
+    integratedButton.setTooltip (ui::tip ("Aguja de la sonoridad integrada (desde el \xc3\xbaltimo RESET).",
+                                          "Integrated loudness needle (since the last RESET)."));
+    reset.setTooltip (ui::tip ("Pone a cero la sonoridad integrada, el rango de sonoridad y los m\xc3\xa1ximos "
+                               "(y el true peak retenido).",
+                               "Resets the integrated loudness, the loudness range and the maxima (and the held true peak)."));
+    autoResetButton.setTooltip (ui::tip ("RESET al reproducir: encendido, la medida de sonoridad vuelve a empezar cada vez que "
+                                         "el anfitri\xc3\xb3n empieza a reproducir.",
+                                         "RESET on play: when on, the loudness measurement starts again each time the host "
+                                         "starts playing."));
+}
