@@ -42,10 +42,10 @@ void paintLoop (benchmark::State& state, Dial& dial, bool changeCaption = false,
             dial.readouts[0].caption = dial.readouts[0].caption == "SHORT-TERM" ? "SHORT TERM" : "SHORT-TERM";
 
         phase = phase > 0.9 ? 0.0 : phase + 0.013;
-        dial.needle = phase;
-        dial.ghost = 0.95 - phase * 0.5;
-        dial.momentary = 1.0 - phase;
-        dial.integrated = 0.5 + 0.1 * phase;
+        dial.needles.needle = phase;
+        dial.needles.ghost = 0.95 - phase * 0.5;
+        dial.needles.momentary = 1.0 - phase;
+        dial.needles.integrated = 0.5 + 0.1 * phase;
 
         juce::Graphics g (image);
         dial.paint (g);
@@ -60,7 +60,7 @@ void fullFace616x236FourReadouts (benchmark::State& state, bool keep, bool chang
     dial.drawEverythingForReference = ! keep;
     dial.setSize (616, 236);
     dial.scale = 4;
-    dial.showGhost = dial.showMomentary = dial.showIntegrated = true;
+    dial.needles.showGhost = dial.needles.showMomentary = dial.needles.showIntegrated = true;
     dial.readouts = fourReadouts();
     paintLoop (state, dial, changeCaption, target);
 }
@@ -71,7 +71,7 @@ void fullFace300x200Labels (benchmark::State& state, bool keep)
     dial.drawEverythingForReference = ! keep;
     dial.setSize (300, 200);
     dial.scale = 1;
-    dial.showGhost = true;
+    dial.needles.showGhost = true;
     dial.channelLabel = "L";
     dial.scaleLabel = "EBU";
     paintLoop (state, dial);
@@ -90,7 +90,7 @@ void BM_MiniFace200x80 (benchmark::State& state)
     Dial dial;
     dial.setSize (200, 80);
     dial.mini = true;
-    dial.showGhost = true;
+    dial.needles.showGhost = true;
     paintLoop (state, dial);
 }
 

@@ -88,11 +88,11 @@ void BM_MiniDialAlone200x80Layout (benchmark::State& state)
     {
         Dial dial;
         dial.mini = true;
-        dial.showGhost = true;
+        dial.needles.showGhost = true;
         dial.setSize (area.getWidth(), area.getHeight());
         phase = phase > 0.9 ? 0.0 : phase + 0.013;
-        dial.needle = phase;
-        dial.ghost = 0.95 - 0.5 * phase;
+        dial.needles.needle = phase;
+        dial.needles.ghost = 0.95 - 0.5 * phase;
         juce::Graphics g (image);
         dial.paintEntireComponent (g, false);
         benchmark::DoNotOptimize (image.getPixelData());

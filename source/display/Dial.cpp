@@ -93,20 +93,20 @@ void drawRadial (juce::Graphics& g, float cx, float cy, double fraction, float f
 
 /** The needles, back to front, so that the primary needle lies on top. */
 template <typename DrawNeedle>
-void drawNeedles (const Dial& d, const ui::Palette& p, DrawNeedle&& draw)
+void drawNeedles (const DialNeedles& n, const ui::Palette& p, DrawNeedle&& draw)
 {
     // A ghost resting on the needle would only thicken it.
-    if (d.showGhost && d.ghost > d.needle + 0.002)
-        draw (d.ghost, p.ghost);
+    if (n.showGhost && n.ghost > n.needle + 0.002)
+        draw (n.ghost, p.ghost);
 
-    if (d.showMomentary)
-        draw (d.momentary, p.ghost);
+    if (n.showMomentary)
+        draw (n.momentary, p.ghost);
 
-    if (d.showIntegrated)
-        draw (d.integrated, p.integrated);
+    if (n.showIntegrated)
+        draw (n.integrated, p.integrated);
 
-    if (d.showNeedle)
-        draw (d.needle, p.needle);
+    if (n.showNeedle)
+        draw (n.needle, p.needle);
 }
 }  // namespace
 
@@ -132,6 +132,12 @@ void Dial::setReadouts (std::vector<Readout> newReadouts)
         if (! (old[j] == readouts[j]))
             repaint (juce::Rectangle<float> (static_cast<float> (j) * c.columnWidth, numbersTop, c.columnWidth, l.height - numbersTop)
                          .getSmallestIntegerContainer());
+}
+
+void Dial::setNeedles (const DialNeedles& newNeedles)
+{
+    if (needles.set (newNeedles))
+        repaintMoved();
 }
 
 void Dial::repaintMoved()
@@ -175,7 +181,7 @@ juce::RectangleList<int> Dial::needleAreas (const ui::DialLayout& l) const
 {
     juce::RectangleList<int> areas;
     const auto margin = 0.5f * needleThickness (l) + 1.0f;
-    drawNeedles (*this, ui::palette(), [&] (double value, juce::Colour) {
+    drawNeedles (needles, ui::palette(), [&] (double value, juce::Colour) {
         const juce::Rectangle<float> line (vm::scalePoint (l.cx, l.cy, needleInner (l), value),
                                            vm::scalePoint (l.cx, l.cy, needleOuter (l), value));
         areas.addWithoutMerging (line.expanded (margin).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
@@ -318,7 +324,7 @@ void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::
 
 void Dial::paintFullNeedles (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
 {
-    drawNeedles (*this, p, [&] (double value, juce::Colour colour) {
+    drawNeedles (needles, p, [&] (double value, juce::Colour colour) {
         g.setColour (colour);
         drawRadial (g, l.cx, l.cy, value, needleInner (l), needleOuter (l), needleThickness (l));
     });
@@ -601,7 +607,7 @@ void Dial::paintMiniNeedles (juce::Graphics& g, const ui::Palette& p) const
     const auto l = ui::miniDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
     const auto R = l.radius, cx = l.cx, cy = l.cy, s = l.s;
 
-    drawNeedles (*this, p, [&] (double value, juce::Colour colour) {
+    drawNeedles (needles, p, [&] (double value, juce::Colour colour) {
         g.setColour (colour);
         drawRadial (g, cx, cy, value, 0.35f * R, R + 4.0f * s, 1.4f * s);
     });

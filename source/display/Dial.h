@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevicePlacement.h"
+#include "DialNeedles.h"
 #include "KeptImage.h"
 #include "MeterScales.h"
 #include "TextWidths.h"
@@ -20,10 +21,10 @@ struct DialLayout;
     labels, up to four needles and a strip along the bottom with either a
     channel and scale label or a row of numeric readouts.
 
-    The owner writes the fields on the message thread (needle positions are
-    scale fractions, see MeterScales.h) and calls repaint() after changing
-    them; setReadouts() repaints by itself, only on a real change. With mini
-    set it draws the small text-less face used inside the host's panels.
+    The owner writes the fields on the message thread and calls repaint()
+    after changing them; setNeedles() and setReadouts() repaint by themselves,
+    only on a real change. With mini set it draws the small text-less face
+    used inside the host's panels.
 */
 class Dial : public juce::Component,
              public juce::TooltipClient
@@ -57,6 +58,10 @@ public:
         one. Over kept still parts that still fit, only the columns whose
         numbers changed are repainted. */
     void setReadouts (std::vector<Readout> newReadouts);
+
+    /** Takes the needles of a frame (scale fractions, see MeterScales.h) and,
+        unless they equal the current ones, repaints what moved (repaintMoved). */
+    void setNeedles (const DialNeedles&);
 
     /** For an owner that moved the needles: repaints each shown needle where
         it was last painted and where it is now. The whole dial when the
@@ -97,15 +102,8 @@ public:
         them as the face's outline does; the caller sets that clip. */
     void paintMiniNeedles (juce::Graphics&, const ui::Palette&) const;
 
-    int scale = vm::kScaleVu;  // a vm::DialScale
-    double needle = 0;         // primary needle (LUFS: short-term)
-    double ghost = 0;          // hold needle
-    double momentary = 0;      // LUFS momentary needle
-    bool showGhost = false;    // drawn only when more than 0.002 above the needle
-    bool showMomentary = false;
-    bool showNeedle = true;
-    bool showIntegrated = false;
-    double integrated = 0;          // LUFS integrated needle
+    int scale = vm::kScaleVu;       // a vm::DialScale
+    DialNeedles needles;            // see setNeedles()
     juce::String channelLabel;      // left of the strip: "L", "R"
     juce::String scaleLabel;        // right of the strip: "VU", "EBU", "BBC", "DIN"
     std::vector<Readout> readouts;  // empty: the strip shows the two labels

@@ -181,21 +181,9 @@ void MeterPanel::showLoudness (Dial& dial, double shortTerm, const ChannelReadin
     const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak, target.ceiling), "dBTP", truePeakColour (truePeak, p, target.ceiling) };
     auto needles = loudnessNeedles (proc.parameters, shortTerm, momentaryLoudness, integratedLoudness);
     if (historyPanel.graph().isVisible())  // the graph covers the face: no needle to move under it
-        needles.showShortTerm = needles.showMomentary = needles.showIntegrated = false;
+        needles.showNeedle = needles.showMomentary = needles.showIntegrated = false;
 
-    if (needles.shortTerm != dial.needle || needles.showShortTerm != dial.showNeedle || needles.momentary != dial.momentary
-        || needles.showMomentary != dial.showMomentary || needles.integrated != dial.integrated
-        || needles.showIntegrated != dial.showIntegrated || dial.showGhost)
-    {
-        dial.needle = needles.shortTerm;
-        dial.showNeedle = needles.showShortTerm;
-        dial.momentary = needles.momentary;
-        dial.showMomentary = needles.showMomentary;
-        dial.integrated = needles.integrated;
-        dial.showIntegrated = needles.showIntegrated;
-        dial.showGhost = false;
-        dial.repaintMoved();
-    }
+    dial.setNeedles (needles);
 
     const double shortTermMax = proc.shortTermMax.load(), momentaryMax = proc.momentaryMax.load();
     const double range = proc.loudnessRange.load(), truePeakMax = readings.truePeakMax.load();
@@ -256,18 +244,7 @@ const MeterPanel::LoudnessTexts& MeterPanel::loudnessTextsFor (const LoudnessSca
 
 void MeterPanel::showLevelNeedles (Dial& dial, double needle, double ghostPeak, bool showGhost)
 {
-    if (needle != dial.needle || ghostPeak != dial.ghost || showGhost != dial.showGhost || dial.momentary != 0
-        || dial.showMomentary || ! dial.showNeedle || dial.showIntegrated)
-    {
-        dial.needle = needle;
-        dial.ghost = ghostPeak;
-        dial.showGhost = showGhost;
-        dial.momentary = 0;
-        dial.showMomentary = false;
-        dial.showNeedle = true;
-        dial.showIntegrated = false;
-        dial.repaintMoved();
-    }
+    dial.setNeedles (DialNeedles::level (needle, ghostPeak, showGhost));
 }
 
 void MeterPanel::showStripLabels (Dial& dial, int channel, const ViewKey& key)

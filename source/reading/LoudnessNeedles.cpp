@@ -5,19 +5,19 @@
 #include "ReaderValues.h"
 #include "shared/ParameterIds.h"
 
-LoudnessNeedles loudnessNeedles (const juce::AudioProcessorValueTreeState& parameters, double shortTerm,
-                                 double momentary, double integrated)
+DialNeedles loudnessNeedles (const juce::AudioProcessorValueTreeState& parameters, double shortTerm,
+                             double momentary, double integrated)
 {
     const auto shown = [&parameters] (const char* switchId, double lufs) {
         return choiceOf (parameters, switchId) == 1 && lufs > kLoudnessShownAbove;
     };
 
     const auto scale = loudnessScaleOf (parameters);
-    LoudnessNeedles needles;
-    needles.shortTerm = scale.fraction (shortTerm);
+    DialNeedles needles;
+    needles.needle = scale.fraction (shortTerm);
     needles.momentary = scale.fraction (momentary);
     needles.integrated = scale.fraction (integrated);
-    needles.showShortTerm = shown (pid::kLufsS, shortTerm);
+    needles.showNeedle = shown (pid::kLufsS, shortTerm);
     needles.showMomentary = shown (pid::kLufsM, momentary);
     needles.showIntegrated = shown (pid::kLufsI, integrated);
     return needles;

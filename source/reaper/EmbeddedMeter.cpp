@@ -111,14 +111,7 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedV
         picture.bandTo = loudness.bandTo();
 
         const double m = processor.momentary.load(), i = processor.integrated.load();
-        const auto needles = loudnessNeedles (processor.parameters, shortTerm, m, i);
-        picture.needle = needles.shortTerm;
-        picture.showNeedle = needles.showShortTerm;
-        picture.momentary = needles.momentary;
-        picture.showMomentary = needles.showMomentary;
-        picture.integrated = needles.integrated;
-        picture.showIntegrated = needles.showIntegrated;
-        picture.showGhost = false;
+        picture.needles = loudnessNeedles (processor.parameters, shortTerm, m, i);
 
         // The short-term loudness while its needle is switched on, else the integrated.
         const auto showShortTerm = choiceOf (processor.parameters, pid::kLufsS) == 1;
@@ -134,13 +127,8 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedV
     const auto louder = [&meter, mono] (auto field) {
         return mono ? field (meter.channel (2)) : std::max (field (meter.channel (0)), field (meter.channel (1)));
     };
-    picture.needle = louder ([] (const MeterView::Channel& c) { return c.needle; });
-    picture.ghost = louder ([] (const MeterView::Channel& c) { return c.ghost.peak; });
-    picture.showGhost = key.hold != 0;
-    picture.showNeedle = true;
-    picture.momentary = 0;
-    picture.showMomentary = false;
-    picture.showIntegrated = false;
+    picture.needles = DialNeedles::level (louder ([] (const MeterView::Channel& c) { return c.needle; }),
+                                          louder ([] (const MeterView::Channel& c) { return c.ghost.peak; }), key.hold != 0);
 
     const auto truePeak = louder ([] (const MeterView::Channel& c) { return c.truePeak.value; });
     picture.caption = "TP";
@@ -206,14 +194,7 @@ void showFaceOn (Dial& dial, const EmbeddedPicture& picture)
 void showPictureOn (Dial& dial, const EmbeddedPicture& picture)
 {
     showFaceOn (dial, picture);
-    dial.needle = picture.needle;
-    dial.ghost = picture.ghost;
-    dial.showGhost = picture.showGhost;
-    dial.showNeedle = picture.showNeedle;
-    dial.momentary = picture.momentary;
-    dial.showMomentary = picture.showMomentary;
-    dial.integrated = picture.integrated;
-    dial.showIntegrated = picture.showIntegrated;
+    dial.needles = picture.needles;  // drawn at once, into the request's bitmap: nothing to repaint
 }
 }  // namespace
 

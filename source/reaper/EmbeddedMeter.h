@@ -2,6 +2,7 @@
 
 #include "EmbeddedViewState.h"
 #include "ReaperInterfaces.h"
+#include "display/DialNeedles.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -25,14 +26,7 @@ EmbeddedLayout embeddedLayout (int width, int height);
 struct EmbeddedPicture
 {
     int scale = 0;  // as Dial::scale
-    double needle = 0;
-    double ghost = 0;
-    bool showGhost = false;
-    bool showNeedle = true;
-    double momentary = 0;
-    bool showMomentary = false;
-    double integrated = 0;
-    bool showIntegrated = false;
+    DialNeedles needles;
     double targetMark = -1, bandFrom = 0, bandTo = 0;  // as Dial's: the loudness scales' target and tolerance
 
     juce::String caption;  // "TP", "S" or "I"

@@ -142,7 +142,7 @@ struct DialFixture
     {
         dial.setSize (w, h);
         dial.scale = scale;
-        dial.showNeedle = false;
+        dial.needles.showNeedle = false;
         if (withReadouts)
             dial.readouts = { Dial::Readout(), Dial::Readout(), Dial::Readout() };
     }
@@ -178,7 +178,7 @@ TEST_P (Themed, FaceGradientAndStrip)
 
     Dial mini;
     mini.mini = true;
-    mini.showNeedle = false;
+    mini.needles.showNeedle = false;
     mini.setSize (200, 80);
     const auto image = probe::render (mini);
     EXPECT_TRUE (probe::near (image.getPixelAt (100, 0), faceAt (0, 80)));
@@ -192,11 +192,11 @@ TEST_P (Themed, NeedlesInTheirColours)
     {
         DialFixture f (616, 236, 4, withReadouts);
         auto& d = f.dial;
-        d.showNeedle = d.showGhost = d.showMomentary = d.showIntegrated = true;
-        d.needle = 0.2;
-        d.ghost = 0.4;
-        d.momentary = 0.65;
-        d.integrated = 0.85;
+        d.needles.showNeedle = d.needles.showGhost = d.needles.showMomentary = d.needles.showIntegrated = true;
+        d.needles.needle = 0.2;
+        d.needles.ghost = 0.4;
+        d.needles.momentary = 0.65;
+        d.needles.integrated = 0.85;
         const auto image = probe::render (d);
         const auto R = f.layout().radius;
 
@@ -221,15 +221,15 @@ TEST_P (Themed, PrimaryNeedleOnTopAndEndsHold)
 {
     DialFixture f (300, 200, 0);
     auto& d = f.dial;
-    d.showNeedle = d.showIntegrated = true;
-    d.needle = d.integrated = 0.3;
+    d.needles.showNeedle = d.needles.showIntegrated = true;
+    d.needles.needle = d.needles.integrated = 0.3;
     const auto R = f.layout().radius;
     EXPECT_TRUE (probe::nearAround (probe::render (d), f.point (0.6f * R, 0.3), p().needle));
 
-    d.showIntegrated = false;
+    d.needles.showIntegrated = false;
     for (const auto& [value, end] : { std::pair { -0.5, 0.0 }, std::pair { 7.0, 1.0 } })
     {
-        d.needle = value;
+        d.needles.needle = value;
         EXPECT_TRUE (probe::nearAround (probe::render (d), f.point (0.6f * R, end), p().needle)) << value;
     }
 }
@@ -241,9 +241,9 @@ TEST_P (Themed, GhostOnlyWhenClearOfTheNeedle)
         Dial d;
         d.setSize (isMini ? 200 : 300, isMini ? 80 : 200);
         d.mini = isMini;
-        d.showNeedle = false;
-        d.showGhost = true;
-        d.needle = 0.25;
+        d.needles.showNeedle = false;
+        d.needles.showGhost = true;
+        d.needles.needle = 0.25;
 
         const auto l = ui::fullDialLayout (300, 200, false);
         const auto m = ui::miniDialLayout (200, 80);
@@ -259,15 +259,15 @@ TEST_P (Themed, GhostOnlyWhenClearOfTheNeedle)
         };
         for (const auto c : { Case { 0.252, false }, Case { 0.2, false }, Case { 0.26, true } })
         {
-            d.ghost = c.ghost;
+            d.needles.ghost = c.ghost;
             const auto image = probe::render (d);
             const auto face = faceAt (where (c.ghost).y, height);
             EXPECT_EQ (probe::nearAround (image, where (c.ghost), face.overlaidWith (p().ghost), 4), c.shown)
                 << "mini " << isMini << " ghost " << c.ghost;
         }
 
-        d.ghost = 0.9;
-        d.showGhost = false;
+        d.needles.ghost = 0.9;
+        d.needles.showGhost = false;
         EXPECT_TRUE (probe::near (probe::at (probe::render (d), where (0.9)), faceAt (where (0.9).y, height))) << isMini;
     }
 }
@@ -335,7 +335,7 @@ TEST_P (Themed, TargetMarkAndToleranceBandInTheTargetColour)
 
     Dial mini;
     mini.mini = true;
-    mini.showNeedle = false;
+    mini.needles.showNeedle = false;
     mini.setSize (200, 80);
     mini.scale = vm::kScaleEbuPlus9;
     mini.bandFrom = 0.60;
@@ -353,7 +353,7 @@ TEST_P (Themed, MiniatureStrokesScale)
     {
         Dial d;
         d.mini = true;
-        d.showNeedle = false;
+        d.needles.showNeedle = false;
         d.setSize (w, h);
         const auto l = ui::miniDialLayout ((float) w, (float) h);
         const auto image = probe::render (d);
@@ -485,6 +485,53 @@ TEST (Dial, SetReadoutsRepaintsOnlyOnChange)
     }
 }
 
+// Each frame hands the dial all its needles: it takes them, and repaints
+// when any of them moved, appeared or went, and only then.
+TEST (Dial, SetNeedlesRepaintsOnlyOnChange)
+{
+    int repaints = 0;
+    Dial d;
+    d.setSize (300, 200);
+    d.setVisible (true);
+    d.setCachedComponentImage (new RepaintCounter (repaints));
+
+    DialNeedles needles;
+    needles.needle = 0.3;
+    needles.ghost = 0.6;
+    needles.momentary = 0.4;
+    needles.integrated = 0.5;
+    needles.showGhost = needles.showMomentary = true;  // the integrated needle hidden
+
+    struct Change
+    {
+        const char* what;
+        std::function<void (DialNeedles&)> apply;
+    };
+    const Change changes[] = {
+        { "needle moves", [] (auto& n) { n.needle = 0.31; } },
+        { "ghost moves", [] (auto& n) { n.ghost = 0.59; } },
+        { "momentary moves", [] (auto& n) { n.momentary = 0.41; } },
+        { "needle goes", [] (auto& n) { n.showNeedle = false; } },
+        { "ghost goes", [] (auto& n) { n.showGhost = false; } },
+        { "momentary goes", [] (auto& n) { n.showMomentary = false; } },
+        { "integrated appears", [] (auto& n) { n.showIntegrated = true; } },
+    };
+
+    for (const auto& change : changes)
+    {
+        d.setNeedles (needles);
+        const auto before = repaints;
+        d.setNeedles (needles);
+        EXPECT_EQ (repaints, before) << "the same needles again, before " << change.what;
+
+        auto changed = needles;
+        change.apply (changed);
+        d.setNeedles (changed);
+        EXPECT_GT (repaints, before) << change.what;
+        EXPECT_TRUE (d.needles == changed) << change.what;
+    }
+}
+
 /** The software renderer, with the process's theme switched to light just
     after the first shape (the face) is filled: what a switch on the message
     thread does to a miniature the host is painting on its own thread. */
@@ -508,7 +555,7 @@ TEST (Dial, ThemeSwitchDuringAPaintKeepsOnePalette)
         Dial d;
         d.mini = isMini;
         d.setSize (300, isMini ? 80 : 200);
-        d.needle = 0.5;
+        d.needles.needle = 0.5;
 
         juce::Image image (juce::Image::ARGB, d.getWidth(), d.getHeight(), true, juce::SoftwareImageType());
         {

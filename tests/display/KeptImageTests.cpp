@@ -57,12 +57,21 @@ juce::Image paintInWindow (Dial& dial, juce::Point<int> origin, float pixelScale
     return image;
 }
 
-void moveNeedles (Dial& dial, double at)
+DialNeedles movedTo (DialNeedles needles, double at)
 {
-    dial.needle = at;
-    dial.ghost = at + 0.2;
-    dial.momentary = 1.0 - at;
-    dial.integrated = 0.5 * at;
+    needles.needle = at;
+    needles.ghost = at + 0.2;
+    needles.momentary = 1.0 - at;
+    needles.integrated = 0.5 * at;
+    return needles;
+}
+
+void moveNeedles (Dial& dial, double at) { dial.needles = movedTo (dial.needles, at); }
+
+DialNeedles withoutGhost (DialNeedles needles)
+{
+    needles.showGhost = false;
+    return needles;
 }
 
 // The window keeps the face and the strip in images and draws the needles and
@@ -100,7 +109,7 @@ TEST (DialStillParts, PaintTheSamePictureAsDrawingEverything)
                     {
                         d->setSize (strip == nullptr ? 300 : 616, strip == nullptr ? 200 : 236);
                         d->scale = scale;
-                        d->showGhost = d->showMomentary = d->showIntegrated = true;
+                        d->needles.showGhost = d->needles.showMomentary = d->needles.showIntegrated = true;
                         d->channelLabel = "L";
                         d->scaleLabel = "EBU";
                         if (scale >= vm::kScaleLufs)
@@ -198,7 +207,7 @@ TEST (DialStillParts, RepaintOnlyWhatMovedAndCompleteThePicture)
                 dial.setSize (withReadouts ? 616 : 300, withReadouts ? 236 : 200);
                 dial.setVisible (true);
                 dial.scale = withReadouts ? vm::kScaleLufs : vm::kScaleVu;
-                dial.showGhost = dial.showMomentary = dial.showIntegrated = true;
+                dial.needles.showGhost = dial.needles.showMomentary = dial.needles.showIntegrated = true;
                 dial.channelLabel = "L";
                 dial.scaleLabel = "VU";
                 if (withReadouts)
@@ -212,8 +221,8 @@ TEST (DialStillParts, RepaintOnlyWhatMovedAndCompleteThePicture)
 
                 // Each change with whether it may leave most of the dial alone.
                 std::vector<std::tuple<const char*, std::function<void()>, bool>> steps {
-                    { "needles move", [&] { moveNeedles (dial, 0.34); dial.repaintMoved(); }, true },
-                    { "ghost hides", [&] { dial.showGhost = false; dial.repaintMoved(); }, true },
+                    { "needles move", [&] { dial.setNeedles (movedTo (dial.needles, 0.34)); }, true },
+                    { "ghost hides", [&] { dial.setNeedles (withoutGhost (dial.needles)); }, true },
                 };
                 if (withReadouts)
                 {
@@ -246,13 +255,7 @@ TEST (DialStillParts, RepaintOnlyWhatMovedAndCompleteThePicture)
                     whole.drawEverythingForReference = true;
                     whole.setSize (dial.getWidth(), dial.getHeight());
                     whole.scale = dial.scale;
-                    whole.needle = dial.needle;
-                    whole.ghost = dial.ghost;
-                    whole.momentary = dial.momentary;
-                    whole.integrated = dial.integrated;
-                    whole.showGhost = dial.showGhost;
-                    whole.showMomentary = dial.showMomentary;
-                    whole.showIntegrated = dial.showIntegrated;
+                    whole.needles = dial.needles;
                     whole.channelLabel = dial.channelLabel;
                     whole.scaleLabel = dial.scaleLabel;
                     whole.readouts = dial.readouts;

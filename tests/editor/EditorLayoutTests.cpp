@@ -409,7 +409,7 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     set ("meter", 2);
     tick();
     host.take();
-    EXPECT_TRUE (e.meterPanel().dial (0).showNeedle);
+    EXPECT_TRUE (e.meterPanel().dial (0).needles.showNeedle);
     EXPECT_TRUE (e.header().loudnessViewSwitch().isVisible());
     EXPECT_EQ (e.header().loudnessViewSwitch().getButtonText(), "DIAL");
     EXPECT_GE (e.header().loudnessViewSwitch().getX(), 164);  // right of the title, 14 … 164
@@ -426,7 +426,7 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     // The dial's face: everything above the 60 px strip of readouts with their second line.
     const auto dial = e.meterPanel().dial (0).getBounds();
     EXPECT_EQ (e.meterPanel().history().graph().getBounds(), dial.withHeight (dial.getHeight() - 60));
-    EXPECT_FALSE (e.meterPanel().dial (0).showNeedle || e.meterPanel().dial (0).showMomentary || e.meterPanel().dial (0).showIntegrated);
+    EXPECT_FALSE (e.meterPanel().dial (0).needles.showNeedle || e.meterPanel().dial (0).needles.showMomentary || e.meterPanel().dial (0).needles.showIntegrated);
     EXPECT_TRUE (e.meterPanel().history().spanButton().isVisible());
     EXPECT_TRUE (e.meterPanel().history().graph().getBounds().contains (e.meterPanel().history().spanButton().getBounds()));
     EXPECT_FALSE (e.meterPanel().history().spanButton().getBounds().intersects (e.meterPanel().history().graph().plotArea().getSmallestIntegerContainer() + e.meterPanel().history().graph().getPosition()));
@@ -453,7 +453,7 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     tick();
     EXPECT_FALSE (e.meterPanel().history().graph().isVisible());
     EXPECT_FALSE (e.meterPanel().history().spanButton().isVisible());
-    EXPECT_TRUE (e.meterPanel().dial (0).showNeedle);
+    EXPECT_TRUE (e.meterPanel().dial (0).needles.showNeedle);
 
     set ("lufs_view", 1);  // as a host's automation would
     tick();

@@ -30,7 +30,7 @@ TEST_F (EditorRefresh, SineAtTheCalibrationLevelReadsZeroVu)
     channel (2).vu = vuOfSine (-18.0);
     tick();
 
-    EXPECT_NEAR (editor->meterPanel().dial (0).needle, 0.7079458067484934, 1.0e-6);
+    EXPECT_NEAR (editor->meterPanel().dial (0).needles.needle, 0.7079458067484934, 1.0e-6);
     ASSERT_EQ (editor->meterPanel().dial (0).readouts.size(), 3u);
     EXPECT_EQ (readout (1).caption, "LEVEL");
     EXPECT_EQ (readout (1).value, "0.0");
@@ -43,7 +43,7 @@ TEST_F (EditorRefresh, SilenceReadsMinusInfinity)
     open();
     tick();
 
-    EXPECT_EQ (editor->meterPanel().dial (0).needle, 0.0);
+    EXPECT_EQ (editor->meterPanel().dial (0).needles.needle, 0.0);
     EXPECT_EQ (readout (0).value, minusInfinity());
     EXPECT_EQ (readout (1).value, minusInfinity());
     EXPECT_EQ (readout (2).value, minusInfinity());
@@ -60,7 +60,7 @@ TEST_F (EditorRefresh, HoldOffDrawsNoGhostButHoldsTheTruePeakForAThirdOfASecond)
     channel (2).vuPeak[readerEditor] = vuOfSine (-10.0);
     tick();
 
-    EXPECT_FALSE (editor->meterPanel().dial (0).showGhost);
+    EXPECT_FALSE (editor->meterPanel().dial (0).needles.showGhost);
     EXPECT_EQ (readout (2).value, emDash());
     EXPECT_EQ (readout (2).unit, "");
     EXPECT_EQ (readout (0).value, kMinus + "6.0");
@@ -79,20 +79,20 @@ TEST_F (EditorRefresh, GhostHoldsThePeakThenFallsSmoothlyNeverBelowTheNeedle)
     channel (0).vu = vuOfSine (-30.0);
     channel (0).vuPeak[readerEditor] = vuOfSine (-12.0);
     tick();
-    const auto needle = editor->meterPanel().dial (0).needle;
-    const auto peak = editor->meterPanel().dial (0).ghost;
-    EXPECT_TRUE (editor->meterPanel().dial (0).showGhost);
+    const auto needle = editor->meterPanel().dial (0).needles.needle;
+    const auto peak = editor->meterPanel().dial (0).needles.ghost;
+    EXPECT_TRUE (editor->meterPanel().dial (0).needles.showGhost);
     EXPECT_GT (peak, needle + 0.1);
 
     tick (2.9);
-    EXPECT_EQ (editor->meterPanel().dial (0).ghost, peak);
+    EXPECT_EQ (editor->meterPanel().dial (0).needles.ghost, peak);
 
     auto previous = peak;
     int ticksToFall = 0;
     for (int i = 0; i < 200; ++i)
     {
         tick();
-        const auto ghost = editor->meterPanel().dial (0).ghost;
+        const auto ghost = editor->meterPanel().dial (0).needles.ghost;
         EXPECT_LE (ghost, previous);
         EXPECT_GE (ghost, needle);
         if (ghost > needle + 0.01)
@@ -142,7 +142,7 @@ TEST_F (EditorRefresh, FallingGhostStepsByTheClockCappedAtATenthAndNeverBackward
         // The clock's own rounding moves the step by picoseconds; a wrong step is off by milliseconds.
         EXPECT_NEAR (editor->meterPanel().meterView().channel (0).ghost.position, expected.position, 1.0e-9) << c.what;
         EXPECT_NEAR (editor->meterPanel().meterView().channel (0).ghost.velocity, expected.velocity, 1.0e-9) << c.what;
-        EXPECT_NEAR (editor->meterPanel().dial (0).ghost, std::max (expected.position, 0.0), 1.0e-9) << c.what;
+        EXPECT_NEAR (editor->meterPanel().dial (0).needles.ghost, std::max (expected.position, 0.0), 1.0e-9) << c.what;
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F (EditorRefresh, EachPpmTypeReadsItsOwnReadingAndDinSitsNineBelow)
         EXPECT_EQ (readout (1).value, juce::String::fromUTF8 (c.level)) << c.type;
         EXPECT_EQ (readout (1).unit, "dB");
         EXPECT_EQ (readout (2).value, juce::String::fromUTF8 (c.held)) << c.type;
-        EXPECT_NEAR (editor->meterPanel().dial (0).needle, vm::ppmPos (c.needleDb, static_cast<vm::PpmType> (c.type)), 1.0e-6) << c.type;
+        EXPECT_NEAR (editor->meterPanel().dial (0).needles.needle, vm::ppmPos (c.needleDb, static_cast<vm::PpmType> (c.type)), 1.0e-6) << c.type;
         EXPECT_EQ (editor->meterPanel().dial (0).scale, c.type + 1);
     }
 }
@@ -223,9 +223,9 @@ TEST_F (EditorRefresh, LoudnessWithoutValuesShowsNoNeedleAndDashes)
     tick();
 
     const auto& dial = editor->meterPanel().dial (0);
-    EXPECT_FALSE (dial.showNeedle);
-    EXPECT_FALSE (dial.showMomentary);
-    EXPECT_FALSE (dial.showIntegrated);
+    EXPECT_FALSE (dial.needles.showNeedle);
+    EXPECT_FALSE (dial.needles.showMomentary);
+    EXPECT_FALSE (dial.needles.showIntegrated);
     ASSERT_EQ (dial.readouts.size(), 5u);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (readout (i).value, emDash()) << i;
@@ -238,9 +238,9 @@ TEST_F (EditorRefresh, LoudnessWithoutValuesShowsNoNeedleAndDashes)
     processor.shortTerm = -23.0f;
     processor.integrated = -24.5f;
     tick();
-    EXPECT_TRUE (dial.showNeedle);
-    EXPECT_TRUE (dial.showIntegrated);
-    EXPECT_FALSE (dial.showMomentary);
+    EXPECT_TRUE (dial.needles.showNeedle);
+    EXPECT_TRUE (dial.needles.showIntegrated);
+    EXPECT_FALSE (dial.needles.showMomentary);
     EXPECT_EQ (readout (0).value, kMinus + "23.0");
     EXPECT_EQ (readout (2).value, kMinus + "24.5");
 }
@@ -394,8 +394,8 @@ TEST_F (EditorRefresh, RelativeScaleReadsEveryLoudnessAgainstTheTarget)
     const auto& dial = editor->meterPanel().dial (0);
     const auto& p = ui::palette();
     EXPECT_EQ (dial.scale, vm::kScaleEbuPlus9);
-    EXPECT_EQ (dial.needle, vm::relativePos (0.0, vm::ebuPlus9));
-    EXPECT_EQ (dial.targetMark, dial.needle);
+    EXPECT_EQ (dial.needles.needle, vm::relativePos (0.0, vm::ebuPlus9));
+    EXPECT_EQ (dial.targetMark, dial.needles.needle);
     EXPECT_NEAR (dial.bandFrom, 17.0 / 27.0, 1e-12);
     EXPECT_NEAR (dial.bandTo, 19.0 / 27.0, 1e-12);
     EXPECT_EQ (dial.scaleName, "LU +9" + juce::String::fromUTF8 (" \xc2\xb7 ") + "Streaming " + kMinus + "14");

@@ -292,16 +292,16 @@ TEST (LoudnessNeedlesTest, ShownWhenSwitchedOnAndAboveMinus99)
     set ("lufs_m", 1);
     set ("lufs_i", 0);
     auto needles = loudnessNeedles (processor.parameters, -23.0, -98.9, -20.0);
-    EXPECT_EQ (needles.shortTerm, vm::lufsPos (-23.0));
+    EXPECT_EQ (needles.needle, vm::lufsPos (-23.0));
     EXPECT_EQ (needles.momentary, vm::lufsPos (-98.9));
     EXPECT_EQ (needles.integrated, vm::lufsPos (-20.0));
-    EXPECT_TRUE (needles.showShortTerm);
+    EXPECT_TRUE (needles.showNeedle);
     EXPECT_TRUE (needles.showMomentary);
     EXPECT_FALSE (needles.showIntegrated);  // switched off
 
     set ("lufs_i", 1);
     needles = loudnessNeedles (processor.parameters, -99.0, -100.0, -20.0);
-    EXPECT_FALSE (needles.showShortTerm);  // −99 is no value yet
+    EXPECT_FALSE (needles.showNeedle);  // −99 is no value yet
     EXPECT_FALSE (needles.showMomentary);
     EXPECT_TRUE (needles.showIntegrated);
 }

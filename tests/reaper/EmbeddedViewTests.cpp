@@ -201,14 +201,14 @@ TEST_F (EmbeddedView, StereoShowsTheLouderChannelAndTheHigherGhost)
     r.vu = 0.05f;
     const auto picture = paintAt (100.0);
 
-    EXPECT_EQ (picture.needle, vuFractions (0.05f, 0, vuReference (-18)).needle);
-    EXPECT_EQ (picture.ghost, vuFractions (0.02f, 0.12f, vuReference (-18)).target);
-    EXPECT_TRUE (picture.showGhost);
+    EXPECT_EQ (picture.needles.needle, vuFractions (0.05f, 0, vuReference (-18)).needle);
+    EXPECT_EQ (picture.needles.ghost, vuFractions (0.02f, 0.12f, vuReference (-18)).target);
+    EXPECT_TRUE (picture.needles.showGhost);
 
     // The mono view shows M alone.
     set ("mode", 1);
     processor.channels[2].vu = 0.03f;
-    EXPECT_EQ (paintAt (100.1).needle, vuFractions (0.03f, 0, vuReference (-18)).needle);
+    EXPECT_EQ (paintAt (100.1).needles.needle, vuFractions (0.03f, 0, vuReference (-18)).needle);
 }
 
 TEST_F (EmbeddedView, HoldOffHidesTheGhostAndHoldsTheTruePeakForAThirdOfASecond)
@@ -216,7 +216,7 @@ TEST_F (EmbeddedView, HoldOffHidesTheGhostAndHoldsTheTruePeakForAThirdOfASecond)
     set ("hold", 0);
     truePeak (0, 0.5f);
     auto picture = paintAt (100.0);
-    EXPECT_FALSE (picture.showGhost);
+    EXPECT_FALSE (picture.needles.showGhost);
     EXPECT_EQ (picture.caption, "TP");
     EXPECT_EQ (picture.value, kMinus + "6.0");
 
@@ -262,21 +262,21 @@ TEST_F (EmbeddedView, LufsReadoutFollowsTheShortTermSwitch)
     EXPECT_EQ (picture.value, kMinus + "23.0");
     EXPECT_EQ (picture.colour, kLight.needle);
     EXPECT_EQ (picture.scale, 4);
-    EXPECT_FALSE (picture.showGhost);
+    EXPECT_FALSE (picture.needles.showGhost);
 
     set ("lufs_s", 0);
     picture = paintAt (100.1);
     EXPECT_EQ (picture.caption, "I");
     EXPECT_EQ (picture.value, juce::String::fromUTF8 ("\xe2\x80\x94"));
     EXPECT_EQ (picture.colour, kLight.integrated);
-    EXPECT_FALSE (picture.showNeedle);
-    EXPECT_FALSE (picture.showIntegrated);
+    EXPECT_FALSE (picture.needles.showNeedle);
+    EXPECT_FALSE (picture.needles.showIntegrated);
 
     processor.integrated = -18.0f;
     set ("lufs_i", 1);
     picture = paintAt (100.2);
     EXPECT_EQ (picture.value, kMinus + "18.0");
-    EXPECT_TRUE (picture.showIntegrated);
+    EXPECT_TRUE (picture.needles.showIntegrated);
 
     processor.integrated = -22.46f;  // above EBU R128's -23 +- 0.5: not "-22.5"
     EXPECT_EQ (paintAt (100.3).value, kMinus + "22.4");
@@ -300,7 +300,7 @@ TEST_F (EmbeddedView, LufsModeTakesTheScaleTargetAndUnitOfTheParameters)
     set ("lufs_unit", 1);    // LU
     picture = paintAt (100.1);
     EXPECT_EQ (picture.scale, vm::kScaleEbuPlus9);
-    EXPECT_NEAR (picture.needle, 19.0 / 27.0, 1e-12);
+    EXPECT_NEAR (picture.needles.needle, 19.0 / 27.0, 1e-12);
     EXPECT_NEAR (picture.targetMark, 18.0 / 27.0, 1e-12);
     EXPECT_NEAR (picture.bandFrom, 17.0 / 27.0, 1e-12);
     EXPECT_NEAR (picture.bandTo, 19.0 / 27.0, 1e-12);
@@ -408,17 +408,17 @@ TEST_F (EmbeddedView, PpmModeReadsItsTypeWithItsOwnAlignmentHoldAndView)
         const auto t = now + 10.0;
         const auto picture = paintAt (t);
         EXPECT_EQ (picture.scale, c.type + 1);
-        EXPECT_DOUBLE_EQ (picture.needle, c.mono == 1 ? needle[2] : std::max (needle[0], needle[1]));
-        EXPECT_DOUBLE_EQ (picture.ghost, c.mono == 1 ? ghost[2] : std::max (ghost[0], ghost[1]));
-        EXPECT_EQ (picture.showGhost, c.hold != 0);
+        EXPECT_DOUBLE_EQ (picture.needles.needle, c.mono == 1 ? needle[2] : std::max (needle[0], needle[1]));
+        EXPECT_DOUBLE_EQ (picture.needles.ghost, c.mono == 1 ? ghost[2] : std::max (ghost[0], ghost[1]));
+        EXPECT_EQ (picture.needles.showGhost, c.hold != 0);
         EXPECT_EQ (picture.caption, "TP");
 
         // The ghost stays at its peak for the PPM hold time, then falls.
         if (c.hold != 0)
         {
-            EXPECT_EQ (paintAt (t + c.hold - 0.05).ghost, picture.ghost);
+            EXPECT_EQ (paintAt (t + c.hold - 0.05).needles.ghost, picture.needles.ghost);
         }
-        EXPECT_LT (paintAt (t + c.hold + 0.05).ghost, picture.ghost);
+        EXPECT_LT (paintAt (t + c.hold + 0.05).needles.ghost, picture.needles.ghost);
     }
 }
 

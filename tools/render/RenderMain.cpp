@@ -28,8 +28,7 @@ struct Picture
     int width = 300, height = 200;
     int scale = 0;
     bool mini = false;
-    double needle = 0.6, ghost = 0, momentary = 0, integrated = 0;
-    bool showGhost = false, showMomentary = false, showIntegrated = false;
+    DialNeedles needles { .needle = 0.6 };
     int readouts = 0;
     juce::String channel, label;
     double targetMark = -1, bandFrom = 0, bandTo = 0;
@@ -56,13 +55,7 @@ bool writePicture (const Picture& pic, const juce::File& file)
     dial.setSize (pic.width, pic.height);
     dial.scale = pic.scale;
     dial.mini = pic.mini;
-    dial.needle = pic.needle;
-    dial.ghost = pic.ghost;
-    dial.momentary = pic.momentary;
-    dial.integrated = pic.integrated;
-    dial.showGhost = pic.showGhost;
-    dial.showMomentary = pic.showMomentary;
-    dial.showIntegrated = pic.showIntegrated;
+    dial.needles = pic.needles;
     dial.channelLabel = pic.channel;
     dial.scaleLabel = pic.label;
     dial.readouts = sampleReadouts (pic.readouts, pic.scale);
@@ -103,9 +96,9 @@ std::vector<Picture> pictureSet()
             stereo.name = juce::String (scaleNames[scale]) + "-labels-" + theme;
             stereo.light = light;
             stereo.scale = scale;
-            stereo.needle = lufs ? 0.55 : 0.62;
-            stereo.ghost = 0.8;
-            stereo.showGhost = ! lufs;
+            stereo.needles.needle = lufs ? 0.55 : 0.62;
+            stereo.needles.ghost = 0.8;
+            stereo.needles.showGhost = ! lufs;
             stereo.channel = "L";
             stereo.label = scaleLabels[scale];
             set.push_back (stereo);
@@ -115,9 +108,9 @@ std::vector<Picture> pictureSet()
             wide.width = 616;
             wide.height = 236;
             wide.readouts = lufs ? 4 : 2;
-            wide.momentary = 0.7;
-            wide.integrated = 0.5;
-            wide.showMomentary = wide.showIntegrated = lufs;
+            wide.needles.momentary = 0.7;
+            wide.needles.integrated = 0.5;
+            wide.needles.showMomentary = wide.needles.showIntegrated = lufs;
             set.push_back (wide);
 
             Picture mini = stereo;
@@ -152,10 +145,10 @@ std::vector<Picture> pictureSet()
             wide.width = 616;
             wide.height = 236;
             wide.readouts = 4;
-            wide.needle = l.target;
-            wide.momentary = l.target + 0.08;
-            wide.integrated = l.bandFrom;
-            wide.showMomentary = wide.showIntegrated = true;
+            wide.needles.needle = l.target;
+            wide.needles.momentary = l.target + 0.08;
+            wide.needles.integrated = l.bandFrom;
+            wide.needles.showMomentary = wide.needles.showIntegrated = true;
             wide.targetMark = l.target;
             wide.bandFrom = l.bandFrom;
             wide.bandTo = l.bandTo;
@@ -214,21 +207,21 @@ int run (const juce::StringArray& args)
         else if (a == "--mini")
             pic.mini = true;
         else if (a == "--needle")
-            pic.needle = number (next());
+            pic.needles.needle = number (next());
         else if (a == "--ghost")
         {
-            pic.ghost = number (next());
-            pic.showGhost = true;
+            pic.needles.ghost = number (next());
+            pic.needles.showGhost = true;
         }
         else if (a == "--momentary")
         {
-            pic.momentary = number (next());
-            pic.showMomentary = true;
+            pic.needles.momentary = number (next());
+            pic.needles.showMomentary = true;
         }
         else if (a == "--integrated")
         {
-            pic.integrated = number (next());
-            pic.showIntegrated = true;
+            pic.needles.integrated = number (next());
+            pic.needles.showIntegrated = true;
         }
         else if (a == "--readouts")
             pic.readouts = next().getIntValue();
