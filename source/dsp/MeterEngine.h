@@ -134,6 +134,12 @@ private:
 
     Measures measures = Measures::everything;
 
+    // The live road's level followers and their kernel, first: the pair's
+    // kernel steps them at every sample, and where they lie in the engine
+    // shows in its speed.
+    LevelFollowers levels;                       // VU needles and PPM followers of L, R and M
+    stereoFrame::Kernel stereoKernel = nullptr;  // steps levels and loudness of a pair, where the CPU has one
+
     // The true peak of each channel: the first two here, the rest in
     // moreTruePeakDetectors (a file's channels from the third on).
     std::array<kx::TruePeakDetector, 2> truePeakDetectors;
@@ -150,11 +156,8 @@ private:
     static constexpr int kLongSinceRestart = 1 << 20;
     int samplesSinceRestart = kLongSinceRestart;
 
-    // The live road's own: the level followers and their kernel, and the
-    // history with the largest true-peak estimate of L and R since its last
-    // entry (or the restart).
-    LevelFollowers levels;                       // VU needles and PPM followers of L, R and M
-    stereoFrame::Kernel stereoKernel = nullptr;  // steps levels and loudness of a pair, where the CPU has one
+    // The live road's history, with the largest true-peak estimate of L and
+    // R since its last entry (or the restart).
     double historyTruePeak = 0.0;
     LoudnessHistory history;
 
