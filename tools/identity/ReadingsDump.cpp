@@ -11,6 +11,7 @@
 // played and a digest per second of audio, so that a difference says when
 // it began.
 #include "signals/WhiteNoise.h"
+#include "dsp/EngineHarness.h"
 #include "plugin/VelmoraAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -99,17 +100,6 @@ std::vector<Programme> programmes()
     };
 }
 
-void prepare (VelmoraAudioProcessor& p, int numChannels, double fs, int blockSize)
-{
-    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    p.setBusesLayout (layout);
-    p.setRateAndBufferSizeDetails (fs, blockSize);
-    p.prepareToPlay (fs, blockSize);
-}
-
 void addPublished (VelmoraAudioProcessor& p, Digest& digest)
 {
     for (auto& c : p.channels)
@@ -134,7 +124,7 @@ void addPublished (VelmoraAudioProcessor& p, Digest& digest)
 std::string run (const Programme& programme, double fs, int blockSize)
 {
     VelmoraAudioProcessor p;
-    prepare (p, programme.numChannels, fs, blockSize);
+    harness::prepare (p, programme.numChannels, fs, blockSize);
 
     LoudnessHistory::Cursor cursor;
     std::vector<LoudnessHistory::Entry> entries;
@@ -156,7 +146,7 @@ std::string run (const Programme& programme, double fs, int blockSize)
         if (! preparedAgain && programme.preparesAgainAt >= 0 && now >= programme.preparesAgainAt)
         {
             p.releaseResources();
-            prepare (p, programme.numChannels, fs, blockSize);
+            harness::prepare (p, programme.numChannels, fs, blockSize);
             preparedAgain = true;
         }
 
