@@ -11,6 +11,9 @@ constexpr int readerEditor = 0;
 constexpr int readerEmbedded = 1;
 constexpr int kNumReaders = 2;
 
+// The most channels a bus may have: each is published on its own.
+constexpr int kMaxBusChannels = 8;
+
 // One channel's values as published by the audio thread at the end of every
 // block. Levels are linear (1.0 = 0 dBFS). A reader takes a peak slot with
 // exchange (0.0f); the audio thread only ever raises a slot (see raisePeak).

@@ -85,7 +85,7 @@ void MeterPanel::paint (juce::Graphics& g)
 
 bool MeterPanel::advance (const ViewKey& key, double shortTerm, double now)
 {
-    return view.advance (key, proc.channels, readerEditor, shortTerm, now);
+    return view.advance (key, allOf (proc.channels), readerEditor, shortTerm, now);
 }
 
 void MeterPanel::layOut (bool mono)

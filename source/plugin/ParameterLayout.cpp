@@ -118,6 +118,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
                 std::make_unique<AudioParameterChoice> (id (pid::kLufsScale), "LUFS Scale", StringArray { "LUFS", "EBU +9", "EBU +18" }, kLufsScaleAbsolute),
                 std::make_unique<AudioParameterChoice> (id (pid::kLufsUnit), "LUFS Unit", StringArray { "LUFS", "LU" }, kLufsUnitLufs),
                 std::make_unique<AudioParameterChoice> (id (pid::kLufsView), "LUFS View", StringArray { "DIAL", "HISTORY" }, kLufsViewDial),
-                std::make_unique<AudioParameterChoice> (id (pid::kLufsSpan), "LUFS History Span", spanChoices(), kDefaultHistorySpan));
+                std::make_unique<AudioParameterChoice> (id (pid::kLufsSpan), "LUFS History Span", spanChoices(), kDefaultHistorySpan),
+                std::make_unique<AudioParameterChoice> (id (pid::kMeterPair), "Needle Pair", StringArray { "L/R", "C/LFE", "Ls/Rs", "Lb/Rb" }, kPairFront));
     return layout;
 }

@@ -4,5 +4,5 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The nineteen host parameters, in the order the host sees them.
+// The twenty host parameters, in the order the host sees them.
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout();

@@ -57,6 +57,14 @@ public:
     // loudness range settles over the first minute.
     std::atomic<float> measuredSeconds { 0.0f };
 
+    // A surround bus (channelCount above 2): each of its channels in the
+    // bus's order, with its role (a ChannelRole, written by prepareToPlay).
+    // `channels` then carries the programme's true peak in M (the largest
+    // over the channels) and nothing in L and R. Mono and stereo buses
+    // publish nothing here.
+    std::array<ChannelReadings, kMaxBusChannels> busChannels;
+    std::array<std::atomic<int>, kMaxBusChannels> busRoles {};
+
     // Every 100 ms update of the loudness since the last restart, kept
     // whether or not a window is open; any reader thread reads it.
     const LoudnessHistory& loudnessHistory() const noexcept { return engine.loudnessHistory(); }

@@ -40,7 +40,7 @@ double truePeakHoldSeconds (int holdChoice) noexcept
     return holdChoice == 0 ? kTruePeakMinHold : holdSeconds (holdChoice);
 }
 
-bool MeterView::advance (const ViewKey& key, std::array<ChannelReadings, 3>& readings, int reader, double shortTerm,
+bool MeterView::advance (const ViewKey& key, const std::array<ChannelReadings*, 3>& readings, int reader, double shortTerm,
                          double now) noexcept
 {
     const auto dt = refreshStep (lastTime, now, limits.first, limits.largest);
@@ -59,12 +59,16 @@ bool MeterView::advance (const ViewKey& key, std::array<ChannelReadings, 3>& rea
     const auto reference = vuMode ? vuReference (key.cal) : 1.0;
     const auto ppmReading = ppmReadingOf (static_cast<vm::PpmType> (key.ppmType));
 
+    // A channel the bus lacks reads as one that never had a signal.
+    ChannelReadings silent;
+
     for (size_t c = 0; c < channels.size(); ++c)
     {
         auto& channel = channels[c];
-        const auto peaks = takePeaks (readings[c], reader);
-        const double vu = readings[c].vu.load();
-        const auto ppm = currentPpmLevel (readings[c], ppmReading);
+        auto& published = readings[c] != nullptr ? *readings[c] : silent;
+        const auto peaks = takePeaks (published, reader);
+        const double vu = published.vu.load();
+        const auto ppm = currentPpmLevel (published, ppmReading);
         channel.truePeak.update (peaks.truePeak, now, tpHoldSecs);
 
         const auto f = needleFractions (key, reference, vu, ppm, peaks, shortTerm);

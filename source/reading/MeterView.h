@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShownChannels.h"
 #include "ViewState.h"
 #include "dsp/MeterReadings.h"
 
@@ -34,11 +35,12 @@ public:
     explicit MeterView (Steps steps) noexcept : limits (steps) {}
 
     /** One refresh at `now` (seconds) for the settings `key`: takes the
-        peak slots of `reader` of every channel and steps the ghosts and
+        peak slots of `reader` of the channels shown as L, R and M (see
+        ShownChannels; nullptr reads as silence) and steps the ghosts and
         holds. `shortTerm` is the published short-term loudness (LUFS), which
         the needles follow in LUFS mode. Returns true when the key changed:
         the ghosts and holds were restarted first. */
-    bool advance (const ViewKey& key, std::array<ChannelReadings, 3>& readings, int reader, double shortTerm,
+    bool advance (const ViewKey& key, const std::array<ChannelReadings*, 3>& readings, int reader, double shortTerm,
                   double now) noexcept;
 
     /** Forgets the held true peaks (a reset of the loudness measurement). */

@@ -97,7 +97,7 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedV
     const auto key = currentViewKey (processor.parameters, processor.channelCount.load());
     const double shortTerm = processor.shortTerm.load();
     auto& meter = view.meter;
-    meter.advance (key, processor.channels, readerEmbedded, shortTerm, now);
+    meter.advance (key, allOf (processor.channels), readerEmbedded, shortTerm, now);
 
     EmbeddedPicture picture;
     picture.scale = dialScaleOf (key.meter, key.ppmType, vm::kScaleLufs);

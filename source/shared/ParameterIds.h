@@ -25,6 +25,7 @@ inline constexpr const char* kLufsScale = "lufs_scale";          // see LufsScal
 inline constexpr const char* kLufsUnit = "lufs_unit";            // see LufsUnit
 inline constexpr const char* kLufsView = "lufs_view";            // see LufsView
 inline constexpr const char* kLufsSpan = "lufs_span";            // history span, index into kHistorySpanMinutes
+inline constexpr const char* kMeterPair = "meter_pair";          // the pair a surround bus shows on the needles, see NeedlePair
 }  // namespace pid
 
 // The values of "meter".
@@ -33,6 +34,16 @@ enum MeterMode
     kVuMode = 0,
     kPpmMode = 1,
     kLufsMode = 2
+};
+
+// The values of "meter_pair": which two channels of a surround bus the VU
+// and PPM needles show (by their roles). Mono and stereo buses show theirs.
+enum NeedlePair
+{
+    kPairFront = 0,      // L/R
+    kPairCentreLfe = 1,  // C/LFE
+    kPairSurround = 2,   // Ls/Rs
+    kPairBack = 3        // Lb/Rb
 };
 
 // The values of "lufs_scale": the absolute loudness scale, or one of the two

@@ -118,7 +118,7 @@ struct HostParameter
     const char* label;
 };
 
-TEST (Bundle, HostSeesTheNineteenParametersThenTheWrappersBypass)
+TEST (Bundle, HostSeesTheTwentyParametersThenTheWrappersBypass)
 {
     const HostParameter expected[] {
         { "Meter", 0.0f, 3, "VU", "" },
@@ -140,6 +140,7 @@ TEST (Bundle, HostSeesTheNineteenParametersThenTheWrappersBypass)
         { "LUFS Unit", 0.0f, 2, "LUFS", "" },
         { "LUFS View", 0.0f, 2, "DIAL", "" },
         { "LUFS History Span", 1.0f / 3.0f, 4, "5 min", "" },
+        { "Needle Pair", 0.0f, 4, "L/R", "" },
     };
 
     const auto instance = loadVelmora();

@@ -127,7 +127,7 @@ TEST (Lv2Bundle, HostedLikeADawItPassesAudioThroughBitForBit)
     EXPECT_EQ (plugin->getPluginDescription().pluginFormatName, "LV2");
     EXPECT_EQ (plugin->getName(), "Velmora");
 
-    // The nineteen parameters, and the bypass that LV2 hosts get through the
+    // The twenty parameters, and the bypass that LV2 hosts get through the
     // wrapper's lv2:enabled port.
     juce::StringArray names;
     for (auto* p : plugin->getParameters())
@@ -136,7 +136,7 @@ TEST (Lv2Bundle, HostedLikeADawItPassesAudioThroughBitForBit)
     EXPECT_EQ (names.joinIntoString (", "),
                "Bypass, LUFS Custom Target, LUFS History Span, LUFS Integrated, LUFS Momentary, LUFS Reset On Play, LUFS Scale, LUFS Short-Term, LUFS TP Hold, "
                "LUFS Target, LUFS Unit, LUFS View, Meter, PPM Alignment, "
-               "PPM Hold, PPM Mode, PPM Type, VU Calibration, VU Hold, VU Mode");
+               "Needle Pair, PPM Hold, PPM Mode, PPM Type, VU Calibration, VU Hold, VU Mode");
 
     plugin->prepareToPlay (44100.0, 1024);
     const auto input = testSignal (44100 * 2);

@@ -41,9 +41,10 @@ const ParameterRow kLayout[] {
     { "lufs_unit", "LUFS Unit", 0.0f, "LUFS", "", 2, { "LUFS", "LU" } },
     { "lufs_view", "LUFS View", 0.0f, "DIAL", "", 2, { "DIAL", "HISTORY" } },
     { "lufs_span", "LUFS History Span", 1.0f, "5 min", "", 4, { "1 min", "5 min", "15 min", "60 min" } },
+    { "meter_pair", "Needle Pair", 0.0f, "L/R", "", 4, { "L/R", "C/LFE", "Ls/Rs", "Lb/Rb" } },
 };
 
-TEST (ParameterLayout, NineteenParametersInOrderWithTheirDefaultsAndTexts)
+TEST (ParameterLayout, TwentyParametersInOrderWithTheirDefaultsAndTexts)
 {
     VelmoraAudioProcessor processor;
     const auto& params = processor.getParameters();

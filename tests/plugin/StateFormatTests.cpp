@@ -64,13 +64,14 @@ void changeEveryParameter (VelmoraAudioProcessor& processor)
         { "lufs_unit", 1 },
         { "lufs_view", 1 },
         { "lufs_span", 3 },
+        { "meter_pair", 2 },
     };
 
     for (auto [id, value] : changes)
         setPlain (processor.parameters, id, value);
 }
 
-TEST (StateFormat, SavedBlockIsFramedXmlOfTheNineteenParameters)
+TEST (StateFormat, SavedBlockIsFramedXmlOfTheTwentyParameters)
 {
     VelmoraAudioProcessor processor;
     juce::MemoryBlock block;
@@ -91,7 +92,7 @@ TEST (StateFormat, SavedBlockIsFramedXmlOfTheNineteenParameters)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "STATE");
     EXPECT_EQ (xml->getNumAttributes(), 0);
-    EXPECT_EQ (xml->getNumChildElements(), 19);
+    EXPECT_EQ (xml->getNumChildElements(), 20);
 
     std::set<juce::String> ids;
     for (auto* child : xml->getChildIterator())
@@ -102,7 +103,7 @@ TEST (StateFormat, SavedBlockIsFramedXmlOfTheNineteenParameters)
         EXPECT_EQ (child->getAttributeName (1), "value");
         ids.insert (child->getStringAttribute ("id"));
     }
-    EXPECT_EQ (ids.size(), 19u);
+    EXPECT_EQ (ids.size(), 20u);
     EXPECT_TRUE (text.contains ("<PARAM id=\"cal\" value=\"-18.0\"/>")) << text;
 }
 
@@ -129,7 +130,7 @@ TEST (StateFormat, TwelveParameterStateLeavesTheResetSwitchAsItWas)
     const auto sourceValues = plainValues (source.parameters);
 
     // Neither the switch nor anything added after it.
-    const std::set<juce::String> newer { "lufs_autoreset", "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit", "lufs_view", "lufs_span" };
+    const std::set<juce::String> newer { "lufs_autoreset", "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit", "lufs_view", "lufs_span", "meter_pair" };
 
     juce::String children;
     for (const auto* id : kParameterIds)
@@ -154,7 +155,8 @@ TEST (StateFormat, TwelveParameterStateLeavesTheResetSwitchAsItWas)
 }
 
 // States saved before the delivery target existed hold thirteen children,
-// those saved before the loudness history seventeen: the parameters added
+// those saved before the loudness history seventeen, those saved before the
+// needle pair nineteen: the parameters added
 // since stay as the instance has them (a fresh instance's defaults, or
 // values changed before the restore), and every other value is restored.
 TEST (StateFormat, OlderStatesLeaveTheParametersAddedSinceAsTheyWere)
@@ -168,13 +170,14 @@ TEST (StateFormat, OlderStatesLeaveTheParametersAddedSinceAsTheyWere)
         Values changedBefore, defaults;
     } cases[] {
         { "thirteen, before the delivery target",
-          { "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit", "lufs_view", "lufs_span" },
-          { { "lufs_target", 2 }, { "lufs_custom", -30.5f }, { "lufs_scale", 1 }, { "lufs_unit", 1 }, { "lufs_view", 1 }, { "lufs_span", 3 } },
-          { { "lufs_target", 0 }, { "lufs_custom", -23 }, { "lufs_scale", 0 }, { "lufs_unit", 0 }, { "lufs_view", 0 }, { "lufs_span", 1 } } },
+          { "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit", "lufs_view", "lufs_span", "meter_pair" },
+          { { "lufs_target", 2 }, { "lufs_custom", -30.5f }, { "lufs_scale", 1 }, { "lufs_unit", 1 }, { "lufs_view", 1 }, { "lufs_span", 3 }, { "meter_pair", 3 } },
+          { { "lufs_target", 0 }, { "lufs_custom", -23 }, { "lufs_scale", 0 }, { "lufs_unit", 0 }, { "lufs_view", 0 }, { "lufs_span", 1 }, { "meter_pair", 0 } } },
         { "seventeen, before the loudness history",
-          { "lufs_view", "lufs_span" },
-          { { "lufs_view", 1 }, { "lufs_span", 0 } },
-          { { "lufs_view", 0 }, { "lufs_span", 1 } } },
+          { "lufs_view", "lufs_span", "meter_pair" },
+          { { "lufs_view", 1 }, { "lufs_span", 0 }, { "meter_pair", 1 } },
+          { { "lufs_view", 0 }, { "lufs_span", 1 }, { "meter_pair", 0 } } },
+        { "nineteen, before the needle pair", { "meter_pair" }, { { "meter_pair", 2 } }, { { "meter_pair", 0 } } },
     };
 
     VelmoraAudioProcessor source;
@@ -263,7 +266,7 @@ TEST (StateFormat, KeepsUnknownChildrenAndAddsMissingOnes)
     const auto block = save (processor);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumChildElements(), 20);
+    EXPECT_EQ (xml->getNumChildElements(), 21);
     EXPECT_NE (xml->getChildByAttribute ("id", "gain"), nullptr);
     EXPECT_NE (xml->getChildByAttribute ("id", "ppm_cal"), nullptr);
 }

@@ -32,7 +32,7 @@ struct MeterViewTest : testing::Test
     bool advance (double seconds = 0.016)
     {
         now += seconds;
-        return view.advance (currentViewKey (processor.parameters, processor.channelCount.load()), processor.channels,
+        return view.advance (currentViewKey (processor.parameters, processor.channelCount.load()), allOf (processor.channels),
                              readerEditor, processor.shortTerm.load(), now);
     }
 

@@ -10,7 +10,7 @@ namespace testing_support
 inline const char* const kParameterIds[] { "meter", "cal", "hold", "mode", "ppm_type", "ppm_cal",
                                            "ppm_hold", "ppm_mode", "lufs_hold", "lufs_m", "lufs_s", "lufs_i",
                                            "lufs_autoreset", "lufs_target", "lufs_custom", "lufs_scale", "lufs_unit",
-                                           "lufs_view", "lufs_span" };
+                                           "lufs_view", "lufs_span", "meter_pair" };
 
 // Every parameter's plain value, keyed by ID, as consumers read them.
 inline std::map<std::string, float> plainValues (juce::AudioProcessorValueTreeState& state)

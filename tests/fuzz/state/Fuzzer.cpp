@@ -23,8 +23,8 @@ using Values = std::map<std::string, float>;
 
 // Two sets of values that differ from each other and from the defaults in
 // every parameter, so that any change a block makes shows.
-const Values kFirst { { "meter", 2.0f }, { "cal", -7.0f }, { "hold", 3.0f }, { "mode", 1.0f }, { "ppm_type", 2.0f }, { "ppm_cal", -23.0f }, { "ppm_hold", 0.0f }, { "ppm_mode", 1.0f }, { "lufs_hold", 2.0f }, { "lufs_m", 1.0f }, { "lufs_s", 0.0f }, { "lufs_i", 1.0f }, { "lufs_autoreset", 1.0f }, { "lufs_target", 3.0f }, { "lufs_custom", -17.5f }, { "lufs_scale", 2.0f }, { "lufs_unit", 1.0f }, { "lufs_view", 1.0f }, { "lufs_span", 3.0f } };
-const Values kSecond { { "meter", 1.0f }, { "cal", -20.0f }, { "hold", 2.0f }, { "mode", 0.0f }, { "ppm_type", 1.0f }, { "ppm_cal", -10.0f }, { "ppm_hold", 3.0f }, { "ppm_mode", 0.0f }, { "lufs_hold", 0.0f }, { "lufs_m", 0.0f }, { "lufs_s", 1.0f }, { "lufs_i", 0.0f }, { "lufs_autoreset", 0.0f }, { "lufs_target", 1.0f }, { "lufs_custom", -31.0f }, { "lufs_scale", 1.0f }, { "lufs_unit", 0.0f }, { "lufs_view", 0.0f }, { "lufs_span", 0.0f } };
+const Values kFirst { { "meter", 2.0f }, { "cal", -7.0f }, { "hold", 3.0f }, { "mode", 1.0f }, { "ppm_type", 2.0f }, { "ppm_cal", -23.0f }, { "ppm_hold", 0.0f }, { "ppm_mode", 1.0f }, { "lufs_hold", 2.0f }, { "lufs_m", 1.0f }, { "lufs_s", 0.0f }, { "lufs_i", 1.0f }, { "lufs_autoreset", 1.0f }, { "lufs_target", 3.0f }, { "lufs_custom", -17.5f }, { "lufs_scale", 2.0f }, { "lufs_unit", 1.0f }, { "lufs_view", 1.0f }, { "lufs_span", 3.0f }, { "meter_pair", 1.0f } };
+const Values kSecond { { "meter", 1.0f }, { "cal", -20.0f }, { "hold", 2.0f }, { "mode", 0.0f }, { "ppm_type", 1.0f }, { "ppm_cal", -10.0f }, { "ppm_hold", 3.0f }, { "ppm_mode", 0.0f }, { "lufs_hold", 0.0f }, { "lufs_m", 0.0f }, { "lufs_s", 1.0f }, { "lufs_i", 0.0f }, { "lufs_autoreset", 0.0f }, { "lufs_target", 1.0f }, { "lufs_custom", -31.0f }, { "lufs_scale", 1.0f }, { "lufs_unit", 0.0f }, { "lufs_view", 0.0f }, { "lufs_span", 0.0f }, { "meter_pair", 3.0f } };
 
 struct Instances
 {

@@ -1,0 +1,43 @@
+#pragma once
+
+// What a channel of a bus or a file is, after the loudness rule (see
+// SpeakerRoles.h): its role in the programme, which the readers show by its
+// label and the needle pair is chosen by. Plain C++, below both products.
+// The values cross threads as ints (the processor publishes each bus
+// channel's role): they never change order; new roles go at the end.
+enum class ChannelRole : int
+{
+    unnamed = 0,  // a discrete channel: weighs 1.0, shown by its number
+    mono,
+    left,
+    right,
+    centre,
+    lfe,
+    leftSurround,   // the surround pair: the sides, or the rear pair of a layout without sides
+    rightSurround,
+    leftBack,  // the rear pair behind the sides
+    rightBack,
+    other  // a named loudspeaker with no role of its own here (weighs 1.0)
+};
+
+// Each role's short name: "M" "L" "R" "C" "LFE" "Ls" "Rs" "Lb" "Rb"; "" for
+// an unnamed or other channel (whose reader names it otherwise).
+constexpr const char* roleLabel (ChannelRole role) noexcept
+{
+    switch (role)
+    {
+        case ChannelRole::mono: return "M";
+        case ChannelRole::left: return "L";
+        case ChannelRole::right: return "R";
+        case ChannelRole::centre: return "C";
+        case ChannelRole::lfe: return "LFE";
+        case ChannelRole::leftSurround: return "Ls";
+        case ChannelRole::rightSurround: return "Rs";
+        case ChannelRole::leftBack: return "Lb";
+        case ChannelRole::rightBack: return "Rb";
+        case ChannelRole::unnamed:
+        case ChannelRole::other: break;
+    }
+
+    return "";
+}
