@@ -15,6 +15,8 @@
 #include "reading/LoudnessScale.h"
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
+#include "reading/ShownChannels.h"
+#include "shared/ParameterIds.h"
 #include "shared/ScopedDrawing.h"
 
 #include <cmath>
@@ -94,10 +96,13 @@ void copyRows (const juce::Image& image, reaper::REAPER_FXEMBED_IBitmap& bitmap,
 EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedViewState& view, double now,
                                      const ui::Palette& p)
 {
-    const auto key = currentViewKey (processor.parameters, processor.channelCount.load());
+    const auto channelCount = processor.channelCount.load();
+    const auto key = currentViewKey (processor.parameters, channelCount);
     const double shortTerm = processor.shortTerm.load();
+    const auto shown = shownChannels (processor.channels, processor.busChannels, processor.busRoles, channelCount,
+                                      choiceOf (processor.parameters, pid::kMeterPair));
     auto& meter = view.meter;
-    meter.advance (key, allOf (processor.channels), readerEmbedded, shortTerm, now);
+    meter.advance (key, shown.channels, readerEmbedded, shortTerm, now);
 
     EmbeddedPicture picture;
     picture.scale = dialScaleOf (key.meter, key.ppmType, vm::kScaleLufs);
@@ -121,8 +126,8 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedV
         return picture;
     }
 
-    // Mono: M; stereo: the louder of L and R (a tie shows L; both are equal
-    // then), with the higher ghost and held true peak of the two.
+    // Mono: M; stereo and a surround bus's needle pair: the louder of L and R
+    // (a tie shows L; both are equal then), with the higher ghost of the two.
     const auto mono = key.mono == 1;
     const auto louder = [&meter, mono] (auto field) {
         return mono ? field (meter.channel (2)) : std::max (field (meter.channel (0)), field (meter.channel (1)));
@@ -130,7 +135,10 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedV
     picture.needles = DialNeedles::level (louder ([] (const MeterView::Channel& c) { return c.needle; }),
                                           louder ([] (const MeterView::Channel& c) { return c.ghost.peak; }), key.hold != 0);
 
-    const auto truePeak = louder ([] (const MeterView::Channel& c) { return c.truePeak.value; });
+    // The held true peak of the same channels; on a surround bus the
+    // programme's (in M), the largest over all its channels.
+    const auto truePeakOf = [] (const MeterView::Channel& c) { return c.truePeak.value; };
+    const auto truePeak = channelCount > 2 ? truePeakOf (meter.channel (2)) : louder (truePeakOf);
     picture.caption = "TP";
     picture.value = truePeakText (truePeak);
     picture.colour = truePeakColour (truePeak, p);

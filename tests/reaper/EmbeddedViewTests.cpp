@@ -10,6 +10,8 @@
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reaper/EmbeddedMeter.h"
 #include "reaper/ReaperEmbed.h"
+#include "shared/ChannelRole.h"
+#include "shared/ParameterIds.h"
 #include "support/ParameterValues.h"
 #include "support/PixelProbe.h"
 
@@ -330,6 +332,124 @@ TEST_F (EmbeddedView, ThePictureTakesItsColoursFromThePaletteItIsHanded)
     EXPECT_EQ (advanceEmbeddedView (processor, view(), now, kDark).colour, kDark.overload);
     truePeak (0, 0.5f);
     EXPECT_EQ (advanceEmbeddedView (processor, view(), now + 1.0, kDark).colour, kDark.text);
+}
+
+//==============================================================================
+// A surround bus as the processor publishes it: each channel's readings and
+// role in busChannels and busRoles, the programme's true peak in M, and in
+// L and R of `channels` nothing (here a loud trap: shown, it is a fault).
+struct SurroundMiniature : EmbeddedView
+{
+    void surround (const std::vector<ChannelRole>& roles)
+    {
+        processor.channelCount = (int) roles.size();
+        int c = 0;
+        for (auto role : roles)
+        {
+            processor.busRoles[(size_t) c] = (int) role;
+            auto& readings = processor.busChannels[(size_t) c];
+            readings.vu = level (c);
+            readings.vuPeak[readerEmbedded] = peak (c);
+            readings.ppmTypeII = level (c);
+            readings.ppmPeak[readerEmbedded][1] = peak (c);
+            readings.truePeak[readerEmbedded] = 0.01f;
+            ++c;
+        }
+
+        for (auto* trap : { &processor.channels[0], &processor.channels[1] })
+        {
+            trap->vu = trap->ppmTypeII = 0.9f;
+            trap->vuPeak[readerEmbedded] = trap->ppmPeak[readerEmbedded][1] = trap->truePeak[readerEmbedded] = 0.95f;
+        }
+        processor.channels[2].truePeak[readerEmbedded] = 0.5f;  // the programme's: -6.0 dBTP
+    }
+
+    // Every bus channel's own level and peak, so that the one shown tells which it is.
+    static float level (int c) { return 0.008f * (float) (c + 1); }
+    static float peak (int c) { return level (c) + 0.03f; }
+};
+
+constexpr auto kL = ChannelRole::left, kR = ChannelRole::right, kC = ChannelRole::centre, kLfe = ChannelRole::lfe,
+               kLs = ChannelRole::leftSurround, kRs = ChannelRole::rightSurround, kLb = ChannelRole::leftBack,
+               kRb = ChannelRole::rightBack;
+
+TEST_F (SurroundMiniature, ShowsTheChosenPairInVuAndPpmTheProgrammeInLufsAndALackingPairAsSilence)
+{
+    const std::vector<ChannelRole> fivePointOne { kL, kR, kC, kLfe, kLs, kRs },
+        sevenPointOne { kL, kR, kC, kLfe, kLs, kRs, kLb, kRb };
+    struct Case
+    {
+        const char* name;
+        std::vector<ChannelRole> layout;
+        int meter, pair, monoView;
+        int louder;  // the bus channel whose needle and ghost show; -1: none, silence
+    };
+    const Case cases[] {
+        { "5.1 VU L/R", fivePointOne, 0, kPairFront, 0, 1 },
+        { "5.1 VU C/LFE, the mono view asked for", fivePointOne, 0, kPairCentreLfe, 1, 3 },
+        { "5.1 PPM Ls/Rs", fivePointOne, 1, kPairSurround, 0, 5 },
+        { "5.1 VU Lb/Rb: lacking", fivePointOne, 0, kPairBack, 0, -1 },
+        { "5.1 PPM Lb/Rb, the mono view asked for: lacking", fivePointOne, 1, kPairBack, 1, -1 },
+        { "7.1 VU Lb/Rb", sevenPointOne, 0, kPairBack, 1, 7 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        view() = {};
+        surround (c.layout);
+        set ("meter", (float) c.meter);
+        set ("hold", 3);
+        set ("ppm_hold", 3);
+        set ("mode", (float) c.monoView);
+        set ("ppm_mode", (float) c.monoView);
+        set ("meter_pair", (float) c.pair);
+
+        const auto fractions = [&] (float levelNow, float peakNow) {
+            return c.meter == 0 ? vuFractions (levelNow, peakNow, vuReference (-18))
+                                : ppmFractions (levelNow, peakNow, -18, vm::ebu);
+        };
+        const auto expected = c.louder >= 0 ? fractions (level (c.louder), peak (c.louder)) : fractions (0, 0);
+        const auto picture = paintAt (now += 1.0);
+        EXPECT_EQ (picture.needles.needle, expected.needle);
+        EXPECT_EQ (picture.needles.ghost, expected.target);
+        EXPECT_EQ (picture.value, kMinus + "6.0");  // the programme's true peak, whichever pair
+    }
+
+    // LUFS: the programme's loudness, whatever the pair.
+    surround (fivePointOne);
+    set ("meter", 2);
+    processor.shortTerm = -23.04f;
+    processor.momentary = -20.0f;
+    const auto picture = paintAt (now += 1.0);
+    EXPECT_EQ (picture.needles.needle, vm::lufsPos (-23.04f));
+    EXPECT_EQ (picture.caption, "S");
+    EXPECT_EQ (picture.value, kMinus + "23.0");
+}
+
+TEST_F (SurroundMiniature, AnotherPairRestartsTheGhostAndTheHeldTruePeak)
+{
+    set ("hold", 3);
+    surround ({ kL, kR, kC, kLfe, kLs, kRs });
+    processor.channels[2].truePeak[readerEmbedded] = 0.9f;
+    const auto front = paintAt (100.0);
+    ASSERT_GT (front.needles.ghost, 0.0);
+
+    // Within the hold: the back pair the bus lacks shows nothing held from the front pair.
+    set ("meter_pair", (float) kPairBack);
+    processor.channels[2].truePeak[readerEmbedded] = 0.5f;
+    const auto back = paintAt (100.5);
+    EXPECT_EQ (back.needles.ghost, 0.0);
+    EXPECT_EQ (back.value, kMinus + "6.0");
+
+    // On a stereo bus the pair means nothing: switching it restarts nothing.
+    view() = {};
+    processor.channelCount = 2;
+    processor.channels[0].vu = processor.channels[1].vu = 0.02f;
+    processor.channels[0].vuPeak[readerEmbedded] = 0.12f;
+    const auto held = paintAt (200.0).needles.ghost;
+    set ("meter_pair", (float) kPairFront);
+    EXPECT_EQ (paintAt (200.5).needles.ghost, held);
 }
 
 //==============================================================================
