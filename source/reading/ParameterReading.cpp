@@ -47,6 +47,10 @@ bool monoViewOf (const juce::AudioProcessorValueTreeState& parameters, int chann
     if (meter == kLufsMode || channelCount <= 1)
         return true;
 
+    // A surround bus shows its needle pair: there is no one programme channel for a single needle.
+    if (channelCount > 2)
+        return false;
+
     return choiceOf (parameters, meter == kVuMode ? pid::kMode : pid::kPpmMode) == 1;
 }
 
@@ -60,6 +64,7 @@ ViewKey currentViewKey (const juce::AudioProcessorValueTreeState& parameters, in
                                                                                                : pid::kLufsHold);
     key.cal = choiceOf (parameters, key.meter == kVuMode ? pid::kCal : pid::kPpmCal);
     key.ppmType = choiceOf (parameters, pid::kPpmType);
+    key.pair = channelCount > 2 ? choiceOf (parameters, pid::kMeterPair) : kPairFront;
     return key;
 }
 

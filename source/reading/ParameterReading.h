@@ -30,11 +30,13 @@ juce::String choiceText (const juce::AudioProcessorValueTreeState& parameters, c
 float defaultPlainValue (const juce::AudioProcessorValueTreeState& parameters, const char* parameterId);
 
 /** True when a single dial is shown: in LUFS mode, with a mono input, or
-    with the current mode's view set to mono. */
+    with the current mode's view set to mono on a stereo input (a surround
+    input always shows its needle pair in VU and PPM modes). */
 bool monoViewOf (const juce::AudioProcessorValueTreeState& parameters, int channelCount);
 
 /** The settings a reader's ghosts and holds were made for, as the
-    parameters and the metered channel count stand now. */
+    parameters and the metered channel count stand now; the needle pair
+    counts on a surround bus only. */
 ViewKey currentViewKey (const juce::AudioProcessorValueTreeState& parameters, int channelCount);
 
 /** The dial scale (a vm::DialScale) that a meter mode shows with its PPM

@@ -1,6 +1,5 @@
 #include "ShownChannels.h"
 
-#include "shared/ChannelRole.h"
 #include "shared/ParameterIds.h"
 
 #include <algorithm>
@@ -52,5 +51,19 @@ ShownChannels shownChannels (std::array<ChannelReadings, 3>& lrm, std::array<Cha
     const auto [firstRole, secondRole] = rolesOfPair (pairChoice);
     const auto first = channelOf (firstRole, roles, count), second = channelOf (secondRole, roles, count);
     const auto at = [&] (int c) { return c >= 0 ? &bus[(size_t) c] : nullptr; };
-    return { { at (first), at (second), &lrm[2] }, first >= 0 || second >= 0 };
+    return { { at (first), at (second), &lrm[2] }, first >= 0 || second >= 0, { first, second }, { firstRole, secondRole } };
+}
+
+std::array<bool, 4> pairsPresent (const std::array<std::atomic<int>, kMaxBusChannels>& roles, int channelCount) noexcept
+{
+    std::array<bool, 4> present {};
+    const auto count = std::min (channelCount, kMaxBusChannels);
+
+    for (int pair = 0; pair < (int) present.size(); ++pair)
+    {
+        const auto [firstRole, secondRole] = rolesOfPair (pair);
+        present[(size_t) pair] = channelOf (firstRole, roles, count) >= 0 || channelOf (secondRole, roles, count) >= 0;
+    }
+
+    return present;
 }

@@ -37,6 +37,7 @@ struct ViewKey
     int ppmType = -1;
     int mono = -1;
     int channelCount = -1;
+    int pair = -1;  // the needle pair a surround bus shows (a NeedlePair); kPairFront on a mono or stereo bus
 
     bool operator== (const ViewKey&) const = default;
 };
