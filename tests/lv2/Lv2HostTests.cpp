@@ -135,8 +135,8 @@ TEST (Lv2Bundle, HostedLikeADawItPassesAudioThroughBitForBit)
     names.sort (false);
     EXPECT_EQ (names.joinIntoString (", "),
                "Bypass, LUFS Custom Target, LUFS History Span, LUFS Integrated, LUFS Momentary, LUFS Reset On Play, LUFS Scale, LUFS Short-Term, LUFS TP Hold, "
-               "LUFS Target, LUFS Unit, LUFS View, Meter, PPM Alignment, "
-               "Needle Pair, PPM Hold, PPM Mode, PPM Type, VU Calibration, VU Hold, VU Mode");
+               "LUFS Target, LUFS Unit, LUFS View, Meter, Needle Pair, "
+               "PPM Alignment, PPM Hold, PPM Mode, PPM Type, VU Calibration, VU Hold, VU Mode");
 
     plugin->prepareToPlay (44100.0, 1024);
     const auto input = testSignal (44100 * 2);
