@@ -15,6 +15,15 @@ int activeInputsOf (const juce::AudioDeviceManager& devices)
 DeviceInputsHolder::DeviceInputsHolder (juce::PropertySet* settingsToUse, const juce::String& preferredDevice)
     : StandalonePluginHolder (settingsToUse, false, preferredDevice, nullptr, { PluginInOuts { (short) kMaxBusChannels, 0 } })
 {
+    // The framework's holder mutes the input until told otherwise (its saved
+    // setting, true by default) and offers the switch only to a program that
+    // opens outputs by default. This one opens none: a meter of a muted input
+    // would read silence, so the input is never muted. Set as a value too, so
+    // that the holder's own notification of its first setting, which comes
+    // later, reads it.
+    shouldMuteInput = false;
+    muteInput = false;
+
     // The device has started with the processor's stereo default: from here on
     // the processor follows it. The manager announces every change of device
     // or channels on the message thread.

@@ -8,7 +8,7 @@
 
 // The standalone program's plug-in holder: the framework's, opening up to
 // eight of the sound card's inputs and no outputs (so there is no feedback
-// loop through the speakers and no reason to mute the input; outputs can
+// loop through the speakers, and the input is never muted; outputs can
 // still be chosen in the audio settings), with the processor's buses laid
 // out for the inputs the device has active (StandaloneInputs.h) from the
 // start and after every change of device or channels.

@@ -4,6 +4,7 @@
 // holder's inputs.
 
 #include "plugin/DeviceInputsHolder.h"
+#include "plugin/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -117,5 +118,24 @@ TEST (DeviceInputsHolder, FollowsTheDeviceWhenInputsAreDisconnected)
     EXPECT_TRUE (dispatchUntil ([&] { return holder.processor->getTotalNumInputChannels() == 4; }))
         << holder.processor->getTotalNumInputChannels() << " channels, device " << client;
     EXPECT_EQ (holder.processor->getChannelLayoutOfBus (true, 0), AudioChannelSet::discreteChannels (4));
+}
+
+// The framework's holder mutes the input by default, and shows no switch for
+// it to a program without outputs.
+TEST (DeviceInputsHolder, MetersTheInputRatherThanMutingIt)
+{
+    ASSERT_TRUE (useJackServer (6)) << "run under with-jack-servers.sh";
+    DeviceInputsHolder holder (nullptr, "system");
+    auto* processor = dynamic_cast<VelmoraAudioProcessor*> (holder.processor.get());
+    ASSERT_NE (processor, nullptr);
+
+    // A sine on the first input; the dummy driver's capture ports are silent.
+    juce::ChildProcess tone;
+    ASSERT_TRUE (tone.start (juce::StringArray { "jack_simple_client", "velmora-tone" }, 0));
+    auto connected = false;  // once the tone's client is there
+    ASSERT_TRUE (dispatchUntil ([&] { return connected = connected || runs ({ "jack_connect", "velmora-tone:output1", "Velmora:in_1" }); }));
+
+    EXPECT_TRUE (dispatchUntil ([&] { return processor->momentary.load() > -70.0f; })) << processor->momentary.load();
+    tone.kill();
 }
 }  // namespace

@@ -19,6 +19,8 @@ logs=$(mktemp -d)
 cleanup() {
     for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    # What clients killed by the command left of these servers (their semaphores).
+    rm -f /dev/shm/jack_sem.*_velmora-inputs-$$-* 2>/dev/null || true
     rm -rf "$logs"
 }
 trap cleanup EXIT
