@@ -4,10 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace
 {
 using S = juce::AudioChannelSet;
-using R = ChannelRole;
+
+// Each channel as its label and weight ("LFE 0"); an unnamed channel is "-",
+// a named one without a role of its own "?".
+std::string described (const std::vector<BusChannel>& channels)
+{
+    std::ostringstream text;
+
+    for (const auto& channel : channels)
+    {
+        const std::string label = channel.role == ChannelRole::unnamed ? "-" : channel.role == ChannelRole::other ? "?"
+                                                                                                                  : roleLabel (channel.role);
+        text << (text.tellp() > 0 ? ", " : "") << label << " " << channel.loudnessWeight;
+    }
+
+    return text.str();
+}
 
 TEST (BusRoles, FrameworkLayoutsTakeTheirRolesByChannelType)
 {
@@ -15,46 +32,23 @@ TEST (BusRoles, FrameworkLayoutsTakeTheirRolesByChannelType)
     {
         const char* layout;
         S set;
-        std::vector<BusChannel> expected;
+        const char* expected;
     } cases[] {
-        { "mono", S::mono(), { { R::mono, 1 } } },
-        { "stereo", S::stereo(), { { R::left, 1 }, { R::right, 1 } } },
-        { "quad", S::quadraphonic(), { { R::left, 1 }, { R::right, 1 }, { R::leftSurround, 1.41 }, { R::rightSurround, 1.41 } } },
-        { "5.1",
-          S::create5point1(),
-          { { R::left, 1 }, { R::right, 1 }, { R::centre, 1 }, { R::lfe, 0 }, { R::leftSurround, 1.41 }, { R::rightSurround, 1.41 } } },
-        { "7.1",
-          S::create7point1(),
-          { { R::left, 1 }, { R::right, 1 }, { R::centre, 1 }, { R::lfe, 0 }, { R::leftSurround, 1.41 }, { R::rightSurround, 1.41 },
-            { R::leftBack, 1 }, { R::rightBack, 1 } } },
-        { "7.1 SDDS",
-          S::create7point1SDDS(),
-          { { R::left, 1 }, { R::right, 1 }, { R::centre, 1 }, { R::lfe, 0 }, { R::leftSurround, 1.41 }, { R::rightSurround, 1.41 },
-            { R::leftOfCentre, 1 }, { R::rightOfCentre, 1 } } },
-        { "6.0 music (surround beside the sides)",
-          S::create6point0Music(),
-          { { R::left, 1 }, { R::right, 1 }, { R::leftBack, 1 }, { R::rightBack, 1 }, { R::leftSurround, 1.41 }, { R::rightSurround, 1.41 } } },
-        { "6.1 (centre surround)",
-          S::create6point1(),
-          { { R::left, 1 }, { R::right, 1 }, { R::centre, 1 }, { R::lfe, 0 }, { R::leftSurround, 1.41 }, { R::rightSurround, 1.41 },
-            { R::backCentre, 1 } } },
+        { "mono", S::mono(), "M 1" },
+        { "stereo", S::stereo(), "L 1, R 1" },
+        { "quad", S::quadraphonic(), "L 1, R 1, Ls 1.41, Rs 1.41" },
+        { "5.1", S::create5point1(), "L 1, R 1, C 1, LFE 0, Ls 1.41, Rs 1.41" },
+        { "7.1", S::create7point1(), "L 1, R 1, C 1, LFE 0, Ls 1.41, Rs 1.41, Lb 1, Rb 1" },
+        { "7.1 SDDS", S::create7point1SDDS(), "L 1, R 1, C 1, LFE 0, Ls 1.41, Rs 1.41, Lc 1, Rc 1" },
+        { "6.0 music (surround beside the sides)", S::create6point0Music(), "L 1, R 1, Lb 1, Rb 1, Ls 1.41, Rs 1.41" },
+        { "6.1 (centre surround)", S::create6point1(), "L 1, R 1, C 1, LFE 0, Ls 1.41, Rs 1.41, Cb 1" },
         { "5.1 with a wide pair and a second LFE",
           S::channelSetWithChannels ({ S::left, S::right, S::centre, S::LFE, S::wideLeft, S::wideRight, S::LFE2 }),
-          { { R::left, 1 }, { R::right, 1 }, { R::centre, 1 }, { R::lfe, 0 }, { R::lfe, 0 }, { R::other, 1 }, { R::other, 1 } } },
-        { "6 discrete", S::discreteChannels (6), std::vector<BusChannel> (6, { R::unnamed, 1 }) },
+          "L 1, R 1, C 1, LFE 0, LFE 0, ? 1, ? 1" },
+        { "6 discrete", S::discreteChannels (6), "- 1, - 1, - 1, - 1, - 1, - 1" },
     };
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.layout);
-        const auto channels = busChannelsOf (c.set);
-        ASSERT_EQ (channels.size(), c.expected.size());
-
-        for (size_t i = 0; i < c.expected.size(); ++i)
-        {
-            EXPECT_EQ (channels[i].role, c.expected[i].role) << "channel " << i;
-            EXPECT_EQ (channels[i].loudnessWeight, c.expected[i].loudnessWeight) << "channel " << i;
-        }
-    }
+        EXPECT_EQ (described (busChannelsOf (c.set)), c.expected) << c.layout;
 }
 }  // namespace

@@ -5,59 +5,58 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace
 {
 using Sp = Speaker;
-using R = ChannelRole;
 
-TEST (SpeakerRoles, WeighEachLayoutAfterBs1770)
+// Each channel as its label and weight ("LFE 0"); an unnamed channel is "-".
+std::string described (const std::vector<RoleAndWeight>& channels)
+{
+    std::ostringstream text;
+
+    for (const auto& channel : channels)
+    {
+        const std::string label = roleLabel (channel.role);
+        text << (text.tellp() > 0 ? ", " : "") << (channel.role == ChannelRole::unnamed ? "-" : label) << " " << channel.loudnessWeight;
+    }
+
+    return text.str();
+}
+
+TEST (SpeakerRoles, WeighAndNameEachLayoutAfterBs1770)
 {
     const struct
     {
         const char* layout;
         std::vector<Speaker> speakers;
-        std::vector<RoleAndWeight> expected;
+        const char* expected;
     } cases[] {
-        { "3.0",
-          { Sp::left, Sp::right, Sp::centre },
-          { { R::left, 1 }, { R::right, 1 }, { R::centre, 1 } } },
-        { "quad",
-          { Sp::left, Sp::right, Sp::rearLeft, Sp::rearRight },
-          { { R::left, 1 }, { R::right, 1 }, { R::leftSurround, 1.41 }, { R::rightSurround, 1.41 } } },
+        { "3.0", { Sp::left, Sp::right, Sp::centre }, "L 1, R 1, C 1" },
+        { "quad", { Sp::left, Sp::right, Sp::rearLeft, Sp::rearRight }, "L 1, R 1, Ls 1.41, Rs 1.41" },
         { "5.1 (the rear pair is the surround pair)",
           { Sp::left, Sp::right, Sp::centre, Sp::lfe, Sp::rearLeft, Sp::rearRight },
-          { { R::left, 1 }, { R::right, 1 }, { R::centre, 1 }, { R::lfe, 0 }, { R::leftSurround, 1.41 }, { R::rightSurround, 1.41 } } },
+          "L 1, R 1, C 1, LFE 0, Ls 1.41, Rs 1.41" },
         { "7.1 (sides surround, rears back)",
           { Sp::left, Sp::right, Sp::centre, Sp::lfe, Sp::rearLeft, Sp::rearRight, Sp::sideLeft, Sp::sideRight },
-          { { R::left, 1 }, { R::right, 1 }, { R::centre, 1 }, { R::lfe, 0 }, { R::leftBack, 1 }, { R::rightBack, 1 },
-            { R::leftSurround, 1.41 }, { R::rightSurround, 1.41 } } },
+          "L 1, R 1, C 1, LFE 0, Lb 1, Rb 1, Ls 1.41, Rs 1.41" },
         { "7.1 with rears and no sides",
           { Sp::left, Sp::right, Sp::centre, Sp::lfe, Sp::rearLeft, Sp::rearRight, Sp::leftOfCentre, Sp::rightOfCentre },
-          { { R::left, 1 }, { R::right, 1 }, { R::centre, 1 }, { R::lfe, 0 }, { R::leftSurround, 1.41 }, { R::rightSurround, 1.41 },
-            { R::leftOfCentre, 1 }, { R::rightOfCentre, 1 } } },
-        { "6.1 (back centre, tops and others at 1.0)",
-          { Sp::left, Sp::right, Sp::centre, Sp::lfe, Sp::sideLeft, Sp::sideRight, Sp::rearCentre, Sp::topFrontLeft },
-          { { R::left, 1 }, { R::right, 1 }, { R::centre, 1 }, { R::lfe, 0 }, { R::leftSurround, 1.41 }, { R::rightSurround, 1.41 },
-            { R::backCentre, 1 }, { R::topFrontLeft, 1 } } },
-        { "6 discrete (the fourth is no LFE)",
-          std::vector<Speaker> (6, Sp::unnamed),
-          std::vector<RoleAndWeight> (6, { R::unnamed, 1 }) },
-        { "one channel, whatever it is called", { Sp::lfe }, { { R::mono, 1 } } },
-        { "two channels, whatever they are called", { Sp::centre, Sp::lfe }, { { R::left, 1 }, { R::right, 1 } } },
+          "L 1, R 1, C 1, LFE 0, Ls 1.41, Rs 1.41, Lc 1, Rc 1" },
+        { "6.1 with a top (back centre and tops at 1.0)",
+          { Sp::left, Sp::right, Sp::centre, Sp::lfe, Sp::sideLeft, Sp::sideRight, Sp::rearCentre, Sp::topRearLeft },
+          "L 1, R 1, C 1, LFE 0, Ls 1.41, Rs 1.41, Cb 1, Tbl 1" },
+        { "6 discrete (the fourth is no LFE)", std::vector<Speaker> (6, Sp::unnamed), "- 1, - 1, - 1, - 1, - 1, - 1" },
+        { "one channel, whatever it is called", { Sp::lfe }, "M 1" },
+        { "two channels, whatever they are called", { Sp::centre, Sp::lfe }, "L 1, R 1" },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.layout);
         const auto roles = rolesOfSpeakers (c.speakers);
-        ASSERT_TRUE (roles.has_value());
-        ASSERT_EQ (roles->size(), c.expected.size());
-
-        for (size_t i = 0; i < c.expected.size(); ++i)
-        {
-            EXPECT_EQ ((*roles)[i].role, c.expected[i].role) << "channel " << i;
-            EXPECT_EQ ((*roles)[i].loudnessWeight, c.expected[i].loudnessWeight) << "channel " << i;
-        }
+        ASSERT_TRUE (roles.has_value()) << c.layout;
+        EXPECT_EQ (described (*roles), c.expected) << c.layout;
     }
 }
 
