@@ -177,10 +177,12 @@ TEST_F (SurroundWindow, StripShowsEveryChannelsHeldTruePeakAgainstTheCeilingAndI
     set ("ppm_hold", 1);  // 1 s
     openOn (k51);
     const auto& p = ui::palette();
+    EXPECT_EQ (strip().caption, "TRUE PEAK") << "silence names no channel";
 
     // Each channel's PPM level is its own: the alignment (−18 dBFS) plus c dB.
     for (int c = 0; c < 6; ++c)
         bus (c).ppmTypeII = (float) std::pow (10.0, (-18.0 + c) / 20.0);
+    raiseTruePeak (0, 0.1f);  // L: the dials' pair, whose slot the strip takes first
     raiseTruePeak (3, 1.2f);  // LFE over full scale
     raiseTruePeak (4, 1.0f);  // Ls at exactly 0 dBTP: not an overload
     raiseTruePeak (5, 0.5f);
@@ -196,7 +198,7 @@ TEST_F (SurroundWindow, StripShowsEveryChannelsHeldTruePeakAgainstTheCeilingAndI
         const char* ppm;
     };
     const auto minus = [] (const char* digits) { return kMinus + digits; };
-    const Cell expected[] { { "L", minusInfinityText(), false, "0.0" }, { "R", minusInfinityText(), false, "+1.0" }, { "C", minusInfinityText(), false, "+2.0" }, { "LFE", "+1.6", true, "+3.0" }, { "Ls", "0.0", false, "+4.0" }, { "Rs", minus ("6.0"), false, "+5.0" } };
+    const Cell expected[] { { "L", minus ("20.0"), false, "0.0" }, { "R", minusInfinityText(), false, "+1.0" }, { "C", minusInfinityText(), false, "+2.0" }, { "LFE", "+1.6", true, "+3.0" }, { "Ls", "0.0", false, "+4.0" }, { "Rs", minus ("6.0"), false, "+5.0" } };
 
     ASSERT_EQ (strip().cells.size(), 6u);
     for (int c = 0; c < 6; ++c)
