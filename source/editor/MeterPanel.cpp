@@ -193,7 +193,7 @@ void MeterPanel::showChannelStrip (const ViewKey& key)
     {
         const auto& channel = busView.channel (c);
         const auto level = channel.truePeak.value;
-        content.cells.push_back ({ busLabel (c), truePeakText (level, ceiling), truePeakColour (level, p, ceiling),
+        content.cells.push_back ({ channelLabel (channel.role, c), truePeakText (level, ceiling), truePeakColour (level, p, ceiling),
                                    ppmMode ? levelText (channel.ppm, false, key.cal, ppmType) : juce::String() });
     }
 
