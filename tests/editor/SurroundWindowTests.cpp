@@ -20,6 +20,7 @@ using R = ChannelRole;
 const std::vector<R> k51 { R::left, R::right, R::centre, R::lfe, R::leftSurround, R::rightSurround };
 const std::vector<R> k71 { R::left, R::right, R::centre, R::lfe, R::leftSurround, R::rightSurround, R::leftBack, R::rightBack };
 const std::vector<R> kDiscrete6 (6, R::unnamed);
+const std::vector<R> k30 { R::left, R::right, R::centre };
 
 juce::String dot() { return juce::String::fromUTF8 (" \xc2\xb7 "); }
 
@@ -92,6 +93,7 @@ TEST_F (SurroundWindow, NeedlesShowTheChosenPairOfEachLayoutAndALackingPairIsSil
         { "7.1", k71, kPairCentreLfe, 2, 3, "C", "LFE" },
         { "7.1", k71, kPairSurround, 4, 5, "Ls", "Rs" },
         { "7.1", k71, kPairBack, 6, 7, "Lb", "Rb" },
+        { "3.0", k30, kPairCentreLfe, 2, -1, "C", "LFE" },  // half a pair: the other needle rests
         { "discrete 6", kDiscrete6, kPairFront, 0, 1, "1", "2" },
         { "discrete 6", kDiscrete6, kPairSurround, -1, -1, "Ls", "Rs" },
     };
