@@ -14,6 +14,7 @@
 namespace
 {
 constexpr auto kKnobArc = juce::MathConstants<float>::pi * 0.75f;  // ±135°
+constexpr float kLackingPairAlpha = 0.4f;                          // a pair the bus lacks: still a choice, dimmed
 
 void setUpKnob (juce::Slider& knob)
 {
@@ -45,6 +46,7 @@ ControlBar::ControlBar (juce::AudioProcessorValueTreeState& state)
     setUpChoiceButtons (ppmTypeButtons, parameters, pid::kPpmType, *this);
     setUpChoiceButtons (ppmHoldButtons, parameters, pid::kPpmHold, *this);
     setUpChoiceButtons (ppmModeButtons, parameters, pid::kPpmMode, *this);
+    setUpChoiceButtons (pairButtons, parameters, pid::kMeterPair, *this);
     setUpChoiceButtons (tpHoldButtons, parameters, pid::kLufsHold, *this);
 
     for (auto* knob : { &calKnob, &alignKnob })
@@ -101,12 +103,12 @@ void ControlBar::paint (juce::Graphics& g)
     }
 }
 
-void ControlBar::layOut (int meter)
+void ControlBar::layOut (int meter, bool surround)
 {
     hideAll();
     barLabels.clear();
     calTextArea = {};
-    placeControls (meter);
+    placeControls (meter, surround);
 }
 
 void ControlBar::hideAll()
@@ -127,9 +129,11 @@ void ControlBar::hideAll()
         b.setVisible (false);
     for (auto& b : ppmTypeButtons)
         b.setVisible (false);
+    for (auto& b : pairButtons)
+        b.setVisible (false);
 }
 
-void ControlBar::placeControls (int meter)
+void ControlBar::placeControls (int meter, bool surround)
 {
     BarCursor bar ({ 14, 310, 612, 40 });
 
@@ -160,8 +164,14 @@ void ControlBar::placeControls (int meter)
             for (auto& b : vuHoldButtons)
                 place (b, 38);
             gap (12);
-            place (vuModeButtons[0], 60);
-            place (vuModeButtons[1], 60);
+            if (surround)
+                for (auto& b : pairButtons)
+                    place (b, 52);
+            else
+            {
+                place (vuModeButtons[0], 60);
+                place (vuModeButtons[1], 60);
+            }
             break;
 
         case kPpmMode:
@@ -176,8 +186,14 @@ void ControlBar::placeControls (int meter)
             for (auto& b : ppmHoldButtons)
                 place (b, 34);
             gap (8);
-            place (ppmModeButtons[0], 58);
-            place (ppmModeButtons[1], 58);
+            if (surround)
+                for (auto& b : pairButtons)
+                    place (b, 40);
+            else
+            {
+                place (ppmModeButtons[0], 58);
+                place (ppmModeButtons[1], 58);
+            }
             break;
 
         default:
@@ -211,6 +227,40 @@ void ControlBar::showChoices (const ViewKey& key)
     for (auto* pair : { &vuModeButtons, &ppmModeButtons })
         for (auto& b : *pair)
             b.setEnabled (stereo);
+
+    showChoice (pairButtons, key.pair);
+}
+
+void ControlBar::showPairsPresent (const std::array<bool, 4>& present)
+{
+    if (present == pairsShownPresent)
+        return;
+
+    pairsShownPresent = present;
+    for (size_t j = 0; j < pairButtons.size(); ++j)
+        pairButtons[j].setAlpha (present[j] ? 1.0f : kLackingPairAlpha);
+    setPairTooltips();
+}
+
+void ControlBar::setPairTooltips()
+{
+    for (size_t j = 0; j < pairButtons.size(); ++j)
+    {
+        auto spanish = juce::String::fromUTF8 ("Par de agujas: los dos canales del bus envolvente que muestran las agujas "
+                                               "de VU y PPM. La franja de abajo muestra cada canal.");
+        juce::String english ("Needle pair: the two channels of the surround bus that the VU and PPM needles show. "
+                              "The strip below shows every channel.");
+
+        if (! pairsShownPresent[j])
+        {
+            const auto pair = pairButtons[j].getButtonText();
+            spanish << juce::String::fromUTF8 (" Este bus no tiene ") << pair << juce::String::fromUTF8 (": las agujas no muestran se\xc3\xb1"
+                                                                                                         "al.");
+            english << " This bus has no " << pair << ": the needles show no signal.";
+        }
+
+        pairButtons[j].setTooltip (ui::tip (spanish, english));
+    }
 }
 
 void ControlBar::setTooltips()
@@ -239,6 +289,8 @@ void ControlBar::setTooltips()
                                   "STEREO: one needle per channel. MONO: one needle with (L + R) / 2.");
     setTip (vuModeButtons, viewTip);
     setTip (ppmModeButtons, viewTip);
+
+    setPairTooltips();
 
     setTip (ppmTypeButtons, ui::tip ("Tipo de PPM: EBU (IIb, -12 a +12), BBC (IIa, marcas 1 a 7) o DIN (I, -50 a +5, m\xc3\xa1s r\xc3\xa1pido).", "PPM type: EBU (IIb, -12 to +12), BBC (IIa, marks 1 to 7) or DIN (I, -50 to +5, faster)."));
 

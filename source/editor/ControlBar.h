@@ -24,12 +24,17 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    /** Shows the controls of a meter mode and lays them out. */
-    void layOut (int meter);
+    /** Shows the controls of a meter mode and lays them out; on a surround
+        bus the needle pair's buttons take the place of STEREO / MONO. */
+    void layOut (int meter, bool surround);
 
     /** Lights each group's chosen button; with a single input channel the
         STEREO / MONO pairs show MONO and take no clicks. */
     void showChoices (const ViewKey&);
+
+    /** Marks the needle pairs the bus lacks (by NeedlePair): dimmed, and
+        their tooltips say that the needles show no signal. */
+    void showPairsPresent (const std::array<bool, 4>& present);
 
     /** The tooltips, in both languages. */
     void setTooltips();
@@ -42,6 +47,7 @@ public:
     juce::TextButton& ppmTypeButton (int index) noexcept { return ppmTypeButtons[(size_t) index]; }
     juce::TextButton& ppmHoldButton (int index) noexcept { return ppmHoldButtons[(size_t) index]; }
     juce::TextButton& ppmModeButton (int index) noexcept { return ppmModeButtons[(size_t) index]; }
+    juce::TextButton& pairButton (int index) noexcept { return pairButtons[(size_t) index]; }
     juce::TextButton& truePeakHoldButton (int index) noexcept { return tpHoldButtons[(size_t) index]; }
     juce::TextButton& shortTermSwitch() noexcept { return shortTermButton; }
     juce::TextButton& momentarySwitch() noexcept { return momentaryButton; }
@@ -65,6 +71,8 @@ private:
     juce::Slider alignKnob;
     std::array<juce::TextButton, 4> ppmHoldButtons;
     std::array<juce::TextButton, 2> ppmModeButtons;
+    std::array<juce::TextButton, 4> pairButtons;
+    std::array<bool, 4> pairsShownPresent { true, true, true, true };
     juce::TextButton shortTermButton { "SHORT-TERM" };
     juce::TextButton momentaryButton { "MOMENTARY" };
     juce::TextButton integratedButton { "INTEGRATED" };
@@ -78,7 +86,8 @@ private:
     std::unique_ptr<ButtonAttachment> shortTermAttachment, momentaryAttachment, integratedAttachment, autoResetAttachment;
 
     void hideAll();
-    void placeControls (int meter);
+    void placeControls (int meter, bool surround);
+    void setPairTooltips();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlBar)
 };

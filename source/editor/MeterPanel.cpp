@@ -8,6 +8,7 @@
 #include "look/Palette.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
+#include "reading/ChannelLabel.h"
 #include "reading/LoudnessNeedles.h"
 #include "reading/LoudnessScale.h"
 #include "reading/ParameterReading.h"
@@ -60,6 +61,12 @@ void MeterPanel::paint (juce::Graphics& g)
     const ui::ScopedDrawing drawing;
     const auto& p = ui::palette();
 
+    if (! strip.area().isEmpty())
+    {
+        strip.paint (g, p);
+        return;
+    }
+
     if (monoViewOf (proc.parameters, proc.channelCount.load()))
         return;
 
@@ -83,14 +90,40 @@ void MeterPanel::paint (juce::Graphics& g)
     }
 }
 
+// The strip takes every bus channel's true-peak slot before the needles'
+// model takes the pair's: the dials of a pair show no true peak of their own.
 bool MeterPanel::advance (const ViewKey& key, double shortTerm, double now)
 {
-    return view.advance (key, allOf (proc.channels), readerEditor, shortTerm, now);
+    busView.advance (key, proc.busChannels, proc.busRoles, key.channelCount, readerEditor, now);
+    pairShown = shownChannels (proc.channels, proc.busChannels, proc.busRoles, key.channelCount, key.pair);
+    return view.advance (key, pairShown.channels, readerEditor, shortTerm, now);
 }
 
-void MeterPanel::layOut (bool mono)
+void MeterPanel::layOut (bool mono, bool surround)
 {
-    if (mono)
+    strip.layOut ({}, false);
+
+    if (surround)
+    {
+        // The strip where the true-peak boxes are; the dials give it the room
+        // of a second line (PPM) and, in LUFS mode, of a row under the wide dial.
+        truePeakBoxes = {};
+        if (mono)
+        {
+            // Short enough that the face keeps the scale's name clear of the arc.
+            dials[0].setBounds (12, 46, 616, 228);
+            dials[1].setVisible (false);
+            strip.layOut ({ 12, 277, 616, 20 }, true);
+        }
+        else
+        {
+            dials[0].setBounds (12, 46, 300, 192);
+            dials[1].setBounds (328, 46, 300, 192);
+            dials[1].setVisible (true);
+            strip.layOut ({ 12, 242, 616, 54 }, false);
+        }
+    }
+    else if (mono)
     {
         dials[0].setBounds (12, 46, 616, 236);
         dials[1].setVisible (false);
@@ -114,13 +147,58 @@ void MeterPanel::show (const ViewKey& key, double shortTerm)
     for (int channel = 0; channel < 3; ++channel)
         showChannel (channel, key, shortTerm);
 
-    if (key.mono == 0)
+    if (! strip.area().isEmpty())
+        showChannelStrip (key);
+    else if (key.mono == 0)
         repaint (truePeakBoxes[0].getUnion (truePeakBoxes[1]));
 }
 
 void MeterPanel::restartTruePeakHolds()
 {
     view.restartTruePeakHolds();
+    busView.restartTruePeakHolds();
+}
+
+juce::String MeterPanel::busLabel (int busIndex) const
+{
+    return channelLabel (proc.busRoles[(size_t) busIndex].load(), busIndex);
+}
+
+// The bus channel the dial shows, or the role the pair asks for where the bus lacks it.
+juce::String MeterPanel::pairLabel (int side) const
+{
+    const auto index = pairShown.busIndex[(size_t) side];
+    return index >= 0 ? busLabel (index) : channelLabel (pairShown.pairRoles[(size_t) side], -1);
+}
+
+void MeterPanel::showChannelStrip (const ViewKey& key)
+{
+    const auto& p = ui::palette();
+    const auto lufsMode = key.meter == kLufsMode, ppmMode = key.meter == kPpmMode;
+    const auto ceiling = lufsMode ? loudnessScaleOf (proc.parameters).target.ceiling : 0.0;
+    const auto ppmType = static_cast<vm::PpmType> (key.ppmType);
+
+    ChannelStrip::Content content;
+    content.caption = "TRUE PEAK";
+    if (const auto loudest = busView.loudestHeld(); loudest >= 0 && ! strip.isCompact())
+        content.caption << juce::String::fromUTF8 (" \xc2\xb7 ") << busLabel (loudest);
+
+    const auto programme = view.channel (2).truePeak.value;
+    content.programme = truePeakText (programme, ceiling) + " dBTP";
+    content.programmeColour = truePeakColour (programme, p, ceiling);
+    if (ppmMode)
+        content.ppmCaption = choiceText (proc.parameters, pid::kPpmType, juce::jlimit (0, 2, key.ppmType)) + " " + levelUnit (false);
+
+    for (int c = 0; c < busView.count(); ++c)
+    {
+        const auto& channel = busView.channel (c);
+        const auto level = channel.truePeak.value;
+        content.cells.push_back ({ channelLabel (channel.role, c), truePeakText (level, ceiling), truePeakColour (level, p, ceiling),
+                                   ppmMode ? levelText (channel.ppm, false, key.cal, ppmType) : juce::String() });
+    }
+
+    if (strip.show (std::move (content)))
+        repaint (strip.area());
 }
 
 void MeterPanel::setTooltips()
@@ -207,7 +285,8 @@ void MeterPanel::showLoudness (Dial& dial, double shortTerm, const ChannelReadin
                                 "Durante el primer minuto de medida se ve atenuado y marcado PROVISIONAL.",
                                 "Loudness range (LRA, EBU Tech 3342) since the last RESET. "
                                 "During the first minute of measurement it is dimmed and marked PROVISIONAL.")),
-          withTooltip (withMaximum (truePeakReadout, truePeakText (truePeakMax, target.ceiling), truePeakColour (truePeakMax, p, target.ceiling)),
+          withTooltip (withMaximumOf (withMaximum (truePeakReadout, truePeakText (truePeakMax, target.ceiling), truePeakColour (truePeakMax, p, target.ceiling)),
+                                      channelOfLargestMaximum (proc.busChannels, proc.channelCount.load())),
                        texts.truePeakTip) });
 }
 
@@ -242,6 +321,14 @@ const MeterPanel::LoudnessTexts& MeterPanel::loudnessTextsFor (const LoudnessSca
     return t;
 }
 
+// On a surround bus the maximum's caption names the channel that holds it.
+Dial::Readout MeterPanel::withMaximumOf (Dial::Readout readout, int busIndex) const
+{
+    if (busIndex >= 0)
+        readout.detailCaption << juce::String::fromUTF8 (" \xc2\xb7 ") << busLabel (busIndex);
+    return readout;
+}
+
 void MeterPanel::showLevelNeedles (Dial& dial, double needle, double ghostPeak, bool showGhost)
 {
     dial.setNeedles (DialNeedles::level (needle, ghostPeak, showGhost));
@@ -253,12 +340,12 @@ void MeterPanel::showStripLabels (Dial& dial, int channel, const ViewKey& key)
     // The scale's name: the mode's in VU mode, the PPM type's in PPM mode.
     const auto scaleLabel = key.meter == kVuMode ? choiceText (proc.parameters, pid::kMeter, kVuMode)
                                                  : choiceText (proc.parameters, pid::kPpmType, juce::jlimit (0, 2, key.ppmType));
-    const juce::String channelLabel = channel == 0 ? "L" : "R";
+    const auto label = key.channelCount > 2 ? pairLabel (channel) : juce::String (channel == 0 ? "L" : "R");
 
-    if (scaleLabel != dial.scaleLabel || channelLabel != dial.channelLabel)
+    if (scaleLabel != dial.scaleLabel || label != dial.channelLabel)
     {
         dial.scaleLabel = scaleLabel;
-        dial.channelLabel = channelLabel;
+        dial.channelLabel = label;
         dial.repaint();
     }
 }

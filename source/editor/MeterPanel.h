@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ChannelStrip.h"
 #include "DesignLayer.h"
 #include "HistoryPanel.h"
 #include "display/Dial.h"
 #include "dsp/MeterReadings.h"
 #include "reading/LoudnessScale.h"
+#include "reading/BusChannelsView.h"
 #include "reading/MeterView.h"
+#include "reading/ShownChannels.h"
 
 #include <array>
 #include <optional>
@@ -13,9 +16,12 @@
 class VelmoraAudioProcessor;
 
 /** The window's meters: one wide dial or two, with, for two, a true-peak box
-    under each, and LUFS mode's history over the first dial's face. It holds
-    the reader model (needles, ghosts and holds) and, at each refresh, sets
-    the dials' needles, scales and readouts from it and from the readings. */
+    under each, and LUFS mode's history over the first dial's face. On a
+    surround bus the dials show the chosen needle pair and a strip of every
+    channel's true peak takes the boxes' place (under the wide dial of LUFS
+    mode, a compact row). It holds the reader models (needles, ghosts and
+    holds; the bus's channels) and, at each refresh, sets the dials' needles,
+    scales and readouts and the strip from them and from the readings. */
 class MeterPanel : public DesignLayer
 {
 public:
@@ -24,13 +30,13 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    /** Advances the reader model to the time in seconds; true when it
-        restarted for a new key (see MeterView::advance). */
+    /** Advances the reader models to the time in seconds; true when the
+        needles' model restarted for a new key (see MeterView::advance). */
     bool advance (const ViewKey& key, double shortTerm, double now);
 
-    /** Lays out one wide dial or two with their true-peak boxes, and the
-        history over the first. */
-    void layOut (bool mono);
+    /** Lays out one wide dial or two with their true-peak boxes (on a
+        surround bus the channel strip), and the history over the first. */
+    void layOut (bool mono, bool surround);
 
     /** Moves the needles, holds and readouts to the model and the readings,
         and reads what is new in the engine's history. */
@@ -43,6 +49,8 @@ public:
     void setTooltips();
 
     const MeterView& meterView() const noexcept { return view; }
+    const BusChannelsView& busChannelsView() const noexcept { return busView; }
+    const ChannelStrip& channelStrip() const noexcept { return strip; }
     Dial& dial (int index) noexcept { return dials[(size_t) index]; }
     juce::Rectangle<int> truePeakBox (int index) const noexcept { return truePeakBoxes[(size_t) index]; }
     HistoryPanel& history() noexcept { return historyPanel; }
@@ -55,6 +63,10 @@ private:
     MeterView view { { 1.0 / 60.0, 0.1 } };
     std::array<juce::Rectangle<int>, 2> truePeakBoxes;
     HistoryPanel historyPanel;  // over the dials
+    // A surround bus's channels: the pair on the needles, and every one in the strip.
+    ShownChannels pairShown;
+    BusChannelsView busView;
+    ChannelStrip strip;
 
     void showChannel (int channel, const ViewKey& key, double shortTerm);
     void showScale (Dial&, int scale, const LoudnessScale* loudness);
@@ -73,6 +85,10 @@ private:
     void showLevelNeedles (Dial&, double needle, double ghostPeak, bool showGhost);
     void showStripLabels (Dial&, int channel, const ViewKey& key);
     void showLevelReadouts (Dial&, const MeterView::Channel&, const ViewKey& key, const Dial::Readout& truePeakReadout);
+    juce::String pairLabel (int side) const;
+    juce::String busLabel (int busIndex) const;
+    Dial::Readout withMaximumOf (Dial::Readout, int busIndex) const;
+    void showChannelStrip (const ViewKey& key);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterPanel)
 };

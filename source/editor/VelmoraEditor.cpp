@@ -7,6 +7,7 @@
 #include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reading/ParameterReading.h"
+#include "reading/ShownChannels.h"
 #include "shared/ScopedDrawing.h"
 
 #include <algorithm>
@@ -230,10 +231,12 @@ void VelmoraEditor::fitContentToWindow()
 
 void VelmoraEditor::layOutControls()
 {
+    const auto channels = proc.channelCount.load();
+    const auto surround = channels > 2;
     top.layOut (choice (pid::kMeter));
 
-    meters.layOut (monoViewOf (proc.parameters, proc.channelCount.load()));
-    bar.layOut (choice (pid::kMeter));
+    meters.layOut (monoViewOf (proc.parameters, channels), surround);
+    bar.layOut (choice (pid::kMeter), surround);
 }
 
 void VelmoraEditor::refreshTexts()
@@ -340,6 +343,9 @@ void VelmoraEditor::refresh (double now)
 
     if (meters.advance (key, shortTerm, now))
         refreshControls (key, shownKey);
+
+    if (key.channelCount > 2)
+        bar.showPairsPresent (pairsPresent (proc.busRoles, key.channelCount));
 
     top.refreshTargetControls();
     meters.show (key, shortTerm);

@@ -17,6 +17,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <cstdlib>
+#include <span>
 #include <iostream>
 
 namespace host
@@ -38,21 +39,31 @@ struct Shown
     int meter;          // choice index of "meter"
     int lufsScale = 0;  // choice index of "lufs_scale"
     int lufsView = 0;   // choice index of "lufs_view"
+    int pair = 0;       // choice index of "meter_pair": on a surround bus only
 };
 const Shown kShown[] { { "vu", 0 }, { "ppm", 1 }, { "lufs", 2 }, { "lufs-ebu9", 2, 1 }, { "lufs-ebu18", 2, 2 }, { "lufs-history", 2, 1, 1 } };
-// Among the plug-in's parameters: "lufs_scale", "lufs_view" and "lufs_span".
-constexpr int kLufsScaleParameter = 15, kLufsViewParameter = 17, kLufsSpanParameter = 18;
+// On a 5.1 bus: the needles on the front pair, then on the surround pair.
+const Shown kShownSurround[] { { "surround-vu", 0 }, { "surround-ppm", 1, 0, 0, 2 }, { "surround-lufs", 2 } };
+// Among the plug-in's parameters: "lufs_scale", "lufs_view", "lufs_span" and "meter_pair".
+constexpr int kLufsScaleParameter = 15, kLufsViewParameter = 17, kLufsSpanParameter = 18, kMeterPairParameter = 19;
+constexpr int kPairChoices = 4;
 
 // Audio to play: the built-in programme or a file, read block by block so
 // that long files never sit in memory whole.
 class DemoAudio
 {
 public:
-    bool open (const juce::File& file, juce::String& error)
+    // The programme over the layout's channels: the built-in one spread
+    // over a surround layout, a file's channels as they are.
+    bool open (const juce::File& file, const juce::AudioChannelSet& channels, juce::String& error)
     {
+        layout = channels;
+
         if (file == juce::File())
         {
             programme = makeDemoProgramme (kProgrammeRate);
+            if (layout.size() > 2)
+                programme.audio = surroundOf (programme.audio, layout, kProgrammeRate);
             rate = kProgrammeRate;
             length = programme.audio.getNumSamples();
             name = "the built-in programme";
@@ -73,8 +84,8 @@ public:
         return rate > 0 && length > 0 ? true : (error = file.getFullPathName() + " holds no audio", false);
     }
 
-    // Fills the stereo buffer's first `count` samples from `start` on; a mono
-    // file plays on both channels.
+    // Fills the buffer's first `count` samples from `start` on; a mono
+    // file plays on both channels of a stereo buffer.
     void read (juce::AudioBuffer<float>& buffer, juce::int64 start, int count)
     {
         if (reader != nullptr)
@@ -83,9 +94,11 @@ public:
             return;
         }
 
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             buffer.copyFrom (ch, 0, programme.audio, ch, static_cast<int> (start), count);
     }
+
+    int channels() const { return layout.size(); }
 
     std::vector<double> defaultMoments() const
     {
@@ -106,6 +119,7 @@ public:
     double rate = 0;
     juce::int64 length = 0;
     juce::String name;
+    juce::AudioChannelSet layout = juce::AudioChannelSet::stereo();
 
 private:
     DemoProgramme programme;
@@ -149,8 +163,8 @@ public:
     DemoRun (const DemoOptions& o, DemoAudio& a, juce::AudioPluginInstance& p)
         : options (o), audio (a), plugin (p)
     {
-        block.setSize (2, options.blockSize);
-        original.setSize (2, options.blockSize);
+        block.setSize (audio.channels(), options.blockSize);
+        original.setSize (audio.channels(), options.blockSize);
     }
 
     void openWindow()
@@ -181,7 +195,8 @@ public:
         playFastUntil (secondsToSample (moment - kPrerollSeconds));
         playRealTime (moment - static_cast<double> (position) / audio.rate);
 
-        for (const auto& shown : kShown)
+        const auto shownSet = options.surround ? std::span<const Shown> (kShownSurround) : std::span<const Shown> (kShown);
+        for (const auto& shown : shownSet)
         {
             setMeter (shown);
             playRealTime (kSecondsPerPicture);
@@ -214,14 +229,14 @@ private:
     void processNextBlock()
     {
         const auto count = static_cast<int> (juce::jmin<juce::int64> (options.blockSize, audio.length - position));
-        block.setSize (2, count, false, false, true);
+        block.setSize (audio.channels(), count, false, false, true);
         audio.read (block, position, count);
         original.makeCopyOf (block, true);
 
         juce::MidiBuffer midi;
         plugin.processBlock (block, midi);
 
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
             for (int i = 0; i < count; ++i)
                 if (block.getSample (ch, i) != original.getSample (ch, i))
                     ++changedSamples;
@@ -271,6 +286,8 @@ private:
         parameters[kLufsScaleParameter]->setValueNotifyingHost (static_cast<float> (shown.lufsScale) / 2.0f);
         parameters[kLufsViewParameter]->setValueNotifyingHost (static_cast<float> (shown.lufsView));
         parameters[kLufsSpanParameter]->setValueNotifyingHost (0.0f);  // a minute: the programme is short
+        if (options.surround)
+            parameters[kMeterPairParameter]->setValueNotifyingHost (static_cast<float> (shown.pair) / (kPairChoices - 1));
     }
 
     bool screenshot (const juce::File& file)
@@ -296,6 +313,15 @@ private:
     std::unique_ptr<HostWindow> window;
 };
 
+// Puts the plug-in on a bus of the layout, input and output alike, as a host's track of that width does.
+bool onBus (juce::AudioPluginInstance& plugin, const juce::AudioChannelSet& layout)
+{
+    juce::AudioProcessor::BusesLayout buses;
+    buses.inputBuses.add (layout);
+    buses.outputBuses.add (layout);
+    return plugin.setBusesLayout (buses);
+}
+
 // Runs this program once per theme, each in its own process.
 int runBothThemes (const DemoOptions& options)
 {
@@ -304,6 +330,8 @@ int runBothThemes (const DemoOptions& options)
         juce::StringArray args { options.self.getFullPathName(), "demo", options.bundle.getFullPathName(),
                                  "--theme", theme, "--pictures", options.pictures.getFullPathName(),
                                  "--block", juce::String (options.blockSize) };
+        if (options.surround)
+            args.add ("--surround");
         if (options.audioFile != juce::File())
             args.add (options.audioFile.getFullPathName());
         for (auto moment : options.moments)
@@ -330,7 +358,8 @@ int runOneTheme (const DemoOptions& options)
 
     DemoAudio audio;
     juce::String error;
-    if (! audio.open (options.audioFile, error))
+    const auto layout = options.surround ? juce::AudioChannelSet::create5point1() : juce::AudioChannelSet::stereo();
+    if (! audio.open (options.audioFile, layout, error))
     {
         std::cerr << "velmora-host: " << error << "\n";
         return 1;
@@ -342,6 +371,12 @@ int runOneTheme (const DemoOptions& options)
     if (plugin == nullptr)
     {
         std::cerr << "velmora-host: could not load " << options.bundle.getFullPathName() << ": " << error << "\n";
+        return 1;
+    }
+
+    if (options.surround && ! onBus (*plugin, layout))
+    {
+        std::cerr << "velmora-host: the plug-in does not take a " << layout.getDescription() << " bus\n";
         return 1;
     }
 

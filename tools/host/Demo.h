@@ -14,7 +14,8 @@ struct DemoOptions
     juce::String theme { "both" };  // "dark", "light" or "both"
     std::vector<double> moments;    // seconds into the audio; none: chosen ones
     int blockSize = 512;
-    juce::File self;  // this program, to run one theme per process
+    bool surround = false;  // the plug-in on a 5.1 bus, the programme spread over it
+    juce::File self;        // this program, to run one theme per process
 };
 
 // Writes the built-in programme to a WAV (32-bit float, overs kept) or FLAC

@@ -121,4 +121,52 @@ DemoProgramme makeDemoProgramme (double sampleRate)
     writeSine (programme.audio, samples (s[4].start), samples (s[4].length), 1000.0, 1.0, sampleRate);
     return programme;
 }
+
+juce::AudioBuffer<float> surroundOf (const juce::AudioBuffer<float>& stereo, const juce::AudioChannelSet& layout,
+                                     double sampleRate)
+{
+    using Type = juce::AudioChannelSet::ChannelType;
+    const auto length = stereo.getNumSamples();
+    const auto* left = stereo.getReadPointer (0);
+    const auto* right = stereo.getReadPointer (stereo.getNumChannels() > 1 ? 1 : 0);
+    const auto delay = static_cast<int> (sampleRate * 0.020);
+    const auto room = gainForDb (-8.0), centre = gainForDb (-3.0);
+    // A one-pole low-pass at about 120 Hz, run twice.
+    const auto pole = static_cast<float> (std::exp (-kTwoPi * 120.0 / sampleRate));
+
+    juce::AudioBuffer<float> out (layout.size(), length);
+    out.clear();
+
+    for (int ch = 0; ch < layout.size(); ++ch)
+    {
+        auto* to = out.getWritePointer (ch);
+        const auto type = layout.getTypeOfChannel (ch);
+
+        if (type == Type::left || type == Type::right)
+            juce::FloatVectorOperations::copy (to, type == Type::left ? left : right, length);
+        else if (type == Type::centre)
+            for (int i = 0; i < length; ++i)
+                to[i] = centre * 0.5f * (left[i] + right[i]);
+        else if (type == Type::LFE)
+        {
+            float first = 0, second = 0;
+            for (int i = 0; i < length; ++i)
+            {
+                first = pole * first + (1.0f - pole) * 0.5f * (left[i] + right[i]);
+                second = pole * second + (1.0f - pole) * first;
+                to[i] = second;
+            }
+        }
+        else if (type != Type::discreteChannel0 && type != Type::unknown)
+        {
+            // The left-hand channels take the left one, the others the right.
+            const auto leftHand = juce::String (juce::AudioChannelSet::getAbbreviatedChannelTypeName (type)).startsWithChar ('L');
+            const auto* from = leftHand ? left : right;
+            for (int i = delay; i < length; ++i)
+                to[i] = room * from[i - delay];
+        }
+    }
+
+    return out;
+}
 }  // namespace host

@@ -24,4 +24,12 @@ struct DemoProgramme
 };
 
 DemoProgramme makeDemoProgramme (double sampleRate);
+
+// The stereo programme spread over a surround layout as a mix does it: L and
+// R as they are, the centre their mean 3 dB down, the LFE their mean under
+// about 120 Hz, every other channel (the surround and back pairs) the left
+// or right one 20 ms later and 8 dB down, a room's reflections; a channel
+// of no named position stays silent.
+juce::AudioBuffer<float> surroundOf (const juce::AudioBuffer<float>& stereo, const juce::AudioChannelSet& layout,
+                                     double sampleRate);
 }  // namespace host

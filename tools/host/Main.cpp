@@ -3,10 +3,12 @@
 //   velmora-host describe <bundle.vst3>   the plug-in's description and parameters
 //   velmora-host programme <file.wav|file.flac>   writes the demo's programme
 //   velmora-host demo <bundle.vst3> [audio.wav|audio.flac] [--pictures DIR]
-//                [--theme dark|light|both] [--at SECONDS]... [--block N]
+//                [--theme dark|light|both] [--at SECONDS]... [--block N] [--surround]
 //       plays the file (or a built-in programme) through the plug-in in
 //       host-sized blocks and writes PNG pictures of its window in each meter
-//       mode at the chosen moments; needs an X display.
+//       mode at the chosen moments; needs an X display. --surround puts the
+//       plug-in on a 5.1 bus and spreads the built-in programme over it (a
+//       file plays its first six channels).
 
 #include "Demo.h"
 #include "HostedPlugin.h"
@@ -20,7 +22,7 @@ int usage()
     std::cerr << "usage: velmora-host describe <bundle.vst3>\n"
                  "       velmora-host programme <file.wav|file.flac>\n"
                  "       velmora-host demo <bundle.vst3> [audio.wav|audio.flac] [--pictures DIR]\n"
-                 "                         [--theme dark|light|both] [--at SECONDS]... [--block N]\n";
+                 "                         [--theme dark|light|both] [--at SECONDS]... [--block N] [--surround]\n";
     return 2;
 }
 
@@ -64,6 +66,8 @@ bool parseDemo (const juce::StringArray& args, host::DemoOptions& options)
             options.pictures = cwd.getChildFile (args[++i]);
         else if (arg == "--theme" && hasValue && juce::StringArray { "dark", "light", "both" }.contains (args[i + 1]))
             options.theme = args[++i];
+        else if (arg == "--surround")
+            options.surround = true;
         else if (arg == "--at" && hasValue && args[i + 1].containsOnly ("0123456789."))
             options.moments.push_back (args[++i].getDoubleValue());
         else if (arg == "--block" && hasValue && args[i + 1].containsOnly ("0123456789")
