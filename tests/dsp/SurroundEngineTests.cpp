@@ -20,8 +20,8 @@ namespace
 using Channels = std::vector<std::vector<float>>;
 
 constexpr double fs = 48000.0;
-const std::vector<double> weights51 { 1.0, 1.0, 1.0, 0.0, 1.41, 1.41 };             // L R C LFE Ls Rs
-const std::vector<double> weights71 { 1.0, 1.0, 1.0, 0.0, 1.41, 1.41, 1.0, 1.0 };   // L R C LFE Ls Rs (side) Lb Rb (rear)
+const std::vector<double> weights51 { 1.0, 1.0, 1.0, 0.0, 1.41, 1.41 };            // L R C LFE Ls Rs
+const std::vector<double> weights71 { 1.0, 1.0, 1.0, 0.0, 1.41, 1.41, 1.0, 1.0 };  // L R C LFE Ls Rs (side) Lb Rb (rear)
 
 // A MeterEngine prepared for a bus, fed host blocks of every channel through
 // processBus and read after each block that measured something, as the
@@ -133,10 +133,10 @@ TEST (SurroundEngine, LoudnessOfTheWeightedChannelsIsBs1770)
         // The maxima lie between the largest window ending every 2.5 ms and
         // the largest ending at any sample.
         const auto matches = std::abs (m.integrated - exact.integrated) <= 0.05 && std::abs (m.range - exact.range) <= 0.1
-                             && within (m.momentaryMax, exactLoudness::lufsOf (windows.momentary.onSteps),
-                                        exactLoudness::lufsOf (windows.momentary.anywhere))
-                             && within (m.shortTermMax, exactLoudness::lufsOf (windows.shortTerm.onSteps),
-                                        exactLoudness::lufsOf (windows.shortTerm.anywhere));
+            && within (m.momentaryMax, exactLoudness::lufsOf (windows.momentary.onSteps),
+                       exactLoudness::lufsOf (windows.momentary.anywhere))
+            && within (m.shortTermMax, exactLoudness::lufsOf (windows.shortTerm.onSteps),
+                       exactLoudness::lufsOf (windows.shortTerm.anywhere));
 
         EXPECT_EQ (matches, c.matches) << "integrated " << m.integrated << " (" << exact.integrated << "), range " << m.range << " ("
                                        << exact.range << "), maximum momentary " << m.momentaryMax << " ("
