@@ -1,8 +1,7 @@
 #include "BusLevelFollowers.h"
 
-#include "InstructionSets.h"
-
 #include <algorithm>
+#include <iterator>
 
 void BusLevelFollowers::prepare (double sampleRate) noexcept
 {
@@ -44,11 +43,9 @@ namespace busLevels
 {
 BusLevelFollowers::Kernel fastest() noexcept
 {
-    if (instructionSets::cpuRuns (instructionSets::kStereoFrameAvx512))
-        return stepAvx512;
-
-    if (instructionSets::cpuRuns (instructionSets::kStereoFrameAvx2))
-        return stepAvx2;
+    for (auto t = std::rbegin (kTargets); t != std::rend (kTargets); ++t)
+        if (instructionSets::cpuRuns (t->instructionSet))
+            return t->step;
 
     return stepPortable;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChannelBlockStats.h"
+#include "InstructionSets.h"
 #include "LevelFollowers.h"
 
 #include <array>
@@ -34,6 +35,10 @@ public:
     // follower at rest.
     void prepare (double sampleRate) noexcept;
 
+    // Another kernel of busLevels::kTargets (for tests of each), until the
+    // next prepare.
+    void useKernel (Kernel k) noexcept { kernel = k; }
+
     // Steps n samples of kLanes channels, continuing the maxima gathered so
     // far in stats, and stores the levels and maxima there.
     void step (Stats& stats, const float* const* channels, int n) noexcept;
@@ -44,12 +49,25 @@ private:
     Kernel kernel = nullptr;
 };
 
-// The kernels, one per instruction set, and the widest this CPU runs.
+// The kernels, one per instruction set, narrowest first with the set each
+// needs (dsp/InstructionSets.h), and the widest this CPU runs.
 namespace busLevels
 {
 void stepPortable (const LevelFollowers::Coefficients&, BusLevelFollowers::Run&, const float* const* channels, int n) noexcept;
 void stepAvx2 (const LevelFollowers::Coefficients&, BusLevelFollowers::Run&, const float* const* channels, int n) noexcept;
 void stepAvx512 (const LevelFollowers::Coefficients&, BusLevelFollowers::Run&, const float* const* channels, int n) noexcept;
+
+struct Target
+{
+    instructionSets::InstructionSet instructionSet;
+    BusLevelFollowers::Kernel step;
+};
+
+inline constexpr Target kTargets[] {
+    { instructionSets::kBaseline, stepPortable },
+    { instructionSets::kStereoFrameAvx2, stepAvx2 },
+    { instructionSets::kStereoFrameAvx512, stepAvx512 },
+};
 
 BusLevelFollowers::Kernel fastest() noexcept;
 }  // namespace busLevels
