@@ -28,6 +28,10 @@ deb=$("$root/tools/package.sh" | tail -n 1)
 version=$(. "$root/build/package/debian/package.env" && echo "$VELMORA_VERSION")
 "$root/tests/package/package-test.sh" "$deb" "$root/build/asan/tools/velmora-host" "$version"
 
+# Ardour 7 runs that build's VST3 on a 6-channel track (a sanitised bundle
+# hangs Ardour); it skips (77) only where Ardour is missing.
+"$root/tests/host/ardour-test.sh" "$root/build/package/source/Velmora_artefacts/Release/VST3/Velmora.vst3" || [ $? -eq 77 ]
+
 # The threading tests again under ThreadSanitizer, and jalv running the LV2
 # bundle (its 4-byte aligned event buffers stop the sanitised build above):
 # only their own targets are built.

@@ -1,9 +1,9 @@
 #include "FileMeasurement.h"
 
+#include "FileChannelRoles.h"
 #include "ProgrammeMeter.h"
 #include "ReadAhead.h"
 
-#include "shared/ChannelRoles.h"
 #include "shared/DurationText.h"
 
 #include <sndfile.h>

@@ -1,4 +1,7 @@
-// The buses: stereo by default, mono-to-mono or stereo-to-stereo on request.
+// The buses: stereo by default; on request any layout the meter can measure
+// (mono, stereo, surround of up to 8 channels, or discrete channels), the
+// same on input and output.
+#include "BusRoles.h"
 #include "VelmoraAudioProcessor.h"
 
 juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::defaultBuses()
@@ -13,8 +16,5 @@ bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
     const auto input = layouts.getMainInputChannelSet();
     const auto output = layouts.getMainOutputChannelSet();
 
-    if (input != output)
-        return false;
-
-    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+    return input == output && canMeasure (output);
 }

@@ -13,15 +13,26 @@ enum class ChannelRole : int
     right,
     centre,
     lfe,
-    leftSurround,   // the surround pair: the sides, or the rear pair of a layout without sides
+    leftSurround,  // the surround pair: the sides, or the rear pair of a layout without sides
     rightSurround,
     leftBack,  // the rear pair behind the sides
     rightBack,
-    other  // a named loudspeaker with no role of its own here (weighs 1.0)
+    other,  // a named loudspeaker with no role of its own here (weighs 1.0)
+    backCentre,
+    leftOfCentre,
+    rightOfCentre,
+    topCentre,
+    topFrontLeft,
+    topFrontRight,
+    topFrontCentre,
+    topBackLeft,
+    topBackRight,
+    topBackCentre
 };
 
-// Each role's short name: "M" "L" "R" "C" "LFE" "Ls" "Rs" "Lb" "Rb"; "" for
-// an unnamed or other channel (whose reader names it otherwise).
+// Each role's short name: "M" "L" "R" "C" "LFE" "Ls" "Rs" "Lb" "Rb", "Cb"
+// "Lc" "Rc" and the tops "Tc" "Tfl" "Tfr" "Tfc" "Tbl" "Tbr" "Tbc"; "" for an
+// unnamed or other channel (whose reader names it otherwise).
 constexpr const char* roleLabel (ChannelRole role) noexcept
 {
     switch (role)
@@ -35,6 +46,16 @@ constexpr const char* roleLabel (ChannelRole role) noexcept
         case ChannelRole::rightSurround: return "Rs";
         case ChannelRole::leftBack: return "Lb";
         case ChannelRole::rightBack: return "Rb";
+        case ChannelRole::backCentre: return "Cb";
+        case ChannelRole::leftOfCentre: return "Lc";
+        case ChannelRole::rightOfCentre: return "Rc";
+        case ChannelRole::topCentre: return "Tc";
+        case ChannelRole::topFrontLeft: return "Tfl";
+        case ChannelRole::topFrontRight: return "Tfr";
+        case ChannelRole::topFrontCentre: return "Tfc";
+        case ChannelRole::topBackLeft: return "Tbl";
+        case ChannelRole::topBackRight: return "Tbr";
+        case ChannelRole::topBackCentre: return "Tbc";
         case ChannelRole::unnamed:
         case ChannelRole::other: break;
     }

@@ -168,7 +168,7 @@ TEST (Bundle, HostSeesTheTwentyParametersThenTheWrappersBypass)
     EXPECT_EQ (calibration->getText (1.0f, 100), "-6");
 }
 
-TEST (Bundle, AcceptsMonoAndStereoOnly)
+TEST (Bundle, AcceptsLayoutsOfUpTo8LoudspeakersTheSameInAndOut)
 {
     const auto instance = loadVelmora();
     ASSERT_NE (instance, nullptr);
@@ -184,7 +184,11 @@ TEST (Bundle, AcceptsMonoAndStereoOnly)
         { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
         { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
         { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
-        { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
+        { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), true },
+        { juce::AudioChannelSet::create7point1(), juce::AudioChannelSet::create7point1(), true },
+        { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create7point1(), false },
+        { juce::AudioChannelSet::create7point1point2(), juce::AudioChannelSet::create7point1point2(), false },
+        { juce::AudioChannelSet::ambisonic (1), juce::AudioChannelSet::ambisonic (1), false },
     };
 
     for (const auto& c : cases)
@@ -223,13 +227,14 @@ juce::AudioBuffer<float> awkwardAudio (int channels, int samples, std::mt19937& 
 
 TEST (Bundle, PassesAudioThroughBitExactly)
 {
-    for (const auto channels : { 2, 1 })
+    for (const auto& set : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), juce::AudioChannelSet::create5point1(),
+                             juce::AudioChannelSet::create7point1() })
     {
+        const auto channels = set.size();
         SCOPED_TRACE (channels);
         const auto instance = loadVelmora (44100.0, 480);
         ASSERT_NE (instance, nullptr);
 
-        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (set);
         layout.outputBuses.add (set);

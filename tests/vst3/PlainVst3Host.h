@@ -95,6 +95,7 @@ public:
     std::string parameterText (Steinberg::Vst::ParamID id, double normalised);
 
     Steinberg::Vst::IEditController* editController() const { return controller; }
+    Steinberg::Vst::IComponent* audioComponent() const { return component; }
 
 private:
     Steinberg::Vst::IComponent* component = nullptr;

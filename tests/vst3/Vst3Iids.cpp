@@ -1,5 +1,6 @@
 // Interface identifiers of the VST3 interfaces this host uses. The base
 // interfaces come with the SDK's coreiids.cpp.
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
@@ -8,6 +9,7 @@
 
 namespace Steinberg::Vst
 {
+DEF_CLASS_IID (IAudioProcessor)
 DEF_CLASS_IID (IComponent)
 DEF_CLASS_IID (IEditController)
 DEF_CLASS_IID (IComponentHandler)

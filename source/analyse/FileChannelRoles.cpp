@@ -1,4 +1,6 @@
-#include "ChannelRoles.h"
+#include "FileChannelRoles.h"
+
+#include "shared/SpeakerRoles.h"
 
 #include <algorithm>
 
@@ -7,7 +9,6 @@ namespace analyse
 namespace
 {
 constexpr int kMaxChannels = 8;
-constexpr double kSurroundWeight = 1.41;
 
 using Roles = std::vector<int>;  // SF_CHANNEL_MAP_* per channel
 
@@ -63,75 +64,63 @@ Roles mappedRoles (SNDFILE* file, int channels)
     return roles;
 }
 
-bool isAmbisonic (int role)
+// A WAVE mask's back pair is what the rule calls the rear pair.
+Speaker speakerOf (int role)
 {
-    return role >= SF_CHANNEL_MAP_AMBISONIC_B_W && role <= SF_CHANNEL_MAP_AMBISONIC_B_Z;
-}
-
-bool hasSides (const Roles& roles)
-{
-    return std::count (roles.begin(), roles.end(), Ls) + std::count (roles.begin(), roles.end(), Rs) > 0;
-}
-
-// The rear pair is the surround pair (at about 110 degrees) in layouts
-// without side channels, and behind them (135 to 150 degrees) in those with.
-bool isSurround (int role, bool sides)
-{
-    return role == Ls || role == Rs || (! sides && (role == Lb || role == Rb));
-}
-
-std::vector<double> weightsOf (const Roles& roles)
-{
-    const auto sides = hasSides (roles);
-    std::vector<double> weights;
-
-    for (const auto role : roles)
-        weights.push_back (role == Lfe ? 0.0 : isSurround (role, sides) ? kSurroundWeight
-                                                                        : 1.0);
-
-    return weights;
-}
-
-std::string labelOf (int role, bool sides)
-{
-    if (isSurround (role, sides))
-        return role == Ls || role == Lb ? "Ls" : "Rs";
-
     switch (role)
     {
-        case Mono: return "M";
+        case Mono: return Speaker::mono;
         case L:
-        case SF_CHANNEL_MAP_FRONT_LEFT: return "L";
+        case SF_CHANNEL_MAP_FRONT_LEFT: return Speaker::left;
         case R:
-        case SF_CHANNEL_MAP_FRONT_RIGHT: return "R";
+        case SF_CHANNEL_MAP_FRONT_RIGHT: return Speaker::right;
         case C:
-        case SF_CHANNEL_MAP_FRONT_CENTER: return "C";
-        case Lfe: return "LFE";
-        case Lb: return "Lb";
-        case Rb: return "Rb";
-        case Cb: return "Cb";
-        case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER: return "Lc";
-        case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER: return "Rc";
-        case SF_CHANNEL_MAP_TOP_CENTER: return "Tc";
-        case SF_CHANNEL_MAP_TOP_FRONT_LEFT: return "Tfl";
-        case SF_CHANNEL_MAP_TOP_FRONT_RIGHT: return "Tfr";
-        case SF_CHANNEL_MAP_TOP_FRONT_CENTER: return "Tfc";
-        case SF_CHANNEL_MAP_TOP_REAR_LEFT: return "Tbl";
-        case SF_CHANNEL_MAP_TOP_REAR_RIGHT: return "Tbr";
-        case SF_CHANNEL_MAP_TOP_REAR_CENTER: return "Tbc";
-        default: return "?";  // ambisonic channels, which are refused
+        case SF_CHANNEL_MAP_FRONT_CENTER: return Speaker::centre;
+        case Lfe: return Speaker::lfe;
+        case Ls: return Speaker::sideLeft;
+        case Rs: return Speaker::sideRight;
+        case Lb: return Speaker::rearLeft;
+        case Rb: return Speaker::rearRight;
+        case Cb: return Speaker::rearCentre;
+        case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER: return Speaker::leftOfCentre;
+        case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER: return Speaker::rightOfCentre;
+        case SF_CHANNEL_MAP_TOP_CENTER: return Speaker::topCentre;
+        case SF_CHANNEL_MAP_TOP_FRONT_LEFT: return Speaker::topFrontLeft;
+        case SF_CHANNEL_MAP_TOP_FRONT_RIGHT: return Speaker::topFrontRight;
+        case SF_CHANNEL_MAP_TOP_FRONT_CENTER: return Speaker::topFrontCentre;
+        case SF_CHANNEL_MAP_TOP_REAR_LEFT: return Speaker::topRearLeft;
+        case SF_CHANNEL_MAP_TOP_REAR_RIGHT: return Speaker::topRearRight;
+        case SF_CHANNEL_MAP_TOP_REAR_CENTER: return Speaker::topRearCentre;
+        case SF_CHANNEL_MAP_AMBISONIC_B_W:
+        case SF_CHANNEL_MAP_AMBISONIC_B_X:
+        case SF_CHANNEL_MAP_AMBISONIC_B_Y:
+        case SF_CHANNEL_MAP_AMBISONIC_B_Z: return Speaker::ambisonic;
+        default: return Speaker::otherNamed;
     }
 }
 
-std::vector<std::string> labelsOf (const Roles& roles)
+std::optional<ChannelRoles> rolesOf (const Roles& map)
 {
-    const auto sides = hasSides (roles);
-    std::vector<std::string> labels;
+    std::vector<Speaker> speakers;
 
-    for (const auto role : roles)
-        labels.push_back (labelOf (role, sides));
+    for (const auto role : map)
+        speakers.push_back (speakerOf (role));
 
-    return labels;
+    const auto roles = rolesOfSpeakers (speakers);
+
+    if (! roles.has_value())
+        return std::nullopt;
+
+    ChannelRoles result;
+
+    for (const auto& channel : *roles)
+    {
+        const std::string label = roleLabel (channel.role);
+        result.weights.push_back (channel.loudnessWeight);
+        result.labels.push_back (label.empty() ? "?" : label);
+    }
+
+    return result;
 }
 }  // namespace
 
@@ -148,7 +137,7 @@ ChannelRoles channelRolesOf (SNDFILE* file, const SF_INFO& info)
 
     // A mono or stereo file is measured as the plug-in measures it, whatever its map says.
     if (channels <= 2)
-        return { std::vector<double> ((size_t) channels, 1.0), labelsOf (kUsualOrders[channels - 1]), {} };
+        return *rolesOf (kUsualOrders[channels - 1]);
 
     auto roles = mappedRoles (file, channels);
 
@@ -163,9 +152,9 @@ ChannelRoles channelRolesOf (SNDFILE* file, const SF_INFO& info)
     if (roles.empty())
         return refused ("has " + std::to_string (channels) + " channels and no channel mask to tell their roles by");
 
-    if (std::any_of (roles.begin(), roles.end(), isAmbisonic))
-        return refused ("has ambisonic channels, which are no loudspeaker feeds");
+    if (auto measured = rolesOf (roles))
+        return std::move (*measured);
 
-    return { weightsOf (roles), labelsOf (roles), {} };
+    return refused ("has ambisonic channels, which are no loudspeaker feeds");
 }
 }  // namespace analyse

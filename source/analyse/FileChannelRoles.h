@@ -7,11 +7,10 @@
 
 namespace analyse
 {
-// What each channel of a file is: its loudness weight, after BS.1770-4 (1.41
-// for the channels at 60 to 120 degrees from the front, the side channels or
-// the surround pair of a layout without sides; 0 for the LFE; 1.0 for every
-// other), and its short name for people (L R C LFE Ls Rs Lb Rb Cb ...); or
-// why the channels' roles cannot be told (error not empty).
+// What each channel of a file is: its loudness weight and its short name for
+// people (L R C LFE Ls Rs Lb Rb Cb ...), after the rule every product shares
+// (shared/SpeakerRoles.h); or why the channels' roles cannot be told (error
+// not empty).
 struct ChannelRoles
 {
     std::vector<double> weights;
