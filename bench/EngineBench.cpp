@@ -13,7 +13,20 @@
 // measuring the same 5.1 with its channel map (the LFE unused, the surround
 // pair as its surround channels: momentary, short-term, integrated, range
 // and every channel's true peak) read at 10 Hz. "per_channel" is seconds per
-// frame and channel.
+// frame and channel. The figures are in the README's table; on 14 December
+// 2026 (a 2.1 GHz Xeon with AVX-512 shared with builds, taskset -c 1,
+// medians / minima of 5 interleaved repetitions), per frame and channel:
+// 5.1 12.6 / 11.8 ns in blocks of 512 and 17.1 / 14.1 ns in blocks of 32,
+// the pair 16.2 / 13.9 and 17.4 / 13.1 ns; libebur128 on the same 5.1
+// 663 / 651 ns per frame in blocks of 512, 886 / 663 ns in blocks of 32:
+// the engine's medians are 0.11 and 0.12 of its.
+//
+// The pair beside a build from before the engine's two roads were parted
+// (both binaries alternating, pinned, in 15 and in 25 rounds of short
+// runs): at 48 kHz within 10 % of it either way in minima and
+// medians, with the engine's hot members each starting a cache line
+// (MeterEngine.h) and without; the machine's noise was larger than any
+// difference between the placements.
 #include "plugin/VelmoraAudioProcessor.h"
 #include "signals/PinkingFilter.h"
 #include "signals/WhiteNoise.h"
