@@ -88,12 +88,13 @@ TEST (RealTime, ProcessBlockNeverAllocates)
     __sanitizer_install_malloc_and_free_hooks (velmoraMallocHook, velmoraFreeHook);
 #endif
 
-    for (int numChannels : { 2, 1 })
+    for (const auto& set : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), juce::AudioChannelSet::create5point1() })
     {
+        const auto numChannels = set.size();
         VelmoraAudioProcessor p;
         harness::FakePlayHead playHead;
         p.setPlayHead (&playHead);
-        harness::prepare (p, numChannels);
+        ASSERT_TRUE (harness::prepareBus (p, set));
         auto* resetOnPlay = p.parameters.getParameter ("lufs_autoreset");
         resetOnPlay->setValueNotifyingHost (1.0f);
 
