@@ -6,6 +6,27 @@
 // the engine's time per frame over its compute bound: the true peak's folded
 // multiply-adds per frame at 16 per cycle (two 8-lane FMA units) at the
 // nominal clock, which the benchmark prints first with where it read it.
+//
+// A 5.1 bus at 48 kHz (channels = 6): the processor's processBlock (where
+// its layouts take 5.1) and the engine alone (surroundEngine, beside the
+// engine alone on a pair), in blocks of 512 and 32, against libebur128
+// measuring the same 5.1 with its channel map (the LFE unused, the surround
+// pair as its surround channels: momentary, short-term, integrated, range
+// and every channel's true peak) read at 10 Hz. "per_channel" is seconds per
+// frame and channel. The figures are in the README's table; on 14 December
+// 2026 (a 2.1 GHz Xeon with AVX-512 shared with builds, taskset -c 1,
+// medians / minima of 5 interleaved repetitions), per frame and channel:
+// 5.1 12.6 / 11.8 ns in blocks of 512 and 17.1 / 14.1 ns in blocks of 32,
+// the pair 16.2 / 13.9 and 17.4 / 13.1 ns; libebur128 on the same 5.1
+// 663 / 651 ns per frame in blocks of 512, 886 / 663 ns in blocks of 32:
+// the engine's medians are 0.11 and 0.12 of its.
+//
+// The pair beside a build from before the engine's two roads were parted
+// (both binaries alternating, pinned, in 15 and in 25 rounds of short
+// runs): at 48 kHz within 10 % of it either way in minima and
+// medians, with the engine's hot members each starting a cache line
+// (MeterEngine.h) and without; the machine's noise was larger than any
+// difference between the placements.
 #include "plugin/VelmoraAudioProcessor.h"
 #include "signals/PinkingFilter.h"
 #include "signals/WhiteNoise.h"
@@ -13,7 +34,9 @@
 #include <benchmark/benchmark.h>
 #include <ebur128.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -57,10 +80,16 @@ struct Programme
     std::vector<float> interleaved;
 };
 
-void reportPerFrame (benchmark::State& state, size_t frames)
+void reportPerFrame (benchmark::State& state, size_t frames, int channels = 0)
 {
     state.counters["per_frame"] = benchmark::Counter ((double) frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+
+    if (channels > 0)
+        state.counters["per_channel"] = benchmark::Counter ((double) frames * channels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// SMPTE 5.1: L R C LFE Ls Rs, as the framework orders a 5.1 bus.
+const std::vector<double> weights51 { 1.0, 1.0, 1.0, 0.0, 1.41, 1.41 };
 
 // The processor's nominal clock in Hz: the "@ 2.60GHz" of /proc/cpuinfo's
 // model name, or else (virtual machines often leave it out) the first "cpu
@@ -119,17 +148,27 @@ void velmoraEngine (benchmark::State& state)
     const Programme programme (fs, channels);
 
     VelmoraAudioProcessor processor;
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono()
+        : channels == 2            ? juce::AudioChannelSet::stereo()
+                                   : juce::AudioChannelSet::create5point1();
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (set);
     layout.outputBuses.add (set);
-    processor.setBusesLayout (layout);
+
+    if (! processor.setBusesLayout (layout))
+    {
+        state.SkipWithError ("the processor takes no such bus");
+        return;
+    }
+
     processor.prepareToPlay (fs, hostBlock);
 
     // The engine never writes to its input, so the buffer refers to the
     // programme in place instead of copying it.
     auto copy = programme.planar;
-    float* channelData[2] { copy[0].data(), copy[(size_t) channels - 1].data() };
+    std::vector<float*> channelData;
+    for (auto& channel : copy)
+        channelData.push_back (channel.data());
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     size_t position = 0, frames = 0;
@@ -144,7 +183,7 @@ void velmoraEngine (benchmark::State& state)
         if (position + (size_t) hostBlock > programme.frames())
             position = 0;
 
-        buffer.setDataToReferTo (channelData, channels, (int) position, hostBlock);
+        buffer.setDataToReferTo (channelData.data(), channels, (int) position, hostBlock);
         processor.processBlock (buffer, midi);
         position += (size_t) hostBlock;
         frames += (size_t) hostBlock;
@@ -157,7 +196,7 @@ void velmoraEngine (benchmark::State& state)
         }
     }
 
-    reportPerFrame (state, frames);
+    reportPerFrame (state, frames, channels);
 
     if (nominalClock.hz > 0.0)
         state.counters["vs_bound"] = benchmark::Counter ((double) frames * computeBound (fs, channels),
@@ -201,6 +240,95 @@ void libebur128 (benchmark::State& state, bool readEveryBlock)
 
     ebur128_destroy (&meter);
     reportPerFrame (state, frames);
+}
+
+// The engine alone, fed as the processor feeds it (a pair through process,
+// a 5.1 bus through processBus) and read after every block that measured.
+void meterEngine (benchmark::State& state)
+{
+    const auto channels = (int) state.range (0);
+    const auto hostBlock = (int) state.range (1);
+    const Programme programme (48000.0, channels);
+    MeterEngine engine;
+    engine.prepareForBus (48000.0, std::span (weights51.data(), (size_t) channels));
+    const std::vector<double> pair { 1.0, 1.0 };
+
+    if (channels == 2)
+        engine.prepareForBus (48000.0, pair);
+
+    std::vector<const float*> at ((size_t) channels);
+    size_t position = 0, frames = 0;
+
+    for (auto _ : state)
+    {
+        if (position + (size_t) hostBlock > programme.frames())
+            position = 0;
+
+        for (size_t c = 0; c < at.size(); ++c)
+            at[c] = programme.planar[c].data() + position;
+
+        const auto measured = channels == 2 ? engine.process (at[0], at[1], hostBlock) : engine.processBus (at.data(), channels, hostBlock);
+
+        if (measured)
+            benchmark::DoNotOptimize (engine.takeSnapshot().truePeakMax[2]);
+
+        position += (size_t) hostBlock;
+        frames += (size_t) hostBlock;
+    }
+
+    reportPerFrame (state, frames, channels);
+}
+
+// libebur128 on a 5.1 programme with its channel map (SMPTE order, the LFE
+// unused), fed host blocks and read at 10 Hz: momentary, short-term,
+// integrated, range and each channel's true peak.
+void libebur128Surround (benchmark::State& state)
+{
+    const auto hostBlock = (size_t) state.range (0);
+    constexpr unsigned channels = 6;
+    const Programme programme (48000.0, (int) channels);
+
+    auto* meter = ebur128_init (channels, 48000,
+                                EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK
+                                    | EBUR128_MODE_HISTOGRAM);
+    const int map[channels] { EBUR128_LEFT, EBUR128_RIGHT, EBUR128_CENTER, EBUR128_UNUSED, EBUR128_LEFT_SURROUND, EBUR128_RIGHT_SURROUND };
+
+    for (unsigned c = 0; c < channels; ++c)
+        ebur128_set_channel (meter, c, map[c]);
+
+    size_t position = 0, frames = 0, sinceRead = 0;
+
+    for (auto _ : state)
+    {
+        if (position + hostBlock > programme.frames())
+            position = 0;
+
+        ebur128_add_frames_float (meter, programme.interleaved.data() + position * channels, hostBlock);
+        position += hostBlock;
+        frames += hostBlock;
+        sinceRead += hostBlock;
+
+        if (sinceRead >= 4800)
+        {
+            double m = 0, s = 0, i = 0, range = 0, peak = 0, largest = 0;
+            ebur128_loudness_momentary (meter, &m);
+            ebur128_loudness_shortterm (meter, &s);
+            ebur128_loudness_global (meter, &i);
+            ebur128_loudness_range (meter, &range);
+
+            for (unsigned c = 0; c < channels; ++c)
+            {
+                ebur128_true_peak (meter, c, &peak);
+                largest = std::max (largest, peak);
+            }
+
+            benchmark::DoNotOptimize (m + s + i + range + largest);
+            sinceRead = 0;
+        }
+    }
+
+    ebur128_destroy (&meter);
+    reportPerFrame (state, frames, (int) channels);
 }
 
 // The true-peak detector alone, one channel, per kernel and host block size.
@@ -252,6 +380,9 @@ void ratesAndBlocks (benchmark::internal::Benchmark* b)
 }  // namespace
 
 BENCHMARK (velmoraEngine)->Apply (ratesAndBlocks);
+BENCHMARK (velmoraEngine)->ArgNames ({ "fs", "channels", "block" })->ArgsProduct ({ { 48000 }, { 6 }, { 512, 32 } });
+BENCHMARK (meterEngine)->ArgNames ({ "channels", "block" })->ArgsProduct ({ { 2, 6 }, { 512, 32 } });
+BENCHMARK (libebur128Surround)->ArgNames ({ "block" })->Args ({ 512 })->Args ({ 32 });
 BENCHMARK_CAPTURE (libebur128, fed, false)->Apply (rates);
 BENCHMARK_CAPTURE (libebur128, readEveryBlock, true)->Apply (rates);
 BENCHMARK (truePeakKernel)->ArgNames ({ "kernel", "block" })->ArgsProduct ({ { 0, 1, 2, 3 }, { blockSize, 32 } });

@@ -43,6 +43,7 @@ void MeterEngine::prepare (double sampleRate, Measures whatToMeasure)
     blockStats.fill ({});
     truePeakMax.fill (0.0);
     samplesSinceRestart = kLongSinceRestart;
+    bus = {};
     file = {};
     file.pairLoudnessKernel = stereoFrame::fastestLoudness();
     file.pairLoudnessAndTruePeakKernel = stereoFrame::fastestLoudnessAndTruePeak();
@@ -65,6 +66,7 @@ void MeterEngine::restart() noexcept
 
     loudness.clear();
     truePeakMax.fill (0.0);
+    bus.truePeakMax.fill (0.0);
     file.truePeakMax.fill (0.0);
     samplesSinceRestart = 0;
     history.clear();
@@ -144,6 +146,55 @@ bool MeterEngine::process (const float* left, const float* right, int numSamples
         if (right != nullptr)
             for (int i = 0; i < count; ++i)
                 r[i] = sanitised (right[start + i]);
+    });
+}
+
+void MeterEngine::prepareForBus (double sampleRate, std::span<const double> weights)
+{
+    prepare (sampleRate);
+    bus.channels = std::clamp ((int) weights.size(), 1, kMaxChannels);
+    std::copy_n (weights.begin(), std::min ((int) weights.size(), bus.channels), bus.loudnessWeights.begin());
+
+    if (weights.empty())
+        bus.loudnessWeights[0] = 1.0;
+
+    const auto pairOrSingle = bus.channels == 1 || (bus.channels == 2 && bus.loudnessWeights[0] == 1.0 && bus.loudnessWeights[1] == 1.0);
+    bus.surround = ! pairOrSingle;
+
+    if (! bus.surround)
+        return;
+
+    moreTruePeakDetectors.resize ((size_t) std::max (0, bus.channels - 2));
+
+    for (auto& detector : moreTruePeakDetectors)
+    {
+        detector.prepare (usableRate (sampleRate));
+        detector.reset();
+    }
+
+    busLevels.prepare (usableRate (sampleRate));
+
+    // Lanes without a channel follow silence.
+    for (auto& channel : waitingInput)
+        channel.fill (0.0f);
+}
+
+bool MeterEngine::processBus (const float* const* channels, int numChannels, int numSamples) noexcept
+{
+    const auto prepared = bus.channels > 0 ? bus.channels : 2;
+    const auto handed = channels != nullptr ? std::clamp (numChannels, 0, prepared) : 0;
+
+    return gather (numSamples, prepared, [&] (int start, int count, int to) {
+        for (int c = 0; c < prepared; ++c)
+        {
+            auto* into = waitingInput[(size_t) c].data() + to;
+
+            if (c < handed)
+                for (int i = 0; i < count; ++i)
+                    into[i] = sanitised (channels[c][start + i]);
+            else
+                std::fill_n (into, count, 0.0f);
+        }
     });
 }
 
@@ -272,9 +323,10 @@ void MeterEngine::measureWaiting() noexcept
         measureFile (numSamples);
 }
 
-// The live road: one or two channels, everything, in pieces that end where a
-// 100 ms update falls, so that each history entry holds that update's values
-// and the true peak of its own samples.
+// The live road: one or two channels (or a bus's in the surround form),
+// everything, in pieces that end where a 100 ms update falls, so that each
+// history entry holds that update's values and the true peak of its own
+// samples.
 void MeterEngine::measureLive (int numSamples) noexcept
 {
     const auto* l = waitingInput[0].data();
@@ -284,7 +336,12 @@ void MeterEngine::measureLive (int numSamples) noexcept
     {
         const auto count = std::min (numSamples - start, loudness.samplesToNextUpdate());
         const auto updatesBefore = loudness.blocksMeasured();
-        measureLiveUpTo100ms (l + start, r != nullptr ? r + start : nullptr, count);
+
+        if (bus.surround)
+            measureSurroundUpTo100ms (start, count);
+        else
+            measureLiveUpTo100ms (l + start, r != nullptr ? r + start : nullptr, count);
+
         start += count;
 
         if (loudness.blocksMeasured() != updatesBefore)
@@ -330,6 +387,38 @@ void MeterEngine::copyLeftLevelsToRightAndMono() noexcept
         s.ppmTypeIMax = std::max (s.ppmTypeIMax, source.ppmTypeIMax);
         s.ppmTypeIIMax = std::max (s.ppmTypeIIMax, source.ppmTypeIIMax);
     }
+}
+
+// The bus's waiting samples first .. first + numSamples - 1, up to the next
+// 100 ms update: each channel's true peak (from the restart on, as for a
+// pair), the programme's as the largest of them in M's place, the loudness
+// of the channels' weighted sum, and each channel's needle and followers.
+void MeterEngine::measureSurroundUpTo100ms (int first, int numSamples) noexcept
+{
+    std::array<const float*, kMaxChannels> channels {};
+
+    for (size_t c = 0; c < channels.size(); ++c)
+        channels[c] = waitingInput[c].data() + first;
+
+    auto blockPeak = 0.0, peakFromRestart = 0.0;
+
+    for (int c = 0; c < bus.channels; ++c)
+    {
+        const auto peaks = truePeakDetector (c).processBlockFrom (channels[(size_t) c], numSamples, -samplesSinceRestart);
+        auto& channel = bus.levels[(size_t) c];
+        channel.truePeakMax = std::max (channel.truePeakMax, (double) peaks.all);
+        bus.truePeakMax[(size_t) c] = std::max (bus.truePeakMax[(size_t) c], (double) peaks.fromSample);
+        blockPeak = std::max (blockPeak, (double) peaks.all);
+        peakFromRestart = std::max (peakFromRestart, (double) peaks.fromSample);
+    }
+
+    blockStats[2].truePeakMax = std::max (blockStats[2].truePeakMax, blockPeak);
+    truePeakMax[2] = std::max (truePeakMax[2], peakFromRestart);
+    historyTruePeak = std::max (historyTruePeak, peakFromRestart);
+    countSinceRestart (numSamples);
+
+    loudness.runWeighted (channels.data(), bus.loudnessWeights.data(), bus.channels, numSamples);
+    busLevels.step (bus.levels, channels.data(), numSamples);
 }
 
 void MeterEngine::appendToHistory() noexcept
@@ -458,10 +547,22 @@ const MeterEngine::Snapshot& MeterEngine::takeSnapshot() noexcept
     if (file.channels > 0)
         copyFileReadings();
 
+    if (bus.surround)
+        copyBusReadings();
+
     for (auto& s : blockStats)
         s.restartMaxima();
 
     return snapshot;
+}
+
+void MeterEngine::copyBusReadings() noexcept
+{
+    std::copy_n (bus.levels.begin(), bus.channels, snapshot.channelLevels.begin());
+    snapshot.channelTruePeakMax = bus.truePeakMax;
+
+    for (auto& s : bus.levels)
+        s.restartMaxima();
 }
 
 void MeterEngine::copyFileReadings() noexcept

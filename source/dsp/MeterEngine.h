@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusLevelFollowers.h"
 #include "ChannelBlockStats.h"
 #include "LevelFollowers.h"
 #include "LoudnessHistory.h"
@@ -20,14 +21,18 @@
 //   L, R and their mono sum M (a single channel stands for all three, and
 //   counts once for the loudness), with needles, PPM followers, loudness
 //   and true peak, and the loudness history: an entry for every 100 ms
-//   update, for readers on other threads;
+//   update, for readers on other threads. A bus of three to eight channels
+//   (prepareForBus) takes its surround form: the programme's loudness over
+//   every channel with its weight, and each channel's needle, PPM followers
+//   and true peak, the programme's true peak (the largest of the
+//   channels') standing as M's;
 // - the file road (velmora-analyse, Measures::loudnessAndTruePeak): the
 //   loudness and true peak alone, of a single channel or a pair as the live
 //   road measures them, or from interleaved frames of up to eight channels
 //   (prepareForFile), each with its own loudness weight.
 //
-// prepare and prepareForFile allocate; process, processFrames, restart,
-// release and takeSnapshot never do.
+// prepare, prepareForBus and prepareForFile allocate; process,
+// processBus, processFrames, restart, release and takeSnapshot never do.
 class MeterEngine
 {
 public:
@@ -49,12 +54,16 @@ public:
         // L, R, M: the needle and PPM levels after the last sample, and the
         // largest needle, true peak and PPM levels since the previous snapshot.
         std::array<ChannelBlockStats, 3> levels {};
-        // L, R, M: the largest true-peak estimate since the last restart.
+        // L, R, M: the largest true-peak estimate since the last restart. On
+        // a surround bus L and R stay 0, and M holds the programme's: its
+        // true peaks are the largest of the channels'.
         std::array<double, 3> truePeakMax {};
         LoudnessMeter::Readings loudness;
-        // Each channel of a file (processFrames): the largest true-peak
-        // estimate since the last restart, and the largest sample magnitude
-        // since prepareForFile.
+        // Each channel of a surround bus (processBus), as `levels` for L, R, M.
+        std::array<ChannelBlockStats, kMaxChannels> channelLevels {};
+        // Each channel of a surround bus or a file: the largest true-peak
+        // estimate since the last restart; and of a file (processFrames) the
+        // largest sample magnitude since prepareForFile.
         std::array<double, kMaxChannels> channelTruePeakMax {}, channelSamplePeak {};
         // A file's samples that are not numbers or infinite (measured as
         // silence) since prepareForFile, and the frame of the first (-1: none).
@@ -72,6 +81,22 @@ public:
     // 1.41 for the surround channels, 0 for the LFE). One channel, or two
     // weighted 1.0, are measured exactly as process() measures them.
     void prepareForFile (double sampleRate, std::span<const double> loudnessWeights);
+
+    // Prepares the live road for a host's bus of as many channels as there
+    // are weights (1 to kMaxChannels; more are left out), each weight the
+    // channel's factor in the programme's loudness. One channel, or two
+    // weighted 1.0, are measured exactly as prepare() and process() measure
+    // them; other buses take the surround form.
+    void prepareForBus (double sampleRate, std::span<const double> loudnessWeights);
+
+    // Adds a block of the bus's channels: channels beyond those prepared
+    // are left out, those missing (numChannels below the bus's) read as
+    // silence. Returns whether anything new was measured, as process() does.
+    bool processBus (const float* const* channels, int numChannels, int numSamples) noexcept;
+
+    // Whether prepareForBus chose the surround form, which takes its blocks
+    // through processBus only.
+    bool measuresSurround() const noexcept { return bus.surround; }
 
     // Leaves the true peak of the file's channels from firstChannel on to
     // detectors elsewhere (another thread): their maxima stay 0 here and the
@@ -119,6 +144,9 @@ private:
     void copyLeftLevelsToRightAndMono() noexcept;
     void appendToHistory() noexcept;
 
+    // Its surround form (a bus of three channels or more, or weighted).
+    void measureSurroundUpTo100ms (int first, int numSamples) noexcept;
+
     // The file road (velmora-analyse: loudness and true peak alone).
     void measureFile (int numSamples) noexcept;
     void measureFilePair (const float* l, const float* r, int numSamples) noexcept;
@@ -126,6 +154,7 @@ private:
     BlockPeaks detectFileTruePeak (int channel, const float* samples, int numSamples) noexcept;
     void takeFileFrames (const float* frames, int count, int to) noexcept;
     void copyFileReadings() noexcept;
+    void copyBusReadings() noexcept;
 
     // Both roads.
     kx::TruePeakDetector& truePeakDetector (int channel) noexcept;
@@ -136,15 +165,16 @@ private:
 
     // The live road's level followers and their kernel, first: the pair's
     // kernel steps them at every sample, and where they lie in the engine
-    // shows in its speed.
-    LevelFollowers levels;                       // VU needles and PPM followers of L, R and M
+    // shows in its speed. Each of the hot members starts a cache line of
+    // its own, so that their placement is the same whatever comes before.
+    alignas (64) LevelFollowers levels;          // VU needles and PPM followers of L, R and M
     stereoFrame::Kernel stereoKernel = nullptr;  // steps levels and loudness of a pair, where the CPU has one
 
     // The true peak of each channel: the first two here, the rest in
-    // moreTruePeakDetectors (a file's channels from the third on).
-    std::array<kx::TruePeakDetector, 2> truePeakDetectors;
+    // moreTruePeakDetectors (a bus's or a file's channels from the third on).
+    alignas (64) std::array<kx::TruePeakDetector, 2> truePeakDetectors;
     std::vector<kx::TruePeakDetector> moreTruePeakDetectors;
-    LoudnessMeter loudness;
+    alignas (64) LoudnessMeter loudness;
 
     // L, R, M: the levels since the last snapshot, and the largest true-peak
     // estimate lying at or after the sample at which the loudness
@@ -160,6 +190,21 @@ private:
     // R since its last entry (or the restart).
     double historyTruePeak = 0.0;
     LoudnessHistory history;
+
+    // The surround form's own, from prepareForBus to the next prepare.
+    struct BusState
+    {
+        // The channels processBus takes (0: not prepared for a bus; 1 or 2
+        // take the pair's road) and whether they take the surround form.
+        int channels = 0;
+        bool surround = false;
+        std::array<double, kMaxChannels> loudnessWeights {};
+        BusLevelFollowers::Stats levels {};               // since the last snapshot
+        std::array<double, kMaxChannels> truePeakMax {};  // since the last restart
+    };
+
+    alignas (64) BusLevelFollowers busLevels;  // every channel's needle and PPM followers
+    BusState bus;
 
     // The file road's own, from prepareForFile (or prepare with
     // Measures::loudnessAndTruePeak) to the next prepare.

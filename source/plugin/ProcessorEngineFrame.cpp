@@ -3,11 +3,28 @@
 // publishing its readings for the readers.
 #include "VelmoraAudioProcessor.h"
 
+#include "BusRoles.h"
+
+// The bus's layout decides the engine's road: mono and stereo as they always
+// were, a surround bus with each channel's loudness weight. A new layout
+// forgets everything measured, as any prepare does.
 void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    engine.prepare (sampleRate);
+    const auto bus = busChannelsOf (getChannelLayoutOfBus (true, 0));
+    const auto metered = juce::jlimit (1, kMaxBusChannels, (int) bus.size());
+    std::array<double, kMaxBusChannels> weights {};
+
+    for (size_t c = 0; c < busRoles.size(); ++c)
+    {
+        const auto channel = c < bus.size() ? bus[c] : BusChannel {};
+        weights[c] = channel.loudnessWeight;
+        busRoles[c] = (int) channel.role;
+    }
+
+    engine.prepareForBus (sampleRate, std::span (weights.data(), (size_t) metered));
+    surroundBus = engine.measuresSurround();
     transportStart.forget();
-    channelCount = juce::jlimit (1, 2, getTotalNumInputChannels());
+    channelCount = metered;
     clearPublished();
     resetRequested = false;
 }
@@ -52,8 +69,11 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     // Blocks that complete no batch publish nothing new: the last readings
     // stand, at most one batch old.
-    if (engine.process (buffer.getReadPointer (0), numMetered >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples) || reset
-        || started)
+    const auto measured = surroundBus ? engine.processBus (buffer.getArrayOfReadPointers(), numMetered, numSamples)
+                                      : engine.process (buffer.getReadPointer (0), numMetered >= 2 ? buffer.getReadPointer (1) : nullptr,
+                                                        numSamples);
+
+    if (measured || reset || started)
         publish (engine.takeSnapshot());
 }
 
@@ -74,30 +94,16 @@ void VelmoraAudioProcessor::publish (const MeterEngine::Snapshot& readings) noex
     // sequentially consistent one is a locked exchange on x86, some twenty
     // of them per block, which with small host blocks costs more than the
     // measuring.
-    const auto put = [] (std::atomic<float>& slot, float value) { slot.store (value, std::memory_order_release); };
-
     for (size_t c = 0; c < channels.size(); ++c)
-    {
-        auto& out = channels[c];
-        const auto& s = readings.levels[c];
-        put (out.vu, toPublished (s.needle));
+        publishChannel (channels[c], readings.levels[c], readings.truePeakMax[c]);
 
-        // Each peak converted once for both readers.
-        const auto heldNeedle = toPublished (s.needleMax), heldTruePeak = toPublished (s.truePeakMax);
-        const auto heldTypeI = toPublished (s.ppmTypeIMax), heldTypeII = toPublished (s.ppmTypeIIMax);
+    // A surround bus: each channel as L, R and M are (whose L and R the
+    // engine left at 0, and whose M is the programme's true peak).
+    if (surroundBus)
+        for (size_t c = 0; c < (size_t) channelCount.load (std::memory_order_relaxed); ++c)
+            publishChannel (busChannels[c], readings.channelLevels[c], readings.channelTruePeakMax[c]);
 
-        for (int reader : { readerEditor, readerEmbedded })
-        {
-            raisePublishedPeak (out.vuPeak[reader], heldNeedle);
-            raisePublishedPeak (out.truePeak[reader], heldTruePeak);
-            raisePublishedPeak (out.ppmPeak[reader][0], heldTypeI);
-            raisePublishedPeak (out.ppmPeak[reader][1], heldTypeII);
-        }
-
-        put (out.ppmTypeI, toPublished (s.ppmTypeI));
-        put (out.ppmTypeII, toPublished (s.ppmTypeII));
-        put (out.truePeakMax, toPublished (readings.truePeakMax[c]));
-    }
+    const auto put = [] (std::atomic<float>& slot, float value) { slot.store (value, std::memory_order_release); };
 
     put (momentary, toPublished (readings.loudness.momentary, kNoLoudness));
     put (shortTerm, toPublished (readings.loudness.shortTerm, kNoLoudness));
@@ -108,10 +114,31 @@ void VelmoraAudioProcessor::publish (const MeterEngine::Snapshot& readings) noex
     put (measuredSeconds, toPublished (readings.loudness.seconds));
 }
 
+void VelmoraAudioProcessor::publishChannel (ChannelReadings& out, const ChannelBlockStats& s, double truePeakMax) noexcept
+{
+    const auto put = [] (std::atomic<float>& slot, float value) { slot.store (value, std::memory_order_release); };
+    put (out.vu, toPublished (s.needle));
+
+    // Each peak converted once for both readers.
+    const auto heldNeedle = toPublished (s.needleMax), heldTruePeak = toPublished (s.truePeakMax);
+    const auto heldTypeI = toPublished (s.ppmTypeIMax), heldTypeII = toPublished (s.ppmTypeIIMax);
+
+    for (int reader : { readerEditor, readerEmbedded })
+    {
+        raisePublishedPeak (out.vuPeak[reader], heldNeedle);
+        raisePublishedPeak (out.truePeak[reader], heldTruePeak);
+        raisePublishedPeak (out.ppmPeak[reader][0], heldTypeI);
+        raisePublishedPeak (out.ppmPeak[reader][1], heldTypeII);
+    }
+
+    put (out.ppmTypeI, toPublished (s.ppmTypeI));
+    put (out.ppmTypeII, toPublished (s.ppmTypeII));
+    put (out.truePeakMax, toPublished (truePeakMax));
+}
+
 void VelmoraAudioProcessor::clearPublished() noexcept
 {
-    for (auto& out : channels)
-    {
+    const auto clear = [] (ChannelReadings& out) {
         out.vu = 0.0f;
         out.ppmTypeI = 0.0f;
         out.ppmTypeII = 0.0f;
@@ -125,7 +152,13 @@ void VelmoraAudioProcessor::clearPublished() noexcept
         }
 
         out.truePeakMax = 0.0f;
-    }
+    };
+
+    for (auto& out : channels)
+        clear (out);
+
+    for (auto& out : busChannels)
+        clear (out);
 
     momentary = kNoLoudness;
     shortTerm = kNoLoudness;

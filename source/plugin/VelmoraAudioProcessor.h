@@ -79,6 +79,7 @@ private:
     static BusesProperties defaultBuses();
 
     void publish (const MeterEngine::Snapshot&) noexcept;
+    static void publishChannel (ChannelReadings&, const ChannelBlockStats&, double truePeakMax) noexcept;
     void clearPublished() noexcept;
     bool transportJustStarted() noexcept;
 
@@ -86,6 +87,7 @@ private:
     // prepareToPlay and releaseResources while processing is stopped);
     // readers reach its loudness history alone, through loudnessHistory().
     MeterEngine engine;
+    bool surroundBus = false;  // the engine's surround road (prepareToPlay's layout), for processBlock
     TransportStart transportStart;
 
     // The reset-on-play switch's value: the one parameter the audio thread
@@ -93,7 +95,7 @@ private:
     std::atomic<float>* autoResetSwitch = nullptr;
 
 public:
-    // Written by prepareToPlay only: 1 or 2 metered channels.
+    // Written by prepareToPlay only: the metered channels, 1 to kMaxBusChannels.
     std::atomic<int> channelCount { 2 };
     // Set by the user interface; the next block restarts the loudness measurement.
     std::atomic<bool> resetRequested { false };

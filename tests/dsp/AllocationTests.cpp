@@ -2,6 +2,7 @@
 // new is replaced in this executable, and under AddressSanitizer its malloc
 // hook sees every malloc as well.
 #include "EngineHarness.h"
+#include "dsp/MeterEngine.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -87,12 +88,13 @@ TEST (RealTime, ProcessBlockNeverAllocates)
     __sanitizer_install_malloc_and_free_hooks (velmoraMallocHook, velmoraFreeHook);
 #endif
 
-    for (int numChannels : { 2, 1 })
+    for (const auto& set : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), juce::AudioChannelSet::create5point1() })
     {
+        const auto numChannels = set.size();
         VelmoraAudioProcessor p;
         harness::FakePlayHead playHead;
         p.setPlayHead (&playHead);
-        harness::prepare (p, numChannels);
+        ASSERT_TRUE (harness::prepareBus (p, set));
         auto* resetOnPlay = p.parameters.getParameter ("lufs_autoreset");
         resetOnPlay->setValueNotifyingHost (1.0f);
 
@@ -143,6 +145,43 @@ TEST (RealTime, ProcessBlockNeverAllocates)
 
         counting = false;
         EXPECT_EQ (allocations.exchange (0), 0) << numChannels << " channel(s)";
+    }
+}
+// The engine's surround road: blocks of any size, fewer channels than the
+// bus has, restarts and readings, prepared before counting starts.
+TEST (RealTime, TheSurroundRoadNeverAllocates)
+{
+#if VELMORA_COUNT_MALLOC
+    __sanitizer_install_malloc_and_free_hooks (velmoraMallocHook, velmoraFreeHook);
+#endif
+
+    for (const auto& weights : { std::vector { 1.0, 1.0, 1.0, 0.0, 1.41, 1.41 }, std::vector { 1.0, 1.0, 1.0, 0.0, 1.41, 1.41, 1.0, 1.0 } })
+    {
+        MeterEngine engine;
+        engine.prepareForBus (48000.0, weights);
+        const auto programme = signals::noise (48000 * 2, 5);
+        std::vector<const float*> channels (weights.size());
+
+        counting = true;
+        size_t offset = 0;
+
+        for (int i = 0; i < 300; ++i)
+        {
+            const auto n = 1 + (i * 331) % 4096;
+            offset = (offset + (size_t) n) % (programme.size() - 4096);
+
+            for (size_t c = 0; c < channels.size(); ++c)
+                channels[c] = programme.data() + (offset + 97 * c) % 4096;
+
+            if (i % 10 == 3)
+                engine.restart();
+
+            if (engine.processBus (channels.data(), i % 13 == 5 ? 2 : (int) channels.size(), n))
+                (void) engine.takeSnapshot();
+        }
+
+        counting = false;
+        EXPECT_EQ (allocations.exchange (0), 0) << weights.size() << " channels";
     }
 }
 }  // namespace

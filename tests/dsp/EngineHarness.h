@@ -36,6 +36,41 @@ inline void play (VelmoraAudioProcessor& p, const std::vector<float>& left, cons
     }
 }
 
+// A processor prepared for a bus of any layout, where the processor takes
+// it (false where it refuses the layout).
+inline bool prepareBus (VelmoraAudioProcessor& p, const juce::AudioChannelSet& set, double fs = 48000.0, int blockSize = 512)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+
+    if (! p.setBusesLayout (layout))
+        return false;
+
+    p.setRateAndBufferSizeDetails (fs, blockSize);
+    p.prepareToPlay (fs, blockSize);
+    return true;
+}
+
+// Runs the channels through processBlock in blocks of a buffer with as many
+// channels (at least one): fewer than the bus has when the host hands fewer.
+inline void playBus (VelmoraAudioProcessor& p, const std::vector<std::vector<float>>& channels, int blockSize = 512)
+{
+    juce::AudioBuffer<float> buffer ((int) channels.size(), blockSize);
+    juce::MidiBuffer midi;
+
+    for (size_t start = 0; start < channels[0].size(); start += (size_t) blockSize)
+    {
+        const auto n = (int) std::min (channels[0].size() - start, (size_t) blockSize);
+        buffer.setSize ((int) channels.size(), n, false, false, true);
+
+        for (size_t c = 0; c < channels.size(); ++c)
+            buffer.copyFrom ((int) c, 0, channels[c].data() + start, n);
+
+        p.processBlock (buffer, midi);
+    }
+}
+
 inline float take (std::atomic<float>& slot) { return slot.exchange (0.0f); }
 
 // The host's transport in-process: stopped, playing or no report at all.

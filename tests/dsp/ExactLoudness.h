@@ -15,10 +15,10 @@
 // 400 ms on, the short-term one from 3 s on.
 namespace exactLoudness
 {
-// The K-weighted energy of each sample, both channels summed: BS.1770-4's
-// two stages in direct form I, with its tabulated filters at 48 kHz and the
-// meter's own at other rates (LoudnessTests hold those to the analogue curves).
-inline std::vector<double> kWeightedEnergies (const std::vector<float>& left, const std::vector<float>& right, double fs)
+// A channel K-weighted: BS.1770-4's two stages in direct form I, with its
+// tabulated filters at 48 kHz and the meter's own at other rates
+// (LoudnessTests hold those to the analogue curves).
+inline std::vector<double> kWeighted (const std::vector<float>& input, double fs)
 {
     LoudnessMeter::Biquad shelf { 1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585 };
     LoudnessMeter::Biquad highPass { 1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621 };
@@ -31,34 +31,48 @@ inline std::vector<double> kWeightedEnergies (const std::vector<float>& left, co
         highPass = meter.filters().highPass;
     }
 
-    const auto weighted = [&] (const std::vector<float>& input) {
-        std::vector<double> y (input.begin(), input.end());
+    std::vector<double> y (input.begin(), input.end());
 
-        for (const auto& c : { shelf, highPass })
+    for (const auto& c : { shelf, highPass })
+    {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+
+        for (auto& v : y)
         {
-            double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-
-            for (auto& v : y)
-            {
-                const auto x = v;
-                v = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
-                x2 = x1;
-                x1 = x;
-                y2 = y1;
-                y1 = v;
-            }
+            const auto x = v;
+            v = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = v;
         }
+    }
 
-        return y;
-    };
+    return y;
+}
 
-    const auto l = weighted (left), r = weighted (right);
-    std::vector<double> energies (l.size());
+// The K-weighted energy of each sample, every channel's times its weight
+// (BS.1770-4's G_i), summed.
+inline std::vector<double> kWeightedEnergies (const std::vector<std::vector<float>>& channels, const std::vector<double>& weights,
+                                              double fs)
+{
+    std::vector<double> energies (channels.empty() ? 0 : channels[0].size(), 0.0);
 
-    for (size_t i = 0; i < l.size(); ++i)
-        energies[i] = l[i] * l[i] + r[i] * r[i];
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        const auto y = kWeighted (channels[c], fs);
+
+        for (size_t i = 0; i < energies.size(); ++i)
+            energies[i] += weights[c] * (y[i] * y[i]);
+    }
 
     return energies;
+}
+
+// Both channels of a pair, each weighted 1.
+inline std::vector<double> kWeightedEnergies (const std::vector<float>& left, const std::vector<float>& right, double fs)
+{
+    return kWeightedEnergies (std::vector { left, right }, { 1.0, 1.0 }, fs);
 }
 
 inline double lufsOf (double power) { return power > 1e-12 ? 10.0 * std::log10 (power) - 0.691 : -100.0; }
@@ -130,5 +144,77 @@ inline double maximumShortTerm (const std::vector<float>& left, const std::vecto
     ExactWindows windows (energies, fs);
     windows.measureTo (energies.size());
     return lufsOf (windows.shortTerm.anywhere);
+}
+
+// The gated measures of BS.1770-4 and EBU Tech 3342 from the energies of
+// every sample since the start: the integrated loudness over the 400 ms
+// blocks every 100 ms (absolute gate -70 LUFS, relative gate 10 LU below),
+// and the loudness range over the 3 s windows every 100 ms (absolute gate
+// -70 LUFS, relative gate 20 LU below, the 10th to the 95th percentile).
+// -100 for no value.
+struct Gated
+{
+    double integrated = -100.0, range = -100.0;
+};
+
+inline Gated gatedMeasures (const std::vector<double>& energies, double fs)
+{
+    const auto block = (size_t) std::lround (0.1 * fs);
+
+    // The mean powers of the windows of n blocks ending at every 100 ms.
+    const auto windows = [&] (size_t n) {
+        std::vector<double> powers;
+
+        for (size_t end = n * block; end <= energies.size(); end += block)
+        {
+            long double sum = 0.0;
+
+            for (size_t i = end - n * block; i < end; ++i)
+                sum += energies[i];
+
+            powers.push_back ((double) (sum / (long double) (n * block)));
+        }
+
+        return powers;
+    };
+
+    // The powers above the absolute gate and then above the relative one.
+    const auto gated = [] (const std::vector<double>& powers, double relativeGate) {
+        std::vector<double> kept;
+
+        for (const auto p : powers)
+            if (lufsOf (p) > -70.0)
+                kept.push_back (p);
+
+        if (kept.empty())
+            return kept;
+
+        long double sum = 0.0;
+        for (const auto p : kept)
+            sum += p;
+
+        const auto gate = lufsOf ((double) (sum / (long double) kept.size())) - relativeGate;
+        std::erase_if (kept, [&] (double p) { return lufsOf (p) <= gate; });
+        return kept;
+    };
+
+    Gated g;
+
+    if (const auto blocks = gated (windows (4), 10.0); ! blocks.empty())
+    {
+        long double sum = 0.0;
+        for (const auto p : blocks)
+            sum += p;
+        g.integrated = lufsOf ((double) (sum / (long double) blocks.size()));
+    }
+
+    if (auto shortTerm = gated (windows (30), 20.0); ! shortTerm.empty())
+    {
+        std::sort (shortTerm.begin(), shortTerm.end());
+        const auto at = [&] (double fraction) { return lufsOf (shortTerm[(size_t) std::lround (fraction * (double) (shortTerm.size() - 1))]); };
+        g.range = at (0.95) - at (0.10);
+    }
+
+    return g;
 }
 }  // namespace exactLoudness

@@ -2,6 +2,7 @@
 // L, R and M stepped together, riding in the loudness filters' loop, or in
 // the lanes of the vector kernels) against the plain per-channel steps they
 // replace: the same results to the bit.
+#include "dsp/BusLevelFollowers.h"
 #include "dsp/LevelFollowers.h"
 #include "dsp/LevelsAndLoudness.h"
 #include "dsp/LoudnessMeter.h"
@@ -345,5 +346,82 @@ TEST (LevelFollowers, LoudnessWithTruePeakGivesWhatEachGivesAloneToTheBit)
             ASSERT_GT (plain.readings().momentaryMax, -20.0);
         }
     }
+}
+// The bus's level kernels (busLevels::kTargets), once per instruction set:
+// each lane steps as the plain steps step a single channel, to the bit.
+// Each of the eight channels has its silence at its own time, so that lanes
+// come to rest (the needle's flush to 0, the PPM floors) while others move;
+// chunk sizes vary and the maxima restart every few chunks, as in the engine.
+class BusLevelKernel : public ::testing::TestWithParam<busLevels::Target>
+{
+};
+
+std::string busTargetName (const ::testing::TestParamInfo<busLevels::Target>& info)
+{
+    return cpuFlags::testName (info.param.instructionSet);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryInstructionSet, BusLevelKernel, ::testing::ValuesIn (busLevels::kTargets), busTargetName);
+
+TEST_P (BusLevelKernel, EachLaneStepsAsASingleChannel)
+{
+    SKIP_UNLESS_THE_PROCESSOR_LISTS (GetParam().instructionSet);
+    constexpr double fs = 8000.0;
+    constexpr size_t lanes = BusLevelFollowers::kLanes;
+    std::vector<std::vector<float>> x;
+
+    for (size_t c = 0; c < lanes; ++c)
+        x.push_back (programme (fs, 25.0 + (double) c, (unsigned) c + 1));
+
+    BusLevelFollowers bus;
+    bus.prepare (fs);
+    bus.useKernel (GetParam().step);
+    BusLevelFollowers::Stats busStats {};
+    std::vector<LevelFollowers> singles (lanes);
+    std::vector<std::array<ChannelBlockStats, 3>> singleStats (lanes);
+
+    for (auto& single : singles)
+        single.prepare (fs);
+
+    auto restedWhileOthersMoved = false;
+
+    for (size_t start = 0, k = 0, n = 0; start < x[0].size(); start += n, ++k)
+    {
+        n = std::min ((size_t) (1 + (k * 37) % 256), x[0].size() - start);
+        std::array<const float*, lanes> at {};
+
+        for (size_t c = 0; c < lanes; ++c)
+            at[c] = x[c].data() + start;
+
+        bus.step (busStats, at.data(), (int) n);
+
+        for (size_t c = 0; c < lanes; ++c)
+        {
+            auto& run = singles[c].begin (singleStats[c]);
+            for (size_t i = 0; i < n; ++i)
+                singles[c].stepLeftOnly (run, (double) at[c][i]);
+            singles[c].finish (singleStats[c]);
+
+            const auto &a = busStats[c], &b = singleStats[c][0];
+            ASSERT_EQ (a.needle, b.needle) << "lane " << c << " at " << start;
+            ASSERT_EQ (a.needleMax, b.needleMax) << "lane " << c << " at " << start;
+            ASSERT_EQ (a.ppmTypeI, b.ppmTypeI) << "lane " << c << " at " << start;
+            ASSERT_EQ (a.ppmTypeIMax, b.ppmTypeIMax) << "lane " << c << " at " << start;
+            ASSERT_EQ (a.ppmTypeII, b.ppmTypeII) << "lane " << c << " at " << start;
+            ASSERT_EQ (a.ppmTypeIIMax, b.ppmTypeIIMax) << "lane " << c << " at " << start;
+        }
+
+        restedWhileOthersMoved = restedWhileOthersMoved || (atRest (busStats[lanes - 1]) && ! atRest (busStats[0]));
+
+        if (k % 5 == 4)
+        {
+            for (auto& s : busStats)
+                s.restartMaxima();
+            for (auto& stats : singleStats)
+                stats[0].restartMaxima();
+        }
+    }
+
+    EXPECT_TRUE (restedWhileOthersMoved);
 }
 }  // namespace

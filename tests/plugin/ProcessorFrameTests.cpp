@@ -2,6 +2,7 @@
 // readers' peak slots, RESET and the transport, and the audio it passes.
 #include "dsp/EngineHarness.h"
 #include "dsp/Signals.h"
+#include "shared/ChannelRole.h"
 #include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>
@@ -304,5 +305,77 @@ TEST (ProcessorFrame, ResetOnPlayRestartsWhenTheTransportStarts)
             }
         }
     }
+}
+// A surround bus publishes each channel in busChannels, in the bus's order,
+// with its role; M carries the programme's true peak, the largest of the
+// channels' (so a reader finds the channel holding it among busChannels'),
+// and L and R nothing; the loudness takes each channel's weight. A host
+// handing fewer channels is measured on those it hands; another layout
+// forgets everything, busChannels too.
+TEST (ProcessorFrame, ASurroundBusPublishesEveryChannel)
+{
+    VelmoraAudioProcessor p;
+
+    if (! harness::prepareBus (p, juce::AudioChannelSet::create5point1()))
+        GTEST_SKIP() << "the processor refuses a 5.1 bus";
+
+    EXPECT_EQ (p.channelCount.load(), 6);
+    EXPECT_EQ (p.busRoles[3].load(), (int) ChannelRole::lfe);  // L R C LFE Ls Rs
+
+    const std::vector<double> peaks { 0.2, 0.3, 0.9, 0.4, 0.5, 0.6 };
+    std::vector<std::vector<float>> x;
+    for (const auto peak : peaks)
+        x.push_back (signals::sine (48000, 997, peak, 1.0));
+
+    harness::playBus (p, x);
+    auto largest = 0.0f;
+    size_t holder = 0;
+
+    for (size_t c = 0; c < peaks.size(); ++c)
+    {
+        auto& ch = p.busChannels[c];
+        EXPECT_NEAR (ch.truePeakMax.load(), peaks[c], 0.002) << c;
+        EXPECT_NEAR (take (ch.truePeak[readerEmbedded]), peaks[c], 0.002) << c;
+        EXPECT_NEAR (ch.ppmTypeII.load(), peaks[c], 0.01) << c;
+        EXPECT_NEAR (ch.vu.load(), 0.6357 * peaks[c], 0.003) << c;
+        EXPECT_GT (take (ch.vuPeak[readerEditor]), 0.0f) << c;
+
+        if (ch.truePeakMax.load() > largest)
+            std::tie (largest, holder) = std::pair { ch.truePeakMax.load(), c };
+    }
+
+    EXPECT_EQ (holder, 2u);
+    EXPECT_EQ (p.channels[2].truePeakMax.load(), largest);
+    EXPECT_NEAR (take (p.channels[2].truePeak[readerEditor]), 0.9f, 0.002f);
+    EXPECT_GT (p.momentary.load(), -20.0f);
+
+    for (auto* ch : { &p.channels[0], &p.channels[1], &p.busChannels[6], &p.busChannels[7] })
+        for (auto* v : { &ch->vu, &ch->ppmTypeII, &ch->truePeak[readerEditor], &ch->truePeakMax })
+            EXPECT_EQ (v->load(), 0.0f);
+
+    // Two channels handed to the 5.1 bus.
+    ASSERT_TRUE (harness::prepareBus (p, juce::AudioChannelSet::create5point1()));
+    harness::playBus (p, { x[0], x[1] });
+    EXPECT_NEAR (p.busChannels[1].truePeakMax.load(), 0.3f, 0.002f);
+    EXPECT_EQ (p.busChannels[2].truePeakMax.load(), 0.0f);
+    EXPECT_EQ (p.busChannels[5].vu.load(), 0.0f);
+    EXPECT_NEAR (p.channels[2].truePeakMax.load(), 0.3f, 0.002f);
+
+    // The LFE alone: its levels, and no loudness (its weight is 0).
+    ASSERT_TRUE (harness::prepareBus (p, juce::AudioChannelSet::create5point1()));
+    const std::vector<float> silence (x[0].size(), 0.0f);
+    harness::playBus (p, { silence, silence, silence, x[3], silence, silence });
+    EXPECT_NEAR (p.busChannels[3].truePeakMax.load(), 0.4f, 0.002f);
+    EXPECT_EQ (p.momentary.load(), kNoLoudness);
+
+    // Stereo again: busChannels cleared, and left alone.
+    harness::prepare (p, 2);
+    EXPECT_EQ (p.channelCount.load(), 2);
+    harness::play (p, x[0], x[1]);
+    EXPECT_NEAR (p.channels[1].truePeakMax.load(), 0.3f, 0.002f);
+
+    for (auto& ch : p.busChannels)
+        for (auto* v : { &ch.vu, &ch.ppmTypeI, &ch.truePeak[readerEmbedded], &ch.vuPeak[readerEditor], &ch.truePeakMax })
+            EXPECT_EQ (v->load(), 0.0f);
 }
 }  // namespace

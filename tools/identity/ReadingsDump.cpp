@@ -1,9 +1,9 @@
 // velmora-readings-dump: plays a fixed set of programmes through the
 // processor and prints a digest of every published value after every block
-// (the readings of L, R and M with both readers' peak slots taken, the
-// loudness values and the history entries that came with the block), so
-// that a change meant to leave the measurement alone can be checked bit for
-// bit against an earlier build:
+// (the readings of L, R and M, and of a surround bus's channels, with both
+// readers' peak slots taken, the loudness values and the history entries
+// that came with the block), so that a change meant to leave the
+// measurement alone can be checked bit for bit against an earlier build:
 //
 //   velmora-readings-dump > after.txt && diff before.txt after.txt
 //
@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -97,12 +98,19 @@ std::vector<Programme> programmes()
          },
           { 2.5 } },
         { "prepare-again-two-resets", 2, 8.0, [] (int c, std::int64_t n, double fs) { return (float) (0.25 * noiseAt (n, c)) + tone (3000.0, -20.0, n, fs); }, { 1.7, 6.1 }, 4.0 },
+        { "surround-51-lfe-nan", 6, 6.0, [] (int c, std::int64_t n, double fs) {
+             if (c == 3)
+                 return tone (50.0, -6.0, n, fs);
+             return c == 4 && n % 10007 == 11 ? std::numeric_limits<float>::quiet_NaN()
+                                              : (float) (0.2 * noiseAt (n, c)) + tone (1000.0 + 100.0 * c, -20.0, n, fs);
+         },
+          { 2.5 },
+          4.0 },
     };
 }
 
-void addPublished (VelmoraAudioProcessor& p, Digest& digest)
+void addChannel (ChannelReadings& c, Digest& digest)
 {
-    for (auto& c : p.channels)
     {
         digest.add (c.vu.load());
         digest.add (c.ppmTypeI.load());
@@ -116,15 +124,35 @@ void addPublished (VelmoraAudioProcessor& p, Digest& digest)
             digest.add (c.ppmPeak[reader][1].exchange (0.0f));
         }
     }
+}
+
+// A surround bus's channels too; mono and stereo digests as they always were.
+void addPublished (VelmoraAudioProcessor& p, Digest& digest, bool surround)
+{
+    for (auto& c : p.channels)
+        addChannel (c, digest);
+
+    if (surround)
+        for (auto& c : p.busChannels)
+            addChannel (c, digest);
 
     for (auto* value : { &p.momentary, &p.shortTerm, &p.integrated, &p.loudnessRange, &p.momentaryMax, &p.shortTermMax, &p.measuredSeconds })
         digest.add (value->load());
 }
 
+// Mono, stereo or (six channels) 5.1.
+void prepare (VelmoraAudioProcessor& p, int numChannels, double fs, int blockSize)
+{
+    if (numChannels <= 2)
+        harness::prepare (p, numChannels, fs, blockSize);
+    else if (! harness::prepareBus (p, juce::AudioChannelSet::create5point1(), fs, blockSize))
+        std::abort();
+}
+
 std::string run (const Programme& programme, double fs, int blockSize)
 {
     VelmoraAudioProcessor p;
-    harness::prepare (p, programme.numChannels, fs, blockSize);
+    prepare (p, programme.numChannels, fs, blockSize);
 
     LoudnessHistory::Cursor cursor;
     std::vector<LoudnessHistory::Entry> entries;
@@ -146,7 +174,7 @@ std::string run (const Programme& programme, double fs, int blockSize)
         if (! preparedAgain && programme.preparesAgainAt >= 0 && now >= programme.preparesAgainAt)
         {
             p.releaseResources();
-            harness::prepare (p, programme.numChannels, fs, blockSize);
+            prepare (p, programme.numChannels, fs, blockSize);
             preparedAgain = true;
         }
 
@@ -165,7 +193,7 @@ std::string run (const Programme& programme, double fs, int blockSize)
         ++blocks;
 
         Digest block;
-        addPublished (p, block);
+        addPublished (p, block, programme.numChannels > 2);
         p.loudnessHistory().readSince (cursor, entries);
         for (const auto& e : entries)
         {

@@ -1,0 +1,14 @@
+// The bus's level kernel for AVX-512; the instruction set comes from this
+// file's compile options.
+#include "BusLevelLanes.h"
+#include "InstructionSets.h"
+
+static_assert (instructionSets::compiledFor (instructionSets::kStereoFrameAvx512));
+
+namespace busLevels
+{
+void stepAvx512 (const LevelFollowers::Coefficients& k, BusLevelFollowers::Run& run, const float* const* channels, int n) noexcept
+{
+    stepLanes (k, run, channels, n);
+}
+}  // namespace busLevels
