@@ -120,22 +120,27 @@ TEST (DeviceInputsHolder, FollowsTheDeviceWhenInputsAreDisconnected)
     EXPECT_EQ (holder.processor->getChannelLayoutOfBus (true, 0), AudioChannelSet::discreteChannels (4));
 }
 
-// The framework's holder mutes the input by default, and shows no switch for
-// it to a program without outputs.
-TEST (DeviceInputsHolder, MetersTheInputRatherThanMutingIt)
+// Each input on its bus channel of its own, and not muted (the framework's
+// holder mutes the input by default, and shows no switch for it to a program
+// without outputs).
+TEST (DeviceInputsHolder, EachInputIsMeteredOnItsOwnChannel)
 {
     ASSERT_TRUE (useJackServer (6)) << "run under with-jack-servers.sh";
     DeviceInputsHolder holder (nullptr, "system");
     auto* processor = dynamic_cast<VelmoraAudioProcessor*> (holder.processor.get());
     ASSERT_NE (processor, nullptr);
 
-    // A sine on the first input; the dummy driver's capture ports are silent.
+    // A sine on the sixth input alone; the dummy driver's capture ports are silent.
     juce::ChildProcess tone;
     ASSERT_TRUE (tone.start (juce::StringArray { "jack_simple_client", "velmora-tone" }, 0));
     auto connected = false;  // once the tone's client is there
-    ASSERT_TRUE (dispatchUntil ([&] { return connected = connected || runs ({ "jack_connect", "velmora-tone:output1", "Velmora:in_1" }); }));
+    ASSERT_TRUE (dispatchUntil ([&] { return connected = connected || runs ({ "jack_connect", "velmora-tone:output1", "Velmora:in_6" }); }));
 
-    EXPECT_TRUE (dispatchUntil ([&] { return processor->momentary.load() > -70.0f; })) << processor->momentary.load();
+    auto& bus = processor->busChannels;
+    EXPECT_TRUE (dispatchUntil ([&] { return bus[5].vu.load() > 0.05f; })) << bus[5].vu.load();
+    for (size_t c = 0; c < 5; ++c)
+        EXPECT_EQ (bus[c].vu.load(), 0.0f) << "channel " << c + 1;
+    EXPECT_EQ (processor->channelCount.load(), 6);
     tone.kill();
 }
 }  // namespace
