@@ -4,15 +4,16 @@
 #
 #   plugin < editor, reaper      analyse     the products: the plug-in
 #        \                       /           and velmora-analyse
-#                reading
+#           reading      report
 #          dsp   look < display
 #                shared
 #
 # A folder includes from the layers below it: shared from nothing of the
 # project, dsp from shared's plain headers only (the engine is built without
 # the framework: shared/LoudnessNoValue.h), look and display from shared
-# (display also from look), reading from those four, the plug-in's folders
-# and analyse from every layer below them; editor and reaper also from
+# (display also from look), reading and report (a loudness report's
+# figures, picture and files, for both products) from those four, the
+# plug-in's folders and analyse from every layer below them; editor and reaper also from
 # plugin. The two products never include each other. The processor's own
 # VelmoraAudioProcessor.cpp may include the editor and the REAPER
 # extension, to create them.
@@ -26,10 +27,11 @@ declare -A allowed=(
     [look]="shared"
     [display]="shared look"
     [reading]="dsp shared look display"
-    [plugin]="dsp shared look display reading"
-    [editor]="dsp shared look display reading plugin"
-    [reaper]="dsp shared look display reading plugin"
-    [analyse]="dsp shared look display reading"
+    [report]="dsp shared look display"
+    [plugin]="dsp shared look display reading report"
+    [editor]="dsp shared look display reading report plugin"
+    [reaper]="dsp shared look display reading report plugin"
+    [analyse]="dsp shared look display reading report"
 )
 
 status=0

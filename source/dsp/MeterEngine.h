@@ -4,6 +4,7 @@
 #include "ChannelBlockStats.h"
 #include "LevelFollowers.h"
 #include "LoudnessHistory.h"
+#include "ProgrammeTrack.h"
 #include "LoudnessMeter.h"
 #include "StereoFrameKernels.h"
 #include "TruePeakDetector.h"
@@ -129,6 +130,10 @@ public:
     // measuring everything). Read from any thread.
     const LoudnessHistory& loudnessHistory() const noexcept { return history; }
 
+    // The programme since the last restart, one entry a second (empty unless
+    // measuring everything). Read from any thread.
+    const ProgrammeTrack& programmeTrack() const noexcept { return track; }
+
 private:
     using BlockPeaks = kx::TruePeakDetector::BlockPeaks;
 
@@ -190,6 +195,7 @@ private:
     // R since its last entry (or the restart).
     double historyTruePeak = 0.0;
     LoudnessHistory history;
+    ProgrammeTrack track;
 
     // The surround form's own, from prepareForBus to the next prepare.
     struct BusState

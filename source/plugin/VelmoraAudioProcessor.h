@@ -69,6 +69,10 @@ public:
     // whether or not a window is open; any reader thread reads it.
     const LoudnessHistory& loudnessHistory() const noexcept { return engine.loudnessHistory(); }
 
+    // The programme since the last restart, one entry a second, for the
+    // loudness report; any reader thread reads it.
+    const ProgrammeTrack& programmeTrack() const noexcept { return engine.programmeTrack(); }
+
     juce::AudioProcessorValueTreeState parameters;
 
     // REAPER's extensions, returned by getVST3ClientExtensions; never

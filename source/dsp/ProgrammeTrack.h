@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The programme since the last restart, one entry per second, for a report
+// of the whole programme however long it ran (the loudness history keeps
+// only the last hour). The audio thread appends and clears without locks or
+// allocation; any thread copies it.
+class ProgrammeTrack
+{
+public:
+    // The largest momentary and short-term loudness (LUFS;
+    // loudnessUnits::kNoValue = none) and the largest true-peak estimate over
+    // every channel (linear, >= 0) during one second of programme.
+    struct Entry
+    {
+        float momentary, shortTerm, truePeak;
+    };
+
+    static constexpr int kSeconds = 24 * 60 * 60;
+
+    // Allocates the entries (once) and clears them. Not on the audio thread.
+    void prepare();
+
+    // Forgets the programme. Audio thread. The restart calls this before any
+    // reading of the new programme is published, so a reader that sees the
+    // same restartCount() before and after copying the readings and the
+    // track has one programme's.
+    void clear() noexcept;
+
+    // Adds one second's entry; once kSeconds are held, further entries are
+    // dropped and full() says so. Audio thread; nothing happens before prepare.
+    void append (Entry) noexcept;
+
+    // Frames measured since the clear (the audio thread counts every block).
+    void addFrames (std::int64_t) noexcept;
+    std::int64_t frames() const noexcept;
+
+    // How many clears there have been. Any thread.
+    std::uint64_t restartCount() const noexcept;
+
+    // Copies the entries since the last clear into `out` (oldest first) and
+    // says whether the track was full. Returns false, with `out` cleared, when
+    // a clear happened during the copy: copy again. Any thread but the audio
+    // thread; allocates.
+    bool copy (std::vector<Entry>& out, bool& full) const;
+};
