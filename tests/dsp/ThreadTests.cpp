@@ -391,16 +391,17 @@ ProgrammeTrack::Entry trackEntry (int run, int i)
 }
 
 // The track alone, appended to as fast as it goes and cleared before each
-// run of entries, short runs and runs that fill it in turn, with frames
-// counted after each entry (run r counts r + 1 at a time), and copied by a
-// reader as fast as it goes, between two looks at the restart count. A copy
-// is whole entries of one run from its first, or nothing when a clear came
-// during it; with the same count before and after, the frames are that
-// run's. The writer stops once the reader has met enough clears during its
-// copies.
+// run of entries (after which the writer lets other threads run), short
+// runs and runs that fill it in turn, with frames counted after each entry
+// (run r counts r + 1 at a time), and copied by a reader as fast as it
+// goes, between two looks at the restart count. A copy is whole entries of
+// one run from its first, or nothing when a clear came during it; with the
+// same count before and after, the entries and the frames are that run's.
+// The writer stops once the reader has met enough clears during its copies.
 TEST (Threads, TrackCopiesHoldOneProgrammeFromItsStart)
 {
     constexpr int kSeconds = ProgrammeTrack::kSeconds;
+    const auto lengthOf = [] (int run) { return run % 2 == 0 ? 3000 : kSeconds + 500; };
     ProgrammeTrack track;
     track.prepare();
     const auto firstRestart = track.restartCount() + 1;
@@ -408,42 +409,54 @@ TEST (Threads, TrackCopiesHoldOneProgrammeFromItsStart)
     std::atomic<long> copies { 0 }, cutShort { 0 };
     std::string problem;
 
+    // What is wrong with a copy, its frames and the restart count around them.
+    const auto check = [&] (const std::vector<ProgrammeTrack::Entry>& got, bool whole, bool full, std::int64_t frames,
+                            std::uint64_t restarts, bool sameProgramme) -> std::string {
+        if (! whole)
+            return got.empty() ? "" : "a copy cut short holds entries";
+
+        if (sameProgramme && restarts < firstRestart)  // before the first run
+            return got.empty() && frames == 0 ? "" : "entries or frames before the first run";
+
+        if (sameProgramme)
+        {
+            const auto run = (int) (restarts - firstRestart);
+            const auto counted = (std::int64_t) run + 1;
+
+            if (! got.empty() && (int) -got.front().momentary != run)
+                return "run " + std::to_string (-got.front().momentary) + " copied at restart " + std::to_string (restarts);
+
+            if (frames % counted != 0 || frames / counted + 1 < (std::int64_t) got.size() || frames / counted > lengthOf (run))
+                return std::to_string (frames) + " frames with " + std::to_string (got.size()) + " entries of run " + std::to_string (run);
+        }
+
+        if (got.empty())
+            return "";
+
+        const auto run = (int) -got.front().momentary;
+
+        for (size_t i = 0; i < got.size(); ++i)
+            if (const auto e = trackEntry (run, (int) i);
+                got[i].momentary != e.momentary || got[i].shortTerm != e.shortTerm || got[i].truePeak != e.truePeak)
+                return "entry " + std::to_string (i) + " is not entry " + std::to_string (i) + " of run " + std::to_string (run);
+
+        return full == (got.size() == (size_t) kSeconds) ? "" : "full with " + std::to_string (got.size()) + " entries";
+    };
+
     std::thread reader ([&] {
         std::vector<ProgrammeTrack::Entry> got;
         auto full = false;
 
         takeUntil (done, true, [&] {
-            const auto restartsBefore = track.restartCount();
+            const auto restarts = track.restartCount();
             const auto whole = track.copy (got, full);
             const auto frames = track.frames();
-            const auto sameProgramme = track.restartCount() == restartsBefore;
+            const auto sameProgramme = track.restartCount() == restarts;
             ++copies;
             cutShort += whole ? 0 : 1;
 
-            if (! problem.empty() || got.empty())
-            {
-                if (! whole && ! got.empty())
-                    problem = "a copy cut short holds entries";
-                return;
-            }
-
-            const auto run = (int) -got.front().momentary;
-
-            for (size_t i = 0; i < got.size() && problem.empty(); ++i)
-                if (const auto e = trackEntry (run, (int) i);
-                    got[i].momentary != e.momentary || got[i].shortTerm != e.shortTerm || got[i].truePeak != e.truePeak)
-                    problem = "entry " + std::to_string (i) + " is not entry " + std::to_string (i) + " of run " + std::to_string (run);
-
-            if (full != (got.size() == (size_t) kSeconds))
-                problem = "full with " + std::to_string (got.size()) + " entries";
-
-            const auto counted = (std::int64_t) run + 1;
-
-            if (sameProgramme && restartsBefore != firstRestart + (std::uint64_t) run)
-                problem = "run " + std::to_string (run) + " copied at restart " + std::to_string (restartsBefore);
-
-            if (sameProgramme && (frames % counted != 0 || frames / counted + 1 < (std::int64_t) got.size()))
-                problem = std::to_string (frames) + " frames with " + std::to_string (got.size()) + " entries of run " + std::to_string (run);
+            if (problem.empty())
+                problem = check (got, whole, full, frames, restarts, sameProgramme);
         });
     });
 
@@ -452,9 +465,9 @@ TEST (Threads, TrackCopiesHoldOneProgrammeFromItsStart)
     for (; run < 400 && (run < 8 || cutShort < 20 || copies < 200); ++run)
     {
         track.clear();
-        const auto length = run % 2 == 0 ? 3000 : kSeconds + 500;
+        std::this_thread::yield();
 
-        for (int i = 0; i < length; ++i)
+        for (int i = 0; i < lengthOf (run); ++i)
         {
             track.append (trackEntry (run, i));
             track.addFrames (run + 1);
