@@ -4,8 +4,6 @@
 
 #include <vector>
 
-namespace analyse
-{
 // The loudness of a programme over time, for its plot, in a fixed amount of
 // memory however long the programme: one point per 100 ms block until the
 // points are full, then neighbouring points are merged in pairs and each
@@ -44,4 +42,3 @@ private:
     long blocksPerPoint = 1;
     long pendingBlocks = 0;
 };
-}  // namespace analyse

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace analyse
+namespace report
 {
 namespace
 {
@@ -151,4 +151,4 @@ Verdict judge (const Measurement& m, const Target& target)
     judgeTruePeak (m, target, v);
     return v;
 }
-}  // namespace analyse
+}  // namespace report

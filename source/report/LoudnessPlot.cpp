@@ -15,7 +15,7 @@
 
 #include <mutex>
 
-namespace analyse
+namespace report
 {
 namespace
 {
@@ -255,4 +255,4 @@ std::string writeLoudnessPlot (const Measurement& m, const Target& target, bool 
 
     return {};
 }
-}  // namespace analyse
+}  // namespace report

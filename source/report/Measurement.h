@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace analyse
+namespace report
 {
 // Loudness that stands for "no value", as the engine reports it.
 constexpr double kNoValue = loudnessUnits::kNoValue;
@@ -38,4 +38,4 @@ struct Measurement
     double seconds() const noexcept { return sampleRate > 0.0 ? (double) frames / sampleRate : 0.0; }
     double largestTruePeak() const noexcept;
 };
-}  // namespace analyse
+}  // namespace report

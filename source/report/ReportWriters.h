@@ -1,14 +1,20 @@
 #pragma once
 
-#include "AnalyseOptions.h"
 #include "Measurement.h"
 #include "Target.h"
 
 #include <memory>
 #include <ostream>
 
-namespace analyse
+namespace report
 {
+enum class OutputFormat
+{
+    table,
+    json,
+    csv
+};
+
 // Writes the results, one file at a time in the order given, as a table,
 // JSON or CSV. A file that could not be measured appears in JSON and CSV
 // with its error, so that scripts see every input; the table leaves it to
@@ -23,4 +29,4 @@ public:
 };
 
 std::unique_ptr<ReportWriter> makeReportWriter (OutputFormat, std::ostream&);
-}  // namespace analyse
+}  // namespace report

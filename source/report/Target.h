@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace analyse
+namespace report
 {
 // A delivery target: the integrated loudness within a tolerance and
 // a ceiling for the true peak.
@@ -46,4 +46,4 @@ double shownTruePeak (double dbtp, const Target& target, int decimals);
 
 // 20 log10 of a linear peak; nothing for silence (no value).
 std::optional<double> toDecibels (double linear);
-}  // namespace analyse
+}  // namespace report

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <optional>
 
-namespace analyse
+namespace report
 {
 namespace
 {
@@ -334,4 +334,4 @@ std::unique_ptr<ReportWriter> makeReportWriter (OutputFormat format, std::ostrea
 
     return std::make_unique<TableWriter> (out);
 }
-}  // namespace analyse
+}  // namespace report
