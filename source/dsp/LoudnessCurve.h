@@ -20,9 +20,11 @@ public:
         double truePeak = 0.0;                                                            // largest over the point, linear
     };
 
-    LoudnessCurve() { points.reserve (kMaxPoints); }
+    // Blocks of `secondsPerBlock` each: the engine's 100 ms updates, or the
+    // seconds of a programme track.
+    explicit LoudnessCurve (double secondsPerBlock = kBlockSeconds) : blockSeconds (secondsPerBlock) { points.reserve (kMaxPoints); }
 
-    // One 100 ms block's values.
+    // One block's values.
     void addBlock (double momentary, double shortTerm, double truePeak);
 
     // Keeps the blocks since the last whole point as a last, shorter point.
@@ -31,12 +33,13 @@ public:
     const std::vector<Point>& getPoints() const noexcept { return points; }
 
     // Seconds of programme each point covers.
-    double secondsPerPoint() const noexcept { return kBlockSeconds * (double) blocksPerPoint; }
+    double secondsPerPoint() const noexcept { return blockSeconds * (double) blocksPerPoint; }
 
 private:
     static Point merged (const Point& a, const Point& b) noexcept;
     void halve();
 
+    double blockSeconds;
     std::vector<Point> points;
     Point pending;
     long blocksPerPoint = 1;

@@ -17,6 +17,16 @@ constexpr double kNoValue = loudnessUnits::kNoValue;
 // one per channel.
 struct Measurement
 {
+    // What measured it: velmora-analyse a file, or the plug-in the programme
+    // it metered, which has no file name, no sample peaks and no count of
+    // non-finite samples (it measures them as silence).
+    enum class Source
+    {
+        file,
+        liveMeter
+    };
+
+    Source source = Source::file;
     std::string file;
     std::string error;  // empty when the file was measured
 

@@ -3,8 +3,11 @@
 #include "Measurement.h"
 #include "Target.h"
 
+#include "dsp/LoudnessCurve.h"
+
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace report
 {
@@ -29,4 +32,9 @@ public:
 };
 
 std::unique_ptr<ReportWriter> makeReportWriter (OutputFormat, std::ostream&);
+
+// A programme's loudness over time as CSV, a line per point: the seconds at
+// its end, its largest momentary and short-term loudness (LUFS) and true peak
+// (dBTP); a value that is none, or not a number, is left empty.
+void writeCurveCsv (const std::vector<LoudnessCurve::Point>& points, double secondsPerPoint, std::ostream&);
 }  // namespace report

@@ -32,7 +32,8 @@ std::vector<Target> namedTargets();
 struct Verdict
 {
     bool pass = true;
-    std::vector<std::string> reasons;
+    std::vector<std::string> reasons;         // in English, as the table, JSON and CSV write them
+    std::vector<std::string> reasonsSpanish;  // the same reasons, for a report in Spanish
 };
 
 Verdict judge (const Measurement& m, const Target& target);
