@@ -22,7 +22,8 @@ public:
 
     // Blocks of `secondsPerBlock` each: the engine's 100 ms updates, or the
     // seconds of a programme track.
-    explicit LoudnessCurve (double secondsPerBlock = kBlockSeconds) : blockSeconds (secondsPerBlock) { points.reserve (kMaxPoints); }
+    explicit LoudnessCurve (double secondsPerBlock) : blockSeconds (secondsPerBlock) { points.reserve (kMaxPoints); }
+    LoudnessCurve() : LoudnessCurve (kBlockSeconds) {}
 
     // One block's values.
     void addBlock (double momentary, double shortTerm, double truePeak);

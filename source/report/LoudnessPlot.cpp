@@ -162,8 +162,7 @@ void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, 
         { p.ghost, inLanguage (en, "Momentary", "Moment\xc3\xa1nea") },
         { p.needle, inLanguage (en, "Short-term", "Corto plazo") },
         { p.integrated, inLanguage (en, "Integrated", "Integrada") },
-        { p.accent.withAlpha (0.2f), inLanguage (en, "Target ", "Objetivo ") + juce::String (target.name) + " " + number (target.integrated) + " \xc2\xb1 "
-                                         + juce::String (target.tolerance, 1) },
+        { p.accent.withAlpha (0.2f), inLanguage (en, "Target ", "Objetivo ") + juce::String (target.name) + " " + number (target.integrated) + " \xc2\xb1 " + juce::String (target.tolerance, 1) },
         { p.overload, inLanguage (en, "True peak over ", "True peak sobre ") + number (target.maxTruePeak) + " dBTP" },
     };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace report
@@ -30,7 +31,7 @@ juce::String failure (int error, const juce::File& folder, bool english)
         case EPERM:
         case EROFS:
             return notSaved + inLanguage (english, "the folder ", "la carpeta ") + name
-                 + inLanguage (english, " cannot be written to (it is read-only, or not yours).", " no admite escritura (es de solo lectura, o no es suya).");
+                + inLanguage (english, " cannot be written to (it is read-only, or not yours).", " no admite escritura (es de solo lectura, o no es suya).");
         case ENOSPC:
         case EDQUOT:
             return notSaved + inLanguage (english, "the disk holding ", "el disco de ") + name + inLanguage (english, " is full.", " est\xc3\xa1 lleno.");

@@ -73,8 +73,7 @@ TEST (LiveReport, TheFilesSayWhatTheMeterPublishedAndWhatTheCheckerMeasures)
 
     const std::vector<Case> cases {
         { "stereo", juce::AudioChannelSet::stereo(), {} },
-        { "5.1", juce::AudioChannelSet::create5point1(),
-          { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER, SF_CHANNEL_MAP_LFE, SF_CHANNEL_MAP_REAR_LEFT, SF_CHANNEL_MAP_REAR_RIGHT } },
+        { "5.1", juce::AudioChannelSet::create5point1(), { SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER, SF_CHANNEL_MAP_LFE, SF_CHANNEL_MAP_REAR_LEFT, SF_CHANNEL_MAP_REAR_RIGHT } },
     };
 
     for (const auto& c : cases)
@@ -124,6 +123,39 @@ TEST (LiveReport, TheFilesSayWhatTheMeterPublishedAndWhatTheCheckerMeasures)
         EXPECT_EQ ((bool) e["pass"], (bool) a["pass"]);
         EXPECT_EQ (juce::JSON::toString (e["reasons"]), juce::JSON::toString (a["reasons"]));
     }
+}
+
+// An hour and 100 seconds at 8 kHz, longer than the loudness history's hour:
+// loud for its first and last 10 seconds, quiet between. The report holds the
+// programme from its first second to its last.
+TEST (LiveReport, AProgrammeLongerThanTheHistoryIsWholeInTheReport)
+{
+    constexpr double fs = 8000.0;
+    constexpr int seconds = 3700, block = 8000;
+    VelmoraAudioProcessor p;
+    harness::prepare (p, 1, fs, block);
+    // A second of a whole number of cycles: the seconds join without a seam.
+    juce::AudioBuffer<float> loud (1, block), quiet (1, block);
+    for (int i = 0; i < block; ++i)
+    {
+        loud.setSample (0, i, 0.5f * (float) std::sin (2.0 * M_PI * 997.0 * (double) i / fs));
+        quiet.setSample (0, i, 0.02f * loud.getSample (0, i));
+    }
+
+    juce::MidiBuffer midi;
+    for (int s = 0; s < seconds; ++s)
+        p.processBlock (s < 10 || s >= seconds - 10 ? loud : quiet, midi);
+
+    const TempFolder folder;
+    const auto w = writeReport (p, folder);
+    EXPECT_NEAR ((double) w.entry["duration_s"], seconds, 0.0005);
+    ASSERT_EQ (w.csvLines.size(), 1 + seconds);
+
+    const auto momentary = [&] (int second) { return w.csvLines[second].fromFirstOccurrenceOf (",", false, false).upToFirstOccurrenceOf (",", false, false).getDoubleValue(); };
+    EXPECT_GT (momentary (1), -15.0) << "the first second: " << w.csvLines[1];
+    EXPECT_LT (momentary (1800), -35.0) << w.csvLines[1800];
+    EXPECT_GT (momentary (seconds), -15.0) << "the last second: " << w.csvLines[seconds];
+    EXPECT_TRUE (w.csvLines[seconds].startsWith ("3700.0,"));
 }
 
 // Nothing measured is a report that says so, not a failure: no curve, no

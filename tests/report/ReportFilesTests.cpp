@@ -112,7 +112,9 @@ TEST (ReportFiles, AFolderThatCannotTakeTheReportGetsNoFileAndAReason)
         EXPECT_EQ (folder.isDirectory(), readOnly) << c.what << ": the folder is not made again";
 
         if (readOnly)
+        {
             EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "nothing left in the folder";
+        }
     }
 }
 }  // namespace

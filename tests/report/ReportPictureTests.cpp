@@ -84,8 +84,9 @@ TEST (ReportPicture, TheBandTheIntegratedLineAndTheOversAreWhereTheProgrammeIs)
             EXPECT_TRUE (near (at (30.0, -30.0), p.needle)) << "the short-term curve";
 
             const auto markY = PlotLayout::kTop + PlotLayout::kMarkStrip / 2;
-            EXPECT_TRUE (near (image.getPixelAt ((int) l.xFor (305.0), markY), p.overload)) << "a true peak over the ceiling";
-            EXPECT_FALSE (near (image.getPixelAt ((int) l.xFor (200.0), markY), p.overload)) << "none where it stayed under";
+            const auto strip = [&] (double from, double to) { return juce::Rectangle<int>::leftTopRightBottom ((int) l.xFor (from), markY, (int) l.xFor (to), markY + 1); };
+            EXPECT_TRUE (anyOf (image, strip (301.0, 309.0), p.overload)) << "a true peak over the ceiling";
+            EXPECT_FALSE (anyOf (image, strip (150.0, 290.0), p.overload)) << "none where it stayed under";
 
             const juce::Rectangle<int> panel (PlotLayout::kWidth, 0, report::ReportPicture::kPanelWidth, report::ReportPicture::kHeight);
             EXPECT_TRUE (anyOf (image, panel, p.overload)) << "the failing verdict";
