@@ -45,7 +45,7 @@ std::vector<report::ReportFile> filesOf (const char* text)
 }
 
 // Runs `write` as a user other than root when the tests run as root, whom
-// a folder's mode does not stop.
+// a folder's mode does not stop (nor the folder removed: root's own case).
 template <typename Write>
 report::WrittenReport asOrdinaryUser (Write write)
 {
@@ -105,7 +105,8 @@ TEST (ReportFiles, AFolderThatCannotTakeTheReportGetsNoFileAndAReason)
         else
             folder.deleteRecursively();
 
-        const auto written = asOrdinaryUser ([&] { return report::writeReportFiles (folder, "velmora-report-x", filesOf ("text"), c.english); });
+        const auto write = [&] { return report::writeReportFiles (folder, "velmora-report-x", filesOf ("text"), c.english); };
+        const auto written = readOnly ? asOrdinaryUser (write) : write();
         EXPECT_TRUE (written.files.empty()) << c.what;
         EXPECT_TRUE (written.error.contains (juce::String::fromUTF8 (c.says))) << c.what << ": " << written.error;
         EXPECT_TRUE (written.error.contains (folder.getFullPathName())) << written.error;

@@ -98,8 +98,10 @@ TEST (ReportPicture, TheBandTheIntegratedLineAndTheOversAreWhereTheProgrammeIs)
 // drawing does not.
 TEST (ReportPicture, SpeaksTheReportsLanguage)
 {
+    auto inSpanish = tenMinutes (true);
+    inSpanish.english = false;
     const auto english = report::drawReportPicture (tenMinutes (true), kDark);
-    const auto spanish = report::drawReportPicture (tenMinutes (false), kDark);
+    const auto spanish = report::drawReportPicture (inSpanish, kDark);
     const auto differs = [&] (juce::Rectangle<int> area) {
         for (auto y = area.getY(); y < area.getBottom(); ++y)
             for (auto x = area.getX(); x < area.getRight(); ++x)
