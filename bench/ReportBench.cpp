@@ -7,7 +7,7 @@
 #include "plugin/LiveReport.h"
 #include "plugin/VelmoraAudioProcessor.h"
 
-#include "WhiteNoise.h"
+#include "signals/WhiteNoise.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -98,6 +98,12 @@ void write (benchmark::State& state)
     const auto report = takeLiveReport (threeHourProgramme());
     const auto picture = drawLiveReport (*report);
     const Folder folder;
+
+    // The whole programme is in the report: a line a second after the CSV's header.
+    const auto once = writeLiveReport (*report, picture, folder.path);
+    if (juce::StringArray::fromLines (once.csv.loadFileAsString().trimEnd()).size() != 3 * 3600 + 1)
+        state.SkipWithError ("the report holds less than three hours");
+    folder.empty();
 
     for (auto _ : state)
     {

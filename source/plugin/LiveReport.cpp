@@ -172,7 +172,7 @@ LiveReportFiles writeLiveReport (const LiveReport& live, const juce::Image& pict
     const auto written = report::writeReportFiles (folder, stem, { { "png", std::move (png) }, { "json", textBytes (jsonOf (r)) }, { "csv", textBytes (csvOf (r)) } },
                                                    r.english);
 
-    if (written.files.size() != 3)
+    if (written.error.isNotEmpty())
     {
         result.error = written.error;
         return result;
