@@ -256,8 +256,12 @@ std::vector<float> steppedProgramme (double fs)
 TEST (ProgrammeTrack, EngineEntriesAreEachSecondsLargest)
 {
     const Host hosts[] {
-        { 48000, 512, 2, -1 },  { 44100, 61, 1, -1 },      { 48000, 480, 6, -1 },
-        { 48000, 512, 2, 127 }, { 96000, 4096, 2, 20 }, { 48000, 480, 6, 215 },
+        { 48000, 512, 2, -1 },
+        { 44100, 61, 1, -1 },
+        { 48000, 480, 6, -1 },
+        { 48000, 512, 2, 127 },
+        { 96000, 4096, 2, 20 },
+        { 48000, 480, 6, 215 },
     };
 
     for (const auto& host : hosts)
