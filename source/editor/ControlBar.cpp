@@ -211,17 +211,17 @@ void ControlBar::placeControls (int meter, bool surround)
             break;
 
         default:
-            place (shortTermButton, 76);
+            place (shortTermButton, 78);
             gap (2);
-            place (momentaryButton, 76);
+            place (momentaryButton, 78);
             gap (2);
-            place (integratedButton, 76);
-            gap (8);
+            place (integratedButton, 78);
+            gap (6);
             place (reset, 50);
             gap (2);  // close to RESET: together they read "RESET ON PLAY"
-            place (autoResetButton, 60);
+            place (autoResetButton, 58);
             gap (8);
-            label (50, "HOLD TP");
+            label (48, "HOLD TP");
             for (auto& b : tpHoldButtons)
                 place (b, 28);
             gap (8);

@@ -86,11 +86,11 @@ TEST_F (EditorLayout, EachModeLaysOutItsOwnBar)
     set ("meter", 2);
     tick();
     EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "SHORT-TERM", "MOMENTARY", "INTEGRATED", "RESET", "ON PLAY", "OFF", "1 s", "2 s", "3 s", "REPORT", juce::String::fromUTF8 ("\xe2\x80\xa6") }));
-    EXPECT_EQ (e.controlBar().shortTermSwitch().getBounds(), Rect (15, 316, 74, 28));
-    EXPECT_EQ (e.controlBar().integratedSwitch().getBounds(), Rect (171, 316, 74, 28));
-    EXPECT_EQ (e.controlBar().resetButton().getBounds(), Rect (255, 316, 48, 28));
-    EXPECT_EQ (e.controlBar().resetOnPlaySwitch().getBounds(), Rect (307, 316, 58, 28));
-    EXPECT_EQ (e.controlBar().captions()[0].area, Rect (374, 310, 50, 40));
+    EXPECT_EQ (e.controlBar().shortTermSwitch().getBounds(), Rect (15, 316, 76, 28));
+    EXPECT_EQ (e.controlBar().integratedSwitch().getBounds(), Rect (175, 316, 76, 28));
+    EXPECT_EQ (e.controlBar().resetButton().getBounds(), Rect (259, 316, 48, 28));
+    EXPECT_EQ (e.controlBar().resetOnPlaySwitch().getBounds(), Rect (311, 316, 56, 28));
+    EXPECT_EQ (e.controlBar().captions()[0].area, Rect (376, 310, 48, 40));
     EXPECT_EQ (e.controlBar().truePeakHoldButton (3).getBounds(), Rect (509, 316, 26, 28));
     EXPECT_EQ (e.controlBar().reportButton().getBounds(), Rect (545, 316, 56, 28));
     EXPECT_EQ (e.controlBar().reportFolderButton().getBounds(), Rect (605, 316, 20, 28));

@@ -392,7 +392,7 @@ TEST_F (PluginWindow, LufsBarSwitchesResetOnPlayAndTheStripHoldsASecondLine)
     EXPECT_TRUE (probe::near (off.getPixelAt (14, 223), strip, 2)) << off.getPixelAt (14, 223).toDisplayString (true);
     EXPECT_FALSE (probe::near (off.getPixelAt (14, 220), strip, 2)) << off.getPixelAt (14, 220).toDisplayString (true);
 
-    const auto onPlay = juce::Point<int> (378, 330);
+    const auto onPlay = juce::Point<int> (339, 330);
     EXPECT_LT (off.getPixelAt (onPlay.x, 320).getBrightness(), 0.5f);
     click (onPlay.x, onPlay.y);  // "ON PLAY"
     ASSERT_TRUE (pumpUntil ([this] { return parameter (kResetOnPlay) == 1.0f; }));
