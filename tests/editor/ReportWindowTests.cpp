@@ -91,11 +91,25 @@ struct ReportWindow : EditorFixture
 };
 }  // namespace
 
+TEST_F (ReportWindow, ReportButtonsShowInLoudnessModeOnly)
+{
+    open();
+    auto& bar = editor->controlBar();
+
+    for (const auto meter : { 2, 0, 2, 1, 2, 0 })
+    {
+        set ("meter", (float) meter);
+        tick();
+        EXPECT_EQ (bar.reportButton().isVisible(), meter == 2) << meter;
+        EXPECT_EQ (bar.reportFolderButton().isVisible(), meter == 2) << meter;
+    }
+}
+
 TEST_F (ReportWindow, ChosenFolderIsRememberedInTheSettingsFileAndAnUnusableOneFallsBackToDocuments)
 {
     const ScratchFolder scratch;
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Velmora");
-    EXPECT_EQ (ui::reportFolder(), documents);
+    EXPECT_EQ (ui::reportFolder().getFullPathName(), documents.getFullPathName());
 
     openInLoudnessMode();
     editor->reportControl().folderChosen (scratch.folder, now);
@@ -104,13 +118,13 @@ TEST_F (ReportWindow, ChosenFolderIsRememberedInTheSettingsFileAndAnUnusableOneF
     // What a new window, and a new process, read: the file's key.
     editor.reset();
     EXPECT_EQ (storedFolderText(), scratch.folder.getFullPathName());
-    EXPECT_EQ (ui::reportFolder(), scratch.folder);
+    EXPECT_EQ (ui::reportFolder().getFullPathName(), scratch.folder.getFullPathName());
     EXPECT_TRUE (settings()->containsKey ("lang"));  // the other keys stay
 
     for (const auto* stored : { "", "   ", "reports", "Velmora/informes", "\x01\x02", "C:\\Reports" })
     {
         storeSettingsText ("report_folder", stored);
-        EXPECT_EQ (ui::reportFolder(), documents) << stored;
+        EXPECT_EQ (ui::reportFolder().getFullPathName(), documents.getFullPathName()) << stored;
     }
 }
 
