@@ -1,7 +1,7 @@
 #include "VelmoraEditor.h"
 
 #include "editor/BilingualText.h"
-#include "editor/LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "editor/WindowScale.h"
 #include "look/Palette.h"
 #include "plugin/ParameterLayout.h"
