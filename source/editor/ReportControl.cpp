@@ -2,7 +2,7 @@
 
 #include "BilingualText.h"
 #include "ReportFolder.h"
-#include "LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "ReportNotice.h"
 #include "plugin/LiveReport.h"
 #include "plugin/VelmoraAudioProcessor.h"
@@ -94,8 +94,7 @@ void ReportControl::showOutcome (const LiveReportFiles& files, double now)
 {
     if (! files.written())
     {
-        notice.show (ui::tip ("No se ha escrito el informe: " + files.error, "The report was not written: " + files.error), true,
-                     now + kFailureSeconds);
+        notice.show (files.error, true, now + kFailureSeconds);  // whole words, in the report's language
         return;
     }
 

@@ -1,7 +1,7 @@
 #include "ReportNotice.h"
 
 #include "BilingualText.h"
-#include "LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "look/Palette.h"
 #include "shared/ScopedDrawing.h"
 

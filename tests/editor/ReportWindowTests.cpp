@@ -8,6 +8,7 @@
 #include "shared/Settings.h"
 #include "shared/SettingsLocation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -146,22 +147,60 @@ TEST_F (ReportWindow, WriteFailuresAreShownInPlainWordsAndLeaveNoFile)
     });
     openInLoudnessMode();
 
-    for (const auto& folder : { gone, readOnly })
+    const struct
     {
-        editor->reportControl().folderChosen (folder, now);
+        juce::File folder;
+        bool english;
+        const char* news;
+    } cases[] {
+        { gone, true, "The report was not saved: the folder {} no longer exists." },
+        { readOnly, true, "The report was not saved: the folder {} cannot be written to (it is read-only, or not yours)." },
+        { gone, false, "El informe no se guard\xc3\xb3: la carpeta {} ya no existe." },
+    };
+
+    for (const auto& c : cases)
+    {
+        ui::setLangEn (c.english);
+        editor->reportControl().folderChosen (c.folder, now);
+        click();
+        ASSERT_TRUE (refreshUntilWritten());
+
+        EXPECT_EQ (news(), juce::String::fromUTF8 (c.news).replace ("{}", c.folder.getFullPathName()));
+        EXPECT_TRUE (editor->reportNotice().isVisible());
+        EXPECT_EQ (c.folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*").size(), 0) << c.folder.getFullPathName();
+    }
+    EXPECT_FALSE (gone.exists());
+}
+
+// A click writes the report's three files into the chosen folder, and the
+// window says where; a second report leaves the first as it was.
+TEST_F (ReportWindow, ClickWritesTheReportIntoTheChosenFolderAndSaysWhere)
+{
+    const ScratchFolder scratch;
+    openInLoudnessMode();
+    editor->reportControl().folderChosen (scratch.folder, now);
+
+    juce::Array<juce::File> earlier;
+    for (const auto reports : { 1, 2 })
+    {
         click();
         EXPECT_EQ (news(), juce::String::fromUTF8 ("Writing the report\xe2\x80\xa6"));
         ASSERT_TRUE (refreshUntilWritten());
 
-        EXPECT_TRUE (news().startsWith ("The report was not written: ")) << news();
-        EXPECT_GT (news().length(), juce::String ("The report was not written: ").length() + 8) << news();
-        EXPECT_TRUE (editor->reportNotice().isVisible());
-        EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*").size(), 0) << folder.getFullPathName();
-    }
-    EXPECT_FALSE (gone.exists());
+        auto pictures = scratch.folder.findChildFiles (juce::File::findFiles, false, "*.png");
+        ASSERT_EQ (pictures.size(), reports);
+        EXPECT_EQ (scratch.folder.findChildFiles (juce::File::findFiles, false, "*").size(), 3 * reports);
+        pictures.removeValuesIn (earlier);
+        ASSERT_EQ (pictures.size(), 1);
+        earlier.add (pictures[0]);
 
-    ui::setLangEn (false);
-    EXPECT_TRUE (news().startsWith ("No se ha escrito el informe: ")) << news();
+        const auto picture = pictures[0];
+        const auto stem = picture.getFileNameWithoutExtension();
+        EXPECT_TRUE (juce::ImageFileFormat::loadFrom (picture).isValid()) << stem;
+        EXPECT_TRUE (juce::JSON::parse (picture.withFileExtension ("json").loadFileAsString()).isObject()) << stem;
+        EXPECT_TRUE (picture.withFileExtension ("csv").existsAsFile()) << stem;
+        EXPECT_EQ (news(), "Report written in " + scratch.folder.getFullPathName() + ": " + stem + ".png, .json and .csv.");
+    }
 }
 
 // Closing the window while a report is being written leaves the write to
@@ -172,12 +211,10 @@ TEST_F (ReportWindow, WindowClosedDuringAWriteLetsItFinishAndTheNextWindowTellsI
     const ScratchFolder scratch;
     std::atomic<int> writes { 0 };
     juce::WaitableEvent release;
-    processor.reportWriter().writeWith ([&] (const LiveReport&, const juce::Image&, const juce::File& folder) {
+    processor.reportWriter().writeWith ([&] (const LiveReport& report, const juce::Image& picture, const juce::File& folder) {
         release.wait (10000);
         ++writes;
-        LiveReportFiles files;
-        files.picture = folder.getChildFile ("Velmora report.png");
-        return files;
+        return writeLiveReport (report, picture, folder);
     });
 
     openInLoudnessMode();
@@ -193,7 +230,11 @@ TEST_F (ReportWindow, WindowClosedDuringAWriteLetsItFinishAndTheNextWindowTellsI
     ASSERT_TRUE (refreshUntilWritten());
 
     EXPECT_EQ (writes.load(), 1);
-    EXPECT_EQ (news(), "Report written in " + scratch.folder.getFullPathName() + ": Velmora report.png, .json and .csv.");
+    const auto pictures = scratch.folder.findChildFiles (juce::File::findFiles, false, "*.png");
+    ASSERT_EQ (pictures.size(), 1);
+    EXPECT_EQ (scratch.folder.findChildFiles (juce::File::findFiles, false, "*").size(), 3);
+    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (pictures[0]).isValid());
+    EXPECT_EQ (news(), "Report written in " + scratch.folder.getFullPathName() + ": " + pictures[0].getFileNameWithoutExtension() + ".png, .json and .csv.");
 
     // The news goes after a while.
     tick (60.0);
