@@ -476,7 +476,10 @@ TEST_F (PluginWindow, LufsHistorySwitchShowsTheGraphAndItsSpanButtonSteps)
 TEST_F (PluginWindow, ReportClickWritesTheFilesAndTheWindowSaysSo)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Velmora");
-    const auto filesLike = [&] (const char* pattern) { return folder.findChildFiles (juce::File::findFiles, false, pattern); };
+    // Not the hidden ones the files are written into before they take their names.
+    const auto filesLike = [&] (const char* pattern) {
+        return folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, pattern);
+    };
     ASSERT_FALSE (folder.exists());
 
     click (370, 20);  // "LUFS"
