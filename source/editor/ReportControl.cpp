@@ -12,11 +12,6 @@ namespace
 constexpr double kNewsSeconds = 12.0;      // how long a written report or a chosen folder is shown
 constexpr double kFailureSeconds = 30.0;   // a failure stays longer: the user has something to do
 constexpr double kWritingSeconds = 1.0e9;  // until the outcome replaces it
-
-juce::String folderText (const juce::File& folder)
-{
-    return folder.getFullPathName();
-}
 }  // namespace
 
 ReportControl::ReportControl (VelmoraAudioProcessor& processor, ReportNotice& shownNews)
@@ -26,8 +21,9 @@ ReportControl::ReportControl (VelmoraAudioProcessor& processor, ReportNotice& sh
 
 ReportControl::~ReportControl() = default;
 
-void ReportControl::writeReport (double now)
+void ReportControl::writeReport()
 {
+    const auto now = lastNow;
     auto& writer = proc.reportWriter();
 
     if (const auto outcome = writer.takeOutcome())
@@ -63,7 +59,7 @@ void ReportControl::chooseFolder()
             return;
 
         if (const auto folder = answered.getResult(); folder.isDirectory())
-            weak->folderChosen (folder, weak->lastNow);
+            weak->folderChosen (folder);
 
         // Not deleted from inside its own callback.
         juce::MessageManager::callAsync ([weak] {
@@ -73,11 +69,11 @@ void ReportControl::chooseFolder()
     });
 }
 
-void ReportControl::folderChosen (const juce::File& folder, double now)
+void ReportControl::folderChosen (const juce::File& folder)
 {
     ui::setReportFolder (folder);
-    notice.show (ui::tip ("Los informes van a " + folderText (folder) + ".", "Reports go to " + folderText (folder) + "."), false,
-                 now + kNewsSeconds);
+    const auto path = folder.getFullPathName();
+    notice.show (ui::tip ("Los informes van a " + path + ".", "Reports go to " + path + "."), false, lastNow + kNewsSeconds);
 }
 
 void ReportControl::refresh (double now)
@@ -98,7 +94,7 @@ void ReportControl::showOutcome (const LiveReportFiles& files, double now)
         return;
     }
 
-    const auto folder = folderText (files.picture.getParentDirectory());
+    const auto folder = files.picture.getParentDirectory().getFullPathName();
     const auto name = files.picture.getFileNameWithoutExtension();
     notice.show (ui::tip ("Informe escrito en " + folder + ": " + name + ".png, .json y .csv.",
                           "Report written in " + folder + ": " + name + ".png, .json and .csv."),

@@ -25,14 +25,14 @@ public:
 
     /** REPORT's action: takes the programme's report, draws its picture and
         starts writing it into the chosen folder. */
-    void writeReport (double now);
+    void writeReport();
 
     /** The folder button's action: the framework's folder chooser, opened
         at the current folder; a folder chosen is remembered. */
     void chooseFolder();
 
     /** Remembers a chosen folder and says so (the chooser's answer). */
-    void folderChosen (const juce::File& folder, double now);
+    void folderChosen (const juce::File& folder);
 
     /** Every refresh: shows the outcome of a write that has finished (also
         one started by an earlier window), and hides old news. */
@@ -45,7 +45,7 @@ private:
     VelmoraAudioProcessor& proc;
     ReportNotice& notice;
     std::unique_ptr<juce::FileChooser> chooser;
-    double lastNow = 0.0;
+    double lastNow = 0.0;  // the last refresh's time: the news is timed on the refresh's clock
 
     void showOutcome (const LiveReportFiles&, double now);
 

@@ -60,7 +60,7 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     content.addAndMakeVisible (meters);
 
     bar.onReset = [this] { requestReset(); };
-    bar.onReport = [this] { reporting.writeReport (lastRefresh); };
+    bar.onReport = [this] { reporting.writeReport(); };
     bar.onChooseReportFolder = [this] { reporting.chooseFolder(); };
     content.addAndMakeVisible (bar);
     content.addChildComponent (notice);
@@ -337,7 +337,6 @@ void VelmoraEditor::switchLanguage()
 
 void VelmoraEditor::refresh (double now)
 {
-    lastRefresh = now;
     reporting.refresh (now);
 
     if (ui::lightTheme() != shownLightTheme)

@@ -88,7 +88,6 @@ private:
     ControlBar bar;
     ReportNotice notice;  // over the others: news of a loudness report
     ReportControl reporting { proc, notice };
-    double lastRefresh = 0.0;  // the refresh's clock, for the controls' actions
 
     std::unique_ptr<juce::AlertWindow> aboutWindow;
 

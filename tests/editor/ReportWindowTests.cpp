@@ -113,7 +113,7 @@ TEST_F (ReportWindow, ChosenFolderIsRememberedInTheSettingsFileAndAnUnusableOneF
     EXPECT_EQ (ui::reportFolder().getFullPathName(), documents.getFullPathName());
 
     openInLoudnessMode();
-    editor->reportControl().folderChosen (scratch.folder, now);
+    editor->reportControl().folderChosen (scratch.folder);
     EXPECT_EQ (news(), "Reports go to " + scratch.folder.getFullPathName() + ".");
 
     // What a new window, and a new process, read: the file's key.
@@ -161,7 +161,7 @@ TEST_F (ReportWindow, WriteFailuresAreShownInPlainWordsAndLeaveNoFile)
     for (const auto& c : cases)
     {
         ui::setLangEn (c.english);
-        editor->reportControl().folderChosen (c.folder, now);
+        editor->reportControl().folderChosen (c.folder);
         click();
         ASSERT_TRUE (refreshUntilWritten());
 
@@ -178,7 +178,7 @@ TEST_F (ReportWindow, ClickWritesTheReportIntoTheChosenFolderAndSaysWhere)
 {
     const ScratchFolder scratch;
     openInLoudnessMode();
-    editor->reportControl().folderChosen (scratch.folder, now);
+    editor->reportControl().folderChosen (scratch.folder);
 
     juce::Array<juce::File> earlier;
     for (const auto reports : { 1, 2 })
@@ -218,7 +218,7 @@ TEST_F (ReportWindow, WindowClosedDuringAWriteLetsItFinishAndTheNextWindowTellsI
     });
 
     openInLoudnessMode();
-    editor->reportControl().folderChosen (scratch.folder, now);
+    editor->reportControl().folderChosen (scratch.folder);
     click();
     click();
     EXPECT_EQ (news(), "The previous report is still being written: press REPORT again once it is done.");
