@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 struct LiveReport
 {
@@ -78,7 +79,8 @@ LoudnessCurve::Point pointOf (const ProgrammeTrack::Entry& e)
 }
 
 // The published figures and the track, of one programme: a restart while
-// they are read makes them read again.
+// they are read, or one whose readings are not yet published (the block
+// that restarts publishes after the track is cleared), makes them read again.
 void takeProgramme (const VelmoraAudioProcessor& processor, report::ReportContents& r)
 {
     const auto& track = processor.programmeTrack();
@@ -87,6 +89,13 @@ void takeProgramme (const VelmoraAudioProcessor& processor, report::ReportConten
     for (;;)
     {
         const auto restarts = track.restartCount();
+
+        if (processor.publishedRestarts.load (std::memory_order_acquire) != restarts)
+        {
+            std::this_thread::yield();
+            continue;
+        }
+
         r.measurement = publishedFigures (processor);
 
         if (track.copy (entries, r.curveCut) && track.restartCount() == restarts)

@@ -112,6 +112,7 @@ void VelmoraAudioProcessor::publish (const MeterEngine::Snapshot& readings) noex
     put (momentaryMax, toPublished (readings.loudness.momentaryMax, kNoLoudness));
     put (shortTermMax, toPublished (readings.loudness.shortTermMax, kNoLoudness));
     put (measuredSeconds, toPublished (readings.loudness.seconds));
+    publishedRestarts.store (engine.programmeTrack().restartCount(), std::memory_order_release);
 }
 
 void VelmoraAudioProcessor::publishChannel (ChannelReadings& out, const ChannelBlockStats& s, double truePeakMax) noexcept
@@ -167,4 +168,5 @@ void VelmoraAudioProcessor::clearPublished() noexcept
     momentaryMax = kNoLoudness;
     shortTermMax = kNoLoudness;
     measuredSeconds = 0.0f;
+    publishedRestarts.store (engine.programmeTrack().restartCount(), std::memory_order_release);
 }

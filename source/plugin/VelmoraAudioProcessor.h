@@ -111,6 +111,11 @@ public:
     std::atomic<int> channelCount { 2 };
     // Set by the user interface; the next block restarts the loudness measurement.
     std::atomic<bool> resetRequested { false };
+    // The programme track's restartCount() whose readings are published:
+    // stored (release) after the readings of a restart's first block, so a
+    // reader that sees it equal to the track's count before and after
+    // copying has the readings and the track of one programme.
+    std::atomic<std::uint64_t> publishedRestarts { 0 };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)

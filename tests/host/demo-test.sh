@@ -16,10 +16,18 @@ fail() { echo "FAIL: $*"; status=1; }
 "$host" programme "$work/programme.wav" >/dev/null
 "$host" programme "$work/programme.flac" >/dev/null
 
-# FLAC, dark theme only, one moment.
-"$host" demo "$bundle" "$work/programme.flac" --theme dark --at 13 --pictures "$work/flac" | tee "$work/flac.log"
+# FLAC, dark theme only, one moment, and REPORT pressed at the end: the
+# report's picture of the whole programme, in the window's dark theme.
+"$host" demo "$bundle" "$work/programme.flac" --theme dark --at 13 --report --pictures "$work/flac" | tee "$work/flac.log"
 grep -q '^audio passed through unchanged (840000 samples per channel)$' "$work/flac.log" || fail "FLAC: not all of the file was played unchanged"
-[ "$(ls "$work/flac" | wc -l)" -eq 6 ] || fail "FLAC: expected 6 pictures, got: $(ls "$work/flac")"
+[ "$(ls "$work/flac" | wc -l)" -eq 7 ] || fail "FLAC: expected 7 pictures, got: $(ls "$work/flac")"
+report="$work/flac/velmora-dark-report.png"
+if [ -f "$report" ]; then
+    mean=$(convert "$report" -colorspace Gray -format '%[fx:mean]' info:)
+    awk -v m="$mean" 'BEGIN { exit !(m < 0.35) }' || fail "$report is not dark (mean $mean)"
+else
+    fail "REPORT wrote no picture"
+fi
 
 # WAV in both themes: the light pictures are the bright ones.
 "$host" demo "$bundle" "$work/programme.wav" --at 13 --pictures "$work/wav" | tee "$work/wav.log"

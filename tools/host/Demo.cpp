@@ -26,6 +26,8 @@ namespace
 {
 constexpr double kProgrammeRate = 48000.0;
 constexpr double kSecondsPerPicture = 0.5;  // audio played in real time before each picture
+// Where REPORT sits in LUFS mode's bar of the 640 x 360 window.
+const juce::Point<int> kReportButton { 573, 330 };
 // Audio played in real time before a moment. Played faster, a stretch of
 // audio reaches the window as one peak, which its hold (up to 3 s) and
 // ghost needle would then show; by the moment that peak has long gone.
@@ -217,6 +219,44 @@ public:
 
     void playToEnd() { playFastUntil (audio.length); }
 
+    // Presses REPORT in LUFS mode as a user does (a click on the X display)
+    // and keeps the report's picture, written into the documents folder's
+    // Velmora, as velmora-<theme>-report.png.
+    bool pictureReport (const juce::String& theme)
+    {
+        setMeter (kShown[2]);
+        pumpFor (500);
+
+        const auto reports = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Velmora");
+        const auto* content = window->getContentComponent();
+        const auto scale = content->getWidth() / 640.0;
+        const auto at = content->getScreenPosition() + (kReportButton.toDouble() * scale).roundToInt();
+        const auto click = "xdotool mousemove --sync " + juce::String (at.x) + " " + juce::String (at.y) + " click 1";
+
+        if (std::system (click.toRawUTF8()) != 0)
+        {
+            std::cerr << "velmora-host: could not press REPORT (is xdotool installed?)\n";
+            return false;
+        }
+
+        for (int waited = 0; waited < 20000; waited += 100)
+        {
+            const auto pictures = reports.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*.png");
+            if (! pictures.isEmpty())
+            {
+                const auto file = options.pictures.getChildFile ("velmora-" + theme + "-report.png");
+                if (! pictures[0].copyFileTo (file))
+                    break;
+                std::cout << "picture: " << file.getFullPathName() << "\n";
+                return true;
+            }
+            pumpFor (100);
+        }
+
+        std::cerr << "velmora-host: REPORT wrote no picture into " << reports.getFullPathName() << "\n";
+        return false;
+    }
+
     juce::int64 changedSamples = 0;
     juce::int64 position = 0;
 
@@ -332,6 +372,8 @@ int runBothThemes (const DemoOptions& options)
                                  "--block", juce::String (options.blockSize) };
         if (options.surround)
             args.add ("--surround");
+        if (options.report)
+            args.add ("--report");
         if (options.audioFile != juce::File())
             args.add (options.audioFile.getFullPathName());
         for (auto moment : options.moments)
@@ -400,6 +442,8 @@ int runOneTheme (const DemoOptions& options)
         ok = run.playAndPicture (moment, options.theme) && ok;
     }
     run.playToEnd();
+    if (options.report)
+        ok = run.pictureReport (options.theme) && ok;
     run.closeWindow();
     plugin->releaseResources();
 

@@ -15,6 +15,7 @@ struct DemoOptions
     std::vector<double> moments;    // seconds into the audio; none: chosen ones
     int blockSize = 512;
     bool surround = false;  // the plug-in on a 5.1 bus, the programme spread over it
+    bool report = false;    // REPORT pressed at the end; its picture kept with the others
     juce::File self;        // this program, to run one theme per process
 };
 

@@ -4,11 +4,13 @@
 //   velmora-host programme <file.wav|file.flac>   writes the demo's programme
 //   velmora-host demo <bundle.vst3> [audio.wav|audio.flac] [--pictures DIR]
 //                [--theme dark|light|both] [--at SECONDS]... [--block N] [--surround]
+//                [--report]
 //       plays the file (or a built-in programme) through the plug-in in
 //       host-sized blocks and writes PNG pictures of its window in each meter
 //       mode at the chosen moments; needs an X display. --surround puts the
 //       plug-in on a 5.1 bus and spreads the built-in programme over it (a
-//       file plays its first six channels).
+//       file plays its first six channels). --report presses REPORT in LUFS
+//       mode at the end and keeps the report's picture beside the others.
 
 #include "Demo.h"
 #include "HostedPlugin.h"
@@ -22,7 +24,8 @@ int usage()
     std::cerr << "usage: velmora-host describe <bundle.vst3>\n"
                  "       velmora-host programme <file.wav|file.flac>\n"
                  "       velmora-host demo <bundle.vst3> [audio.wav|audio.flac] [--pictures DIR]\n"
-                 "                         [--theme dark|light|both] [--at SECONDS]... [--block N] [--surround]\n";
+                 "                         [--theme dark|light|both] [--at SECONDS]... [--block N] [--surround]\n"
+                 "                         [--report]\n";
     return 2;
 }
 
@@ -68,6 +71,8 @@ bool parseDemo (const juce::StringArray& args, host::DemoOptions& options)
             options.theme = args[++i];
         else if (arg == "--surround")
             options.surround = true;
+        else if (arg == "--report")
+            options.report = true;
         else if (arg == "--at" && hasValue && args[i + 1].containsOnly ("0123456789."))
             options.moments.push_back (args[++i].getDoubleValue());
         else if (arg == "--block" && hasValue && args[i + 1].containsOnly ("0123456789")
