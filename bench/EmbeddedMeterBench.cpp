@@ -4,8 +4,11 @@
 // still face was kept (a fresh image and dial, the whole face drawn); the first request
 // after a change, which draws the still face; the dial face alone at the
 // size the layout gives it; and the peer, a fresh image of the bitmap's size
-// filled and copied out.
+// filled and copied out. And the LV2 inline display's render of a mixer
+// strip (120 × 60 device pixels, and 240 × 120 as at 200 %), the same
+// miniature for Ardour, which must cost no more than REAPER's request.
 #include "display/Dial.h"
+#include "lv2/InlineDisplay.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reaper/EmbeddedMeter.h"
 #include "reaper/ReaperEmbed.h"
@@ -78,6 +81,29 @@ void BM_DirectPaint400x160AtScale2 (benchmark::State& state) { paintRequests (st
 void BM_FirstPaintAfterChange200x80 (benchmark::State& state) { paintRequests (state, 200, 80, 0, Painting::firstAfterChange); }
 void BM_FirstPaintAfterChange400x160AtScale2 (benchmark::State& state) { paintRequests (state, 400, 160, 512, Painting::firstAfterChange); }
 
+/** The inline display's render, with the same moving levels as paintRequests. */
+void stripRenders (benchmark::State& state, std::uint32_t w, std::uint32_t h)
+{
+    VelmoraAudioProcessor processor;
+    processor.parameters.getParameter ("hold")->setValueNotifyingHost (1.0f);
+    InlineDisplay display (processor, nullptr);
+    double phase = 0.0;
+
+    for (auto _ : state)
+    {
+        phase = phase > 0.9 ? 0.0 : phase + 0.013;
+        processor.channels[0].vu = (float) (0.1 * phase);
+        processor.channels[1].vu = (float) (0.08 * phase);
+        processor.channels[0].truePeak[readerEmbedded] = (float) phase;
+        benchmark::DoNotOptimize (display.render (w, h));
+    }
+}
+
+void BM_InlineDisplayRender120x60 (benchmark::State& state) { stripRenders (state, 120, 60); }
+void BM_InlineDisplayRender240x120 (benchmark::State& state) { stripRenders (state, 240, 120); }
+void BM_PaintRequest120x60 (benchmark::State& state) { paintRequests (state, 120, 60, 0); }
+void BM_PaintRequest240x120AtScale2 (benchmark::State& state) { paintRequests (state, 240, 120, 512); }
+
 void BM_MiniDialAlone200x80Layout (benchmark::State& state)
 {
     const auto area = embeddedLayout (200, 80).dial;
@@ -123,6 +149,10 @@ BENCHMARK (BM_FirstPaintAfterChange200x80)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PaintRequest400x160AtScale2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_DirectPaint400x160AtScale2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FirstPaintAfterChange400x160AtScale2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PaintRequest120x60)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_InlineDisplayRender120x60)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PaintRequest240x120AtScale2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_InlineDisplayRender240x120)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_MiniDialAlone200x80Layout)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PeerFreshImageFilledAndCopied200x80)->Unit (benchmark::kMicrosecond);
 }  // namespace
