@@ -212,7 +212,8 @@ TEST_F (InlineDisplay, ShowsTheNeedleAtMinus23AndTheTargetBandAtBothSizes)
 
 // The host asks for a render only when something shown moves: a steady tone
 // settles and asks hardly at all; a moving level asks often, at most 30
-// times a second. Played at the pace of real time, as the holds keep it.
+// times a second; a held ghost asks until it has fallen. Played at the pace
+// of real time, as the holds keep it.
 TEST_F (InlineDisplay, AsksForRedrawsWhileTheLevelMovesAndHardlyAtAllWhileItIsStill)
 {
     const auto blockTime = std::chrono::duration<double> (lilvhost::kBlock / lilvhost::kSampleRate);
@@ -246,6 +247,15 @@ TEST_F (InlineDisplay, AsksForRedrawsWhileTheLevelMovesAndHardlyAtAllWhileItIsSt
     EXPECT_LE (still, 3) << "requests in 3 s of a steady tone";
     EXPECT_GE (moving, 40) << "requests in 2 s of a moving level";
     EXPECT_LE (moving, 61) << "at most 30 a second";
+
+    // A peak held for 3 s, then a quieter steady tone: once the levels have
+    // settled, the display still asks while the ghost waits and falls.
+    host.setParameter ("hold", 3.0f);
+    playPaced (0.5, [] (int) { return 4.0 * kMinus23Lufs; });
+    playPaced (1.5, [] (int) { return kMinus23Lufs; });
+    const auto beforeFalling = host.queueDrawCount();
+    playPaced (2.0, [] (int) { return kMinus23Lufs; });
+    EXPECT_GE (host.queueDrawCount() - beforeFalling, 20) << "requests while the ghost is held and falls";
 }
 
 // Sizes a host may ask for, and renders outside the instance's active time:
