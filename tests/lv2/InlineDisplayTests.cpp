@@ -235,7 +235,10 @@ TEST_F (InlineDisplay, AsksForRedrawsWhileTheLevelMovesAndHardlyAtAllWhileItIsSt
         }
     };
 
-    playPaced (4.0, [] (int) { return kMinus23Lufs; });
+    // Hold "OFF": the true peak is held for 0.3 s only, and the picture
+    // stops moving soon after the needle has settled.
+    host.setParameter ("hold", 0.0f);
+    playPaced (5.0, [] (int) { return kMinus23Lufs; });
     const auto beforeStill = host.queueDrawCount();
     playPaced (3.0, [] (int) { return kMinus23Lufs; });
     const auto still = host.queueDrawCount() - beforeStill;
@@ -248,14 +251,15 @@ TEST_F (InlineDisplay, AsksForRedrawsWhileTheLevelMovesAndHardlyAtAllWhileItIsSt
     EXPECT_GE (moving, 40) << "requests in 2 s of a moving level";
     EXPECT_LE (moving, 61) << "at most 30 a second";
 
-    // A peak held for 3 s, then a quieter steady tone: once the levels have
-    // settled, the display still asks while the ghost waits and falls.
+    // A peak held for 3 s, then a quieter steady tone: once the readings
+    // have settled (the short-term loudness 3 s after the peak), the display
+    // still asks while the ghost falls and for a while after.
     host.setParameter ("hold", 3.0f);
     playPaced (0.5, [] (int) { return 4.0 * kMinus23Lufs; });
-    playPaced (1.5, [] (int) { return kMinus23Lufs; });
+    playPaced (4.0, [] (int) { return kMinus23Lufs; });
     const auto beforeFalling = host.queueDrawCount();
     playPaced (2.0, [] (int) { return kMinus23Lufs; });
-    EXPECT_GE (host.queueDrawCount() - beforeFalling, 20) << "requests while the ghost is held and falls";
+    EXPECT_GE (host.queueDrawCount() - beforeFalling, 30) << "requests while the ghost falls";
 }
 
 // Sizes a host may ask for, and renders outside the instance's active time:
