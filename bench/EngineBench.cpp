@@ -27,6 +27,19 @@
 // medians, with the engine's hot members each starting a cache line
 // (MeterEngine.h) and without; the machine's noise was larger than any
 // difference between the placements.
+//
+// Code placement alone moves these figures by several per cent: two builds
+// of that older source, one with -falign-functions=64 -falign-loops=64 on
+// the engine and at the link, whose engine functions are the same
+// instructions apart from padding and branch targets (objdump), differed by
+// -4 .. +7 % in medians and -7 .. +10 % in minima (4 alternating rounds,
+// taskset -c 1, 14 December 2026). In the same run the current engine
+// against the older, mono and stereo at every rate: in blocks of 512 -2 ..
+// +5 % in medians, -2 .. +4 % in minima; in blocks of 32 -2 .. +8 % and
+// -1 .. +10 % (stereo at 44.1 and 48 kHz the slowest): about what
+// placement alone gives. The alignment flags made the current engine up to
+// 5 % faster in most cases and up to 4 % slower in others, so they are not
+// used.
 #include "plugin/VelmoraAudioProcessor.h"
 #include "signals/PinkingFilter.h"
 #include "signals/WhiteNoise.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "editor/WindowScale.h"
 #include "look/Palette.h"
 

@@ -3,7 +3,7 @@
 #include "AnalyseOptions.h"
 #include "BatchRun.h"
 #include "InputFiles.h"
-#include "ReportWriters.h"
+#include "report/ReportWriters.h"
 
 #include <juce_events/juce_events.h>
 
@@ -44,7 +44,7 @@ int run (const analyse::AnalyseOptions& options)
         batch.plotPaths = analyse::plotPathsFor (files, options.plotFolder);
     }
 
-    auto writer = analyse::makeReportWriter (options.format, std::cout);
+    auto writer = report::makeReportWriter (options.format, std::cout);
     auto status = kExitPass;
     writer->begin (options.target);
 

@@ -61,13 +61,13 @@ std::string parseArguments (const std::vector<std::string>& args, AnalyseOptions
         else if (a == "--version")
             options.version = true;
         else if (a == "--json")
-            options.format = OutputFormat::json;
+            options.format = report::OutputFormat::json;
         else if (a == "--csv")
-            options.format = OutputFormat::csv;
+            options.format = report::OutputFormat::csv;
         else if (a == "--target")
         {
-            if (! value (targetName) || ! namedTarget (targetName))
-                return "--target takes one of " + joined (targetNames());
+            if (! value (targetName) || ! report::namedTarget (targetName))
+                return "--target takes one of " + joined (report::targetNames());
         }
         else if (a == "--integrated")
         {
@@ -107,7 +107,7 @@ std::string parseArguments (const std::vector<std::string>& args, AnalyseOptions
             return "unknown option " + a;
     }
 
-    options.target = *namedTarget (targetName);
+    options.target = *report::namedTarget (targetName);
 
     if (! std::isnan (integrated) || ! std::isnan (tolerance) || ! std::isnan (maxTruePeak))
         options.target.name = "custom";
@@ -137,7 +137,7 @@ std::string targetLines()
     };
 
     std::string lines;
-    const auto targets = namedTargets();
+    const auto targets = report::namedTargets();
 
     for (size_t i = 0; i < targets.size(); ++i)
     {

@@ -1,24 +1,18 @@
 #pragma once
 
-#include "Target.h"
+#include "report/ReportWriters.h"
+#include "report/Target.h"
 
 #include <string>
 #include <vector>
 
 namespace analyse
 {
-enum class OutputFormat
-{
-    table,
-    json,
-    csv
-};
-
 struct AnalyseOptions
 {
     std::vector<std::string> inputs;  // files and folders as given
-    Target target = *namedTarget ("ebu-r128");
-    OutputFormat format = OutputFormat::table;
+    report::Target target = *report::namedTarget ("ebu-r128");
+    report::OutputFormat format = report::OutputFormat::table;
     std::string plotFolder;  // empty: no plots
     bool darkPlots = false;
     int jobs = 0;  // 0: one per hardware thread

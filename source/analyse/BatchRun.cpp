@@ -1,7 +1,7 @@
 #include "BatchRun.h"
 
 #include "FileMeasurement.h"
-#include "LoudnessPlot.h"
+#include "report/LoudnessPlot.h"
 #include "ProgressBar.h"
 
 #include <algorithm>
@@ -28,11 +28,11 @@ FileResult measureOne (const std::string& file, size_t index, const BatchOptions
     if (! m.measured())
         return result;
 
-    result.verdict = judge (m, options.target);
+    result.verdict = report::judge (m, options.target);
 
     if (plotting)
     {
-        if (auto why = writeLoudnessPlot (m, options.target, options.darkPlots, options.plotPaths[index]); ! why.empty())
+        if (auto why = report::writeLoudnessPlot (m, options.target, options.darkPlots, options.plotPaths[index]); ! why.empty())
             m.error = std::move (why);
 
         m.curve = {};  // the picture is written: its points are not kept

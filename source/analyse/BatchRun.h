@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Measurement.h"
-#include "Target.h"
+#include "report/Measurement.h"
+#include "report/Target.h"
 
 #include <functional>
 #include <string>
@@ -11,13 +11,13 @@ namespace analyse
 {
 struct FileResult
 {
-    Measurement measurement;
-    Verdict verdict;
+    report::Measurement measurement;
+    report::Verdict verdict;
 };
 
 struct BatchOptions
 {
-    Target target;
+    report::Target target;
     int jobs = 1;
     std::vector<std::string> plotPaths;  // one per file when plotting, else empty
     bool darkPlots = false;

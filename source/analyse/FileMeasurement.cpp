@@ -78,7 +78,7 @@ std::string truncationInLog (SNDFILE* file)
     return {};
 }
 
-Measurement failed (Measurement m, std::string why)
+report::Measurement failed (report::Measurement m, std::string why)
 {
     m.error = std::move (why);
     return m;
@@ -120,7 +120,7 @@ bool truePeakAside (const SF_INFO& info, const MeasureOptions& options)
 // Decodes the whole file into the meter, on this thread or (compressed
 // files, when asked) a step ahead on another; returns an error text, or
 // nothing.
-std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& meter, Measurement& m, const MeasureOptions& options)
+std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& meter, report::Measurement& m, const MeasureOptions& options)
 {
     std::vector<float> interleaved;
     std::optional<ReadAhead> ahead;
@@ -171,19 +171,9 @@ std::string decodeInto (SNDFILE* file, const SF_INFO& info, ProgrammeMeter& mete
 }
 }  // namespace
 
-double Measurement::largestTruePeak() const noexcept
+report::Measurement measureFile (const std::string& path, const MeasureOptions& options)
 {
-    auto largest = 0.0;
-
-    for (const auto p : truePeak)
-        largest = std::max (largest, p);
-
-    return largest;
-}
-
-Measurement measureFile (const std::string& path, const MeasureOptions& options)
-{
-    Measurement m;
+    report::Measurement m;
     m.file = path;
 
     if (auto why = whyNotOpenable (path); ! why.empty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Measurement.h"
+#include "report/Measurement.h"
 
 #include <atomic>
 #include <string>
@@ -21,7 +21,7 @@ struct MeasureOptions
 // With two threads, a compressed file is decoded on the second, while the
 // first measures; other files have the true peak of some channels measured
 // there. With three, a compressed file has both. The values are the same.
-Measurement measureFile (const std::string& path, const MeasureOptions& options = {});
+report::Measurement measureFile (const std::string& path, const MeasureOptions& options = {});
 
 // Sample rates the engine is prepared for, in Hz.
 constexpr double kLowestRate = 8000.0;

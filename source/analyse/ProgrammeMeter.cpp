@@ -158,7 +158,7 @@ void ProgrammeMeter::mergeAsidePeaks()
     }
 }
 
-void ProgrammeMeter::finish (Measurement& m)
+void ProgrammeMeter::finish (report::Measurement& m)
 {
     if (staged > 0)
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Measurement.h"
+#include "report/Measurement.h"
 #include "TruePeakThread.h"
 
 #include "dsp/MeterEngine.h"
@@ -36,7 +36,7 @@ public:
     void process (const float* interleaved, int frames);
 
     // Writes the values at the end of the programme into m.
-    void finish (Measurement& m);
+    void finish (report::Measurement& m);
 
     // The first channel whose true peak a second thread measures: the one
     // that balances the two threads' work best.

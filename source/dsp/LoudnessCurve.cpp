@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-namespace analyse
-{
 LoudnessCurve::Point LoudnessCurve::merged (const Point& a, const Point& b) noexcept
 {
     return { std::max (a.momentary, b.momentary), std::max (a.shortTerm, b.shortTerm), std::max (a.truePeak, b.truePeak) };
@@ -47,4 +45,3 @@ void LoudnessCurve::halve()
     points.resize (points.size() / 2);
     blocksPerPoint *= 2;
 }
-}  // namespace analyse

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-namespace analyse
-{
 // The loudness of a programme over time, for its plot, in a fixed amount of
 // memory however long the programme: one point per 100 ms block until the
 // points are full, then neighbouring points are merged in pairs and each
@@ -22,9 +20,12 @@ public:
         double truePeak = 0.0;                                                            // largest over the point, linear
     };
 
-    LoudnessCurve() { points.reserve (kMaxPoints); }
+    // Blocks of `secondsPerBlock` each: the engine's 100 ms updates, or the
+    // seconds of a programme track.
+    explicit LoudnessCurve (double secondsPerBlock) : blockSeconds (secondsPerBlock) { points.reserve (kMaxPoints); }
+    LoudnessCurve() : LoudnessCurve (kBlockSeconds) {}
 
-    // One 100 ms block's values.
+    // One block's values.
     void addBlock (double momentary, double shortTerm, double truePeak);
 
     // Keeps the blocks since the last whole point as a last, shorter point.
@@ -33,15 +34,15 @@ public:
     const std::vector<Point>& getPoints() const noexcept { return points; }
 
     // Seconds of programme each point covers.
-    double secondsPerPoint() const noexcept { return kBlockSeconds * (double) blocksPerPoint; }
+    double secondsPerPoint() const noexcept { return blockSeconds * (double) blocksPerPoint; }
 
 private:
     static Point merged (const Point& a, const Point& b) noexcept;
     void halve();
 
+    double blockSeconds;
     std::vector<Point> points;
     Point pending;
     long blocksPerPoint = 1;
     long pendingBlocks = 0;
 };
-}  // namespace analyse

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace
+{
+constexpr auto writtenOf = GenerationCount::writtenOf;
+constexpr auto generationOf = GenerationCount::generationOf;
+}  // namespace
+
 void LoudnessHistory::prepare()
 {
     if (slots == nullptr)
@@ -13,9 +19,7 @@ void LoudnessHistory::prepare()
 
 void LoudnessHistory::clear() noexcept
 {
-    auto next = generationOf (count.load (std::memory_order_relaxed)) + 1;
-    next = (next << kCountBits) == 0 ? 1 : next;  // generation 0 belongs to new cursors
-    count.store (next << kCountBits, std::memory_order_release);
+    count.clear();
 }
 
 void LoudnessHistory::append (Entry entry) noexcept
@@ -26,11 +30,8 @@ void LoudnessHistory::append (Entry entry) noexcept
     // Release stores: a reader that sees any of them also sees the count
     // that says this slot is being written.
     const auto word = count.load (std::memory_order_relaxed);
-    auto& slot = slots[writtenOf (word) % kSlots];
-    slot.momentary.store (entry.momentary, std::memory_order_release);
-    slot.shortTerm.store (entry.shortTerm, std::memory_order_release);
-    slot.truePeak.store (entry.truePeak, std::memory_order_release);
-    count.store (word + 1, std::memory_order_release);
+    slots[writtenOf (word) % kSlots].store (entry);
+    count.countOneMore (word);
 }
 
 void LoudnessHistory::copyEntries (std::uint64_t from, std::uint64_t to, std::vector<Entry>& out) const
@@ -38,11 +39,7 @@ void LoudnessHistory::copyEntries (std::uint64_t from, std::uint64_t to, std::ve
     out.reserve (out.size() + (size_t) (to - from));
 
     for (auto i = from; i < to; ++i)
-    {
-        const auto& slot = slots[i % kSlots];
-        out.push_back ({ slot.momentary.load (std::memory_order_acquire), slot.shortTerm.load (std::memory_order_acquire),
-                         slot.truePeak.load (std::memory_order_acquire) });
-    }
+        out.push_back (slots[i % kSlots].load());
 }
 
 bool LoudnessHistory::readSince (Cursor& cursor, std::vector<Entry>& out) const

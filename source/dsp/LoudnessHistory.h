@@ -1,6 +1,8 @@
 #pragma once
 
-#include <atomic>
+#include "GenerationCount.h"
+#include "LoudnessEntry.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,12 +12,11 @@
 // allocation; any number of readers on other threads read what is new
 // through one atomic count, each with a cursor of its own.
 //
-// The count word holds the clear's generation in its high bits and the
-// entries written since that clear in its low bits. Entries live in a ring
-// of atomics, stored with release and loaded with acquire (plain moves on
-// x86-64): a reader that copied any part of an entry being written then
-// reads a count that shows it, so it knows which of the entries it copied
-// may have been overwritten meanwhile, and drops those.
+// The count (GenerationCount) holds the clear's generation and the entries
+// written since that clear. Entries live in a ring of atomics
+// (AtomicLoudnessEntry): a reader that copied any part of an entry being
+// written then reads a count that shows it, so it knows which of the
+// entries it copied may have been overwritten meanwhile, and drops those.
 class LoudnessHistory
 {
 public:
@@ -23,10 +24,7 @@ public:
     // (loudnessUnits::kNoValue = no value: silence, too little audio, after a
     // restart); truePeak: the largest true-peak estimate of L and R (linear,
     // >= 0) measured during those 100 ms.
-    struct Entry
-    {
-        float momentary, shortTerm, truePeak;
-    };
+    using Entry = LoudnessEntry;
 
     static constexpr int kEntriesPerSecond = 10;
 
@@ -59,17 +57,7 @@ public:
     bool readSince (Cursor&, std::vector<Entry>& out) const;
 
 private:
-    struct Slot
-    {
-        std::atomic<float> momentary { 0.0f }, shortTerm { 0.0f }, truePeak { 0.0f };
-    };
-
-    static constexpr int kCountBits = 40;  // 3,400 years of entries
-    static constexpr std::uint64_t kCountMask = (std::uint64_t { 1 } << kCountBits) - 1;
-    static constexpr std::uint64_t kFirstGeneration = std::uint64_t { 1 } << kCountBits;
-
-    static std::uint64_t writtenOf (std::uint64_t word) noexcept { return word & kCountMask; }
-    static std::uint64_t generationOf (std::uint64_t word) noexcept { return word >> kCountBits; }
+    using Slot = AtomicLoudnessEntry;
 
     // Entry `index` (counted since the clear) is stored in slot index %
     // kSlots. The slot beyond kCapacity is the one the writer may be
@@ -78,8 +66,7 @@ private:
     void copyEntries (std::uint64_t from, std::uint64_t to, std::vector<Entry>& out) const;
 
     std::unique_ptr<Slot[]> slots;
-    // Generation 0 is never written, so that a new cursor always starts again.
-    std::atomic<std::uint64_t> count { kFirstGeneration };
+    GenerationCount count;  // a new cursor, of generation 0, always starts again
 
 public:
     // The whole ring, for the per-instance memory bound.

@@ -49,13 +49,21 @@ void MeterEngine::prepare (double sampleRate, Measures whatToMeasure)
     file.pairLoudnessAndTruePeakKernel = stereoFrame::fastestLoudnessAndTruePeak();
     snapshot = {};
 
-    // Files are measured without a history: it would cost them 480 KiB.
+    // Files are measured without a history and a track: they would cost
+    // them 1.5 MiB.
     if (measures == Measures::everything)
+    {
         history.prepare();
+        track.prepare();
+    }
     else
+    {
         history.clear();
+        track.clear();
+    }
 
     historyTruePeak = 0.0;
+    startTrackSecond();
 }
 
 void MeterEngine::restart() noexcept
@@ -71,6 +79,8 @@ void MeterEngine::restart() noexcept
     samplesSinceRestart = 0;
     history.clear();
     historyTruePeak = 0.0;
+    track.clear();
+    startTrackSecond();
 }
 
 bool MeterEngine::release() noexcept
@@ -136,6 +146,8 @@ bool MeterEngine::gather (int numSamples, int channels, CopyIn&& copyIn) noexcep
 
 bool MeterEngine::process (const float* left, const float* right, int numSamples) noexcept
 {
+    countTrackFrames (numSamples);
+
     return gather (numSamples, right != nullptr ? 2 : 1, [&] (int start, int count, int to) {
         auto* l = waitingInput[0].data() + to;
         auto* r = waitingInput[1].data() + to;
@@ -183,6 +195,7 @@ bool MeterEngine::processBus (const float* const* channels, int numChannels, int
 {
     const auto prepared = bus.channels > 0 ? bus.channels : 2;
     const auto handed = channels != nullptr ? std::clamp (numChannels, 0, prepared) : 0;
+    countTrackFrames (numSamples);
 
     return gather (numSamples, prepared, [&] (int start, int count, int to) {
         for (int c = 0; c < prepared; ++c)
@@ -423,9 +436,49 @@ void MeterEngine::measureSurroundUpTo100ms (int first, int numSamples) noexcept
 
 void MeterEngine::appendToHistory() noexcept
 {
-    history.append ({ toPublished (loudness.momentary(), kNoLoudness), toPublished (loudness.shortTerm(), kNoLoudness),
-                      toPublished (historyTruePeak) });
+    const LoudnessEntry entry { toPublished (loudness.momentary(), kNoLoudness), toPublished (loudness.shortTerm(), kNoLoudness),
+                                toPublished (historyTruePeak) };
+    history.append (entry);
     historyTruePeak = 0.0;
+    addToTrack (entry);
+}
+
+namespace
+{
+// The larger loudness of two, where either may be "no value": quiet
+// programme reads below it (down to the power floor, -120.7 LUFS).
+float largerLoudness (float a, float b) noexcept
+{
+    return a == kNoLoudness ? b : (b == kNoLoudness ? a : std::max (a, b));
+}
+}  // namespace
+
+// Every tenth history entry since the restart completes a second of the track.
+void MeterEngine::addToTrack (const LoudnessEntry& entry) noexcept
+{
+    trackSecond.momentary = largerLoudness (trackSecond.momentary, entry.momentary);
+    trackSecond.shortTerm = largerLoudness (trackSecond.shortTerm, entry.shortTerm);
+    trackSecond.truePeak = std::max (trackSecond.truePeak, entry.truePeak);
+
+    if (++trackSecondUpdates < LoudnessHistory::kEntriesPerSecond)
+        return;
+
+    track.append (trackSecond);
+    startTrackSecond();
+}
+
+void MeterEngine::startTrackSecond() noexcept
+{
+    trackSecond = { kNoLoudness, kNoLoudness, 0.0f };
+    trackSecondUpdates = 0;
+}
+
+// The track's frames are those the host handed since the restart, measured
+// or still waiting in a batch.
+void MeterEngine::countTrackFrames (int numSamples) noexcept
+{
+    if (measures == Measures::everything)
+        track.addFrames (numSamples);
 }
 
 // The file road: loudness and true peak alone. A file's weighted channels

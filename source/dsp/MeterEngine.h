@@ -21,8 +21,9 @@
 // - the live road (the plug-in, Measures::everything): one or two channels,
 //   L, R and their mono sum M (a single channel stands for all three, and
 //   counts once for the loudness), with needles, PPM followers, loudness
-//   and true peak, and the loudness history: an entry for every 100 ms
-//   update, for readers on other threads. A bus of three to eight channels
+//   and true peak, the loudness history (an entry for every 100 ms update)
+//   and the programme track (an entry for every second since the restart),
+//   for readers on other threads. A bus of three to eight channels
 //   (prepareForBus) takes its surround form: the programme's loudness over
 //   every channel with its weight, and each channel's needle, PPM followers
 //   and true peak, the programme's true peak (the largest of the
@@ -131,7 +132,8 @@ public:
     const LoudnessHistory& loudnessHistory() const noexcept { return history; }
 
     // The programme since the last restart, one entry a second (empty unless
-    // measuring everything). Read from any thread.
+    // measuring everything): each the largest values of the second's ten
+    // history entries. Read from any thread.
     const ProgrammeTrack& programmeTrack() const noexcept { return track; }
 
 private:
@@ -148,6 +150,9 @@ private:
     void measureLiveUpTo100ms (const float* l, const float* r, int numSamples) noexcept;
     void copyLeftLevelsToRightAndMono() noexcept;
     void appendToHistory() noexcept;
+    void addToTrack (const LoudnessEntry&) noexcept;
+    void startTrackSecond() noexcept;
+    void countTrackFrames (int numSamples) noexcept;
 
     // Its surround form (a bus of three channels or more, or weighted).
     void measureSurroundUpTo100ms (int first, int numSamples) noexcept;
@@ -195,7 +200,12 @@ private:
     // R since its last entry (or the restart).
     double historyTruePeak = 0.0;
     LoudnessHistory history;
+
+    // The live road's programme track, and the largest of the history's
+    // entries in the second it has not yet been given.
     ProgrammeTrack track;
+    LoudnessEntry trackSecond {};
+    int trackSecondUpdates = 0;
 
     // The surround form's own, from prepareForBus to the next prepare.
     struct BusState
@@ -248,3 +258,6 @@ private:
 
     Snapshot snapshot;
 };
+
+// What an instance keeps for its readers' pictures and reports.
+static_assert (LoudnessHistory::kRingBytes + ProgrammeTrack::kBytes <= 1536 * 1024);

@@ -1,16 +1,93 @@
 #include "ProgrammeTrack.h"
 
-// Placeholder until the track is built: holds nothing.
-void ProgrammeTrack::prepare() {}
-void ProgrammeTrack::clear() noexcept {}
-void ProgrammeTrack::append (Entry) noexcept {}
-void ProgrammeTrack::addFrames (std::int64_t) noexcept {}
-std::int64_t ProgrammeTrack::frames() const noexcept { return 0; }
-std::uint64_t ProgrammeTrack::restartCount() const noexcept { return 0; }
+#include <algorithm>
+#include <cstddef>
 
+namespace
+{
+constexpr auto writtenOf = GenerationCount::writtenOf;
+constexpr auto generationOf = GenerationCount::generationOf;
+}  // namespace
+
+void ProgrammeTrack::prepare()
+{
+    if (entries == nullptr)
+        entries = std::make_unique<AtomicLoudnessEntry[]> ((size_t) kSeconds);
+
+    clear();
+}
+
+void ProgrammeTrack::clear() noexcept
+{
+    count.clear();
+}
+
+void ProgrammeTrack::append (Entry entry) noexcept
+{
+    if (entries == nullptr)
+        return;
+
+    const auto word = count.load (std::memory_order_relaxed);
+
+    if (writtenOf (word) >= (std::uint64_t) kSeconds)
+        return;
+
+    entries[writtenOf (word)].store (entry);
+    count.countOneMore (word);
+}
+
+// Frames of an older generation are those of the programme before the
+// clear: the first count after it starts from 0. The count stops at the
+// word's largest (a year at 384 kHz).
+void ProgrammeTrack::addFrames (std::int64_t n) noexcept
+{
+    if (n <= 0)
+        return;
+
+    const auto generation = generationOf (count.load (std::memory_order_relaxed));
+    const auto word = framesWord.load (std::memory_order_relaxed);
+    const auto counted = generationOf (word) == generation ? writtenOf (word) : 0;
+    const auto sum = std::min (counted + (std::uint64_t) n, GenerationCount::kCountMask);
+    framesWord.store (GenerationCount::wordOf (generation, sum), std::memory_order_release);
+}
+
+std::int64_t ProgrammeTrack::frames() const noexcept
+{
+    const auto generation = generationOf (count.load (std::memory_order_acquire));
+    const auto word = framesWord.load (std::memory_order_acquire);
+    return generationOf (word) == generation ? (std::int64_t) writtenOf (word) : 0;
+}
+
+// The first generation is that of a track never cleared.
+std::uint64_t ProgrammeTrack::restartCount() const noexcept
+{
+    return generationOf (count.load (std::memory_order_acquire)) - generationOf (GenerationCount::kFirstWord);
+}
+
+// Entries below the count are whole and stay so until a clear: a reader
+// that loaded any part of one written after a clear then loads a count of
+// the new generation.
 bool ProgrammeTrack::copy (std::vector<Entry>& out, bool& full) const
 {
     out.clear();
     full = false;
+
+    if (entries == nullptr)
+        return true;
+
+    const auto before = count.load (std::memory_order_acquire);
+    const auto written = writtenOf (before);
+    out.reserve ((size_t) written);
+
+    for (std::uint64_t i = 0; i < written; ++i)
+        out.push_back (entries[i].load());
+
+    if (generationOf (count.load (std::memory_order_relaxed)) != generationOf (before))
+    {
+        out.clear();
+        return false;
+    }
+
+    full = written >= (std::uint64_t) kSeconds;
     return true;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "GenerationCount.h"
+#include "LoudnessEntry.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -15,10 +18,7 @@ public:
     // The largest momentary and short-term loudness (LUFS;
     // loudnessUnits::kNoValue = none) and the largest true-peak estimate over
     // every channel (linear, >= 0) during one second of programme.
-    struct Entry
-    {
-        float momentary, shortTerm, truePeak;
-    };
+    using Entry = LoudnessEntry;
 
     static constexpr int kSeconds = 24 * 60 * 60;
 
@@ -47,4 +47,20 @@ public:
     // a clear happened during the copy: copy again. Any thread but the audio
     // thread; allocates.
     bool copy (std::vector<Entry>& out, bool& full) const;
+
+private:
+    // The entries never move once allocated, and are never overwritten
+    // within a generation: the track stops when full rather than wrapping.
+    std::unique_ptr<AtomicLoudnessEntry[]> entries;
+    GenerationCount count;
+
+    // The frames counted, with the generation they were counted in, in one
+    // word (GenerationCount's layout): a reader that sees the count of a
+    // clear never takes the frames counted before it.
+    std::atomic<std::uint64_t> framesWord { 0 };
+
+public:
+    static constexpr std::size_t kBytes = sizeof (AtomicLoudnessEntry) * kSeconds;
 };
+
+static_assert (ProgrammeTrack::kSeconds >= 24 * 60 * 60);

@@ -74,6 +74,19 @@ ControlBar::ControlBar (juce::AudioProcessorValueTreeState& state)
             onReset();
     };
     addChildComponent (reset);
+
+    report.onClick = [this] {
+        if (onReport != nullptr)
+            onReport();
+    };
+    addChildComponent (report);
+
+    reportFolder.setButtonText (juce::String::fromUTF8 ("\xe2\x80\xa6"));
+    reportFolder.onClick = [this] {
+        if (onChooseReportFolder != nullptr)
+            onChooseReportFolder();
+    };
+    addChildComponent (reportFolder);
 }
 
 ControlBar::~ControlBar() = default;
@@ -116,7 +129,8 @@ void ControlBar::hideAll()
     for (juce::Component* c : { (juce::Component*) &calKnob, (juce::Component*) &alignKnob,
                                 (juce::Component*) &shortTermButton, (juce::Component*) &momentaryButton,
                                 (juce::Component*) &integratedButton, (juce::Component*) &reset,
-                                (juce::Component*) &autoResetButton })
+                                (juce::Component*) &autoResetButton, (juce::Component*) &report,
+                                (juce::Component*) &reportFolder })
         c->setVisible (false);
 
     for (auto* group : { vuHoldButtons.data(), ppmHoldButtons.data(), tpHoldButtons.data() })
@@ -197,19 +211,23 @@ void ControlBar::placeControls (int meter, bool surround)
             break;
 
         default:
-            place (shortTermButton, 84);
-            gap (4);
-            place (momentaryButton, 84);
-            gap (4);
-            place (integratedButton, 84);
-            gap (10);
-            place (reset, 58);
+            place (shortTermButton, 78);
+            gap (2);
+            place (momentaryButton, 78);
+            gap (2);
+            place (integratedButton, 78);
+            gap (6);
+            place (reset, 50);
             gap (2);  // close to RESET: together they read "RESET ON PLAY"
-            place (autoResetButton, 68);
-            gap (10);
-            label (54, "HOLD TP");
+            place (autoResetButton, 58);
+            gap (8);
+            label (48, "HOLD TP");
             for (auto& b : tpHoldButtons)
-                place (b, 34);
+                place (b, 28);
+            gap (8);
+            place (report, 58);
+            gap (2);  // the folder's button belongs to REPORT
+            place (reportFolder, 22);
             break;
     }
 }
@@ -301,6 +319,12 @@ void ControlBar::setTooltips()
     reset.setTooltip (ui::tip ("Pone a cero la sonoridad integrada, el rango de sonoridad y los m\xc3\xa1ximos "
                                "(y el true peak retenido).",
                                "Resets the integrated loudness, the loudness range and the maxima (and the held true peak)."));
+    report.setTooltip (ui::tip ("Guarda un informe de todo lo medido desde el \xc3\xbaltimo RESET: una imagen (PNG) con la curva de "
+                                "sonoridad y las cifras frente al objetivo, las cifras en JSON y la curva en CSV.",
+                                "Saves a report of everything measured since the last RESET: a picture (PNG) of the loudness curve "
+                                "with the figures against the target, the figures as JSON and the curve as CSV."));
+    reportFolder.setTooltip (ui::tip ("Elige la carpeta de los informes (de entrada, Velmora en la carpeta de documentos).",
+                                      "Chooses the folder for the reports (at first, Velmora in the documents folder)."));
     autoResetButton.setTooltip (ui::tip ("RESET al reproducir: encendido, la medida de sonoridad vuelve a empezar cada vez que "
                                          "el anfitri\xc3\xb3n empieza a reproducir.",
                                          "RESET on play: when on, the loudness measurement starts again each time the host "

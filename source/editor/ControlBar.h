@@ -14,7 +14,8 @@
 /** The window's bottom bar: each meter mode's own controls on a panel along
     the bottom of the design (VU: the calibration and the hold, PPM: the
     type, the alignment and the hold, both: STEREO / MONO; LUFS: the needle
-    switches, RESET and ON PLAY, and the true peak's hold), with the bar's
+    switches, RESET and ON PLAY, the true peak's hold, and REPORT with its
+    folder's button), with the bar's
     captions and the calibration's text. */
 class ControlBar : public DesignLayer
 {
@@ -39,8 +40,8 @@ public:
     /** The tooltips, in both languages. */
     void setTooltips();
 
-    /** RESET's action. */
-    std::function<void()> onReset;
+    /** RESET's action; REPORT's, and the report folder button's. */
+    std::function<void()> onReset, onReport, onChooseReportFolder;
 
     juce::TextButton& vuHoldButton (int index) noexcept { return vuHoldButtons[(size_t) index]; }
     juce::TextButton& vuModeButton (int index) noexcept { return vuModeButtons[(size_t) index]; }
@@ -54,6 +55,8 @@ public:
     juce::TextButton& integratedSwitch() noexcept { return integratedButton; }
     juce::TextButton& resetButton() noexcept { return reset; }
     juce::TextButton& resetOnPlaySwitch() noexcept { return autoResetButton; }
+    juce::TextButton& reportButton() noexcept { return report; }
+    juce::TextButton& reportFolderButton() noexcept { return reportFolder; }
     juce::Slider& calibrationKnob() noexcept { return calKnob; }
     juce::Slider& alignmentKnob() noexcept { return alignKnob; }
     const std::vector<BarLabel>& captions() const noexcept { return barLabels; }
@@ -79,6 +82,8 @@ private:
     juce::TextButton reset { "RESET" };
     juce::TextButton autoResetButton { "ON PLAY" };  // the reset when the host starts playing
     std::array<juce::TextButton, 4> tpHoldButtons;
+    juce::TextButton report { "REPORT" };
+    juce::TextButton reportFolder;  // "…": where the reports go
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;

@@ -3,7 +3,7 @@
 #include "BilingualText.h"
 #include "ChoiceButtons.h"
 #include "display/SignedText.h"
-#include "editor/LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "look/Emblem.h"
 #include "look/Palette.h"
 #include "reading/ParameterReading.h"

@@ -3,7 +3,7 @@
 #include "BilingualText.h"
 #include "ChoiceButtons.h"
 #include "display/DialLayout.h"
-#include "editor/LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reading/LoudnessScale.h"
 #include "reading/ParameterReading.h"

@@ -1,7 +1,7 @@
 #include "LangTooltipWindow.h"
 
 #include "BilingualText.h"
-#include "editor/LanguageChoice.h"
+#include "look/LanguageChoice.h"
 
 LangTooltipWindow::~LangTooltipWindow() = default;
 

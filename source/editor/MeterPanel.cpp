@@ -1,7 +1,7 @@
 #include "MeterPanel.h"
 
 #include "editor/BilingualText.h"
-#include "editor/LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
 #include "look/InterfaceText.h"

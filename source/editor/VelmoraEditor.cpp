@@ -1,7 +1,7 @@
 #include "VelmoraEditor.h"
 
 #include "editor/BilingualText.h"
-#include "editor/LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "editor/WindowScale.h"
 #include "look/Palette.h"
 #include "plugin/ParameterLayout.h"
@@ -60,7 +60,10 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     content.addAndMakeVisible (meters);
 
     bar.onReset = [this] { requestReset(); };
+    bar.onReport = [this] { reporting.writeReport(); };
+    bar.onChooseReportFolder = [this] { reporting.chooseFolder(); };
     content.addAndMakeVisible (bar);
+    content.addChildComponent (notice);
 
     refreshTexts();
     content.setBounds (0, 0, ui::kDesignWidth, ui::kDesignHeight);
@@ -334,6 +337,8 @@ void VelmoraEditor::switchLanguage()
 
 void VelmoraEditor::refresh (double now)
 {
+    reporting.refresh (now);
+
     if (ui::lightTheme() != shownLightTheme)
         applyTheme();
 

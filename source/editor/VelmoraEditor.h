@@ -4,6 +4,8 @@
 #include "EditorHeader.h"
 #include "LangTooltipWindow.h"
 #include "MeterPanel.h"
+#include "ReportControl.h"
+#include "ReportNotice.h"
 #include "ResizeCorner.h"
 #include "WindowSizing.h"
 #include "look/VelmoraLookAndFeel.h"
@@ -18,8 +20,8 @@ class VelmoraAudioProcessor;
 /** The plug-in window, laid out at 640 × 360 in `content` and shown at 75 to
     300 % of that size, in the 16:9 shape (WindowSizing). Its parts lie over
     the design as layers: the header, the meters (one or two dials, the
-    true-peak boxes, LUFS mode's history) and the bottom bar of each mode's
-    controls. A 16 ms timer polls the parameters and the processor's
+    true-peak boxes, LUFS mode's history), the bottom bar of each mode's
+    controls and the news of a loudness report. A 16 ms timer polls the parameters and the processor's
     published readings and hands them to the parts. */
 class VelmoraEditor : public juce::AudioProcessorEditor,
                       public juce::Timer
@@ -64,6 +66,8 @@ public:
     EditorHeader& header() noexcept { return top; }
     MeterPanel& meterPanel() noexcept { return meters; }
     ControlBar& controlBar() noexcept { return bar; }
+    ReportNotice& reportNotice() noexcept { return notice; }
+    ReportControl& reportControl() noexcept { return reporting; }
     juce::Component& designContent() noexcept { return content; }
     const juce::Component* resizer() const noexcept { return resizeCorner.get(); }
     const juce::Component* tooltips() const noexcept { return tooltipWindow.get(); }
@@ -82,6 +86,8 @@ private:
     EditorHeader top;
     MeterPanel meters;
     ControlBar bar;
+    ReportNotice notice;  // over the others: news of a loudness report
+    ReportControl reporting { proc, notice };
 
     std::unique_ptr<juce::AlertWindow> aboutWindow;
 

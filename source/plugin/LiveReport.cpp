@@ -2,24 +2,184 @@
 
 #include "VelmoraAudioProcessor.h"
 
-// Placeholder until the report is built: an empty report that writes nothing.
+#include "dsp/ProgrammeTrack.h"
+#include "look/LanguageChoice.h"
+#include "look/Palette.h"
+#include "reading/ParameterReading.h"
+#include "report/LoudnessPlot.h"
+#include "report/ReportFiles.h"
+#include "report/ReportPicture.h"
+#include "report/ReportWriters.h"
+#include "shared/ChannelRole.h"
+
+#include <cmath>
+#include <sstream>
+
 struct LiveReport
 {
+    report::ReportContents contents;
+    juce::Time takenAt;
 };
 
-std::shared_ptr<const LiveReport> takeLiveReport (const VelmoraAudioProcessor&)
+namespace
 {
-    return std::make_shared<const LiveReport>();
+// A published loudness as the report takes it: kNoValue for none, and for a
+// value that is not a number (none reaches the files).
+double loudnessOf (float published)
+{
+    return std::isfinite (published) && published > report::kNoValue ? (double) published : report::kNoValue;
 }
 
-juce::Image drawLiveReport (const LiveReport&)
+double peakOf (float published)
 {
-    return juce::Image (juce::Image::ARGB, 16, 16, true);
+    return std::isfinite (published) && published > 0.0f ? (double) published : 0.0;
 }
 
-LiveReportFiles writeLiveReport (const LiveReport&, const juce::Image&, const juce::File&)
+// The true peak of each metered channel since the restart, with its label:
+// a surround bus's channels each, or L and R (a mono input: L alone).
+void takeTruePeaks (const VelmoraAudioProcessor& processor, report::Measurement& m)
 {
-    LiveReportFiles files;
-    files.error = "Reports are not written yet.";
-    return files;
+    const auto channels = std::clamp (processor.channelCount.load(), 1, kMaxBusChannels);
+    m.channels = channels;
+
+    if (channels > 2)
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            m.truePeak.push_back (peakOf (processor.busChannels[(size_t) c].truePeakMax.load()));
+            m.channelLabels.emplace_back (roleLabel ((ChannelRole) processor.busRoles[(size_t) c].load()));
+        }
+        return;
+    }
+
+    for (int c = 0; c < channels; ++c)
+        m.truePeak.push_back (peakOf (processor.channels[(size_t) c].truePeakMax.load()));
+
+    m.channelLabels = channels == 1 ? std::vector<std::string> { "M" } : std::vector<std::string> { "L", "R" };
+}
+
+report::Measurement publishedFigures (const VelmoraAudioProcessor& processor)
+{
+    report::Measurement m;
+    m.source = report::Measurement::Source::liveMeter;
+    m.sampleRate = processor.getSampleRate();
+    m.frames = processor.programmeTrack().frames();
+    m.integrated = loudnessOf (processor.integrated.load());
+    m.range = loudnessOf (processor.loudnessRange.load());
+    m.momentaryMax = loudnessOf (processor.momentaryMax.load());
+    m.shortTermMax = loudnessOf (processor.shortTermMax.load());
+    takeTruePeaks (processor, m);
+    return m;
+}
+
+LoudnessCurve::Point pointOf (const ProgrammeTrack::Entry& e)
+{
+    return { loudnessOf (e.momentary), loudnessOf (e.shortTerm), peakOf (e.truePeak) };
+}
+
+// The published figures and the track, of one programme: a restart while
+// they are read makes them read again.
+void takeProgramme (const VelmoraAudioProcessor& processor, report::ReportContents& r)
+{
+    const auto& track = processor.programmeTrack();
+    std::vector<ProgrammeTrack::Entry> entries;
+
+    for (;;)
+    {
+        const auto restarts = track.restartCount();
+        r.measurement = publishedFigures (processor);
+
+        if (track.copy (entries, r.curveCut) && track.restartCount() == restarts)
+            break;
+    }
+
+    r.measurement.curve = LoudnessCurve (1.0);
+    r.seconds.clear();
+    r.seconds.reserve (entries.size());
+
+    for (const auto& e : entries)
+    {
+        r.seconds.push_back (pointOf (e));
+        r.measurement.curve.addBlock (r.seconds.back().momentary, r.seconds.back().shortTerm, r.seconds.back().truePeak);
+    }
+
+    r.measurement.curve.finish();
+}
+
+report::Target targetOf (const VelmoraAudioProcessor& processor)
+{
+    const auto t = deliveryTargetOf (processor.parameters);
+    return { t.key, t.integrated, t.tolerance, t.ceiling };
+}
+
+juce::MemoryBlock textBytes (const std::string& text)
+{
+    return { text.data(), text.size() };
+}
+
+std::string jsonOf (const report::ReportContents& r)
+{
+    std::ostringstream out;
+    const auto writer = report::makeReportWriter (report::OutputFormat::json, out);
+    writer->begin (r.target);
+    writer->add (r.measurement, r.verdict);
+    writer->end();
+    return out.str();
+}
+
+std::string csvOf (const report::ReportContents& r)
+{
+    std::ostringstream out;
+    report::writeCurveCsv (r.seconds, 1.0, out);
+    return out.str();
+}
+}  // namespace
+
+std::shared_ptr<const LiveReport> takeLiveReport (const VelmoraAudioProcessor& processor)
+{
+    auto live = std::make_shared<LiveReport>();
+    auto& r = live->contents;
+    live->takenAt = juce::Time::getCurrentTime();
+    r.english = ui::langEn();
+    r.target = targetOf (processor);
+    takeProgramme (processor, r);
+    r.verdict = report::judge (r.measurement, r.target);
+    r.takenAt = live->takenAt.formatted ("%Y-%m-%d %H:%M:%S").toStdString();
+    r.channelLayout = report::channelLayoutText (r.measurement.channelLabels, r.english);
+    r.version = JucePlugin_VersionString;
+    return live;
+}
+
+juce::Image drawLiveReport (const LiveReport& live)
+{
+    return report::drawReportPicture (live.contents, ui::palette());
+}
+
+LiveReportFiles writeLiveReport (const LiveReport& live, const juce::Image& picture, const juce::File& folder)
+{
+    LiveReportFiles result;
+    const auto& r = live.contents;
+    auto png = report::encodePng (picture);
+
+    if (png.isEmpty())
+    {
+        result.error = juce::String::fromUTF8 (r.english ? "The report was not saved: its picture could not be encoded."
+                                                         : "El informe no se guard\xc3\xb3: no se pudo codificar su imagen.");
+        return result;
+    }
+
+    const auto stem = "velmora-report-" + live.takenAt.formatted ("%Y-%m-%d-%H%M%S");
+    const auto written = report::writeReportFiles (folder, stem, { { "png", std::move (png) }, { "json", textBytes (jsonOf (r)) }, { "csv", textBytes (csvOf (r)) } },
+                                                   r.english);
+
+    if (written.error.isNotEmpty())
+    {
+        result.error = written.error;
+        return result;
+    }
+
+    result.picture = written.files[0];
+    result.json = written.files[1];
+    result.csv = written.files[2];
+    return result;
 }

@@ -3,6 +3,7 @@
 #include "dsp/MeterEngine.h"
 #include "dsp/MeterReadings.h"
 #include "dsp/TransportStart.h"
+#include "plugin/ReportWriter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -73,6 +74,11 @@ public:
     // loudness report; any reader thread reads it.
     const ProgrammeTrack& programmeTrack() const noexcept { return engine.programmeTrack(); }
 
+    // Writes the loudness reports the window asks for, off the message
+    // thread; it outlives the window, and the processor waits for a write
+    // under way when it goes.
+    ReportWriter& reportWriter() noexcept { return reports; }
+
     juce::AudioProcessorValueTreeState parameters;
 
     // REAPER's extensions, returned by getVST3ClientExtensions; never
@@ -97,6 +103,8 @@ private:
     // The reset-on-play switch's value: the one parameter the audio thread
     // reads, through the atomic behind it.
     std::atomic<float>* autoResetSwitch = nullptr;
+
+    ReportWriter reports;
 
 public:
     // Written by prepareToPlay only: the metered channels, 1 to kMaxBusChannels.

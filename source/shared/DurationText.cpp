@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-namespace analyse
-{
 std::string durationText (double seconds, int decimals)
 {
     const auto perSecond = (long long) std::llround (std::pow (10.0, decimals));
@@ -21,4 +19,3 @@ std::string durationText (double seconds, int decimals)
 
     return text;
 }
-}  // namespace analyse

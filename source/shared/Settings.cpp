@@ -115,6 +115,25 @@ std::unique_ptr<juce::PropertiesFile> settings()
     return std::make_unique<juce::PropertiesFile> (settingsLocation(), settingsOptions());
 }
 
+juce::String settingsText (const char* key)
+{
+    if (! settingsFileReadable())
+        return {};
+
+    return settings()->getValue (key);
+}
+
+bool storeSettingsText (const char* key, const juce::String& text)
+{
+    auto file = openForWriting();
+
+    if (file == nullptr)
+        return false;
+
+    file->setValue (key, text);
+    return saveThroughLinks (*file, settingsOptions());
+}
+
 namespace ui
 {
 
@@ -144,13 +163,7 @@ void CachedSetting::store (int newValue)
 {
     cache.exchange (newValue);
 
-    auto file = openForWriting();
-
-    if (file == nullptr)
-        return;
-
-    file->setValue (key, juce::var (newValue));
-    saveThroughLinks (*file, settingsOptions());
+    storeSettingsText (key, juce::String (newValue));
 }
 
 }  // namespace ui

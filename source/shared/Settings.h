@@ -15,6 +15,17 @@ std::unique_ptr<juce::PropertiesFile> settings();
     as empty and is moved aside, unread, by the next write. */
 bool settingsFileReadable();
 
+/** The text stored under a key of the settings file, or an empty text when
+    the key is absent or the file cannot be read. Read from the file at each
+    call. */
+juce::String settingsText (const char* key);
+
+/** Stores a text under a key and saves the file at once, as
+    ui::CachedSetting::store does (through links, keeping the file's
+    permissions, moving unusable content aside). False when it could not be
+    saved. */
+bool storeSettingsText (const char* key, const juce::String& text);
+
 namespace ui
 {
 

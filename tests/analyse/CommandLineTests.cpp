@@ -2,7 +2,7 @@
 // silent files, targets and exit status, the order of results with parallel
 // jobs, the progress bar, the plots' pixels and the memory of long files.
 #include "AnalyseHarness.h"
-#include "PlotLayout.h"
+#include "report/PlotLayout.h"
 #include "TruePeakThread.h"
 #include "dsp/Signals.h"
 #include "look/Palette.h"
@@ -475,11 +475,11 @@ TEST (AnalyseCommandLine, PlotShowsLoudnessTargetAndTruePeakOvers)
 
     const auto image = loadPng (folder / "plots/quiet-then-pulsing.wav.png");
     ASSERT_TRUE (image.isValid());
-    ASSERT_EQ (image.getWidth(), analyse::PlotLayout::kWidth);
+    ASSERT_EQ (image.getWidth(), report::PlotLayout::kWidth);
 
-    const auto l = analyse::PlotLayout::forProgramme (16.0, number (measured[0]["momentary_max_lufs"]), -23.0, 0.5);
+    const auto l = report::PlotLayout::forProgramme (16.0, number (measured[0]["momentary_max_lufs"]), -23.0, 0.5);
     const auto& p = kLight;
-    using L = analyse::PlotLayout;
+    using L = report::PlotLayout;
 
     EXPECT_TRUE (nearColour (image.getPixelAt (4, 4), p.background));
     EXPECT_TRUE (nearColour (image.getPixelAt ((int) l.xFor (5.0), (int) l.yFor (-23.0)), p.face.overlaidWith (p.accent.withAlpha (0.2f))))

@@ -2,7 +2,7 @@
 // numbers or infinite, samples so large that the readings leave the
 // meter's range, and damaged MP3 files whose decoder has things to say.
 #include "AnalyseHarness.h"
-#include "PlotLayout.h"
+#include "report/PlotLayout.h"
 #include "dsp/Signals.h"
 #include "look/Palette.h"
 
@@ -227,7 +227,7 @@ TEST (AnalyseDefects, PlotMarksSamplesAndLoudnessBeyondTheRange)
     writeAudio (broken, wavFloat, fs, with (tone (-23), nonFinite));
     ASSERT_EQ (runAnalyse ({ "--plot", folder / "plots", huge, broken }).status, 1);
 
-    using L = analyse::PlotLayout;
+    using L = report::PlotLayout;
     const auto l = L::forProgramme (10.0, 560.0, -23.0, 0.5);
     ASSERT_EQ (l.highest, 12.0);
     const auto& p = kLight;

@@ -10,7 +10,7 @@
 
 namespace
 {
-analyse::Measurement measure (double fs, const std::vector<float>& left, const std::vector<float>& right, int channels, int frames)
+report::Measurement measure (double fs, const std::vector<float>& left, const std::vector<float>& right, int channels, int frames)
 {
     const std::vector<double> weights ((size_t) channels, 1.0);
     analyse::ProgrammeMeter meter (fs, weights, false);
@@ -29,7 +29,7 @@ analyse::Measurement measure (double fs, const std::vector<float>& left, const s
         meter.process (interleaved.data() + start * (size_t) channels, n);
     }
 
-    analyse::Measurement m;
+    report::Measurement m;
     meter.finish (m);
     return m;
 }
@@ -157,7 +157,7 @@ TEST (ProgrammeMeter, CountsNonFiniteSamplesAndTheFrameOfTheFirst)
         for (size_t start = 0; start < frames; start += 1000)
             meter.process (interleaved.data() + start * (size_t) c.channels, (int) std::min<size_t> (1000, frames - start));
 
-        analyse::Measurement m;
+        report::Measurement m;
         meter.finish (m);
         EXPECT_EQ (m.nonFiniteSamples, (std::int64_t) c.nonFinite.size()) << c.what;
         EXPECT_EQ (m.firstNonFiniteFrame, c.first) << c.what;

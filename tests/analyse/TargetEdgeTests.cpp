@@ -3,8 +3,8 @@
 // reads as the band's edge or inside it: not at one decimal (the window, the
 // miniature, the checker's table and reasons), not at two (JSON and CSV), and
 // not in LU.
-#include "ReportWriters.h"
-#include "Target.h"
+#include "report/ReportWriters.h"
+#include "report/Target.h"
 #include "display/SignedText.h"
 #include "look/Palette.h"
 #include "reading/LoudnessScale.h"
@@ -64,12 +64,12 @@ struct Reports
     std::vector<std::string> csvFields;
 };
 
-Reports reportsOf (const analyse::Measurement& m, const analyse::Target& target)
+Reports reportsOf (const report::Measurement& m, const report::Target& target)
 {
-    const auto verdict = analyse::judge (m, target);
-    const auto write = [&] (analyse::OutputFormat format) {
+    const auto verdict = report::judge (m, target);
+    const auto write = [&] (report::OutputFormat format) {
         std::ostringstream out;
-        const auto writer = analyse::makeReportWriter (format, out);
+        const auto writer = report::makeReportWriter (format, out);
         writer->begin (target);
         writer->add (m, verdict);
         writer->end();
@@ -77,12 +77,12 @@ Reports reportsOf (const analyse::Measurement& m, const analyse::Target& target)
     };
 
     Reports r;
-    const auto table = write (analyse::OutputFormat::table);
+    const auto table = write (report::OutputFormat::table);
     const auto rowStart = table.rfind ('\n', table.size() - 2) + 1;
     r.tableRow = table.substr (rowStart);
-    r.json = write (analyse::OutputFormat::json);
+    r.json = write (report::OutputFormat::json);
 
-    const auto csv = write (analyse::OutputFormat::csv);
+    const auto csv = write (report::OutputFormat::csv);
     std::istringstream row (csv.substr (csv.find ('\n') + 1));
     for (std::string field; std::getline (row, field, ',');)
         r.csvFields.push_back (field);
@@ -90,9 +90,9 @@ Reports reportsOf (const analyse::Measurement& m, const analyse::Target& target)
     return r;
 }
 
-analyse::Measurement measurement (double integrated, double truePeak)
+report::Measurement measurement (double integrated, double truePeak)
 {
-    analyse::Measurement m;
+    report::Measurement m;
     m.file = "programme.wav";
     m.sampleRate = 48000.0;
     m.channels = 2;
@@ -135,7 +135,7 @@ TEST (TargetEdges, IntegratedLoudnessReadsOutsideTheBandWheneverItFails)
     for (int index = 0; index < (int) delivery::kTargets.size(); ++index)
     {
         const auto t = delivery::targetAt (index, kCustomLevel);
-        const analyse::Target checkerTarget { t.key, t.integrated, t.tolerance, t.ceiling };
+        const report::Target checkerTarget { t.key, t.integrated, t.tolerance, t.ceiling };
         const auto band = decimals (t.integrated, 1) + " +- " + decimals (t.tolerance, 1);
 
         for (const auto outward : { 1.0, -1.0 })
@@ -157,7 +157,7 @@ TEST (TargetEdges, IntegratedLoudnessReadsOutsideTheBandWheneverItFails)
                            meterText (outward * (t.tolerance + c.tenths / 10.0), true));
 
                 const auto m = measurement (lufs, 0.1);
-                const auto verdict = analyse::judge (m, checkerTarget);
+                const auto verdict = report::judge (m, checkerTarget);
                 EXPECT_EQ (verdict.pass, ! c.fails);
                 if (c.fails)
                 {
@@ -188,7 +188,7 @@ TEST (TargetEdges, TruePeakReadsAboveTheCeilingWheneverItIsOver)
 
     for (const auto ceiling : ceilings)
     {
-        const analyse::Target checkerTarget { "target", -23.0, 0.5, ceiling };
+        const report::Target checkerTarget { "target", -23.0, 0.5, ceiling };
 
         for (const auto& c : kEdgeCases)
         {
@@ -209,7 +209,7 @@ TEST (TargetEdges, TruePeakReadsAboveTheCeilingWheneverItIsOver)
                 continue;  // the checker judges against a target's ceiling
 
             const auto m = measurement (-23.0, level);
-            const auto verdict = analyse::judge (m, checkerTarget);
+            const auto verdict = report::judge (m, checkerTarget);
             EXPECT_EQ (verdict.pass, ! c.fails);
             if (c.fails)
             {

@@ -25,8 +25,8 @@ std::vector<float> interleave (const std::vector<std::vector<float>>& planar)
     return frames;
 }
 
-analyse::Measurement measureFrames (const std::vector<float>& frames, std::span<const double> weights, size_t readFrames, bool secondThread,
-                                    long* spans = nullptr)
+report::Measurement measureFrames (const std::vector<float>& frames, std::span<const double> weights, size_t readFrames, bool secondThread,
+                                   long* spans = nullptr)
 {
     analyse::ProgrammeMeter meter (48000.0, weights, true, secondThread);
     const auto channels = weights.size(), length = frames.size() / channels;
@@ -34,7 +34,7 @@ analyse::Measurement measureFrames (const std::vector<float>& frames, std::span<
     for (size_t start = 0; start < length; start += readFrames)
         meter.process (frames.data() + start * channels, (int) std::min (readFrames, length - start));
 
-    analyse::Measurement m;
+    report::Measurement m;
     meter.finish (m);
 
     if (spans != nullptr && meter.truePeakAside() != nullptr)

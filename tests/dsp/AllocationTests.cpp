@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime's allocator interface.
@@ -81,6 +82,15 @@ extern "C" void velmoraFreeHook (const volatile void*) {}
 
 namespace
 {
+// The seconds a programme track holds (copied after counting, since a copy allocates).
+size_t secondsTracked (const ProgrammeTrack& track)
+{
+    std::vector<ProgrammeTrack::Entry> entries;
+    auto full = false;
+    track.copy (entries, full);
+    return entries.size();
+}
+
 // Blocks of every kind the host can send, prepared before counting starts.
 TEST (RealTime, ProcessBlockNeverAllocates)
 {
@@ -116,7 +126,9 @@ TEST (RealTime, ProcessBlockNeverAllocates)
         counting = true;
         size_t offset = 0;
 
-        for (int i = 0; i < 200; ++i)
+        // RESET and the transport now and then, then seconds without, in
+        // which the programme track takes entries.
+        for (int i = 0; i < 300; ++i)
         {
             const auto n = 1 + (i * 331) % 4096;  // odd sizes, up to 4096 frames
             block.setSize (numChannels, n, false, false, true);
@@ -127,11 +139,11 @@ TEST (RealTime, ProcessBlockNeverAllocates)
 
             offset += (size_t) n;
 
-            if (i % 10 == 3)
+            if (i % 10 == 3 && i < 200)
                 p.resetRequested = true;
 
             // The transport starts every 10 blocks, now and then unreported.
-            playHead.playing = i % 10 >= 5;
+            playHead.playing = i % 10 >= 5 || i >= 195;
             playHead.reports = i % 37 != 0;
 
             p.processBlock (block, midi);
@@ -145,10 +157,12 @@ TEST (RealTime, ProcessBlockNeverAllocates)
 
         counting = false;
         EXPECT_EQ (allocations.exchange (0), 0) << numChannels << " channel(s)";
+        EXPECT_GE (secondsTracked (p.programmeTrack()), 3u) << numChannels << " channel(s)";
     }
 }
 // The engine's surround road: blocks of any size, fewer channels than the
-// bus has, restarts and readings, prepared before counting starts.
+// bus has, restarts and readings, and seconds of programme track, prepared
+// before counting starts.
 TEST (RealTime, TheSurroundRoadNeverAllocates)
 {
 #if VELMORA_COUNT_MALLOC
@@ -165,7 +179,7 @@ TEST (RealTime, TheSurroundRoadNeverAllocates)
         counting = true;
         size_t offset = 0;
 
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 400; ++i)
         {
             const auto n = 1 + (i * 331) % 4096;
             offset = (offset + (size_t) n) % (programme.size() - 4096);
@@ -173,7 +187,7 @@ TEST (RealTime, TheSurroundRoadNeverAllocates)
             for (size_t c = 0; c < channels.size(); ++c)
                 channels[c] = programme.data() + (offset + 97 * c) % 4096;
 
-            if (i % 10 == 3)
+            if (i % 10 == 3 && i < 300)
                 engine.restart();
 
             if (engine.processBus (channels.data(), i % 13 == 5 ? 2 : (int) channels.size(), n))
@@ -182,6 +196,7 @@ TEST (RealTime, TheSurroundRoadNeverAllocates)
 
         counting = false;
         EXPECT_EQ (allocations.exchange (0), 0) << weights.size() << " channels";
+        EXPECT_GE (secondsTracked (engine.programmeTrack()), 3u) << weights.size() << " channels";
     }
 }
 }  // namespace

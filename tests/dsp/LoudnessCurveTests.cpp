@@ -7,7 +7,6 @@
 
 namespace
 {
-using analyse::LoudnessCurve;
 
 // Blocks numbered by their loudness (-100 + 0.001 n) and a single loud true
 // peak at block 12345: however many blocks, the points stay within the

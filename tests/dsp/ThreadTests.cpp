@@ -1,19 +1,23 @@
 // The audio thread raises the peak slots while each reader takes its own on a
-// thread of its own, and appends to the loudness history while readers read
-// it. Run under ThreadSanitizer as well (label "threads").
+// thread of its own, and appends to the loudness history and the programme
+// track while readers read them. Run under ThreadSanitizer as well (label
+// "threads").
 //
 // Every raise carries a peak that names it: raise s carries the id
 // idOfStep[s], and the ids are 1 .. n in an order that jumps up and down. A
 // raise lower than the one before meets a slot that still holds a higher,
 // untaken peak, which the reader may empty at any moment.
 #include "EngineHarness.h"
+#include "dsp/ProgrammeTrack.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -377,6 +381,103 @@ TEST (Threads, ProcessorHistoryReadsAsItIsWritten)
         EXPECT_EQ (picture[k].shortTerm, everything[k].shortTerm) << k;
         EXPECT_EQ (picture[k].truePeak, everything[k].truePeak) << k;
     }
+}
+
+// Entry i of run r of a track's writer names both in every field (exactly,
+// below 2^24).
+ProgrammeTrack::Entry trackEntry (int run, int i)
+{
+    return { -(float) run, (float) i + 0.5f, (float) (run * 100000 + i) };
+}
+
+// The track alone, appended to as fast as it goes and cleared before each
+// run of entries (after which the writer lets other threads run), short
+// runs and runs that fill it in turn, with frames counted after each entry
+// (run r counts r + 1 at a time), and copied by a reader as fast as it
+// goes, between two looks at the restart count. A copy is whole entries of
+// one run from its first, or nothing when a clear came during it; with the
+// same count before and after, the entries and the frames are that run's.
+// The writer stops once the reader has met enough clears during its copies.
+TEST (Threads, TrackCopiesHoldOneProgrammeFromItsStart)
+{
+    constexpr int kSeconds = ProgrammeTrack::kSeconds;
+    const auto lengthOf = [] (int run) { return run % 2 == 0 ? 3000 : kSeconds + 500; };
+    ProgrammeTrack track;
+    track.prepare();
+    const auto firstRestart = track.restartCount() + 1;
+    std::atomic<bool> done { false };
+    std::atomic<long> copies { 0 }, cutShort { 0 };
+    std::string problem;
+
+    // What is wrong with a copy, its frames and the restart count around them.
+    const auto check = [&] (const std::vector<ProgrammeTrack::Entry>& got, bool whole, bool full, std::int64_t frames,
+                            std::uint64_t restarts, bool sameProgramme) -> std::string {
+        if (! whole)
+            return got.empty() ? "" : "a copy cut short holds entries";
+
+        if (sameProgramme && restarts < firstRestart)  // before the first run
+            return got.empty() && frames == 0 ? "" : "entries or frames before the first run";
+
+        if (sameProgramme)
+        {
+            const auto run = (int) (restarts - firstRestart);
+            const auto counted = (std::int64_t) run + 1;
+
+            if (! got.empty() && (int) -got.front().momentary != run)
+                return "run " + std::to_string (-got.front().momentary) + " copied at restart " + std::to_string (restarts);
+
+            if (frames % counted != 0 || frames / counted + 1 < (std::int64_t) got.size() || frames / counted > lengthOf (run))
+                return std::to_string (frames) + " frames with " + std::to_string (got.size()) + " entries of run " + std::to_string (run);
+        }
+
+        if (got.empty())
+            return "";
+
+        const auto run = (int) -got.front().momentary;
+
+        for (size_t i = 0; i < got.size(); ++i)
+            if (const auto e = trackEntry (run, (int) i);
+                got[i].momentary != e.momentary || got[i].shortTerm != e.shortTerm || got[i].truePeak != e.truePeak)
+                return "entry " + std::to_string (i) + " is not entry " + std::to_string (i) + " of run " + std::to_string (run);
+
+        return full == (got.size() == (size_t) kSeconds) ? "" : "full with " + std::to_string (got.size()) + " entries";
+    };
+
+    std::thread reader ([&] {
+        std::vector<ProgrammeTrack::Entry> got;
+        auto full = false;
+
+        takeUntil (done, true, [&] {
+            const auto restarts = track.restartCount();
+            const auto whole = track.copy (got, full);
+            const auto frames = track.frames();
+            const auto sameProgramme = track.restartCount() == restarts;
+            ++copies;
+            cutShort += whole ? 0 : 1;
+
+            if (problem.empty())
+                problem = check (got, whole, full, frames, restarts, sameProgramme);
+        });
+    });
+
+    int run = 0;
+
+    for (; run < 400 && (run < 8 || cutShort < 20 || copies < 200); ++run)
+    {
+        track.clear();
+        std::this_thread::yield();
+
+        for (int i = 0; i < lengthOf (run); ++i)
+        {
+            track.append (trackEntry (run, i));
+            track.addFrames (run + 1);
+        }
+    }
+
+    done = true;
+    reader.join();
+    EXPECT_EQ (problem, "");
+    EXPECT_GT (cutShort.load(), 0) << copies << " copies in " << run << " runs";
 }
 
 // The engine's own publishing. Every step carries one impulse in both

@@ -85,13 +85,15 @@ TEST_F (EditorLayout, EachModeLaysOutItsOwnBar)
 
     set ("meter", 2);
     tick();
-    EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "SHORT-TERM", "MOMENTARY", "INTEGRATED", "RESET", "ON PLAY", "OFF", "1 s", "2 s", "3 s" }));
-    EXPECT_EQ (e.controlBar().shortTermSwitch().getBounds(), Rect (15, 316, 82, 28));
-    EXPECT_EQ (e.controlBar().integratedSwitch().getBounds(), Rect (191, 316, 82, 28));
-    EXPECT_EQ (e.controlBar().resetButton().getBounds(), Rect (285, 316, 56, 28));
-    EXPECT_EQ (e.controlBar().resetOnPlaySwitch().getBounds(), Rect (345, 316, 66, 28));
-    EXPECT_EQ (e.controlBar().captions()[0].area, Rect (422, 310, 54, 40));
-    EXPECT_EQ (e.controlBar().truePeakHoldButton (3).getBounds(), Rect (579, 316, 32, 28));
+    EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "SHORT-TERM", "MOMENTARY", "INTEGRATED", "RESET", "ON PLAY", "OFF", "1 s", "2 s", "3 s", "REPORT", juce::String::fromUTF8 ("\xe2\x80\xa6") }));
+    EXPECT_EQ (e.controlBar().shortTermSwitch().getBounds(), Rect (15, 316, 76, 28));
+    EXPECT_EQ (e.controlBar().integratedSwitch().getBounds(), Rect (175, 316, 76, 28));
+    EXPECT_EQ (e.controlBar().resetButton().getBounds(), Rect (259, 316, 48, 28));
+    EXPECT_EQ (e.controlBar().resetOnPlaySwitch().getBounds(), Rect (311, 316, 56, 28));
+    EXPECT_EQ (e.controlBar().captions()[0].area, Rect (376, 310, 48, 40));
+    EXPECT_EQ (e.controlBar().truePeakHoldButton (3).getBounds(), Rect (509, 316, 26, 28));
+    EXPECT_EQ (e.controlBar().reportButton().getBounds(), Rect (545, 316, 56, 28));
+    EXPECT_EQ (e.controlBar().reportFolderButton().getBounds(), Rect (605, 316, 20, 28));
     EXPECT_TRUE (e.controlBar().calibrationTextArea().isEmpty());
     EXPECT_EQ (e.meterPanel().dial (0).getBounds(), Rect (12, 46, 616, 236));
     EXPECT_FALSE (e.meterPanel().dial (1).isVisible());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/DesignLayer.h"
-#include "editor/LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "editor/VelmoraEditor.h"
 #include "look/Palette.h"
 #include "plugin/VelmoraAudioProcessor.h"

@@ -3,7 +3,7 @@
 
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
-#include "editor/LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "reading/ReaderValues.h"
 #include "editor/VelmoraEditor.h"
 #include "look/Palette.h"

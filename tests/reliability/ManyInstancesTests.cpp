@@ -6,7 +6,7 @@
 // settings file. Also run under ThreadSanitizer (label "threads").
 #include "dsp/EngineHarness.h"
 #include "dsp/Signals.h"
-#include "editor/LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "shared/Settings.h"
 #include "editor/VelmoraEditor.h"
 #include "look/Palette.h"

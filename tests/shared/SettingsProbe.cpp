@@ -8,7 +8,7 @@
 // old place), for two probes racing: each round it prints "ready", waits,
 // busy, until FOLDER/go-<round> exists (so that both start at the same
 // moment), then prints the path.
-#include "editor/LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "editor/WindowScale.h"
 #include "look/Palette.h"
 #include "shared/SettingsLocation.h"

@@ -1,4 +1,4 @@
-#include "editor/LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "editor/WindowScale.h"
 #include "shared/Settings.h"
 #include "shared/SettingsLocation.h"

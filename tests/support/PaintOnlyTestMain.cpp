@@ -3,7 +3,7 @@
 // settings. Tests that switch the theme through the settings store still
 // write a settings file, so HOME is a temporary folder (TemporaryHome.h).
 #include "TemporaryHome.h"
-#include "editor/LanguageChoice.h"
+#include "look/LanguageChoice.h"
 #include "look/Palette.h"
 
 #include <juce_events/juce_events.h>

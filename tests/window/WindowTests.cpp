@@ -392,7 +392,7 @@ TEST_F (PluginWindow, LufsBarSwitchesResetOnPlayAndTheStripHoldsASecondLine)
     EXPECT_TRUE (probe::near (off.getPixelAt (14, 223), strip, 2)) << off.getPixelAt (14, 223).toDisplayString (true);
     EXPECT_FALSE (probe::near (off.getPixelAt (14, 220), strip, 2)) << off.getPixelAt (14, 220).toDisplayString (true);
 
-    const auto onPlay = juce::Point<int> (378, 330);
+    const auto onPlay = juce::Point<int> (339, 330);
     EXPECT_LT (off.getPixelAt (onPlay.x, 320).getBrightness(), 0.5f);
     click (onPlay.x, onPlay.y);  // "ON PLAY"
     ASSERT_TRUE (pumpUntil ([this] { return parameter (kResetOnPlay) == 1.0f; }));
@@ -468,6 +468,37 @@ TEST_F (PluginWindow, LufsHistorySwitchShowsTheGraphAndItsSpanButtonSteps)
     const auto back = pictureOnceItShows ([this] { return screenshot ("window-lufs-dial-again-dark"); },
                                           [] (const juce::Image& p) { return targetLineRow (p) < 0; });
     EXPECT_EQ (targetLineRow (back), -1);
+}
+
+// LUFS mode's REPORT by a real click: the report's three files appear in
+// the documents folder's Velmora, made for them, and the window shows its
+// news in a box over the foot of the dial's face.
+TEST_F (PluginWindow, ReportClickWritesTheFilesAndTheWindowSaysSo)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Velmora");
+    // Not the hidden ones the files are written into before they take their names.
+    const auto filesLike = [&] (const char* pattern) {
+        return folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, pattern);
+    };
+    ASSERT_FALSE (folder.exists());
+
+    click (370, 20);  // "LUFS"
+    ASSERT_TRUE (pumpUntil ([this] { return parameter (0) == 1.0f; }));
+    const auto before = windowPicture ("window-lufs-report-before-dark", kDarkColours, "EN");
+
+    click (573, 330);  // "REPORT"
+    ASSERT_TRUE (pumpUntil ([&] { return filesLike ("*").size() == 3; }, 10000)) << filesLike ("*").size() << " files";
+    for (const auto* pattern : { "*.png", "*.json", "*.csv" })
+        ASSERT_EQ (filesLike (pattern).size(), 1) << pattern;
+    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (filesLike ("*.png")[0]).isValid());
+    EXPECT_TRUE (juce::JSON::parse (filesLike ("*.json")[0].loadFileAsString()).isObject());
+
+    const auto inTheBox = juce::Point<int> (44, 182);
+    const auto boxFill = kDarkColours.control.brighter (0.08f);
+    const auto news = pictureOnceItShows ([this] { return screenshot ("window-lufs-report-written-dark"); },
+                                          [&] (const juce::Image& p) { return probe::near (p.getPixelAt (inTheBox.x, inTheBox.y), boxFill, 2); });
+    EXPECT_TRUE (probe::near (news.getPixelAt (inTheBox.x, inTheBox.y), boxFill, 2)) << news.getPixelAt (inTheBox.x, inTheBox.y).toDisplayString (true);
+    EXPECT_FALSE (probe::near (before.getPixelAt (inTheBox.x, inTheBox.y), boxFill, 2));
 }
 
 // The About box is a window of its own, titled "Velmora"; returns its

@@ -13,7 +13,7 @@
 // tools/fuzz.sh allows is a finding too: a damaged file may be refused, but
 // it must not stop or hold up a batch.
 #include "FileMeasurement.h"
-#include "ReportWriters.h"
+#include "report/ReportWriters.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <cmath>
@@ -37,7 +37,7 @@ bool finite (const std::vector<double>& values)
     return true;
 }
 
-void checkMeasured (const analyse::Measurement& m)
+void checkMeasured (const report::Measurement& m)
 {
     VELMORA_FUZZ_REQUIRE (m.sampleRate >= analyse::kLowestRate && m.sampleRate <= analyse::kHighestRate, "rate outside the supported ones");
     VELMORA_FUZZ_REQUIRE (m.channels >= 1 && m.frames >= 0, "no channels or negative length");
@@ -45,7 +45,7 @@ void checkMeasured (const analyse::Measurement& m)
     VELMORA_FUZZ_REQUIRE (finite (m.truePeak) && finite (m.samplePeak), "a peak is not a finite level");
 
     for (const auto lufs : { m.integrated, m.range, m.momentaryMax, m.shortTermMax })
-        VELMORA_FUZZ_REQUIRE (std::isfinite (lufs) && lufs >= analyse::kNoValue - 30.0, "a loudness is not finite");
+        VELMORA_FUZZ_REQUIRE (std::isfinite (lufs) && lufs >= report::kNoValue - 30.0, "a loudness is not finite");
 
     VELMORA_FUZZ_REQUIRE (m.nonFiniteSamples >= 0 && m.nonFiniteSamples <= m.frames * m.channels, "more non-finite samples than samples");
     VELMORA_FUZZ_REQUIRE ((m.nonFiniteSamples == 0) == (m.firstNonFiniteFrame < 0), "a first non-finite sample without a count");
@@ -53,12 +53,12 @@ void checkMeasured (const analyse::Measurement& m)
 }
 
 // Every output form, as the program writes them.
-void report (const analyse::Measurement& m, const analyse::Verdict& verdict)
+void report (const report::Measurement& m, const report::Verdict& verdict)
 {
-    for (const auto format : { analyse::OutputFormat::table, analyse::OutputFormat::json, analyse::OutputFormat::csv })
+    for (const auto format : { report::OutputFormat::table, report::OutputFormat::json, report::OutputFormat::csv })
     {
         std::ostringstream out;
-        const auto writer = analyse::makeReportWriter (format, out);
+        const auto writer = report::makeReportWriter (format, out);
         writer->begin ({});
         writer->add (m, verdict);
         writer->end();
@@ -97,6 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     }
 
     checkMeasured (m);
-    report (m, analyse::judge (m, {}));
+    report (m, report::judge (m, {}));
     return 0;
 }

@@ -15,7 +15,7 @@
 
 #include <mutex>
 
-namespace analyse
+namespace report
 {
 namespace
 {
@@ -39,6 +39,8 @@ juce::String timeLabel (double t)
 }
 
 juce::String number (double value) { return withMinusSign (juce::String (value, 1)); }
+
+juce::String inLanguage (bool english, const char* en, const char* es) { return juce::String::fromUTF8 (english ? en : es); }
 
 void paintGrid (juce::Graphics& g, const ui::Palette& p, const PlotLayout& l)
 {
@@ -135,26 +137,17 @@ void paintBeyondRange (juce::Graphics& g, const ui::Palette& p, const Measuremen
     }
 }
 
-void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target)
+void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target, const PlotWords& words)
 {
+    const auto en = words.english;
     g.setColour (p.text);
     g.setFont (bold (15.0f));
-    g.drawText (juce::File (m.file).getFileName(), PlotLayout::kLeft, 12, PlotLayout::kRight - PlotLayout::kLeft, 20, juce::Justification::centredLeft);
+    g.drawText (words.title, PlotLayout::kLeft, 12, PlotLayout::kRight - PlotLayout::kLeft, 20, juce::Justification::centredLeft);
 
-    const auto value = [] (double v, const char* unit) { return v <= kNoValue ? juce::String ("no value") : number (v) + " " + unit; };
-    const auto loudness = [&value] (double v, bool beyond) {
-        return beyond ? withMinusSign (loudnessBeyondRangeText (v)) + " LUFS" : value (v, "LUFS");
-    };
-    const auto peakText = [&m, &target] {
-        if (peakBeyondRange (m.largestTruePeak()))
-            return juce::String (peakBeyondRangeText()) + " dBTP";
-
-        const auto peak = toDecibels (m.largestTruePeak());
-        return peak ? number (shownTruePeak (*peak, target, 1)) + " dBTP" : juce::String ("no value");
-    }();
-    const auto summary = "Integrated " + loudness (shownIntegrated (m, target, 1), integratedBeyondRange (m)) + "    Range " + value (m.range, "LU")
-        + "    Max momentary " + loudness (m.momentaryMax, loudnessBeyondRange (m.momentaryMax)) + "    Max short-term "
-        + loudness (m.shortTermMax, loudnessBeyondRange (m.shortTermMax)) + "    True peak " + peakText + "    "
+    const auto figures = figureTexts (m, target, en);
+    const auto summary = inLanguage (en, "Integrated ", "Integrada ") + figures.integrated + inLanguage (en, "    Range ", "    Rango ") + figures.range
+        + inLanguage (en, "    Max momentary ", "    M\xc3\xa1x. moment\xc3\xa1nea ") + figures.momentaryMax
+        + inLanguage (en, "    Max short-term ", "    M\xc3\xa1x. corto plazo ") + figures.shortTermMax + "    True peak " + figures.truePeak + "    "
         + juce::String (durationText (m.seconds()));
     g.setColour (p.dimText);
     g.setFont (bold (12.0f));
@@ -166,15 +159,15 @@ void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, 
         juce::String text;
     };
     std::vector<Key> keys {
-        { p.ghost, "Momentary" },
-        { p.needle, "Short-term" },
-        { p.integrated, "Integrated" },
-        { p.accent.withAlpha (0.2f), "Target " + juce::String (target.name) + " " + number (target.integrated) + " \xc2\xb1 " + juce::String (target.tolerance, 1) },
-        { p.overload, "True peak over " + number (target.maxTruePeak) + " dBTP" },
+        { p.ghost, inLanguage (en, "Momentary", "Moment\xc3\xa1nea") },
+        { p.needle, inLanguage (en, "Short-term", "Corto plazo") },
+        { p.integrated, inLanguage (en, "Integrated", "Integrada") },
+        { p.accent.withAlpha (0.2f), inLanguage (en, "Target ", "Objetivo ") + juce::String (target.name) + " " + number (target.integrated) + " \xc2\xb1 " + juce::String (target.tolerance, 1) },
+        { p.overload, inLanguage (en, "True peak over ", "True peak sobre ") + number (target.maxTruePeak) + " dBTP" },
     };
 
     if (anyLoudnessBeyondRange (m))
-        keys.push_back ({ p.overload.withAlpha (kBeyondRangeAlpha), "Beyond the meter's range" });
+        keys.push_back ({ p.overload.withAlpha (kBeyondRangeAlpha), inLanguage (en, "Beyond the meter's range", "Fuera del rango del medidor") });
 
     auto x = PlotLayout::kLeft;
     const auto y = PlotLayout::kHeight - 26;
@@ -191,7 +184,38 @@ void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, 
     }
 }
 
-void paintPlot (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target)
+std::mutex& paintingLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+}  // namespace
+
+PlotDrawing::PlotDrawing() : lock (paintingLock())
+{
+}
+
+FigureTexts figureTexts (const Measurement& m, const Target& target, bool english)
+{
+    const auto none = inLanguage (english, "no value", "sin valor");
+    const auto value = [&none] (double v, const char* unit) { return v <= kNoValue ? none : number (v) + " " + unit; };
+    const auto loudness = [&value] (double v, bool beyond) {
+        return beyond ? withMinusSign (loudnessBeyondRangeText (v)) + " LUFS" : value (v, "LUFS");
+    };
+    const auto peakText = [&] {
+        if (peakBeyondRange (m.largestTruePeak()))
+            return juce::String (peakBeyondRangeText()) + " dBTP";
+
+        const auto peak = toDecibels (m.largestTruePeak());
+        return peak ? number (shownTruePeak (*peak, target, 1)) + " dBTP" : none;
+    }();
+
+    return { loudness (shownIntegrated (m, target, 1), integratedBeyondRange (m)), value (m.range, "LU"),
+             loudness (m.momentaryMax, loudnessBeyondRange (m.momentaryMax)), loudness (m.shortTermMax, loudnessBeyondRange (m.shortTermMax)),
+             peakText };
+}
+
+void paintLoudnessPlot (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target, const PlotWords& words)
 {
     const auto l = PlotLayout::forProgramme (m.seconds(), m.momentaryMax, target.integrated, target.tolerance);
     const juce::Rectangle<float> area ((float) PlotLayout::kLeft, (float) PlotLayout::kTop, (float) (PlotLayout::kRight - PlotLayout::kLeft),
@@ -225,13 +249,19 @@ void paintPlot (juce::Graphics& g, const ui::Palette& p, const Measurement& m, c
     paintNonFiniteSamples (g, p, m, l);
     g.setColour (p.accent);
     g.drawRect (area, 1.0f);
-    paintTexts (g, p, m, target);
+    paintTexts (g, p, m, target, words);
 }
 
-// Typefaces and their glyph caches are shared by the whole process: one
-// picture is painted at a time (painting is quick beside measuring).
-std::mutex paintingLock;
-}  // namespace
+juce::MemoryBlock encodePng (const juce::Image& image)
+{
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat png;
+
+    if (! png.writeImageToStream (image, out))
+        return {};
+
+    return out.getMemoryBlock();
+}
 
 std::string writeLoudnessPlot (const Measurement& m, const Target& target, bool dark, const std::string& pngPath)
 {
@@ -239,10 +269,9 @@ std::string writeLoudnessPlot (const Measurement& m, const Target& target, bool 
     juce::Image image (juce::Image::ARGB, PlotLayout::kWidth, PlotLayout::kHeight, true, juce::SoftwareImageType());
 
     {
-        const std::scoped_lock lock (paintingLock);
-        const ui::ScopedDrawing drawing;
+        const PlotDrawing drawing;
         juce::Graphics g (image);
-        paintPlot (g, palette, m, target);
+        paintLoudnessPlot (g, palette, m, target, { juce::File (m.file).getFileName(), true });
     }
 
     const juce::File file (pngPath);
@@ -255,4 +284,4 @@ std::string writeLoudnessPlot (const Measurement& m, const Target& target, bool 
 
     return {};
 }
-}  // namespace analyse
+}  // namespace report

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace analyse
+namespace report
 {
 // Where things go in a loudness plot, in pixels: the picture, the plotting
 // area inside it, and the mapping of seconds and LUFS onto that area.
@@ -37,4 +37,4 @@ struct PlotLayout
         return (float) (kBottom - (kBottom - kTop) * std::clamp ((lufs - lowest) / (highest - lowest), 0.0, 1.0));
     }
 };
-}  // namespace analyse
+}  // namespace report

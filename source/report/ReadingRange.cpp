@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace analyse
+namespace report
 {
 namespace
 {
@@ -66,4 +66,4 @@ std::vector<std::string> readingsBeyondRange (const Measurement& m)
 
     return names;
 }
-}  // namespace analyse
+}  // namespace report

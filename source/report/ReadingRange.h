@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace analyse
+namespace report
 {
 // The top of the meter's range. The engine's loudness histograms end at
 // +10 LUFS: a 400 ms block at or above it is counted at the top. A peak a
@@ -34,4 +34,4 @@ std::string peakBeyondRangeText();
 // The readings of m beyond the range, by the names of their JSON fields
 // ("integrated_lufs", "true_peak_dbtp", ...), in the order of the report.
 std::vector<std::string> readingsBeyondRange (const Measurement& m);
-}  // namespace analyse
+}  // namespace report

@@ -4,12 +4,13 @@
 #include "ReadingRange.h"
 
 #include "shared/DeliveryTargets.h"
+#include "shared/DurationText.h"
 #include "shared/TargetVerdict.h"
 
 #include <cmath>
 #include <cstdio>
 
-namespace analyse
+namespace report
 {
 namespace
 {
@@ -42,22 +43,26 @@ std::string oneDecimal (double value)
     return text;
 }
 
-void fail (Verdict& v, std::string reason)
+void fail (Verdict& v, std::string reason, std::string spanish)
 {
     v.pass = false;
     v.reasons.push_back (std::move (reason));
+    v.reasonsSpanish.push_back (std::move (spanish));
 }
 
 void judgeSamples (const Measurement& m, Verdict& v)
 {
     if (m.nonFiniteSamples > 0)
-        fail (v, nonFiniteText (m));
+        fail (v, nonFiniteText (m),
+              std::to_string (m.nonFiniteSamples) + " muestras no finitas (NaN o infinitas), la primera en "
+                  + durationText ((double) m.firstNonFiniteFrame / m.sampleRate, 3));
 }
 
 void judgeLoudness (const Measurement& m, const Target& target, Verdict& v)
 {
     if (anyLoudnessBeyondRange (m))
-        fail (v, "loudness beyond the meter's range of +" + std::to_string ((int) kLoudnessTop) + " LUFS");
+        fail (v, "loudness beyond the meter's range of +" + std::to_string ((int) kLoudnessTop) + " LUFS",
+              "sonoridad fuera del rango del medidor, +" + std::to_string ((int) kLoudnessTop) + " LUFS");
 
     // Beyond the range, the integrated value is only a lower bound: it is
     // not compared with the target.
@@ -68,16 +73,17 @@ void judgeLoudness (const Measurement& m, const Target& target, Verdict& v)
 
     if (m.integrated <= kNoValue)
     {
-        fail (v, "no measurable loudness");
+        fail (v, "no measurable loudness", "sin sonoridad medible");
         return;
     }
 
-    const auto integrated = "integrated " + oneDecimal (shownIntegrated (m, target, 1)) + " LUFS is ";
+    const auto shown = oneDecimal (shownIntegrated (m, target, 1));
+    const auto integrated = "integrated " + shown + " LUFS is ", integrada = "integrada " + shown + " LUFS, ";
 
     switch (delivery::verdictOf (m.integrated, integratedBand (target)))
     {
-        case delivery::Verdict::above: fail (v, integrated + "above " + band); break;
-        case delivery::Verdict::below: fail (v, integrated + "below " + band); break;
+        case delivery::Verdict::above: fail (v, integrated + "above " + band, integrada + "por encima de " + band); break;
+        case delivery::Verdict::below: fail (v, integrated + "below " + band, integrada + "por debajo de " + band); break;
         case delivery::Verdict::within: break;
     }
 }
@@ -85,10 +91,14 @@ void judgeLoudness (const Measurement& m, const Target& target, Verdict& v)
 void judgeTruePeak (const Measurement& m, const Target& target, Verdict& v)
 {
     if (peakBeyondRange (m.largestTruePeak()))
-        fail (v, "true peak beyond the meter's range of +" + std::to_string ((int) kPeakTop) + " dBTP");
+        fail (v, "true peak beyond the meter's range of +" + std::to_string ((int) kPeakTop) + " dBTP",
+              "true peak fuera del rango del medidor, +" + std::to_string ((int) kPeakTop) + " dBTP");
     else if (const auto peak = toDecibels (m.largestTruePeak());
              peak && delivery::verdictOf (*peak, truePeakBand (target)) == delivery::Verdict::above)
-        fail (v, "true peak " + oneDecimal (shownTruePeak (*peak, target, 1)) + " dBTP is above " + oneDecimal (target.maxTruePeak));
+    {
+        const auto shown = "true peak " + oneDecimal (shownTruePeak (*peak, target, 1)) + " dBTP";
+        fail (v, shown + " is above " + oneDecimal (target.maxTruePeak), shown + ", por encima de " + oneDecimal (target.maxTruePeak));
+    }
 }
 }  // namespace
 
@@ -151,4 +161,4 @@ Verdict judge (const Measurement& m, const Target& target)
     judgeTruePeak (m, target, v);
     return v;
 }
-}  // namespace analyse
+}  // namespace report

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace analyse
+namespace report
 {
 // Loudness that stands for "no value", as the engine reports it.
 constexpr double kNoValue = loudnessUnits::kNoValue;
@@ -17,6 +17,16 @@ constexpr double kNoValue = loudnessUnits::kNoValue;
 // one per channel.
 struct Measurement
 {
+    // What measured it: velmora-analyse a file, or the plug-in the programme
+    // it metered, which has no file name, no sample peaks and no count of
+    // non-finite samples (it measures them as silence).
+    enum class Source
+    {
+        file,
+        liveMeter
+    };
+
+    Source source = Source::file;
     std::string file;
     std::string error;  // empty when the file was measured
 
@@ -38,4 +48,4 @@ struct Measurement
     double seconds() const noexcept { return sampleRate > 0.0 ? (double) frames / sampleRate : 0.0; }
     double largestTruePeak() const noexcept;
 };
-}  // namespace analyse
+}  // namespace report

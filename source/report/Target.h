@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace analyse
+namespace report
 {
 // A delivery target: the integrated loudness within a tolerance and
 // a ceiling for the true peak.
@@ -32,7 +32,8 @@ std::vector<Target> namedTargets();
 struct Verdict
 {
     bool pass = true;
-    std::vector<std::string> reasons;
+    std::vector<std::string> reasons;         // in English, as the table, JSON and CSV write them
+    std::vector<std::string> reasonsSpanish;  // the same reasons, for a report in Spanish
 };
 
 Verdict judge (const Measurement& m, const Target& target);
@@ -46,4 +47,4 @@ double shownTruePeak (double dbtp, const Target& target, int decimals);
 
 // 20 log10 of a linear peak; nothing for silence (no value).
 std::optional<double> toDecibels (double linear);
-}  // namespace analyse
+}  // namespace report

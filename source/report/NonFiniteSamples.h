@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace analyse
+namespace report
 {
 // "3 non-finite samples (NaN or infinite), the first at 0:02.500", for a
 // measurement that has any.
 std::string nonFiniteText (const Measurement& m);
-}  // namespace analyse
+}  // namespace report

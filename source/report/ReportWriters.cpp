@@ -4,10 +4,11 @@
 
 #include "shared/DurationText.h"
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
-namespace analyse
+namespace report
 {
 namespace
 {
@@ -195,7 +196,8 @@ public:
 
     void add (const Measurement& m, const Verdict& v) override
     {
-        out << (first ? "\n" : ",\n") << "    {\"file\": " << jsonString (m.file);
+        const auto live = m.source == Measurement::Source::liveMeter;
+        out << (first ? "\n" : ",\n") << "    {\"file\": " << (live ? std::string ("null") : jsonString (m.file));
         first = false;
 
         if (! m.measured())
@@ -210,8 +212,9 @@ public:
             << ", \"loudness_range_lu\": " << jsonNumber (loudnessValue (m.range))
             << ", \"momentary_max_lufs\": " << jsonNumber (loudnessValue (m.momentaryMax))
             << ", \"short_term_max_lufs\": " << jsonNumber (loudnessValue (m.shortTermMax))
-            << ", \"true_peak_dbtp\": " << peakList (m.truePeak, &target) << ", \"sample_peak_dbfs\": " << peakList (m.samplePeak, nullptr)
-            << ", \"beyond_range\": " << textList (readingsBeyondRange (m)) << ", \"non_finite_samples\": " << m.nonFiniteSamples
+            << ", \"true_peak_dbtp\": " << peakList (m.truePeak, &target)
+            << ", \"sample_peak_dbfs\": " << (live ? std::string ("null") : peakList (m.samplePeak, nullptr))
+            << ", \"beyond_range\": " << textList (readingsBeyondRange (m)) << ", \"non_finite_samples\": " << (live ? std::string ("null") : std::to_string (m.nonFiniteSamples))
             << ", \"first_non_finite_s\": " << firstNonFinite (m, "null") << ", \"pass\": " << (v.pass ? "true" : "false") << ", \"reasons\": " << textList (v.reasons) << "}"
             << std::flush;
     }
@@ -334,4 +337,18 @@ std::unique_ptr<ReportWriter> makeReportWriter (OutputFormat format, std::ostrea
 
     return std::make_unique<TableWriter> (out);
 }
-}  // namespace analyse
+void writeCurveCsv (const std::vector<LoudnessCurve::Point>& points, double secondsPerPoint, std::ostream& out)
+{
+    const auto value = [] (double v) { return std::isfinite (v) && v > kNoValue ? fixed (v, 2) : std::string(); };
+    const auto peak = [] (double linear) {
+        const auto db = std::isfinite (linear) ? toDecibels (linear) : std::nullopt;
+        return db ? fixed (*db, 2) : std::string();
+    };
+
+    out << "time_s,momentary_max_lufs,short_term_max_lufs,true_peak_max_dbtp\n";
+
+    for (size_t i = 0; i < points.size(); ++i)
+        out << fixed ((double) (i + 1) * secondsPerPoint, 1) << "," << value (points[i].momentary) << "," << value (points[i].shortTerm) << ","
+            << peak (points[i].truePeak) << "\n";
+}
+}  // namespace report

@@ -1,0 +1,102 @@
+#include "ReportControl.h"
+
+#include "BilingualText.h"
+#include "ReportFolder.h"
+#include "look/LanguageChoice.h"
+#include "ReportNotice.h"
+#include "plugin/LiveReport.h"
+#include "plugin/VelmoraAudioProcessor.h"
+
+namespace
+{
+constexpr double kNewsSeconds = 12.0;      // how long a written report or a chosen folder is shown
+constexpr double kFailureSeconds = 30.0;   // a failure stays longer: the user has something to do
+constexpr double kWritingSeconds = 1.0e9;  // until the outcome replaces it
+}  // namespace
+
+ReportControl::ReportControl (VelmoraAudioProcessor& processor, ReportNotice& shownNews)
+    : proc (processor), notice (shownNews)
+{
+}
+
+ReportControl::~ReportControl() = default;
+
+void ReportControl::writeReport()
+{
+    const auto now = lastNow;
+    auto& writer = proc.reportWriter();
+
+    if (const auto outcome = writer.takeOutcome())
+        showOutcome (*outcome, now);
+
+    if (writer.busy())
+    {
+        notice.show (ui::tip ("A\xc3\xban se est\xc3\xa1 escribiendo el informe anterior: pulse REPORT de nuevo cuando termine.",
+                              "The previous report is still being written: press REPORT again once it is done."),
+                     false, now + kNewsSeconds);
+        return;
+    }
+
+    const auto folder = ui::reportFolder();
+    const auto report = takeLiveReport (proc);
+    auto picture = drawLiveReport (*report);
+
+    if (writer.start (report, std::move (picture), folder, folder == ui::defaultReportFolder()))
+        notice.show (ui::tip ("Escribiendo el informe\xe2\x80\xa6", "Writing the report\xe2\x80\xa6"), false, now + kWritingSeconds);
+}
+
+void ReportControl::chooseFolder()
+{
+    if (chooser != nullptr)
+        return;  // open already
+
+    const auto title = ui::langEn() ? "Folder for the loudness reports" : "Carpeta de los informes de sonoridad";
+    chooser = std::make_unique<juce::FileChooser> (juce::String::fromUTF8 (title), ui::reportFolder());
+
+    const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
+    chooser->launchAsync (flags, [weak = juce::WeakReference<ReportControl> (this)] (const juce::FileChooser& answered) {
+        if (weak == nullptr)
+            return;
+
+        if (const auto folder = answered.getResult(); folder.isDirectory())
+            weak->folderChosen (folder);
+
+        // Not deleted from inside its own callback.
+        juce::MessageManager::callAsync ([weak] {
+            if (weak != nullptr)
+                weak->chooser.reset();
+        });
+    });
+}
+
+void ReportControl::folderChosen (const juce::File& folder)
+{
+    ui::setReportFolder (folder);
+    const auto path = folder.getFullPathName();
+    notice.show (ui::tip ("Los informes van a " + path + ".", "Reports go to " + path + "."), false, lastNow + kNewsSeconds);
+}
+
+void ReportControl::refresh (double now)
+{
+    lastNow = now;
+
+    if (const auto outcome = proc.reportWriter().takeOutcome())
+        showOutcome (*outcome, now);
+
+    notice.expire (now);
+}
+
+void ReportControl::showOutcome (const LiveReportFiles& files, double now)
+{
+    if (! files.written())
+    {
+        notice.show (files.error, true, now + kFailureSeconds);  // whole words, in the report's language
+        return;
+    }
+
+    const auto folder = files.picture.getParentDirectory().getFullPathName();
+    const auto name = files.picture.getFileNameWithoutExtension();
+    notice.show (ui::tip ("Informe escrito en " + folder + ": " + name + ".png, .json y .csv.",
+                          "Report written in " + folder + ": " + name + ".png, .json and .csv."),
+                 false, now + kNewsSeconds);
+}

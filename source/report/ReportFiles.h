@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace report
+{
+// One file of a report: its name's extension ("png") and its bytes.
+struct ReportFile
+{
+    juce::String extension;
+    juce::MemoryBlock bytes;
+};
+
+// What writing gave: the files, in the order given, or why nothing was
+// written, in plain words in the report's language.
+struct WrittenReport
+{
+    std::vector<juce::File> files;
+    juce::String error;
+};
+
+// Writes a report's files into `folder` as <stem>.<extension> each, or
+// <stem>-2.<extension> and on when any of those names is taken: a report
+// never replaces a file. Each file is written aside under a hidden name,
+// flushed to the disk, then linked under its name (a link never replaces a
+// file either); on any failure the files already linked are removed again,
+// so no partial report is left under a report's name. Any thread but the
+// audio thread.
+WrittenReport writeReportFiles (const juce::File& folder, const juce::String& stem, const std::vector<ReportFile>& files, bool english);
+}  // namespace report

@@ -1,0 +1,121 @@
+// A report's files: written whole under names that never replace a file, or
+// not at all, with the reason in plain words.
+#include "report/ReportFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// A fresh folder that anyone may read, removed with its contents.
+struct Folder
+{
+    Folder()
+    {
+        char pattern[] = "/tmp/velmora-report-files-XXXXXX";
+        path = juce::File (::mkdtemp (pattern));
+        ::chmod (pattern, 0755);
+    }
+
+    ~Folder()
+    {
+        ::chmod (path.getFullPathName().toRawUTF8(), 0755);
+        path.deleteRecursively();
+    }
+
+    juce::StringArray names() const
+    {
+        juce::StringArray names;  // hidden ones too
+        for (const auto& f : path.findChildFiles (juce::File::findFilesAndDirectories, false))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    juce::File path;
+};
+
+std::vector<report::ReportFile> filesOf (const char* text)
+{
+    return { { "png", juce::MemoryBlock (text, 3) }, { "json", juce::MemoryBlock (text, std::strlen (text)) }, { "csv", juce::MemoryBlock ("a,b\n", 4) } };
+}
+
+// Runs `write` as a user other than root when the tests run as root, whom
+// a folder's mode does not stop (nor the folder removed: root's own case).
+template <typename Write>
+report::WrittenReport asOrdinaryUser (Write write)
+{
+    const auto root = ::geteuid() == 0;
+    if (root && ::seteuid (65534) != 0)
+        ADD_FAILURE() << "cannot become an ordinary user";
+    auto written = write();
+    if (root && ::seteuid (0) != 0)
+        ADD_FAILURE() << "cannot become root again";
+    return written;
+}
+
+TEST (ReportFiles, WritesEveryFileWholeAndNeverOverAnEarlierOne)
+{
+    const Folder folder;
+    const auto first = report::writeReportFiles (folder.path, "velmora-report-x", filesOf ("first"), true);
+    ASSERT_EQ (first.error, "");
+    ASSERT_EQ (first.files.size(), 3u);
+    EXPECT_EQ (first.files[1].getFileName(), "velmora-report-x.json");
+    EXPECT_EQ (first.files[1].loadFileAsString(), "first");
+
+    // A name taken by anything, for one of the three files only, moves all three on.
+    folder.path.getChildFile ("velmora-report-x-2.csv").replaceWithText ("someone's");
+    const auto second = report::writeReportFiles (folder.path, "velmora-report-x", filesOf ("second"), true);
+    ASSERT_EQ (second.error, "");
+    EXPECT_EQ (second.files[0].getFileName(), "velmora-report-x-3.png");
+    EXPECT_EQ (second.files[1].loadFileAsString(), "second");
+    EXPECT_EQ (first.files[1].loadFileAsString(), "first");
+    EXPECT_EQ (folder.path.getChildFile ("velmora-report-x-2.csv").loadFileAsString(), "someone's");
+    EXPECT_EQ (folder.names().joinIntoString (" "),
+               "velmora-report-x-2.csv velmora-report-x-3.csv velmora-report-x-3.json velmora-report-x-3.png velmora-report-x.csv "
+               "velmora-report-x.json velmora-report-x.png")
+        << "nothing left aside";
+}
+
+// A read-only folder, a folder removed after it was chosen: nothing is
+// written, nothing is left, and the reason is said in the report's language.
+TEST (ReportFiles, AFolderThatCannotTakeTheReportGetsNoFileAndAReason)
+{
+    struct Case
+    {
+        const char* what;
+        bool english;
+        const char* says;
+    };
+
+    for (const auto& c : { Case { "read-only", true, "cannot be written to" }, Case { "read-only", false, "no admite escritura" },
+                           Case { "removed", true, "no longer exists" }, Case { "removed", false, "ya no existe" } })
+    {
+        const Folder parent;
+        const auto folder = parent.path.getChildFile ("reports");
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        const auto readOnly = juce::String (c.what) == "read-only";
+
+        if (readOnly)
+            ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
+        else
+            folder.deleteRecursively();
+
+        const auto write = [&] { return report::writeReportFiles (folder, "velmora-report-x", filesOf ("text"), c.english); };
+        const auto written = readOnly ? asOrdinaryUser (write) : write();
+        EXPECT_TRUE (written.files.empty()) << c.what;
+        EXPECT_TRUE (written.error.contains (juce::String::fromUTF8 (c.says))) << c.what << ": " << written.error;
+        EXPECT_TRUE (written.error.contains (folder.getFullPathName())) << written.error;
+        EXPECT_EQ (folder.isDirectory(), readOnly) << c.what << ": the folder is not made again";
+
+        if (readOnly)
+        {
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "nothing left in the folder";
+        }
+    }
+}
+}  // namespace
