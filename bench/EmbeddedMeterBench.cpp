@@ -4,8 +4,13 @@
 // still face was kept (a fresh image and dial, the whole face drawn); the first request
 // after a change, which draws the still face; the dial face alone at the
 // size the layout gives it; and the peer, a fresh image of the bitmap's size
-// filled and copied out.
+// filled and copied out. And the LV2 inline display's render of a mixer
+// strip (120 × 60 device pixels, and 240 × 120 as at 200 %), the same
+// miniature for Ardour, which must cost no more than REAPER's request; and
+// a host block with and without the check that ends the LV2 run(), which
+// must not show beside the engine's cost.
 #include "display/Dial.h"
+#include "lv2/InlineDisplay.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reaper/EmbeddedMeter.h"
 #include "reaper/ReaperEmbed.h"
@@ -78,6 +83,61 @@ void BM_DirectPaint400x160AtScale2 (benchmark::State& state) { paintRequests (st
 void BM_FirstPaintAfterChange200x80 (benchmark::State& state) { paintRequests (state, 200, 80, 0, Painting::firstAfterChange); }
 void BM_FirstPaintAfterChange400x160AtScale2 (benchmark::State& state) { paintRequests (state, 400, 160, 512, Painting::firstAfterChange); }
 
+/** The inline display's render, with the same moving levels as paintRequests. */
+void stripRenders (benchmark::State& state, std::uint32_t w, std::uint32_t h)
+{
+    VelmoraAudioProcessor processor;
+    processor.parameters.getParameter ("hold")->setValueNotifyingHost (1.0f);
+    InlineDisplay display (processor, nullptr);
+    double phase = 0.0;
+
+    for (auto _ : state)
+    {
+        phase = phase > 0.9 ? 0.0 : phase + 0.013;
+        processor.channels[0].vu = (float) (0.1 * phase);
+        processor.channels[1].vu = (float) (0.08 * phase);
+        processor.channels[0].truePeak[readerEmbedded] = (float) phase;
+        benchmark::DoNotOptimize (display.render (w, h));
+    }
+}
+
+void BM_InlineDisplayRender120x60 (benchmark::State& state) { stripRenders (state, 120, 60); }
+void BM_InlineDisplayRender240x120 (benchmark::State& state) { stripRenders (state, 240, 120); }
+void BM_PaintRequest120x60 (benchmark::State& state) { paintRequests (state, 120, 60, 0); }
+void BM_PaintRequest240x120AtScale2 (benchmark::State& state) { paintRequests (state, 240, 120, 512); }
+
+/** A stereo host block of 512 samples through processBlock, with the inline
+    display's check after it (as the LV2 wrapper's run() ends) or without. */
+void hostBlocks (benchmark::State& state, bool checkAfterRun)
+{
+    constexpr int kBlock = 512;
+    VelmoraAudioProcessor processor;
+    processor.prepareToPlay (48000.0, kBlock);
+    int requests = 0;
+    const lv2inline::QueueDraw feature { &requests, [] (void* h) { ++*static_cast<int*> (h); } };
+    InlineDisplay display (processor, &feature);
+
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+    double gain = 0.1;
+
+    for (auto _ : state)
+    {
+        gain = gain > 0.9 ? 0.1 : gain * 1.01;  // a level that moves, so that requests are due
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlock; ++i)
+                buffer.setSample (c, i, (float) (gain * (random.nextFloat() - 0.5f)));
+        processor.processBlock (buffer, midi);
+        if (checkAfterRun)
+            display.afterRun (kBlock);
+    }
+    benchmark::DoNotOptimize (requests);
+}
+
+void BM_HostBlock512 (benchmark::State& state) { hostBlocks (state, false); }
+void BM_HostBlock512WithInlineDisplayCheck (benchmark::State& state) { hostBlocks (state, true); }
+
 void BM_MiniDialAlone200x80Layout (benchmark::State& state)
 {
     const auto area = embeddedLayout (200, 80).dial;
@@ -123,6 +183,12 @@ BENCHMARK (BM_FirstPaintAfterChange200x80)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PaintRequest400x160AtScale2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_DirectPaint400x160AtScale2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FirstPaintAfterChange400x160AtScale2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PaintRequest120x60)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_InlineDisplayRender120x60)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PaintRequest240x120AtScale2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_InlineDisplayRender240x120)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_HostBlock512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_HostBlock512WithInlineDisplayCheck)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_MiniDialAlone200x80Layout)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PeerFreshImageFilledAndCopied200x80)->Unit (benchmark::kMicrosecond);
 }  // namespace

@@ -25,7 +25,8 @@ if(JUCE_DIR_UNPACKED)
     set(VELMORA_JUCE_PATCHED ON)
 else()
     find_package(JUCE 8 CONFIG REQUIRED)
-    # The host-side state guard is a patch of ours; a system JUCE does not carry it.
+    # The project's patches (fixes, and the LV2 wrapper's way in for the inline
+    # display) are not in a system JUCE: CheckJucePatches refuses one without them.
     include("${CMAKE_CURRENT_LIST_DIR}/CheckJucePatches.cmake" OPTIONAL)
 endif()
 

@@ -2,7 +2,9 @@
 # Checks that includes between the source folders point down only. Every
 # folder of source/ has its place in the layers, from the top:
 #
-#   plugin < editor, reaper      analyse     the products: the plug-in
+#   reaper, lv2
+#       miniature
+#   plugin < editor              analyse     the products: the plug-in
 #        \                       /           and velmora-analyse
 #           reading      report
 #          dsp   look < display
@@ -13,8 +15,11 @@
 # the framework: shared/LoudnessNoValue.h), look and display from shared
 # (display also from look), reading and report (a loudness report's
 # figures, picture and files, for both products) from those four, the
-# plug-in's folders and analyse from every layer below them; editor and reaper also from
-# plugin. The two products never include each other. The processor's own
+# plug-in's folders and analyse from every layer below them; editor and the
+# miniature meter that hosts draw in their panels (miniature) also from
+# plugin, and the hosts' own ends of it, REAPER's (reaper) and the LV2
+# inline display's (lv2), from miniature too. The two products never
+# include each other. The processor's own
 # VelmoraAudioProcessor.cpp may include the editor and the REAPER
 # extension, to create them.
 set -euo pipefail
@@ -30,7 +35,9 @@ declare -A allowed=(
     [report]="dsp shared look display"
     [plugin]="dsp shared look display reading report"
     [editor]="dsp shared look display reading report plugin"
-    [reaper]="dsp shared look display reading report plugin"
+    [miniature]="dsp shared look display reading report plugin"
+    [reaper]="dsp shared look display reading report plugin miniature"
+    [lv2]="dsp shared look display reading report plugin miniature"
     [analyse]="dsp shared look display reading report"
 )
 

@@ -32,10 +32,11 @@ version=$(. "$root/build/package/debian/package.env" && echo "$VELMORA_VERSION")
 # hangs Ardour); it skips (77) only where Ardour is missing.
 "$root/tests/host/ardour-test.sh" "$root/build/package/source/Velmora_artefacts/Release/VST3/Velmora.vst3" || [ $? -eq 77 ]
 
-# The threading tests again under ThreadSanitizer, and jalv running the LV2
+# The threading tests again under ThreadSanitizer (the LV2 inline display's
+# among them), and jalv running the LV2
 # bundle (its 4-byte aligned event buffers stop the sanitised build above):
 # only their own targets are built.
-"$root/tools/build.sh" tsan --target velmora_thread_tests velmora_stress_tests Velmora_LV2
+"$root/tools/build.sh" tsan --target velmora_thread_tests velmora_stress_tests velmora_inlinedisplaythreadtests Velmora_LV2
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure --timeout 900 --parallel 2 -L 'threads|jalv'
 
 # The libFuzzer targets, each for a bounded time, in a clang build of their own.

@@ -2,6 +2,10 @@
 
 #include "shared/Settings.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace
 {
 juce::Colour rgb (juce::uint32 hex) { return juce::Colour (0xff000000 | hex); }
@@ -30,6 +34,18 @@ namespace
 CachedSetting currentTheme { "theme" };  // 1 light, 0 dark
 
 int darkByDefault() { return 0; }
+
+// The flags of followThemeSwitches, added and removed on any thread but the
+// audio thread.
+std::mutex followersLock;
+std::vector<std::atomic<bool>*> followers;
+
+void raiseFollowers()
+{
+    const std::scoped_lock lock (followersLock);
+    for (auto* changed : followers)
+        changed->store (true);
+}
 }  // namespace
 
 bool lightTheme()
@@ -40,11 +56,25 @@ bool lightTheme()
 void setLightTheme (bool light)
 {
     currentTheme.set (light);
+    raiseFollowers();
 }
 
 void setLightThemeForThisProcess (bool light)
 {
     currentTheme.setForThisProcess (light);
+    raiseFollowers();
+}
+
+void followThemeSwitches (std::atomic<bool>& changed)
+{
+    const std::scoped_lock lock (followersLock);
+    followers.push_back (&changed);
+}
+
+void unfollowThemeSwitches (std::atomic<bool>& changed)
+{
+    const std::scoped_lock lock (followersLock);
+    followers.erase (std::remove (followers.begin(), followers.end(), &changed), followers.end());
 }
 
 const Palette& palette()

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
+
 namespace ui
 {
 
@@ -36,6 +38,13 @@ void setLightTheme (bool light);
 /** Switches the theme of the whole process without reading or writing the
     settings file: for programs and tests that only paint. */
 void setLightThemeForThisProcess (bool light);
+
+/** Flags that every switch of the theme raises (stores true): pictures that
+    are drawn only when a host asks must ask again when the colours change. A
+    flag is raised until it is unfollowed; neither call is for the audio
+    thread. */
+void followThemeSwitches (std::atomic<bool>& changed);
+void unfollowThemeSwitches (std::atomic<bool>& changed);
 
 /** kLight in the light theme, kDark otherwise. */
 const Palette& palette();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EmbeddedViewState.h"
+#include "miniature/EmbeddedViewState.h"
 #include "ReaperInterfaces.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

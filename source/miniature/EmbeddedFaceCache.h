@@ -9,7 +9,7 @@
     needles and the readout's caption, in device pixels) for the few bitmap sizes in use, each with a
     canvas of its size that paints reuse. The least recently used face is
     replaced when a fourth size comes, so sizes that change at every paint
-    keep memory bounded. Touched only by REAPER's user-interface thread. */
+    keep memory bounded. Touched only by the thread that draws the miniature. */
 class EmbeddedFaceCache
 {
 public:

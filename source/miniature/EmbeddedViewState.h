@@ -6,11 +6,11 @@
 
 #include <memory>
 
-/** What the miniature meter inside REAPER's panels keeps between two paint
-    requests: its view of the readings (needles, ghosts and held true peaks
+/** What the miniature meter (in REAPER's panels, in the LV2 inline display)
+    keeps between two paint requests: its view of the readings (needles, ghosts and held true peaks
     of L, R and M, the settings they were last reset for, the time of the
     last paint), the still pictures of the face, and the dial it paints with.
-    Touched only by REAPER's UI thread. */
+    Touched only by the thread the host asks for paints on. */
 struct EmbeddedViewState
 {
     // A paint after a pause moves the ghosts' spring by at most 0.2 s; the

@@ -1,0 +1,132 @@
+#include "InlineDisplay.h"
+
+#include "look/Palette.h"
+#include "plugin/VelmoraAudioProcessor.h"
+#include "reading/MeterView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr int kLargestSide = 1000;  // device pixels, as REAPER's panels allow
+
+// After the last change of the picture, how long a ghost may still fall by
+// itself once its hold is over.
+constexpr double kGhostFallSeconds = 1.0;
+
+// A tenth of a degree of the dial's arc: a needle that moves less draws the
+// same pixels at a strip's size (a needle's last creeping, a tone's ripple).
+constexpr double kVisibleFraction = 0.001;
+
+/** Whether two pictures differ in anything the strip shows visibly. */
+bool visiblyDifferent (const EmbeddedPicture& a, const EmbeddedPicture& b)
+{
+    const auto moved = [] (double x, double y) { return std::abs (x - y) > kVisibleFraction; };
+    const auto& n = a.needles;
+    const auto& m = b.needles;
+    return a.scale != b.scale || a.targetMark != b.targetMark || a.bandFrom != b.bandFrom || a.bandTo != b.bandTo
+        || a.caption != b.caption || a.value != b.value || a.colour != b.colour || n.showNeedle != m.showNeedle
+        || n.showGhost != m.showGhost || n.showMomentary != m.showMomentary || n.showIntegrated != m.showIntegrated
+        || moved (n.needle, m.needle) || moved (n.ghost, m.ghost) || moved (n.momentary, m.momentary)
+        || moved (n.integrated, m.integrated);
+}
+
+double secondsNow()
+{
+    return juce::Time::getMillisecondCounterHiRes() / 1000.0;
+}
+
+RedrawCheck::Readings publishedReadings (const VelmoraAudioProcessor& processor) noexcept
+{
+    RedrawCheck::Readings readings;
+    for (size_t c = 0; c < processor.channels.size(); ++c)
+    {
+        const auto& channel = processor.channels[c];
+        readings.levels[3 * c] = channel.vu.load();
+        readings.levels[3 * c + 1] = channel.ppmTypeI.load();
+        readings.levels[3 * c + 2] = channel.ppmTypeII.load();
+    }
+    readings.loudness = { processor.momentary.load(), processor.shortTerm.load(), processor.integrated.load() };
+    return readings;
+}
+
+/** The image's rows into 32-bit words, `width` per row. */
+void copyRows (const juce::Image& image, std::vector<std::uint32_t>& pixels)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    const auto w = (size_t) image.getWidth();
+    for (int r = 0; r < image.getHeight(); ++r)
+        std::memcpy (pixels.data() + (size_t) r * w, data.getLinePointer (r), w * 4);
+}
+}  // namespace
+
+InlineDisplay::InlineDisplay (VelmoraAudioProcessor& p, const lv2inline::QueueDraw* feature)
+    : processor (p),
+      queueDraw (feature != nullptr ? *feature : lv2inline::QueueDraw {}),
+      redrawCheck (p.getSampleRate() > 0 ? p.getSampleRate() : 48000.0)
+{
+    ui::followThemeSwitches (pictureChanged);
+    for (auto* parameter : processor.getParameters())
+        parameter->addListener (this);
+}
+
+InlineDisplay::~InlineDisplay()
+{
+    for (auto* parameter : processor.getParameters())
+        parameter->removeListener (this);
+    ui::unfollowThemeSwitches (pictureChanged);
+}
+
+juce::Rectangle<int> InlineDisplay::sizeFor (std::uint32_t width, std::uint32_t maxHeight) noexcept
+{
+    const auto w = (int) std::min<std::uint32_t> (width, kLargestSide);
+    const auto h = std::min ((w + 1) / 2, (int) std::min<std::uint32_t> (maxHeight, kLargestSide));
+    return w > 0 && h > 0 ? juce::Rectangle<int> (w, h) : juce::Rectangle<int>();
+}
+
+lv2inline::ImageSurface* InlineDisplay::render (std::uint32_t width, std::uint32_t maxHeight)
+{
+    const auto size = sizeFor (width, maxHeight);
+    if (size.isEmpty())
+        return nullptr;
+
+    // The host gives device pixels and no scale: one device pixel per logical pixel.
+    const auto now = secondsNow();
+    const auto drawn = drawMiniature (processor, view, size.getWidth(), size.getHeight(), 1.0f, now);
+
+    pixels.resize ((size_t) size.getWidth() * (size_t) size.getHeight());
+    copyRows (drawn.image, pixels);
+    surface = { reinterpret_cast<unsigned char*> (pixels.data()), size.getWidth(), size.getHeight(), size.getWidth() * 4 };
+
+    followMotion (drawn.picture, now);
+    return &surface;
+}
+
+void InlineDisplay::followMotion (const EmbeddedPicture& shown, double now)
+{
+    if (visiblyDifferent (shown, lastShown))
+    {
+        lastShown = shown;
+        const auto hold = view.meter.key().hold;
+        movingUntil = now + std::max (holdSeconds (hold), truePeakHoldSeconds (hold)) + kGhostFallSeconds;
+    }
+
+    if (now < movingUntil)
+        pictureChanged.store (true);
+}
+
+void InlineDisplay::afterRun (std::uint32_t numSamples)
+{
+    if (queueDraw.queueDraw == nullptr)
+        return;
+
+    if (redrawCheck.afterBlock (publishedReadings (processor), pictureChanged, numSamples))
+        queueDraw.queueDraw (queueDraw.handle);
+}
+
+void InlineDisplay::parameterValueChanged (int, float)
+{
+    pictureChanged.store (true);
+}
