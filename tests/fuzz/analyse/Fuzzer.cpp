@@ -53,7 +53,7 @@ void checkMeasured (const report::Measurement& m)
 }
 
 // Every output form, as the program writes them.
-void report (const report::Measurement& m, const report::Verdict& verdict)
+void writeEveryFormat (const report::Measurement& m, const report::Verdict& verdict)
 {
     for (const auto format : { report::OutputFormat::table, report::OutputFormat::json, report::OutputFormat::csv })
     {
@@ -92,11 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! m.measured())
     {
         VELMORA_FUZZ_REQUIRE (m.error.find ('\n') == std::string::npos, "a reason of more than one line");
-        report (m, {});
+        writeEveryFormat (m, {});
         return 0;
     }
 
     checkMeasured (m);
-    report (m, report::judge (m, {}));
+    writeEveryFormat (m, report::judge (m, {}));
     return 0;
 }
