@@ -15,10 +15,11 @@ bool isAmbisonic (int type)
         || (type >= juce::AudioChannelSet::ambisonicACN36 && type <= juce::AudioChannelSet::ambisonicACN63);
 }
 
-// The framework's "surround" pair (5.1's, quad's) and its "surround rear"
-// pair are both behind the listener: the rule makes them the surround pair
-// where the bus has no side pair and the back pair where it has one (7.1's
-// "surround side" channels).
+// The framework's "surround" pair (5.1's, quad's, VST3's Ls Rs) is the
+// layout's surround pair: at about 110 degrees, or behind the sides where the
+// bus has a side pair (its "surround side" channels). Its "surround rear" pair
+// (7.1's back pair, VST3's Lcs Rcs behind Ls Rs) is always behind the
+// listener, whatever else the bus holds.
 std::optional<Speaker> speakerOf (Type type)
 {
     using S = juce::AudioChannelSet;
@@ -36,10 +37,10 @@ std::optional<Speaker> speakerOf (Type type)
         case S::centre: return Speaker::centre;
         case S::LFE:
         case S::LFE2: return Speaker::lfe;
-        case S::leftSurround:
-        case S::leftSurroundRear: return Speaker::rearLeft;
-        case S::rightSurround:
-        case S::rightSurroundRear: return Speaker::rearRight;
+        case S::leftSurround: return Speaker::rearLeft;
+        case S::rightSurround: return Speaker::rearRight;
+        case S::leftSurroundRear: return Speaker::backLeft;
+        case S::rightSurroundRear: return Speaker::backRight;
         case S::leftSurroundSide: return Speaker::sideLeft;
         case S::rightSurroundSide: return Speaker::sideRight;
         case S::centreSurround: return Speaker::rearCentre;
