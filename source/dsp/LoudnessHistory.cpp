@@ -11,9 +11,7 @@ constexpr auto generationOf = GenerationCount::generationOf;
 
 void LoudnessHistory::prepare()
 {
-    if (slots == nullptr)
-        slots = std::make_unique<Slot[]> ((size_t) kSlots);
-
+    slots.allocateOnce ((size_t) kSlots);
     clear();
 }
 
@@ -24,22 +22,24 @@ void LoudnessHistory::clear() noexcept
 
 void LoudnessHistory::append (Entry entry) noexcept
 {
-    if (slots == nullptr)
+    auto* const ring = slots.get();
+
+    if (ring == nullptr)
         return;
 
     // Release stores: a reader that sees any of them also sees the count
     // that says this slot is being written.
     const auto word = count.load (std::memory_order_relaxed);
-    slots[writtenOf (word) % kSlots].store (entry);
+    ring[writtenOf (word) % kSlots].store (entry);
     count.countOneMore (word);
 }
 
-void LoudnessHistory::copyEntries (std::uint64_t from, std::uint64_t to, std::vector<Entry>& out) const
+void LoudnessHistory::copyEntries (const Slot* ring, std::uint64_t from, std::uint64_t to, std::vector<Entry>& out)
 {
     out.reserve (out.size() + (size_t) (to - from));
 
     for (auto i = from; i < to; ++i)
-        out.push_back (slots[i % kSlots].load());
+        out.push_back (ring[i % kSlots].load());
 }
 
 bool LoudnessHistory::readSince (Cursor& cursor, std::vector<Entry>& out) const
@@ -47,6 +47,10 @@ bool LoudnessHistory::readSince (Cursor& cursor, std::vector<Entry>& out) const
     for (;;)
     {
         const auto before = count.load (std::memory_order_acquire);
+        // Loaded after the count: an entry counted there was appended after
+        // prepare published the ring, so the ring is there whenever anything
+        // is to be copied (before the first prepare nothing is).
+        const auto* const ring = slots.get();
         const auto written = writtenOf (before);
         const auto oldest = written > (std::uint64_t) kCapacity ? written - kCapacity : 0;
         const auto read = writtenOf (cursor.position);
@@ -57,7 +61,7 @@ bool LoudnessHistory::readSince (Cursor& cursor, std::vector<Entry>& out) const
 
         const auto start = out.size();
         const auto from = goesOn ? read : oldest;
-        copyEntries (from, written, out);
+        copyEntries (ring, from, written, out);
 
         const auto after = count.load (std::memory_order_relaxed);
 

@@ -2,9 +2,9 @@
 
 #include "GenerationCount.h"
 #include "LoudnessEntry.h"
+#include "PublishedArray.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // The loudness of the last hour and more, one entry per 100 ms update, for
@@ -31,8 +31,9 @@ public:
     // The entries a reader can always get: 68 minutes.
     static constexpr int kCapacity = 40960;
 
-    // Allocates the ring (once: readers may hold on to it) and clears it.
-    // Not on the audio thread.
+    // Allocates the ring (once: readers may hold on to it, and may be
+    // reading while the first prepare publishes it) and clears it. Not on
+    // the audio thread.
     void prepare();
 
     // Forgets every entry: readers start again. Audio thread.
@@ -63,9 +64,9 @@ private:
     // kSlots. The slot beyond kCapacity is the one the writer may be
     // storing into while readers copy the last kCapacity entries.
     static constexpr int kSlots = kCapacity + 1;
-    void copyEntries (std::uint64_t from, std::uint64_t to, std::vector<Entry>& out) const;
+    static void copyEntries (const Slot* ring, std::uint64_t from, std::uint64_t to, std::vector<Entry>& out);
 
-    std::unique_ptr<Slot[]> slots;
+    PublishedArray<Slot> slots;
     GenerationCount count;  // a new cursor, of generation 0, always starts again
 
 public:

@@ -11,9 +11,7 @@ constexpr auto generationOf = GenerationCount::generationOf;
 
 void ProgrammeTrack::prepare()
 {
-    if (entries == nullptr)
-        entries = std::make_unique<AtomicLoudnessEntry[]> ((size_t) kSeconds);
-
+    entries.allocateOnce ((size_t) kSeconds);
     clear();
 }
 
@@ -24,7 +22,9 @@ void ProgrammeTrack::clear() noexcept
 
 void ProgrammeTrack::append (Entry entry) noexcept
 {
-    if (entries == nullptr)
+    auto* const stored = entries.get();
+
+    if (stored == nullptr)
         return;
 
     const auto word = count.load (std::memory_order_relaxed);
@@ -32,7 +32,7 @@ void ProgrammeTrack::append (Entry entry) noexcept
     if (writtenOf (word) >= (std::uint64_t) kSeconds)
         return;
 
-    entries[writtenOf (word)].store (entry);
+    stored[writtenOf (word)].store (entry);
     count.countOneMore (word);
 }
 
@@ -72,15 +72,19 @@ bool ProgrammeTrack::copy (std::vector<Entry>& out, bool& full) const
     out.clear();
     full = false;
 
-    if (entries == nullptr)
+    const auto before = count.load (std::memory_order_acquire);
+    // Loaded after the count, as the history's ring is: an entry counted
+    // there was appended after prepare published the entries.
+    const auto* const stored = entries.get();
+
+    if (stored == nullptr)
         return true;
 
-    const auto before = count.load (std::memory_order_acquire);
     const auto written = writtenOf (before);
     out.reserve ((size_t) written);
 
     for (std::uint64_t i = 0; i < written; ++i)
-        out.push_back (entries[i].load());
+        out.push_back (stored[i].load());
 
     if (generationOf (count.load (std::memory_order_relaxed)) != generationOf (before))
     {

@@ -2,10 +2,10 @@
 
 #include "GenerationCount.h"
 #include "LoudnessEntry.h"
+#include "PublishedArray.h"
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // The programme since the last restart, one entry per second, for a report
@@ -22,7 +22,8 @@ public:
 
     static constexpr int kSeconds = 24 * 60 * 60;
 
-    // Allocates the entries (once) and clears them. Not on the audio thread.
+    // Allocates the entries (once: readers may be copying while the first
+    // prepare publishes them) and clears them. Not on the audio thread.
     void prepare();
 
     // Forgets the programme. Audio thread. The restart calls this before any
@@ -51,7 +52,7 @@ public:
 private:
     // The entries never move once allocated, and are never overwritten
     // within a generation: the track stops when full rather than wrapping.
-    std::unique_ptr<AtomicLoudnessEntry[]> entries;
+    PublishedArray<AtomicLoudnessEntry> entries;
     GenerationCount count;
 
     // The frames counted, with the generation they were counted in, in one

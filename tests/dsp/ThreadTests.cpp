@@ -383,6 +383,59 @@ TEST (Threads, ProcessorHistoryReadsAsItIsWritten)
     }
 }
 
+// A reader of the processor's history and track on a thread of its own from
+// before the first prepare (the standalone program's window opens before the
+// device starts; some hosts prepare on another thread than the one that
+// paints), while the host prepares for the first time and plays. The reader
+// signals that it reads without ordering the prepare after its reads (a
+// relaxed count), as nothing orders a host's threads. Its last read, after
+// the last block, holds what a new reader gets.
+TEST (Threads, ReadersMeetTheFirstPrepare)
+{
+    VelmoraAudioProcessor p;
+    std::atomic<bool> done { false };
+    std::atomic<long> reads { 0 };
+    std::vector<LoudnessHistory::Entry> picture, trackCopy;
+
+    std::thread reader ([&] {
+        LoudnessHistory::Cursor cursor;
+        auto full = false;
+
+        takeUntil (done, true, [&] {
+            p.loudnessHistory().readSince (cursor, picture);
+            while (! p.programmeTrack().copy (trackCopy, full))  // a clear came during the copy
+                std::this_thread::yield();
+            reads.fetch_add (1, std::memory_order_relaxed);
+        });
+    });
+
+    while (reads.load (std::memory_order_relaxed) < 10)
+        std::this_thread::yield();
+
+    harness::prepare (p, 2, 48000.0, 480);
+    const auto noise = signals::noise (48000, 5u);
+    harness::play (p, noise, noise, 480);
+    harness::play (p, noise, noise, 480);
+
+    done = true;
+    reader.join();
+
+    LoudnessHistory::Cursor fresh;
+    std::vector<LoudnessHistory::Entry> everything, wholeTrack;
+    auto full = false;
+    p.loudnessHistory().readSince (fresh, everything);
+    ASSERT_TRUE (p.programmeTrack().copy (wholeTrack, full));
+    EXPECT_EQ (everything.size(), 20u);
+    EXPECT_EQ (wholeTrack.size(), 2u);
+    ASSERT_EQ (picture.size(), everything.size());
+    ASSERT_EQ (trackCopy.size(), wholeTrack.size());
+
+    for (size_t k = 0; k < picture.size(); ++k)
+        EXPECT_EQ (picture[k].momentary, everything[k].momentary) << k;
+    for (size_t k = 0; k < trackCopy.size(); ++k)
+        EXPECT_EQ (trackCopy[k].shortTerm, wholeTrack[k].shortTerm) << k;
+}
+
 // Entry i of run r of a track's writer names both in every field (exactly,
 // below 2^24).
 ProgrammeTrack::Entry trackEntry (int run, int i)
