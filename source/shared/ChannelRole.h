@@ -15,7 +15,7 @@ enum class ChannelRole : int
     lfe,
     leftSurround,  // the surround pair: the sides, or the rear pair of a layout without sides
     rightSurround,
-    leftBack,  // the rear pair behind the sides
+    leftBack,  // the pair behind the surround pair: the rears beside sides, or a back pair of its own
     rightBack,
     other,  // a named loudspeaker with no role of its own here (weighs 1.0)
     backCentre,
