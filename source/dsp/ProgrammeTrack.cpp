@@ -1,5 +1,7 @@
 #include "ProgrammeTrack.h"
 
+#include "LoudnessUnits.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -12,13 +14,28 @@ constexpr auto generationOf = GenerationCount::generationOf;
 void ProgrammeTrack::prepare()
 {
     if (entries == nullptr)
-        entries = std::make_unique<AtomicLoudnessEntry[]> ((size_t) kSeconds);
+        entries = std::make_unique<AtomicLoudnessEntry[]> ((size_t) kSeconds + 1);
 
     clear();
 }
 
+namespace
+{
+constexpr auto kNoLoudness = (float) loudnessUnits::kNoValue;
+constexpr LoudnessEntry kNothingYet { kNoLoudness, kNoLoudness, 0.0f };
+
+bool hasValue (const LoudnessEntry& e) noexcept
+{
+    return e.momentary != kNoLoudness || e.shortTerm != kNoLoudness || e.truePeak > 0.0f;
+}
+}  // namespace
+
+// The second under way starts with no value before readers count to it.
 void ProgrammeTrack::clear() noexcept
 {
+    if (entries != nullptr)
+        entries[0].store (kNothingYet);
+
     count.clear();
 }
 
@@ -33,7 +50,19 @@ void ProgrammeTrack::append (Entry entry) noexcept
         return;
 
     entries[writtenOf (word)].store (entry);
+    entries[writtenOf (word) + 1].store (kNothingYet);
     count.countOneMore (word);
+}
+
+void ProgrammeTrack::setUnfinished (Entry entry) noexcept
+{
+    if (entries == nullptr)
+        return;
+
+    const auto written = writtenOf (count.load (std::memory_order_relaxed));
+
+    if (written < (std::uint64_t) kSeconds)
+        entries[written].store (entry);
 }
 
 // Frames of an older generation are those of the programme before the
@@ -67,10 +96,13 @@ std::uint64_t ProgrammeTrack::restartCount() const noexcept
 // Entries below the count are whole and stay so until a clear: a reader
 // that loaded any part of one written after a clear then loads a count of
 // the new generation.
-bool ProgrammeTrack::copy (std::vector<Entry>& out, bool& full) const
+bool ProgrammeTrack::copy (std::vector<Entry>& out, bool& full, std::optional<Entry>* unfinished) const
 {
     out.clear();
     full = false;
+
+    if (unfinished != nullptr)
+        unfinished->reset();
 
     if (entries == nullptr)
         return true;
@@ -81,6 +113,14 @@ bool ProgrammeTrack::copy (std::vector<Entry>& out, bool& full) const
 
     for (std::uint64_t i = 0; i < written; ++i)
         out.push_back (entries[i].load());
+
+    // The slot after the count is the second under way, or, if it ended
+    // meanwhile, that second whole: never a later one, which goes beyond it.
+    if (unfinished != nullptr)
+    {
+        const auto second = entries[written].load();
+        *unfinished = written < (std::uint64_t) kSeconds && hasValue (second) ? std::optional<Entry> (second) : std::nullopt;
+    }
 
     if (generationOf (count.load (std::memory_order_relaxed)) != generationOf (before))
     {
