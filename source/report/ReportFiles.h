@@ -23,9 +23,11 @@ struct WrittenReport
 
 // Writes a report's files into `folder` as <stem>.<extension> each, or
 // <stem>-2.<extension> and on when any of those names is taken: a report
-// never replaces a file. Each file is written aside under a hidden name,
-// flushed to the disk, then linked under its name (a link never replaces a
-// file either); on any failure the files already linked are removed again,
+// never replaces a file. Each file is written aside under a hidden name (made
+// as any new file, the user's umask deciding who else may read it), flushed
+// to the disk, then linked under its name (a link never replaces a
+// file either; where the file system has no links, it is renamed there by a
+// rename that does not replace either); on any failure the files already linked are removed again,
 // so no partial report is left under a report's name. Any thread but the
 // audio thread.
 WrittenReport writeReportFiles (const juce::File& folder, const juce::String& stem, const std::vector<ReportFile>& files, bool english);

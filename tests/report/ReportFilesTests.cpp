@@ -4,10 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <utility>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace
+{
+std::atomic<bool> linksNotImplemented { false };
+}
+
+// The program's own link (the system's is reached through it): while
+// `linksNotImplemented`, it answers as a FUSE file system without hard links
+// does.
+extern "C" int link (const char* from, const char* to) noexcept
+{
+    if (linksNotImplemented.load())
+    {
+        errno = ENOSYS;
+        return -1;
+    }
+
+    using Link = int (*) (const char*, const char*);
+    static const auto next = reinterpret_cast<Link> (dlsym (RTLD_NEXT, "link"));
+    return next (from, to);
+}
 
 namespace
 {
@@ -117,5 +142,44 @@ TEST (ReportFiles, AFolderThatCannotTakeTheReportGetsNoFileAndAReason)
             EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "nothing left in the folder";
         }
     }
+}
+// Files are made as any new file: the user's umask says who else may read them.
+TEST (ReportFiles, FilesTakeTheModeTheUmaskGivesANewFile)
+{
+    for (const auto& [umask, mode] : { std::pair<mode_t, mode_t> { 027, 0640 }, { 002, 0664 } })
+    {
+        const Folder folder;
+        const auto before = ::umask (umask);
+        const auto written = report::writeReportFiles (folder.path, "velmora-report-x", filesOf ("text"), true);
+        ::umask (before);
+        ASSERT_EQ (written.error, "");
+
+        for (const auto& file : written.files)
+        {
+            struct stat status = {};
+            ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &status), 0);
+            EXPECT_EQ (status.st_mode & 07777, mode) << file.getFileName();
+        }
+    }
+}
+
+// Where the file system has no hard links (some FUSE mounts answer ENOSYS),
+// the files are renamed into place, still never over a file.
+TEST (ReportFiles, WhereLinksAreNotImplementedTheFilesAreRenamedIntoPlace)
+{
+    const Folder folder;
+    folder.path.getChildFile ("velmora-report-x.json").replaceWithText ("someone's");
+
+    linksNotImplemented = true;
+    const auto written = report::writeReportFiles (folder.path, "velmora-report-x", filesOf ("text"), true);
+    linksNotImplemented = false;
+
+    ASSERT_EQ (written.error, "");
+    ASSERT_EQ (written.files.size(), 3u);
+    EXPECT_EQ (written.files[1].getFileName(), "velmora-report-x-2.json");
+    EXPECT_EQ (written.files[1].loadFileAsString(), "text");
+    EXPECT_EQ (folder.path.getChildFile ("velmora-report-x.json").loadFileAsString(), "someone's");
+    EXPECT_EQ (folder.names().joinIntoString (" "), "velmora-report-x-2.csv velmora-report-x-2.json velmora-report-x-2.png velmora-report-x.json")
+        << "nothing left aside";
 }
 }  // namespace
