@@ -138,6 +138,17 @@ bool anyTaken (const juce::File& folder, const juce::String& name, const std::ve
 }
 }  // namespace
 
+juce::String makeReportFolder (const juce::File& folder, bool english)
+{
+    const auto made = makeFolder (folder);
+
+    if (made)
+        return {};
+
+    return inLanguage (english, "The report was not saved: the folder ", "El informe no se guard\xc3\xb3: no se pudo crear la carpeta ")
+        + folder.getFullPathName() + inLanguage (english, " could not be made (", " (") + made.why() + ").";
+}
+
 WrittenReport writeReportFiles (const juce::File& folder, const juce::String& stem, const std::vector<ReportFile>& files, bool english)
 {
     WrittenReport result;

@@ -21,6 +21,12 @@ struct WrittenReport
     juce::String error;
 };
 
+// Makes the folder a report goes to, and those above it, where missing.
+// Empty when it is there, or why it could not be made: in plain words in the
+// report's language, with the system's reason. Any thread but the audio
+// thread.
+juce::String makeReportFolder (const juce::File& folder, bool english);
+
 // Writes a report's files into `folder` as <stem>.<extension> each, or
 // <stem>-2.<extension> and on when any of those names is taken: a report
 // never replaces a file. Each file is written aside under a hidden name (made

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <unistd.h>
 
@@ -51,6 +53,35 @@ struct UnprivilegedWhileAlive
 
     bool dropped = false;
 };
+
+// A regular file where a folder was (or would be), while the object lives:
+// nothing can be made under it, not even by the superuser (ENOTDIR). The
+// folder comes back afterwards.
+struct FileInTheWay
+{
+    explicit FileInTheWay (const juce::File& where)
+        : folder (where), away (where.getSiblingFile (where.getFileName() + "-away"))
+    {
+        if (folder.exists())
+        {
+            EXPECT_TRUE (folder.moveFileTo (away));
+        }
+        EXPECT_TRUE (folder.replaceWithText ("in the way"));
+    }
+    ~FileInTheWay()
+    {
+        folder.deleteFile();
+        if (away.exists())
+            away.moveFileTo (folder);
+    }
+
+    juce::File folder, away;
+};
+
+juce::String systemWords (int error)
+{
+    return juce::String::fromUTF8 (std::strerror (error));
+}
 
 juce::String storedFolderText()
 {
@@ -170,6 +201,20 @@ TEST_F (ReportWindow, WriteFailuresAreShownInPlainWordsAndLeaveNoFile)
         EXPECT_EQ (c.folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*").size(), 0) << c.folder.getFullPathName();
     }
     EXPECT_FALSE (gone.exists());
+}
+
+// The default folder is made for the first report; when it cannot be, the
+// window says why, in the system's words, and nothing is written.
+TEST_F (ReportWindow, ADefaultFolderThatCannotBeMadeIsSaidWithTheSystemsReason)
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const FileInTheWay inTheWay (documents);
+    openInLoudnessMode();
+    click();
+    ASSERT_TRUE (refreshUntilWritten());
+
+    EXPECT_EQ (news(), "The report was not saved: the folder " + ui::defaultReportFolder().getFullPathName() + " could not be made (" + systemWords (ENOTDIR) + ").");
+    EXPECT_EQ (documents.loadFileAsString(), "in the way");
 }
 
 // A click writes the report's three files into the chosen folder, and the

@@ -182,4 +182,30 @@ TEST (ReportFiles, WhereLinksAreNotImplementedTheFilesAreRenamedIntoPlace)
     EXPECT_EQ (folder.names().joinIntoString (" "), "velmora-report-x-2.csv velmora-report-x-2.json velmora-report-x-2.png velmora-report-x.json")
         << "nothing left aside";
 }
+
+// The folder is made with those above it; one that cannot be made is said
+// with the system's reason, in the report's language.
+TEST (ReportFiles, TheFolderIsMadeWithThoseAboveItOrTheSystemsReasonIsSaid)
+{
+    const Folder parent;
+    const auto aFile = parent.path.getChildFile ("a-file");
+    ASSERT_TRUE (aFile.replaceWithText ("in the way"));
+    const auto notADirectory = juce::String::fromUTF8 (std::strerror (ENOTDIR));
+
+    struct Case
+    {
+        juce::File folder;
+        bool english;
+        const char* says;
+    };
+
+    for (const auto& c : { Case { parent.path.getChildFile ("one/two/Velmora"), true, "" },
+                           Case { aFile.getChildFile ("Velmora"), true, "The report was not saved: the folder {} could not be made ({why})." },
+                           Case { aFile.getChildFile ("Velmora"), false, "El informe no se guard\xc3\xb3: no se pudo crear la carpeta {} ({why})." } })
+    {
+        const auto expected = juce::String::fromUTF8 (c.says).replace ("{}", c.folder.getFullPathName()).replace ("{why}", notADirectory);
+        EXPECT_EQ (report::makeReportFolder (c.folder, c.english), expected);
+        EXPECT_EQ (c.folder.isDirectory(), expected.isEmpty()) << c.folder.getFullPathName();
+    }
+}
 }  // namespace
