@@ -217,6 +217,45 @@ TEST_F (ReportWindow, ADefaultFolderThatCannotBeMadeIsSaidWithTheSystemsReason)
     EXPECT_EQ (documents.loadFileAsString(), "in the way");
 }
 
+// A folder chosen while the settings file cannot be saved is not said to be
+// kept: the window says why, and reports go on where the file says.
+TEST_F (ReportWindow, AChoiceTheSettingsCannotKeepIsSaidSoAndReportsGoWhereTheyWent)
+{
+    const ScratchFolder kept, chosen;
+    openInLoudnessMode();
+    editor->reportControl().folderChosen (kept.folder);
+
+    const struct
+    {
+        bool english;
+        const char* news;
+    } cases[] {
+        { true, "The folder was not kept: the settings file {file} cannot be written ({why})." },
+        { false, "La carpeta no se guard\xc3\xb3: el archivo de ajustes {file} no admite escritura ({why})." },
+    };
+
+    for (const auto& c : cases)
+    {
+        ui::setLangEn (c.english);
+        juce::String shown;
+        {
+            const FileInTheWay inTheWay (settingsLocation().getParentDirectory());
+            editor->reportControl().folderChosen (chosen.folder);
+            shown = news();
+        }
+
+        const auto expected = juce::String::fromUTF8 (c.news).replace ("{file}", settingsLocation().getFullPathName()).replace ("{why}", systemWords (ENOTDIR));
+        EXPECT_EQ (shown, expected);
+        EXPECT_EQ (ui::reportFolder().getFullPathName(), kept.folder.getFullPathName());
+    }
+
+    ui::setLangEn (true);
+    click();
+    ASSERT_TRUE (refreshUntilWritten());
+    EXPECT_EQ (kept.folder.findChildFiles (juce::File::findFiles, false, "*.png").size(), 1);
+    EXPECT_EQ (chosen.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
 // A click writes the report's three files into the chosen folder, and the
 // window says where; a second report leaves the first as it was.
 TEST_F (ReportWindow, ClickWritesTheReportIntoTheChosenFolderAndSaysWhere)
