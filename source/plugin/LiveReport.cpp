@@ -183,6 +183,13 @@ juce::Image drawLiveReport (const LiveReport& live)
     return report::drawReportPicture (live.contents, ui::palette());
 }
 
+LiveReportFiles makeLiveReportFolder (const LiveReport& live, const juce::File& folder)
+{
+    LiveReportFiles result;
+    result.error = report::makeReportFolder (folder, live.contents.english);
+    return result;
+}
+
 LiveReportFiles writeLiveReport (const LiveReport& live, const juce::Image& picture, const juce::File& folder)
 {
     LiveReportFiles result;
