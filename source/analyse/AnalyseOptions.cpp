@@ -1,8 +1,8 @@
 #include "AnalyseOptions.h"
 
+#include "shared/DecimalText.h"
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace analyse
 {
@@ -11,12 +11,13 @@ namespace
 // A whole number or decimal, finite; nothing for anything else.
 bool readNumber (const std::string& text, double& value)
 {
-    if (text.empty())
+    const auto number = parseDecimal (text);
+
+    if (! number || ! std::isfinite (*number))
         return false;
 
-    char* end = nullptr;
-    value = std::strtod (text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite (value);
+    value = *number;
+    return true;
 }
 
 std::string joined (const std::vector<std::string>& names)
@@ -130,11 +131,7 @@ namespace
 // The --target lines of the help, one per target of the table.
 std::string targetLines()
 {
-    const auto number = [] (double value) {
-        char text[32];
-        std::snprintf (text, sizeof (text), "%g", value);
-        return std::string (text);
-    };
+    const auto number = shortestDecimal;
 
     std::string lines;
     const auto targets = report::namedTargets();

@@ -32,7 +32,7 @@ juce::String loudnessLabel (double lufs, const LoudnessGraph::Axes& a)
 {
     const auto value = a.labelsInLu ? lufs - a.target : lufs;
     const auto rounded = std::round (value * 10.0) / 10.0;
-    auto text = rounded == std::round (rounded) ? juce::String (juce::roundToInt (rounded)) : juce::String (rounded, 1);
+    auto text = rounded == std::round (rounded) ? juce::String (juce::roundToInt (rounded)) : decimalText (rounded, 1);
 
     if (a.labelsInLu && rounded > 0.0)
         text = "+" + text;
@@ -52,7 +52,7 @@ double timeStep (int spanMinutes)
 
 juce::String minutesLabel (double minutes)
 {
-    const auto text = minutes == std::round (minutes) ? juce::String (juce::roundToInt (minutes)) : juce::String (minutes, 2);
+    const auto text = minutes == std::round (minutes) ? juce::String (juce::roundToInt (minutes)) : decimalText (minutes, 2);
     return minutes > 0.0 ? kMinus + text : text;
 }
 

@@ -1,5 +1,7 @@
 #include "SignedText.h"
 
+#include "shared/DecimalText.h"
+
 #include <cmath>
 
 const juce::String kMinus = juce::String::fromUTF8 ("\xe2\x88\x92");
@@ -15,10 +17,15 @@ juce::String signedText (double value, bool plus)
     else if (plus && rounded > 0.0)
         prefix = "+";
 
-    return prefix + juce::String (std::abs (rounded), 1, false);
+    return prefix + juce::String (fixedDecimals (std::abs (rounded), 1));
 }
 
 juce::String withMinusSign (const juce::String& text)
 {
     return text.replace ("-", kMinus);
+}
+
+juce::String decimalText (double value, int decimals)
+{
+    return fixedDecimals (value, decimals);
 }

@@ -9,5 +9,9 @@ extern const juce::String kMinus;
     set. Anything that rounds to zero prints 0.0 without a sign. */
 juce::String signedText (double value, bool plus);
 
+/** `value` with `decimals` decimals, as every number is written (fixedDecimals):
+    "-12.5", "0.0"; the same in any locale. */
+juce::String decimalText (double value, int decimals);
+
 /** The text with every ASCII hyphen-minus replaced by kMinus. */
 juce::String withMinusSign (const juce::String& text);

@@ -453,7 +453,8 @@ float largerLoudness (float a, float b) noexcept
 }
 }  // namespace
 
-// Every tenth history entry since the restart completes a second of the track.
+// Every tenth history entry since the restart completes a second of the
+// track; the ones before it say how far the second under way has come.
 void MeterEngine::addToTrack (const LoudnessEntry& entry) noexcept
 {
     trackSecond.momentary = largerLoudness (trackSecond.momentary, entry.momentary);
@@ -461,7 +462,10 @@ void MeterEngine::addToTrack (const LoudnessEntry& entry) noexcept
     trackSecond.truePeak = std::max (trackSecond.truePeak, entry.truePeak);
 
     if (++trackSecondUpdates < LoudnessHistory::kEntriesPerSecond)
+    {
+        track.setUnfinished (trackSecond);
         return;
+    }
 
     track.append (trackSecond);
     startTrackSecond();

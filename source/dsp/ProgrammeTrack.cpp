@@ -1,5 +1,7 @@
 #include "ProgrammeTrack.h"
 
+#include "LoudnessUnits.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -11,12 +13,27 @@ constexpr auto generationOf = GenerationCount::generationOf;
 
 void ProgrammeTrack::prepare()
 {
-    entries.allocateOnce ((size_t) kSeconds);
+    entries.allocateOnce ((size_t) kSeconds + 1);
     clear();
 }
 
+namespace
+{
+constexpr auto kNoLoudness = (float) loudnessUnits::kNoValue;
+constexpr LoudnessEntry kNothingYet { kNoLoudness, kNoLoudness, 0.0f };
+
+bool hasValue (const LoudnessEntry& e) noexcept
+{
+    return e.momentary != kNoLoudness || e.shortTerm != kNoLoudness || e.truePeak > 0.0f;
+}
+}  // namespace
+
+// The second under way starts with no value before readers count to it.
 void ProgrammeTrack::clear() noexcept
 {
+    if (auto* const stored = entries.get())
+        stored[0].store (kNothingYet);
+
     count.clear();
 }
 
@@ -33,7 +50,21 @@ void ProgrammeTrack::append (Entry entry) noexcept
         return;
 
     stored[writtenOf (word)].store (entry);
+    stored[writtenOf (word) + 1].store (kNothingYet);
     count.countOneMore (word);
+}
+
+void ProgrammeTrack::setUnfinished (Entry entry) noexcept
+{
+    auto* const stored = entries.get();
+
+    if (stored == nullptr)
+        return;
+
+    const auto written = writtenOf (count.load (std::memory_order_relaxed));
+
+    if (written < (std::uint64_t) kSeconds)
+        stored[written].store (entry);
 }
 
 // Frames of an older generation are those of the programme before the
@@ -67,10 +98,13 @@ std::uint64_t ProgrammeTrack::restartCount() const noexcept
 // Entries below the count are whole and stay so until a clear: a reader
 // that loaded any part of one written after a clear then loads a count of
 // the new generation.
-bool ProgrammeTrack::copy (std::vector<Entry>& out, bool& full) const
+bool ProgrammeTrack::copy (std::vector<Entry>& out, bool& full, std::optional<Entry>* unfinished) const
 {
     out.clear();
     full = false;
+
+    if (unfinished != nullptr)
+        unfinished->reset();
 
     const auto before = count.load (std::memory_order_acquire);
     // Loaded after the count, as the history's ring is: an entry counted
@@ -85,6 +119,14 @@ bool ProgrammeTrack::copy (std::vector<Entry>& out, bool& full) const
 
     for (std::uint64_t i = 0; i < written; ++i)
         out.push_back (stored[i].load());
+
+    // The slot after the count is the second under way, or, if it ended
+    // meanwhile, that second whole: never a later one, which goes beyond it.
+    if (unfinished != nullptr)
+    {
+        const auto second = stored[written].load();
+        *unfinished = written < (std::uint64_t) kSeconds && hasValue (second) ? std::optional<Entry> (second) : std::nullopt;
+    }
 
     if (generationOf (count.load (std::memory_order_relaxed)) != generationOf (before))
     {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The programme since the last restart, one entry per second, for a report
@@ -36,6 +37,10 @@ public:
     // dropped and full() says so. Audio thread; nothing happens before prepare.
     void append (Entry) noexcept;
 
+    // The second under way so far, which append() then completes. Audio
+    // thread; nothing happens before prepare or once the track is full.
+    void setUnfinished (Entry) noexcept;
+
     // Frames measured since the clear (the audio thread counts every block).
     void addFrames (std::int64_t) noexcept;
     std::int64_t frames() const noexcept;
@@ -44,14 +49,18 @@ public:
     std::uint64_t restartCount() const noexcept;
 
     // Copies the entries since the last clear into `out` (oldest first) and
-    // says whether the track was full. Returns false, with `out` cleared, when
-    // a clear happened during the copy: copy again. Any thread but the audio
-    // thread; allocates.
-    bool copy (std::vector<Entry>& out, bool& full) const;
+    // says whether the track was full; with `unfinished`, also the second
+    // under way so far, or nothing before its first update (it may be
+    // completed meanwhile, never another second's). Returns false, with `out`
+    // cleared, when a clear happened during the copy: copy again. Any thread
+    // but the audio thread; allocates.
+    bool copy (std::vector<Entry>& out, bool& full, std::optional<Entry>* unfinished = nullptr) const;
 
 private:
     // The entries never move once allocated, and are never overwritten
     // within a generation: the track stops when full rather than wrapping.
+    // The one after the count holds the second under way (kNoValue and a
+    // silent peak until its first update), so one more is allocated.
     PublishedArray<AtomicLoudnessEntry> entries;
     GenerationCount count;
 
@@ -61,7 +70,7 @@ private:
     std::atomic<std::uint64_t> framesWord { 0 };
 
 public:
-    static constexpr std::size_t kBytes = sizeof (AtomicLoudnessEntry) * kSeconds;
+    static constexpr std::size_t kBytes = sizeof (AtomicLoudnessEntry) * (kSeconds + 1);
 };
 
 static_assert (ProgrammeTrack::kSeconds >= 24 * 60 * 60);

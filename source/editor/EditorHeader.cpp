@@ -139,7 +139,7 @@ void EditorHeader::setUpTargetControls()
     // read by the parameter, as the attachment has it: as a host's generic
     // editor's (with either minus, a decimal point or comma; text that is no
     // number leaves the level as it was).
-    customLevel.textFromValueFunction = [] (double lufs) { return withMinusSign (juce::String (lufs, 1)); };
+    customLevel.textFromValueFunction = [] (double lufs) { return withMinusSign (decimalText (lufs, 1)); };
     customLevel.updateText();
 }
 

@@ -299,7 +299,7 @@ const MeterPanel::LoudnessTexts& MeterPanel::loudnessTextsFor (const LoudnessSca
 
     const auto& target = loudness.target;
     // The target in the tooltips ("EBU R128 −23 LUFS ± 0.5 LU") and its ceiling ("−1.0 dBTP").
-    const auto tolerance = juce::String::fromUTF8 (" LUFS \xc2\xb1 ") + juce::String (target.tolerance, 1) + " LU";
+    const auto tolerance = juce::String::fromUTF8 (" LUFS \xc2\xb1 ") + decimalText (target.tolerance, 1) + " LU";
     const auto targetEn = targetText (loudness, true) + tolerance, targetEs = targetText (loudness, false) + tolerance;
     const auto ceiling = signedText (target.ceiling, false) + " dBTP";
 

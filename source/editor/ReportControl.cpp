@@ -6,6 +6,7 @@
 #include "ReportNotice.h"
 #include "plugin/LiveReport.h"
 #include "plugin/VelmoraAudioProcessor.h"
+#include "shared/SettingsLocation.h"
 
 namespace
 {
@@ -71,7 +72,17 @@ void ReportControl::chooseFolder()
 
 void ReportControl::folderChosen (const juce::File& folder)
 {
-    ui::setReportFolder (folder);
+    // Not kept, the choice is not shown as kept: reports go on where they went.
+    if (const auto kept = ui::setReportFolder (folder); ! kept)
+    {
+        const auto file = settingsLocation().getFullPathName();
+        const auto why = " (" + kept.why() + ").";
+        notice.show (ui::tip (juce::String::fromUTF8 ("La carpeta no se guard\xc3\xb3: el archivo de ajustes ") + file + " no admite escritura" + why,
+                              "The folder was not kept: the settings file " + file + " cannot be written" + why),
+                     true, lastNow + kFailureSeconds);
+        return;
+    }
+
     const auto path = folder.getFullPathName();
     notice.show (ui::tip ("Los informes van a " + path + ".", "Reports go to " + path + "."), false, lastNow + kNewsSeconds);
 }

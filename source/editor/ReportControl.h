@@ -31,7 +31,8 @@ public:
         at the current folder; a folder chosen is remembered. */
     void chooseFolder();
 
-    /** Remembers a chosen folder and says so (the chooser's answer). */
+    /** Remembers a chosen folder and says so (the chooser's answer), or
+        says why it could not be kept. */
     void folderChosen (const juce::File& folder);
 
     /** Every refresh: shows the outcome of a write that has finished (also

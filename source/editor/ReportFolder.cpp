@@ -30,9 +30,9 @@ juce::File reportFolder()
     return reportFolderFromText (settingsText (kKey));
 }
 
-void setReportFolder (const juce::File& folder)
+SystemResult setReportFolder (const juce::File& folder)
 {
-    storeSettingsText (kKey, folder.getFullPathName());
+    return storeSettingsText (kKey, folder.getFullPathName());
 }
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/SystemResult.h"
+
 #include <juce_core/juce_core.h>
 
 namespace ui
@@ -19,7 +21,8 @@ juce::File reportFolderFromText (const juce::String& storedText);
 juce::File reportFolder();
 
 /** Remembers the folder for every window and process (the settings key
-    "report_folder"). */
-void setReportFolder (const juce::File& folder);
+    "report_folder"); when the settings file cannot be saved, the system's
+    reason, and reports keep going where they went. */
+SystemResult setReportFolder (const juce::File& folder);
 
 }  // namespace ui

@@ -13,6 +13,7 @@
 #include "shared/ChannelRole.h"
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -85,6 +86,7 @@ void takeProgramme (const VelmoraAudioProcessor& processor, report::ReportConten
 {
     const auto& track = processor.programmeTrack();
     std::vector<ProgrammeTrack::Entry> entries;
+    std::optional<ProgrammeTrack::Entry> unfinished;
 
     for (;;)
     {
@@ -98,7 +100,7 @@ void takeProgramme (const VelmoraAudioProcessor& processor, report::ReportConten
 
         r.measurement = publishedFigures (processor);
 
-        if (track.copy (entries, r.curveCut) && track.restartCount() == restarts)
+        if (track.copy (entries, r.curveCut, &unfinished) && track.restartCount() == restarts)
             break;
     }
 
@@ -110,6 +112,14 @@ void takeProgramme (const VelmoraAudioProcessor& processor, report::ReportConten
     {
         r.seconds.push_back (pointOf (e));
         r.measurement.curve.addBlock (r.seconds.back().momentary, r.seconds.back().shortTerm, r.seconds.back().truePeak);
+    }
+
+    // The curve goes on to the programme's last update; the CSV keeps whole
+    // seconds, a row per second.
+    if (unfinished)
+    {
+        const auto last = pointOf (*unfinished);
+        r.measurement.curve.addBlock (last.momentary, last.shortTerm, last.truePeak);
     }
 
     r.measurement.curve.finish();
@@ -126,9 +136,18 @@ juce::MemoryBlock textBytes (const std::string& text)
     return { text.data(), text.size() };
 }
 
-std::string jsonOf (const report::ReportContents& r)
+// A stream that writes numbers as the "C" locale does, whatever locale the
+// host made global.
+std::ostringstream classicStream()
 {
     std::ostringstream out;
+    out.imbue (std::locale::classic());
+    return out;
+}
+
+std::string jsonOf (const report::ReportContents& r)
+{
+    auto out = classicStream();
     const auto writer = report::makeReportWriter (report::OutputFormat::json, out);
     writer->begin (r.target);
     writer->add (r.measurement, r.verdict);
@@ -138,7 +157,7 @@ std::string jsonOf (const report::ReportContents& r)
 
 std::string csvOf (const report::ReportContents& r)
 {
-    std::ostringstream out;
+    auto out = classicStream();
     report::writeCurveCsv (r.seconds, 1.0, out);
     return out.str();
 }
@@ -162,6 +181,13 @@ std::shared_ptr<const LiveReport> takeLiveReport (const VelmoraAudioProcessor& p
 juce::Image drawLiveReport (const LiveReport& live)
 {
     return report::drawReportPicture (live.contents, ui::palette());
+}
+
+LiveReportFiles makeLiveReportFolder (const LiveReport& live, const juce::File& folder)
+{
+    LiveReportFiles result;
+    result.error = report::makeReportFolder (folder, live.contents.english);
+    return result;
 }
 
 LiveReportFiles writeLiveReport (const LiveReport& live, const juce::Image& picture, const juce::File& folder)

@@ -29,6 +29,11 @@ struct LiveReportFiles
     bool written() const noexcept { return error.isEmpty(); }
 };
 
+// Makes the folder a report is to go to, and those above it, where missing
+// (the default folder is made so): nothing when it is there, else why not.
+// Any thread but the audio thread.
+LiveReportFiles makeLiveReportFolder (const LiveReport&, const juce::File& folder);
+
 // Writes the picture (PNG), the figures (JSON) and the curve (CSV) into
 // `folder`, named by the report's date and time and never over an earlier
 // report; each file is written aside and renamed, so no partial file is left

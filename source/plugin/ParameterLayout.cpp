@@ -1,5 +1,6 @@
 #include "ParameterLayout.h"
 
+#include "shared/DecimalText.h"
 #include "shared/DeliveryTargets.h"
 #include "shared/TypedNumber.h"
 
@@ -45,6 +46,13 @@ class LevelParameter final : public DiscreteExceptInLv2<juce::AudioParameterFloa
 {
 public:
     using DiscreteExceptInLv2::DiscreteExceptInLv2;
+
+    // In half-LU steps, one decimal: "-23.0", written alike in any locale.
+    juce::String getText (float normalised, int maximumLength) const override
+    {
+        const juce::String text (fixedDecimals (convertFrom0to1 (normalised), 1));
+        return maximumLength > 0 ? text.substring (0, maximumLength) : text;
+    }
 
     float getValueForText (const juce::String& text) const override
     {

@@ -21,10 +21,11 @@ bool ReportWriter::start (std::shared_ptr<const LiveReport> report, juce::Image 
 
     state.store (kWriting, std::memory_order_release);
     worker = std::thread ([this, report = std::move (report), picture = std::move (picture), folder = std::move (folder), makeFolder] {
-        if (makeFolder)
-            folder.createDirectory();
+        outcome = makeFolder ? makeLiveReportFolder (*report, folder) : LiveReportFiles {};
 
-        outcome = write (*report, picture, folder);
+        if (outcome.written())
+            outcome = write (*report, picture, folder);
+
         state.store (kFinished, std::memory_order_release);
     });
     return true;

@@ -31,7 +31,8 @@ public:
     ~ReportWriter();
 
     /** Message thread. Starts writing the report with its picture into the
-        folder, making the folder first when asked (the default folder);
+        folder, making the folder first when asked (the default folder:
+        when it cannot be made, the outcome says why and nothing is written);
         false, and nothing started, while an earlier report is being written
         or its outcome not yet taken. */
     bool start (std::shared_ptr<const LiveReport>, juce::Image picture, juce::File folder, bool makeFolder);

@@ -16,7 +16,7 @@ namespace
 // A level with one decimal where it has one: "−23", "−20.5".
 juce::String targetLevelText (double lufs)
 {
-    return withMinusSign (lufs == std::round (lufs) ? juce::String (juce::roundToInt (lufs)) : juce::String (lufs, 1));
+    return withMinusSign (lufs == std::round (lufs) ? juce::String (juce::roundToInt (lufs)) : decimalText (lufs, 1));
 }
 }  // namespace
 
@@ -53,8 +53,7 @@ LoudnessScale loudnessScaleOf (const juce::AudioProcessorValueTreeState& paramet
 
 juce::String targetText (const LoudnessScale& s, bool english)
 {
-    const auto name = s.targetIndex == delivery::kCustom && ! english ? juce::String ("Propio") : juce::String (s.target.name);
-    return name + " " + targetLevelText (s.target.integrated);
+    return juce::String (delivery::shownName (s.target, english)) + " " + targetLevelText (s.target.integrated);
 }
 
 juce::String loudnessScaleName (const LoudnessScale& s, bool english)

@@ -38,7 +38,7 @@ juce::String timeLabel (double t)
                          : juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2);
 }
 
-juce::String number (double value) { return withMinusSign (juce::String (value, 1)); }
+juce::String number (double value) { return withMinusSign (decimalText (value, 1)); }
 
 juce::String inLanguage (bool english, const char* en, const char* es) { return juce::String::fromUTF8 (english ? en : es); }
 
@@ -67,36 +67,43 @@ void paintGrid (juce::Graphics& g, const ui::Palette& p, const PlotLayout& l)
     }
 }
 
-// One line through the points' values, broken where there is no value.
-juce::Path curvePath (const Measurement& m, const PlotLayout& l, double LoudnessCurve::Point::*value)
+// One line through the points' values, broken where there is no value; a
+// point with none on either side is drawn as a dot the line's width.
+void paintCurve (juce::Graphics& g, const Measurement& m, const PlotLayout& l, double LoudnessCurve::Point::*value, float width)
 {
     juce::Path path;
-    auto drawing = false;
+    std::vector<juce::Point<float>> dots;
+    auto run = 0;
     const auto& points = m.curve.getPoints();
     const auto span = m.curve.secondsPerPoint();
 
-    for (size_t i = 0; i < points.size(); ++i)
+    for (size_t i = 0; i <= points.size(); ++i)
     {
-        const auto v = points[i].*value;
+        const auto v = i < points.size() ? points[i].*value : kNoValue;
 
         if (v <= kNoValue)
         {
-            drawing = false;
+            if (run == 1)
+                dots.push_back (path.getCurrentPosition());
+
+            run = 0;
             continue;
         }
 
         const auto x = l.xFor ((double) (i + 1) * span);  // a point's values are those at its end
         const auto y = l.yFor (v);
 
-        if (drawing)
+        if (run++ > 0)
             path.lineTo (x, y);
         else
             path.startNewSubPath (x, y);
-
-        drawing = true;
     }
 
-    return path;
+    g.strokePath (path, juce::PathStrokeType (width));
+    const auto diameter = width + 2.0f;  // wide enough to cover a whole pixel wherever it falls
+
+    for (const auto dot : dots)
+        g.fillEllipse (dot.x - diameter / 2.0f, dot.y - diameter / 2.0f, diameter, diameter);
 }
 
 void paintTruePeakMarks (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target, const PlotLayout& l)
@@ -137,13 +144,9 @@ void paintBeyondRange (juce::Graphics& g, const ui::Palette& p, const Measuremen
     }
 }
 
-void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target, const PlotWords& words)
+// The figures on one line under the title.
+void paintSummary (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target, bool en)
 {
-    const auto en = words.english;
-    g.setColour (p.text);
-    g.setFont (bold (15.0f));
-    g.drawText (words.title, PlotLayout::kLeft, 12, PlotLayout::kRight - PlotLayout::kLeft, 20, juce::Justification::centredLeft);
-
     const auto figures = figureTexts (m, target, en);
     const auto summary = inLanguage (en, "Integrated ", "Integrada ") + figures.integrated + inLanguage (en, "    Range ", "    Rango ") + figures.range
         + inLanguage (en, "    Max momentary ", "    M\xc3\xa1x. moment\xc3\xa1nea ") + figures.momentaryMax
@@ -152,6 +155,17 @@ void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, 
     g.setColour (p.dimText);
     g.setFont (bold (12.0f));
     g.drawText (summary, PlotLayout::kLeft, 34, PlotLayout::kRight - PlotLayout::kLeft, 18, juce::Justification::centredLeft);
+}
+
+void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target, const PlotWords& words)
+{
+    const auto en = words.english;
+    g.setColour (p.text);
+    g.setFont (bold (15.0f));
+    g.drawText (words.title, PlotLayout::kLeft, 12, PlotLayout::kRight - PlotLayout::kLeft, 20, juce::Justification::centredLeft);
+
+    if (words.summary)
+        paintSummary (g, p, m, target, en);
 
     struct Key
     {
@@ -162,7 +176,7 @@ void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, 
         { p.ghost, inLanguage (en, "Momentary", "Moment\xc3\xa1nea") },
         { p.needle, inLanguage (en, "Short-term", "Corto plazo") },
         { p.integrated, inLanguage (en, "Integrated", "Integrada") },
-        { p.accent.withAlpha (0.2f), inLanguage (en, "Target ", "Objetivo ") + juce::String (target.name) + " " + number (target.integrated) + " \xc2\xb1 " + juce::String (target.tolerance, 1) },
+        { p.accent.withAlpha (0.2f), inLanguage (en, "Target ", "Objetivo ") + juce::String::fromUTF8 (shownTargetName (target, en).c_str()) + " " + number (target.integrated) + juce::String::fromUTF8 (" \xc2\xb1 ") + decimalText (target.tolerance, 1) },
         { p.overload, inLanguage (en, "True peak over ", "True peak sobre ") + number (target.maxTruePeak) + " dBTP" },
     };
 
@@ -234,9 +248,9 @@ void paintLoudnessPlot (juce::Graphics& g, const ui::Palette& p, const Measureme
     paintGrid (g, p, l);
 
     g.setColour (p.ghost);
-    g.strokePath (curvePath (m, l, &LoudnessCurve::Point::momentary), juce::PathStrokeType (1.0f));
+    paintCurve (g, m, l, &LoudnessCurve::Point::momentary, 1.0f);
     g.setColour (p.needle);
-    g.strokePath (curvePath (m, l, &LoudnessCurve::Point::shortTerm), juce::PathStrokeType (2.0f));
+    paintCurve (g, m, l, &LoudnessCurve::Point::shortTerm, 2.0f);
 
     // Beyond the range the integrated value is only a bound: no line for it.
     if (m.integrated > kNoValue && ! integratedBeyondRange (m))

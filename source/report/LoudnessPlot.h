@@ -30,12 +30,14 @@ private:
     ui::ScopedDrawing drawing;
 };
 
-// What a plot says in words: the title along its top and the language of its
-// labels.
+// What a plot says in words: the title along its top, the language of its
+// labels, and whether a line under the title sums up the figures (a picture
+// that lists them beside the plot leaves it out).
 struct PlotWords
 {
     juce::String title;
     bool english = true;
+    bool summary = true;
 };
 
 // Paints the programme's momentary and short-term loudness over time, with

@@ -1,8 +1,9 @@
 #include "ReadingRange.h"
 
+#include "shared/DecimalText.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace report
 {
@@ -41,9 +42,7 @@ std::string loudnessBeyondRangeText (double lufs)
     if (lufs >= kLoudnessTop - 0.1)
         return "> +" + wholeNumber (kLoudnessTop);
 
-    char text[32];
-    std::snprintf (text, sizeof (text), ">= %.1f", lufs);
-    return text;
+    return ">= " + fixedDecimals (lufs, 1);
 }
 
 std::string peakBeyondRangeText()

@@ -1,18 +1,24 @@
 #include "ReportFiles.h"
 
+#include "shared/FileMaking.h"
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace report
 {
 namespace
 {
-constexpr int kMostNumbers = 1000;  // <stem>-2 ... before giving up
+constexpr int kMostNumbers = 1000;    // <stem>-2 ... before giving up
+constexpr int kMostAsideNames = 100;  // hidden names tried for one file
+
+// A report's files are made as any new file is, the user's umask deciding
+// who else may read them.
+constexpr mode_t kFileMode = 0666;
 
 juce::String inLanguage (bool english, const char* en, const char* es) { return juce::String::fromUTF8 (english ? en : es); }
 
@@ -36,25 +42,16 @@ juce::String failure (int error, const juce::File& folder, bool english)
         case EDQUOT:
             return notSaved + inLanguage (english, "the disk holding ", "el disco de ") + name + inLanguage (english, " is full.", " est\xc3\xa1 lleno.");
         default:
-            return notSaved + juce::String (std::strerror (error)) + " (" + name + ").";
+            return notSaved + SystemResult { error }.why() + " (" + name + ").";
     }
 }
 
-bool writeAll (int fd, const juce::MemoryBlock& bytes)
+// A hidden name of its own for a file written aside: this process's, and
+// never given twice in it.
+juce::File asideName (const juce::File& folder, const juce::String& hiddenName)
 {
-    const auto* data = static_cast<const char*> (bytes.getData());
-
-    for (size_t written = 0; written < bytes.getSize();)
-    {
-        const auto n = ::write (fd, data + written, bytes.getSize() - written);
-
-        if (n <= 0)
-            return false;
-
-        written += (size_t) n;
-    }
-
-    return true;
+    static std::atomic<unsigned> made { 0 };
+    return folder.getChildFile (hiddenName + "." + juce::String (::getpid()) + "-" + juce::String (made.fetch_add (1)));
 }
 
 // A file written aside, removed when it goes out of scope.
@@ -73,17 +70,21 @@ public:
     // Returns 0, or the system's error number.
     int write (const juce::File& folder, const juce::String& hiddenName, const juce::MemoryBlock& bytes)
     {
-        auto pattern = folder.getChildFile (hiddenName + ".XXXXXX").getFullPathName().toStdString();
-        const auto fd = ::mkostemp (pattern.data(), O_CLOEXEC);
+        for (int tries = 0; tries < kMostAsideNames; ++tries)
+        {
+            const auto file = asideName (folder, hiddenName);
+            const auto written = writeNewFile (file, bytes, kFileMode);
 
-        if (fd < 0)
-            return errno;
+            if (written.error == EEXIST)
+                continue;  // left by a process of the same number that ended
 
-        path = juce::String (pattern);
-        auto ok = writeAll (fd, bytes) && ::fchmod (fd, 0644) == 0 && ::fsync (fd) == 0;
-        const auto error = ok ? 0 : errno;
-        ok = ::close (fd) == 0 && ok;
-        return ok ? 0 : (error != 0 ? error : errno);
+            if (written || file.existsAsFile())  // made: removed when done
+                path = file.getFullPathName();
+
+            return written.error;
+        }
+
+        return EEXIST;
     }
 
     // Puts the file under `name`, never over a file there: as a hard link
@@ -94,7 +95,9 @@ public:
         if (::link (path.toRawUTF8(), name.getFullPathName().toRawUTF8()) == 0)
             return 0;
 
-        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+        // No hard links here: EPERM, EOPNOTSUPP, EMLINK, or ENOSYS from a
+        // FUSE file system that has no link operation.
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS)
             return errno;
 
         if (::renameat2 (AT_FDCWD, path.toRawUTF8(), AT_FDCWD, name.getFullPathName().toRawUTF8(), RENAME_NOREPLACE) != 0)
@@ -134,6 +137,17 @@ bool anyTaken (const juce::File& folder, const juce::String& name, const std::ve
     return false;
 }
 }  // namespace
+
+juce::String makeReportFolder (const juce::File& folder, bool english)
+{
+    const auto made = makeFolder (folder);
+
+    if (made)
+        return {};
+
+    return inLanguage (english, "The report was not saved: the folder ", "El informe no se guard\xc3\xb3: no se pudo crear la carpeta ")
+        + folder.getFullPathName() + inLanguage (english, " could not be made (", " (") + made.why() + ").";
+}
 
 WrittenReport writeReportFiles (const juce::File& folder, const juce::String& stem, const std::vector<ReportFile>& files, bool english)
 {

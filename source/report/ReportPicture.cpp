@@ -19,7 +19,13 @@ constexpr int kRow = 22, kSmallRow = 19;
 
 juce::String inLanguage (bool english, const char* en, const char* es) { return juce::String::fromUTF8 (english ? en : es); }
 
-juce::String oneDecimal (double value) { return withMinusSign (juce::String (value, 1)); }
+juce::String oneDecimal (double value) { return withMinusSign (decimalText (value, 1)); }
+
+// A verdict's reason as the picture shows it: the files' "+-" as "±".
+juce::String shownReason (const std::string& reason)
+{
+    return juce::String::fromUTF8 (reason.c_str()).replace ("+-", juce::String::fromUTF8 ("\xc2\xb1"));
+}
 
 // The label and value of a figure, on one row from `y` down.
 void paintRow (juce::Graphics& g, const ui::Palette& p, int& y, const juce::String& label, const juce::String& value, int height = kRow)
@@ -55,8 +61,8 @@ void paintFigures (juce::Graphics& g, const ui::Palette& p, const ReportContents
     paintRow (g, p, y, inLanguage (en, "Max true peak", "True peak m\xc3\xa1x."), figures.truePeak + peakChannel (m));
     paintRow (g, p, y, inLanguage (en, "Duration", "Duraci\xc3\xb3n"), durationText (m.seconds()));
     paintRow (g, p, y, inLanguage (en, "Target", "Objetivo"),
-              juce::String (r.target.name) + " " + oneDecimal (r.target.integrated) + juce::String::fromUTF8 (" \xc2\xb1 ")
-                  + juce::String (r.target.tolerance, 1) + " LUFS");
+              juce::String::fromUTF8 (shownTargetName (r.target, en).c_str()) + " " + oneDecimal (r.target.integrated) + juce::String::fromUTF8 (" \xc2\xb1 ")
+                  + decimalText (r.target.tolerance, 1) + " LUFS");
     paintRow (g, p, y, inLanguage (en, "Ceiling", "Techo"), oneDecimal (r.target.maxTruePeak) + " dBTP");
 }
 
@@ -78,7 +84,7 @@ void paintVerdict (juce::Graphics& g, const ui::Palette& p, const ReportContents
             break;
 
         const auto lines = y + 2 * kSmallRow <= bottom ? 2 : 1;
-        g.drawFittedText (juce::String::fromUTF8 (reason.c_str()), kPanelLeft, y, kPanelRight - kPanelLeft, lines * kSmallRow,
+        g.drawFittedText (shownReason (reason), kPanelLeft, y, kPanelRight - kPanelLeft, lines * kSmallRow,
                           juce::Justification::topLeft, lines, 1.0f);
         y += lines * kSmallRow;
     }
@@ -128,7 +134,7 @@ juce::Image drawReportPicture (const ReportContents& r, const ui::Palette& p)
     const PlotDrawing drawing;
     juce::Graphics g (image);
     const auto title = inLanguage (r.english, "Loudness report", "Informe de sonoridad");
-    paintLoudnessPlot (g, p, r.measurement, r.target, { juce::String::fromUTF8 ("Velmora \xc2\xb7 ") + title, r.english });
+    paintLoudnessPlot (g, p, r.measurement, r.target, { juce::String::fromUTF8 ("Velmora \xc2\xb7 ") + title, r.english, false });
     paintNotes (g, p, r);
 
     auto y = PlotLayout::kTop - 8;

@@ -2,6 +2,7 @@
 
 #include "ReadingRange.h"
 
+#include "shared/DecimalText.h"
 #include "shared/DurationText.h"
 
 #include <cmath>
@@ -19,9 +20,7 @@ std::optional<double> loudnessValue (double lufs)
 
 std::string fixed (double value, int decimals)
 {
-    char text[48];
-    std::snprintf (text, sizeof (text), "%.*f", decimals, value == 0.0 ? 0.0 : value);  // no "-0.0"
-    return text;
+    return fixedDecimals (value, decimals);
 }
 
 // A peak in decibels as a text with `decimals` decimals is to write it; a
@@ -208,7 +207,7 @@ public:
 
         out << ", \"error\": null"
             << ", \"duration_s\": " << fixed (m.seconds(), 3) << ", \"sample_rate_hz\": " << fixed (m.sampleRate, 0)
-            << ", \"channels\": " << m.channels << ", \"integrated_lufs\": " << jsonNumber (loudnessValue (shownIntegrated (m, target, 2)))
+            << ", \"channels\": " << std::to_string (m.channels) << ", \"integrated_lufs\": " << jsonNumber (loudnessValue (shownIntegrated (m, target, 2)))
             << ", \"loudness_range_lu\": " << jsonNumber (loudnessValue (m.range))
             << ", \"momentary_max_lufs\": " << jsonNumber (loudnessValue (m.momentaryMax))
             << ", \"short_term_max_lufs\": " << jsonNumber (loudnessValue (m.shortTermMax))
@@ -292,13 +291,13 @@ public:
             return;
         }
 
-        out << "," << fixed (m.seconds(), 3) << "," << fixed (m.sampleRate, 0) << "," << m.channels
+        out << "," << fixed (m.seconds(), 3) << "," << fixed (m.sampleRate, 0) << "," << std::to_string (m.channels)
             << "," << number (loudnessValue (shownIntegrated (m, target, 2))) << "," << number (loudnessValue (m.range))
             << "," << number (loudnessValue (m.momentaryMax)) << "," << number (loudnessValue (m.shortTermMax));
 
         peakColumns (m, 0, 2);
         out << "," << (v.pass ? "pass" : "fail") << "," << csvField (joinedReasons (v)) << ","
-            << "," << joined (readingsBeyondRange (m), " ") << "," << m.nonFiniteSamples << "," << firstNonFinite (m, "");
+            << "," << joined (readingsBeyondRange (m), " ") << "," << std::to_string (m.nonFiniteSamples) << "," << firstNonFinite (m, "");
         peakColumns (m, 2, kChannelColumns);
         out << "\n"
             << std::flush;

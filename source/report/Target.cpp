@@ -3,12 +3,12 @@
 #include "NonFiniteSamples.h"
 #include "ReadingRange.h"
 
+#include "shared/DecimalText.h"
 #include "shared/DeliveryTargets.h"
 #include "shared/DurationText.h"
 #include "shared/TargetVerdict.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace report
 {
@@ -38,9 +38,7 @@ delivery::Band truePeakBand (const Target& t)
 
 std::string oneDecimal (double value)
 {
-    char text[32];
-    std::snprintf (text, sizeof (text), "%.1f", value);
-    return text;
+    return fixedDecimals (value, 1);
 }
 
 void fail (Verdict& v, std::string reason, std::string spanish)
@@ -101,6 +99,15 @@ void judgeTruePeak (const Measurement& m, const Target& target, Verdict& v)
     }
 }
 }  // namespace
+
+std::string shownTargetName (const Target& target, bool english)
+{
+    for (const auto& t : delivery::kTargets)
+        if (t.key == target.name)
+            return delivery::shownName (t, english);
+
+    return target.name;
+}
 
 std::optional<Target> namedTarget (const std::string& name)
 {

@@ -18,6 +18,11 @@ struct Target
     double maxTruePeak = -1.0;  // dBTP
 };
 
+// The target's name as the meter's window shows it ("EBU R128"; the custom
+// one's in `english` or Spanish) for one of its delivery targets, else its
+// own name.
+std::string shownTargetName (const Target&, bool english);
+
 // One of the meter's delivery targets by its command-line name
 // ("ebu-r128", "podcast", ...), its custom one aside; nothing for any other.
 std::optional<Target> namedTarget (const std::string& name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 // The loudness a programme is delivered at: its integrated level, the
 // tolerance either side of it and the ceiling for its true peak. The one
@@ -44,6 +45,13 @@ inline constexpr std::array<Target, 5> kTargets { {
     { "podcast", "Podcast", -16.0, 1.0, -1.0 },
     { "custom", "Custom", kCustomDefault, 1.0, -1.0 },
 } };
+
+// The name the window and a report's picture show for a target: the
+// table's, the custom target's "Propio" in Spanish.
+inline const char* shownName (const Target& t, bool english) noexcept
+{
+    return ! english && std::string_view (t.key) == kTargets[kCustom].key ? "Propio" : t.name;
+}
 
 // The target at a choice index (clamped to the table), with the custom level
 // in place of the table's for the custom target; a custom level that is not

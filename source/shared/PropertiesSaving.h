@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemResult.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 /** The file a path ends at once symbolic links are followed: the path itself
@@ -12,7 +14,9 @@ juce::File finalTarget (const juce::File& path);
     target never got the choice) and make a private file readable by all.
 
     As with the framework's save, the change is atomic: the properties are
-    written beside the target, in the framework's format (options), given
-    the target's permissions, then renamed over it. Either way the object
-    holds no unsaved changes afterwards. */
-bool saveThroughLinks (juce::PropertiesFile& properties, const juce::PropertiesFile::Options& options);
+    written beside the target in the framework's XML form, given the target's
+    permissions (a new file the framework's 0644, narrowed by the umask), then
+    renamed over it; the target's folder is made first where missing. Either
+    way the object holds no unsaved changes afterwards; a failure says the
+    system's reason. */
+SystemResult saveThroughLinks (juce::PropertiesFile& properties);

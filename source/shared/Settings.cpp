@@ -4,6 +4,8 @@
 #include "SettingsLocation.h"
 #include "XmlChecks.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <string_view>
 
 namespace
@@ -34,10 +36,15 @@ constexpr juce::int64 kMaxSettingsBytes = 64 * 1024;
 // the new one (replacing an older such copy): a person may want its content,
 // but leaving it in place would lose every later choice. Through a link, the
 // file it leads to is moved aside, so the link stays.
-bool moveAside (const juce::File& path)
+SystemResult moveAside (const juce::File& path)
 {
     const auto file = finalTarget (path);
-    return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".bad"));
+    const auto aside = file.getSiblingFile (file.getFileName() + ".bad");
+
+    if (::rename (file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
+        return { errno };
+
+    return {};
 }
 
 bool holdsUnusableContent (const juce::PropertiesFile& file)
@@ -45,19 +52,26 @@ bool holdsUnusableContent (const juce::PropertiesFile& file)
     return ! file.isValidFile() && file.getFile().getSize() > 0;
 }
 
-// The settings file ready to take a value, or nullptr when there is no file
-// the choice can go to (a folder at its path, or unusable content that could
-// not be moved aside): the caller's cache then keeps the choice for this process.
-std::unique_ptr<juce::PropertiesFile> openForWriting()
+// The settings file ready to take a value, or why there is no file the
+// choice can go to (a folder at its path, or unusable content that could not
+// be moved aside): the caller's cache then keeps the choice for this process.
+struct Writable
+{
+    std::unique_ptr<juce::PropertiesFile> file;
+    SystemResult why;
+};
+
+Writable openForWriting()
 {
     const auto path = settingsLocation();
 
     if (path.isDirectory())
-        return nullptr;
+        return { nullptr, { EISDIR } };
 
     // Content the framework must not read is moved aside before it is opened.
-    if (! settingsFileReadable() && ! moveAside (path))
-        return nullptr;
+    if (! settingsFileReadable())
+        if (const auto moved = moveAside (path); ! moved)
+            return { nullptr, moved };
 
     auto file = settings();
 
@@ -67,13 +81,13 @@ std::unique_ptr<juce::PropertiesFile> openForWriting()
     {
         file.reset();
 
-        if (! moveAside (path))
-            return nullptr;
+        if (const auto moved = moveAside (path); ! moved)
+            return { nullptr, moved };
 
         file = settings();
     }
 
-    return file;
+    return { std::move (file), {} };
 }
 }  // namespace
 
@@ -123,15 +137,15 @@ juce::String settingsText (const char* key)
     return settings()->getValue (key);
 }
 
-bool storeSettingsText (const char* key, const juce::String& text)
+SystemResult storeSettingsText (const char* key, const juce::String& text)
 {
-    auto file = openForWriting();
+    auto writable = openForWriting();
 
-    if (file == nullptr)
-        return false;
+    if (writable.file == nullptr)
+        return writable.why;
 
-    file->setValue (key, text);
-    return saveThroughLinks (*file, settingsOptions());
+    writable.file->setValue (key, text);
+    return saveThroughLinks (*writable.file);
 }
 
 namespace ui

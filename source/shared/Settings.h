@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemResult.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <atomic>
@@ -22,9 +24,9 @@ juce::String settingsText (const char* key);
 
 /** Stores a text under a key and saves the file at once, as
     ui::CachedSetting::store does (through links, keeping the file's
-    permissions, moving unusable content aside). False when it could not be
-    saved. */
-bool storeSettingsText (const char* key, const juce::String& text);
+    permissions, moving unusable content aside); when it could not be saved,
+    the system's reason. */
+SystemResult storeSettingsText (const char* key, const juce::String& text);
 
 namespace ui
 {

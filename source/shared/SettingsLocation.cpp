@@ -1,10 +1,10 @@
 #include "SettingsLocation.h"
 
+#include "FileMaking.h"
 #include "FileMove.h"
 
 #include <cstdlib>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -36,24 +36,6 @@ juce::File oldLocation()
     return home().getChildFile (kFolder).getChildFile (kFileName);
 }
 
-// The folder and those above it, made where missing. Another caller may make
-// any of them at the same moment: what counts is that each is there
-// afterwards, not who made it (the framework's createDirectory gives up when
-// a folder it meant to make appeared meanwhile).
-bool folderReady (const juce::File& folder)
-{
-    if (folder.isDirectory())
-        return true;
-
-    const auto parent = folder.getParentDirectory();
-
-    if (parent == folder || ! folderReady (parent))
-        return false;
-
-    ::mkdir (folder.getFullPathName().toRawUTF8(), 0777);
-    return folder.isDirectory();
-}
-
 // The folder the file lived in goes too, but only when it is a real folder
 // with nothing else in it: rmdir removes nothing else. The vendor's folder may
 // be a link to a place shared with other products; a link stays.
@@ -66,7 +48,7 @@ void removeOldFolder (const juce::File& folder)
 // at the same moment, by another thread or process.
 bool moveToNewLocation (const juce::File& oldFile, const juce::File& newFile)
 {
-    if (! folderReady (newFile.getParentDirectory()))
+    if (! makeFolder (newFile.getParentDirectory()))
         return false;
 
     switch (moveFileOnce (oldFile, newFile))

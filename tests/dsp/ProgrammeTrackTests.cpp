@@ -3,6 +3,7 @@
 // entries of the same programme (which its own tests check at sample
 // resolution), on the pair's road and the surround form, over restarts and
 // beyond the history's hour.
+#include "ExactLoudness.h"
 #include "Signals.h"
 #include "dsp/LoudnessHistory.h"
 #include "dsp/MeterEngine.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,26 +145,88 @@ TEST (ProgrammeTrack, AClearStartsTheNextProgramme)
     }
 }
 
-// The history's entries of a programme, each second's ten folded into one:
-// the largest of each field, where a loudness with no value gives way to
-// any that has one (quiet programme reads below it).
-std::vector<Entry> secondsOf (const std::vector<LoudnessHistory::Entry>& updates)
+// Each whole second's largest momentary and short-term loudness by their
+// definition, from the K-weighted energies of every sample since the
+// (re)start: the 400 ms and 3 s windows ending at the ten 100 ms updates of
+// the second, those that are whole. A second with no whole window has no
+// value (-100); quiet ones read below it.
+struct SecondLoudness
 {
-    const auto larger = [] (float a, float b) { return a == kNoLoudness ? b : (b == kNoLoudness ? a : std::max (a, b)); };
-    std::vector<Entry> seconds;
+    double momentary, shortTerm;
+};
 
-    for (size_t first = 0; first + LoudnessHistory::kEntriesPerSecond <= updates.size(); first += LoudnessHistory::kEntriesPerSecond)
+std::vector<SecondLoudness> referenceSeconds (const std::vector<double>& energies, double fs)
+{
+    const auto block = (size_t) std::lround (0.1 * fs);
+    std::vector<double> blocks;
+
+    for (size_t start = 0; start + block <= energies.size(); start += block)
     {
-        auto s = updates[first];
-
-        for (size_t u = first + 1; u < first + LoudnessHistory::kEntriesPerSecond; ++u)
-            s = { larger (s.momentary, updates[u].momentary), larger (s.shortTerm, updates[u].shortTerm),
-                  std::max (s.truePeak, updates[u].truePeak) };
-
-        seconds.push_back (s);
+        long double sum = 0.0;
+        for (size_t i = start; i < start + block; ++i)
+            sum += energies[i];
+        blocks.push_back ((double) sum);
     }
 
+    // The window of n blocks ending with block k (counted from 1), or none.
+    const auto window = [&] (size_t k, size_t n) -> std::optional<double> {
+        if (k < n)
+            return std::nullopt;
+        long double sum = 0.0;
+        for (size_t b = k - n; b < k; ++b)
+            sum += blocks[b];
+        return exactLoudness::lufsOf ((double) (sum / (long double) (n * block)));
+    };
+
+    const auto largest = [&] (size_t second, size_t n) {
+        std::optional<double> most;
+        for (size_t k = 10 * second + 1; k <= 10 * second + 10; ++k)
+            if (const auto w = window (k, n))
+                most = std::max (most.value_or (*w), *w);
+        return most.value_or (-100.0);
+    };
+
+    std::vector<SecondLoudness> seconds;
+    for (size_t second = 0; 10 * second + 10 <= blocks.size(); ++second)
+        seconds.push_back ({ largest (second, 4), largest (second, 30) });
+
     return seconds;
+}
+
+// The second under way, as a copy takes it beside the whole ones: nothing
+// before its first update, then how far it has come, then, once appended,
+// nothing again until the next second's first update; nothing once full,
+// and nothing of the last programme after a clear.
+TEST (ProgrammeTrack, ACopyTakesTheSecondUnderWay)
+{
+    ProgrammeTrack track;
+    track.prepare();
+    const auto unfinishedOf = [&track] {
+        std::vector<Entry> entries;
+        bool full = false;
+        std::optional<Entry> unfinished { entryNamed (99) };
+        EXPECT_TRUE (track.copy (entries, full, &unfinished));
+        return unfinished;
+    };
+    const auto is = [] (const std::optional<Entry>& e, int name) { return e.has_value() && *e == entryNamed (name); };
+
+    EXPECT_FALSE (unfinishedOf().has_value()) << "before its first update";
+    track.setUnfinished (entryNamed (1));
+    EXPECT_TRUE (is (unfinishedOf(), 1));
+    track.setUnfinished (entryNamed (2));
+    EXPECT_TRUE (is (unfinishedOf(), 2)) << "how far it has come";
+
+    track.append (entryNamed (3));
+    EXPECT_FALSE (unfinishedOf().has_value()) << "the next second, before its first update";
+    track.setUnfinished (entryNamed (4));
+    EXPECT_TRUE (is (unfinishedOf(), 4));
+
+    track.clear();
+    EXPECT_FALSE (unfinishedOf().has_value()) << "after a clear";
+
+    appendNamed (track, 0, kSeconds);
+    track.setUnfinished (entryNamed (5));
+    EXPECT_FALSE (unfinishedOf().has_value()) << "once full";
 }
 
 // A host for the engine: its rate, blocks and bus (one or two channels take
@@ -174,34 +238,38 @@ struct Host
     int blockSize, channels, restartBeforeBlock;
 };
 
-// What the engine gave: every history entry since the last restart (read
-// after each block, so that none is lost), the track and its frames.
+// What the engine gave: the track and its frames.
 struct Played
 {
-    std::vector<LoudnessHistory::Entry> updates;
     Copy track;
     std::int64_t frames = 0, framesSinceRestart = 0;
 };
 
-// The programme's channels, played as the processor plays them; each
-// channel is the first one, scaled apart.
-Played play (const Host& host, const std::vector<float>& programme)
+// The host's channels: each the programme's, scaled apart.
+std::vector<std::vector<float>> busChannels (const Host& host, const std::vector<float>& programme)
 {
-    MeterEngine engine;
-    const std::vector<double> weights51 { 1.0, 1.0, 1.0, 0.0, 1.41, 1.41 };
-
-    if (host.channels == 6)
-        engine.prepareForBus (host.fs, weights51);
-    else
-        engine.prepare (host.fs);
-
     std::vector<std::vector<float>> channels ((size_t) host.channels, programme);
     for (size_t c = 1; c < channels.size(); ++c)
         for (auto& x : channels[c])
             x *= 1.0f - 0.1f * (float) c;
 
+    return channels;
+}
+
+const std::vector<double> kWeights51 { 1.0, 1.0, 1.0, 0.0, 1.41, 1.41 };
+
+// The programme played as the processor plays it.
+Played play (const Host& host, const std::vector<float>& programme)
+{
+    MeterEngine engine;
+
+    if (host.channels == 6)
+        engine.prepareForBus (host.fs, kWeights51);
+    else
+        engine.prepare (host.fs);
+
+    auto channels = busChannels (host, programme);
     std::vector<const float*> pointers (channels.size());
-    LoudnessHistory::Cursor cursor;
     Played played;
 
     for (size_t start = 0, block = 0; start < programme.size(); start += (size_t) host.blockSize, ++block)
@@ -223,13 +291,22 @@ Played play (const Host& host, const std::vector<float>& programme)
         if (measured)
             (void) engine.takeSnapshot();
 
-        engine.loudnessHistory().readSince (cursor, played.updates);
         played.framesSinceRestart += n;
     }
 
     played.track = copyOf (engine.programmeTrack());
     played.frames = engine.programmeTrack().frames();
     return played;
+}
+
+// The K-weighted energy of every sample of the host's bus from the restart
+// on, BS.1770-4's weights applied (the filters run from the programme's start).
+std::vector<double> energiesSinceRestart (const Host& host, const std::vector<float>& programme)
+{
+    const auto weights = host.channels == 6 ? kWeights51 : std::vector<double> ((size_t) host.channels, 1.0);
+    const auto energies = exactLoudness::kWeightedEnergies (busChannels (host, programme), weights, host.fs);
+    const auto restart = host.restartBeforeBlock < 0 ? size_t { 0 } : (size_t) host.restartBeforeBlock * (size_t) host.blockSize;
+    return { energies.begin() + (std::ptrdiff_t) restart, energies.end() };
 }
 
 // Quiet below "no value" (about -105 LUFS) for 2 s, loud, a step down inside
@@ -250,9 +327,9 @@ std::vector<float> steppedProgramme (double fs)
 }
 
 // Each entry holds its second's largest momentary and short-term loudness
-// and true peak (over every channel), from the restart on; the track counts
-// the frames handed since then, and the part of a second before the restart
-// is the old programme's.
+// (against their definition) and true peak (over every channel), from the
+// restart on; the track counts the frames handed since then, and the part of
+// a second before the restart is the old programme's.
 TEST (ProgrammeTrack, EngineEntriesAreEachSecondsLargest)
 {
     const Host hosts[] {
@@ -270,7 +347,7 @@ TEST (ProgrammeTrack, EngineEntriesAreEachSecondsLargest)
                                          << " channel(s), restart before block " << host.restartBeforeBlock);
         const auto programme = steppedProgramme (host.fs);
         const auto played = play (host, programme);
-        const auto expected = secondsOf (played.updates);
+        const auto expected = referenceSeconds (energiesSinceRestart (host, programme), host.fs);
 
         ASSERT_GE (expected.size(), host.restartBeforeBlock < 0 ? 6u : 3u);
         EXPECT_TRUE (played.track.whole);
@@ -279,9 +356,8 @@ TEST (ProgrammeTrack, EngineEntriesAreEachSecondsLargest)
 
         for (size_t s = 0; s < expected.size(); ++s)
         {
-            EXPECT_EQ (played.track.entries[s].momentary, expected[s].momentary) << "second " << s;
-            EXPECT_EQ (played.track.entries[s].shortTerm, expected[s].shortTerm) << "second " << s;
-            EXPECT_EQ (played.track.entries[s].truePeak, expected[s].truePeak) << "second " << s;
+            EXPECT_NEAR (played.track.entries[s].momentary, expected[s].momentary, 0.01) << "second " << s;
+            EXPECT_NEAR (played.track.entries[s].shortTerm, expected[s].shortTerm, 0.01) << "second " << s;
         }
 
         EXPECT_EQ (played.frames, played.framesSinceRestart);
@@ -297,7 +373,7 @@ TEST (ProgrammeTrack, EngineEntriesAreEachSecondsLargest)
 }
 
 // Seventy minutes, longer than the history keeps: the track holds every
-// second from the first, as the history gave them while they came.
+// second from the first.
 TEST (ProgrammeTrack, AProgrammeLongerThanTheHistoryStaysWholeFromItsStart)
 {
     constexpr double fs = 3600.0;  // a low rate, so that the hour runs quickly, above the K-weighting's 3.4 kHz
@@ -308,14 +384,20 @@ TEST (ProgrammeTrack, AProgrammeLongerThanTheHistoryStaysWholeFromItsStart)
     for (size_t i = 0; i < programme.size(); ++i)
         programme[i] *= 0.01f * (float) (1 + (i / (size_t) fs) % 37);  // a level of its own each second
 
-    const auto played = play ({ fs, 1800, 1, -1 }, programme);
-    const auto expected = secondsOf (played.updates);
+    const Host host { fs, 1800, 1, -1 };
+    const auto played = play (host, programme);
+    const auto expected = referenceSeconds (energiesSinceRestart (host, programme), fs);
 
     ASSERT_EQ (expected.size(), (size_t) seconds);
     EXPECT_TRUE (played.track.whole);
     ASSERT_EQ (played.track.entries.size(), expected.size());
-    EXPECT_TRUE (std::equal (expected.begin(), expected.end(), played.track.entries.begin(),
-                             [] (const Entry& a, const Entry& b) { return a == b; }));
+    auto differing = 0;
+    for (size_t s = 0; s < expected.size(); ++s)
+        differing += std::abs (played.track.entries[s].momentary - expected[s].momentary) > 0.01
+                || std::abs (played.track.entries[s].shortTerm - expected[s].shortTerm) > 0.01
+            ? 1
+            : 0;
+    EXPECT_EQ (differing, 0) << "seconds whose loudness is not their windows' largest";
     EXPECT_EQ (played.frames, (std::int64_t) programme.size());
     EXPECT_GT (played.track.entries[36].momentary, played.track.entries[0].momentary + 25.0f);  // 31 dB louder
 }

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <unistd.h>
 
@@ -51,6 +53,35 @@ struct UnprivilegedWhileAlive
 
     bool dropped = false;
 };
+
+// A regular file where a folder was (or would be), while the object lives:
+// nothing can be made under it, not even by the superuser (ENOTDIR). The
+// folder comes back afterwards.
+struct FileInTheWay
+{
+    explicit FileInTheWay (const juce::File& where)
+        : folder (where), away (where.getSiblingFile (where.getFileName() + "-away"))
+    {
+        if (folder.exists())
+        {
+            EXPECT_TRUE (folder.moveFileTo (away));
+        }
+        EXPECT_TRUE (folder.replaceWithText ("in the way"));
+    }
+    ~FileInTheWay()
+    {
+        folder.deleteFile();
+        if (away.exists())
+            away.moveFileTo (folder);
+    }
+
+    juce::File folder, away;
+};
+
+juce::String systemWords (int error)
+{
+    return juce::String::fromUTF8 (std::strerror (error));
+}
 
 juce::String storedFolderText()
 {
@@ -170,6 +201,59 @@ TEST_F (ReportWindow, WriteFailuresAreShownInPlainWordsAndLeaveNoFile)
         EXPECT_EQ (c.folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*").size(), 0) << c.folder.getFullPathName();
     }
     EXPECT_FALSE (gone.exists());
+}
+
+// The default folder is made for the first report; when it cannot be, the
+// window says why, in the system's words, and nothing is written.
+TEST_F (ReportWindow, ADefaultFolderThatCannotBeMadeIsSaidWithTheSystemsReason)
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const FileInTheWay inTheWay (documents);
+    openInLoudnessMode();
+    click();
+    ASSERT_TRUE (refreshUntilWritten());
+
+    EXPECT_EQ (news(), "The report was not saved: the folder " + ui::defaultReportFolder().getFullPathName() + " could not be made (" + systemWords (ENOTDIR) + ").");
+    EXPECT_EQ (documents.loadFileAsString(), "in the way");
+}
+
+// A folder chosen while the settings file cannot be saved is not said to be
+// kept: the window says why, and reports go on where the file says.
+TEST_F (ReportWindow, AChoiceTheSettingsCannotKeepIsSaidSoAndReportsGoWhereTheyWent)
+{
+    const ScratchFolder kept, chosen;
+    openInLoudnessMode();
+    editor->reportControl().folderChosen (kept.folder);
+
+    const struct
+    {
+        bool english;
+        const char* news;
+    } cases[] {
+        { true, "The folder was not kept: the settings file {file} cannot be written ({why})." },
+        { false, "La carpeta no se guard\xc3\xb3: el archivo de ajustes {file} no admite escritura ({why})." },
+    };
+
+    for (const auto& c : cases)
+    {
+        ui::setLangEn (c.english);
+        juce::String shown;
+        {
+            const FileInTheWay inTheWay (settingsLocation().getParentDirectory());
+            editor->reportControl().folderChosen (chosen.folder);
+            shown = news();
+        }
+
+        const auto expected = juce::String::fromUTF8 (c.news).replace ("{file}", settingsLocation().getFullPathName()).replace ("{why}", systemWords (ENOTDIR));
+        EXPECT_EQ (shown, expected);
+        EXPECT_EQ (ui::reportFolder().getFullPathName(), kept.folder.getFullPathName());
+    }
+
+    ui::setLangEn (true);
+    click();
+    ASSERT_TRUE (refreshUntilWritten());
+    EXPECT_EQ (kept.folder.findChildFiles (juce::File::findFiles, false, "*.png").size(), 1);
+    EXPECT_EQ (chosen.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
 // A click writes the report's three files into the chosen folder, and the

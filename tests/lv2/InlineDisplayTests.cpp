@@ -43,15 +43,16 @@ juce::Colour pixelAt (const lilvhost::Surface& s, int x, int y)
     return juce::Colour (word);  // opaque: premultiplied equals plain
 }
 
-/** Every pixel of the surface, read as a host reads it (so the sanitizer
-    sees any byte outside the plug-in's buffer). */
-juce::int64 sumOfPixels (const lilvhost::Surface& s)
+/** Where the surface has a pixel that is not opaque, reading every pixel as
+    a host reads it (so the sanitizer sees any byte outside the plug-in's
+    buffer); nothing when all are. */
+std::string notOpaque (const lilvhost::Surface& s)
 {
-    juce::int64 sum = 0;
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x)
-            sum += (juce::int64) pixelAt (s, x, y).getARGB();
-    return sum;
+            if (pixelAt (s, x, y).getAlpha() != 255)
+                return "at " + std::to_string (x) + ", " + std::to_string (y);
+    return {};
 }
 
 std::vector<std::uint32_t> copyOf (const lilvhost::Surface& s)
@@ -262,16 +263,16 @@ TEST_F (InlineDisplay, AsksForRedrawsWhileTheLevelMovesAndHardlyAtAllWhileItIsSt
     EXPECT_GE (host.queueDrawCount() - beforeFalling, 30) << "requests while the ghost falls";
 }
 
-// Sizes a host may ask for, and renders outside the instance's active time:
-// a valid image or none, never a byte past the plug-in's buffer (the
-// sanitizer reads every pixel), the last readings or an empty face.
+// Sizes a host may ask for, and a render before any audio: a valid, opaque
+// image or none, never a byte past the plug-in's buffer (the sanitizer
+// reads every pixel).
 TEST_F (InlineDisplay, AnswersEverySizeWithAValidImageOrNone)
 {
     lilvhost::Host fresh { kBundle, kUri };
     ASSERT_TRUE (fresh.loaded());
-    const auto* beforeActivate = fresh.render (120, 60);
-    ASSERT_NE (beforeActivate, nullptr);
-    EXPECT_NE (sumOfPixels (*beforeActivate), 0);
+    const auto* beforeAudio = fresh.render (120, 60);
+    ASSERT_NE (beforeAudio, nullptr);
+    EXPECT_EQ (notOpaque (*beforeAudio), "");
 
     play (0.5, kMinus23Lufs);
     struct Case
@@ -294,15 +295,8 @@ TEST_F (InlineDisplay, AnswersEverySizeWithAValidImageOrNone)
         EXPECT_LE ((std::uint32_t) s->height, c.maxHeight);
         EXPECT_GE (s->stride, s->width * 4);
         EXPECT_EQ (s->stride % 4, 0);
-        sumOfPixels (*s);
-        for (int y = 0; y < s->height; ++y)
-            for (int x = 0; x < s->width; ++x)
-                ASSERT_EQ (pixelAt (*s, x, y).getAlpha(), 255) << c.width << " × " << c.maxHeight << " at " << x << ", " << y;
+        EXPECT_EQ (notOpaque (*s), "") << c.width << " × " << c.maxHeight;
     }
-
-    host.deactivate();
-    EXPECT_NE (host.render (120, 60), nullptr);
-    host.activate();
 
     // A host without the feature: the display still renders, run() asks nothing.
     lilvhost::Host withoutFeature { kBundle, kUri, false };

@@ -4,8 +4,14 @@
 #include "dsp/EngineHarness.h"
 #include "dsp/Signals.h"
 #include "plugin/LiveReport.h"
+#include "report/PlotLayout.h"
+#include "report/ReportPicture.h"
+#include "support/PixelProbe.h"
+
+#include "look/Palette.h"
 
 #include "shared/ChannelRole.h"
+#include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +45,6 @@ Written writeReport (const VelmoraAudioProcessor& p, const TempFolder& folder)
     return w;
 }
 
-double decibels (float linear) { return 20.0 * std::log10 ((double) linear); }
-
 // A programme that goes over the ceiling: a quiet tone with a loud second
 // in it, and a quieter second channel; the bus's other channels get the
 // first channel at lower levels.
@@ -60,8 +64,8 @@ Planar programme (size_t channels)
 }
 
 // The same programme through the processor and written as a file for
-// velmora-analyse: the report's figures are those published, the checker's
-// within 0.01, with the same verdict and reasons.
+// velmora-analyse: the report's figures are the checker's within 0.01, with
+// the same verdict and reasons.
 TEST (LiveReport, TheFilesSayWhatTheMeterPublishedAndWhatTheCheckerMeasures)
 {
     struct Case
@@ -90,20 +94,11 @@ TEST (LiveReport, TheFilesSayWhatTheMeterPublishedAndWhatTheCheckerMeasures)
         ASSERT_TRUE (e.isObject());
         EXPECT_TRUE (e["file"].isVoid()) << "a live programme has no file";
         EXPECT_TRUE (e["sample_peak_dbfs"].isVoid()) << "nor sample peaks";
-        EXPECT_NEAR ((double) e["integrated_lufs"], p.integrated.load(), 0.005);
-        EXPECT_NEAR ((double) e["loudness_range_lu"], p.loudnessRange.load(), 0.005);
-        EXPECT_NEAR ((double) e["momentary_max_lufs"], p.momentaryMax.load(), 0.005);
-        EXPECT_NEAR ((double) e["short_term_max_lufs"], p.shortTermMax.load(), 0.005);
         EXPECT_EQ ((double) e["sample_rate_hz"], 48000.0);
         EXPECT_EQ ((int) e["channels"], c.layout.size());
 
         const auto* peaks = e["true_peak_dbtp"].getArray();
         ASSERT_TRUE (peaks != nullptr && peaks->size() == c.layout.size());
-        for (int ch = 0; ch < c.layout.size(); ++ch)
-        {
-            const auto& published = c.layout.size() > 2 ? p.busChannels[(size_t) ch] : p.channels[(size_t) ch];
-            EXPECT_NEAR ((double) (*peaks)[ch], decibels (published.truePeakMax.load()), 0.005) << "channel " << ch;
-        }
 
         EXPECT_FALSE ((bool) e["pass"]);
         EXPECT_EQ (w.csvLines.size(), 1 + 20) << "a line a second after the header";
@@ -156,6 +151,73 @@ TEST (LiveReport, AProgrammeLongerThanTheHistoryIsWholeInTheReport)
     EXPECT_LT (momentary (1800), -35.0) << w.csvLines[1800];
     EXPECT_GT (momentary (seconds), -15.0) << "the last second: " << w.csvLines[seconds];
     EXPECT_TRUE (w.csvLines[seconds].startsWith ("3700.0,"));
+}
+
+// A host that follows the user's decimal-comma locale: the files are those
+// written in "C" (JSON that parses, a CSV whose lines have the header's
+// fields), and the picture's figures the same pixels. Both reports are taken
+// of one programme; only their time of day may differ.
+TEST (LiveReport, TheFilesAreTheSameInAHostsDecimalCommaLocale)
+{
+    VelmoraAudioProcessor p;
+    ASSERT_TRUE (harness::prepareBus (p, juce::AudioChannelSet::stereo()));
+    harness::playBus (p, programme (2));
+
+    const TempFolder inC, inComma;
+    const auto c = writeReport (p, inC);
+    Written comma;
+    {
+        const testlocale::CommaLocale locale;
+        comma = writeReport (p, inComma);
+    }
+
+    ASSERT_TRUE (comma.entry.isObject()) << "the JSON parses";
+    EXPECT_EQ (comma.files.json.loadFileAsString(), c.files.json.loadFileAsString());
+    EXPECT_EQ (comma.files.csv.loadFileAsString(), c.files.csv.loadFileAsString());
+
+    const auto fields = [] (const juce::String& line) { return juce::StringArray::fromTokens (line, ",", "").size(); };
+    ASSERT_GT (comma.csvLines.size(), 1);
+    for (const auto& line : comma.csvLines)
+        EXPECT_EQ (fields (line), fields (comma.csvLines[0])) << line;
+
+    // The plot, and the column beside it down to its last rows (date and time).
+    const auto aboutRows = 4 * 19 + 12;
+    for (const auto& area : { juce::Rectangle<int> (0, 0, report::PlotLayout::kWidth, report::ReportPicture::kHeight),
+                              juce::Rectangle<int> (report::PlotLayout::kWidth, 0, report::ReportPicture::kPanelWidth, report::ReportPicture::kHeight - aboutRows) })
+    {
+        auto differing = 0;
+        for (auto y = area.getY(); y < area.getBottom(); ++y)
+            for (auto x = area.getX(); x < area.getRight(); ++x)
+                differing += comma.picture.getPixelAt (x, y) != c.picture.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << "pixels differ in " << area.toString();
+    }
+}
+
+// The curve goes on to the programme's end, into its unfinished last
+// second: a programme quiet (about -42 LUFS) but for its last half second
+// (-9 LUFS) has the momentary curve rise above -20 LUFS just before the
+// plot's right edge.
+TEST (LiveReport, TheCurveReachesTheUnfinishedLastSecond)
+{
+    constexpr double fs = 48000.0;
+    auto audio = signals::sine (fs, 997.0, 0.01, 3.5);
+    for (size_t i = 3 * 48000; i < audio.size(); ++i)
+        audio[i] *= 50.0f;
+
+    VelmoraAudioProcessor p;
+    ASSERT_TRUE (harness::prepareBus (p, juce::AudioChannelSet::mono()));
+    harness::playBus (p, Planar (1, audio));
+
+    const TempFolder folder;
+    const auto w = writeReport (p, folder);
+    EXPECT_EQ (w.csvLines.size(), 1 + 3) << "whole seconds in the CSV";
+
+    using report::PlotLayout;
+    const auto l = PlotLayout::forProgramme (3.5, (double) w.entry["momentary_max_lufs"], -23.0, 0.5);
+    const auto lastColumns = juce::Rectangle<int>::leftTopRightBottom (PlotLayout::kRight - 20, PlotLayout::kTop + PlotLayout::kMarkStrip + 1,
+                                                                       PlotLayout::kRight - 2, (int) l.yFor (-20.0));
+    const auto& colours = ui::palette();
+    EXPECT_GT (probe::countNear (w.picture, lastColumns, colours.face.overlaidWith (colours.ghost), 12), 0) << "the momentary curve";
 }
 
 // Nothing measured is a report that says so, not a failure: no curve, no

@@ -4,10 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <utility>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace
+{
+std::atomic<bool> linksNotImplemented { false };
+}
+
+// The program's own link (the system's is reached through it): while
+// `linksNotImplemented`, it answers as a FUSE file system without hard links
+// does.
+extern "C" int link (const char* from, const char* to) noexcept
+{
+    if (linksNotImplemented.load())
+    {
+        errno = ENOSYS;
+        return -1;
+    }
+
+    using Link = int (*) (const char*, const char*);
+    static const auto next = reinterpret_cast<Link> (dlsym (RTLD_NEXT, "link"));
+    return next (from, to);
+}
 
 namespace
 {
@@ -116,6 +141,71 @@ TEST (ReportFiles, AFolderThatCannotTakeTheReportGetsNoFileAndAReason)
         {
             EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "nothing left in the folder";
         }
+    }
+}
+// Files are made as any new file: the user's umask says who else may read them.
+TEST (ReportFiles, FilesTakeTheModeTheUmaskGivesANewFile)
+{
+    for (const auto& [umask, mode] : { std::pair<mode_t, mode_t> { 027, 0640 }, { 002, 0664 } })
+    {
+        const Folder folder;
+        const auto before = ::umask (umask);
+        const auto written = report::writeReportFiles (folder.path, "velmora-report-x", filesOf ("text"), true);
+        ::umask (before);
+        ASSERT_EQ (written.error, "");
+
+        for (const auto& file : written.files)
+        {
+            struct stat status = {};
+            ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &status), 0);
+            EXPECT_EQ (status.st_mode & 07777, mode) << file.getFileName();
+        }
+    }
+}
+
+// Where the file system has no hard links (some FUSE mounts answer ENOSYS),
+// the files are renamed into place, still never over a file.
+TEST (ReportFiles, WhereLinksAreNotImplementedTheFilesAreRenamedIntoPlace)
+{
+    const Folder folder;
+    folder.path.getChildFile ("velmora-report-x.json").replaceWithText ("someone's");
+
+    linksNotImplemented = true;
+    const auto written = report::writeReportFiles (folder.path, "velmora-report-x", filesOf ("text"), true);
+    linksNotImplemented = false;
+
+    ASSERT_EQ (written.error, "");
+    ASSERT_EQ (written.files.size(), 3u);
+    EXPECT_EQ (written.files[1].getFileName(), "velmora-report-x-2.json");
+    EXPECT_EQ (written.files[1].loadFileAsString(), "text");
+    EXPECT_EQ (folder.path.getChildFile ("velmora-report-x.json").loadFileAsString(), "someone's");
+    EXPECT_EQ (folder.names().joinIntoString (" "), "velmora-report-x-2.csv velmora-report-x-2.json velmora-report-x-2.png velmora-report-x.json")
+        << "nothing left aside";
+}
+
+// The folder is made with those above it; one that cannot be made is said
+// with the system's reason, in the report's language.
+TEST (ReportFiles, TheFolderIsMadeWithThoseAboveItOrTheSystemsReasonIsSaid)
+{
+    const Folder parent;
+    const auto aFile = parent.path.getChildFile ("a-file");
+    ASSERT_TRUE (aFile.replaceWithText ("in the way"));
+    const auto notADirectory = juce::String::fromUTF8 (std::strerror (ENOTDIR));
+
+    struct Case
+    {
+        juce::File folder;
+        bool english;
+        const char* says;
+    };
+
+    for (const auto& c : { Case { parent.path.getChildFile ("one/two/Velmora"), true, "" },
+                           Case { aFile.getChildFile ("Velmora"), true, "The report was not saved: the folder {} could not be made ({why})." },
+                           Case { aFile.getChildFile ("Velmora"), false, "El informe no se guard\xc3\xb3: no se pudo crear la carpeta {} ({why})." } })
+    {
+        const auto expected = juce::String::fromUTF8 (c.says).replace ("{}", c.folder.getFullPathName()).replace ("{why}", notADirectory);
+        EXPECT_EQ (report::makeReportFolder (c.folder, c.english), expected);
+        EXPECT_EQ (c.folder.isDirectory(), expected.isEmpty()) << c.folder.getFullPathName();
     }
 }
 }  // namespace

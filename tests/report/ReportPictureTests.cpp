@@ -114,6 +114,54 @@ TEST (ReportPicture, SpeaksTheReportsLanguage)
     EXPECT_FALSE (differs ({ PlotLayout::kLeft + 1, PlotLayout::kTop + 1, 600, 200 }));
 }
 
+// A second of loudness between silences is a dot of each curve's colour
+// where its value is; the line under the title is left to the figures
+// beside the plot, which say each figure once.
+TEST (ReportPicture, ALonePointIsADotAndTheFiguresAreSaidOnce)
+{
+    auto r = tenMinutes (true);
+    auto& m = r.measurement;
+    m.curve = LoudnessCurve (1.0);
+    for (int s = 0; s < 600; ++s)
+        m.curve.addBlock (s == 300 ? -20.0 : report::kNoValue, s == 300 ? -26.0 : report::kNoValue, 0.3);
+    m.curve.finish();
+
+    const auto image = report::drawReportPicture (r, kDark);
+    const auto l = PlotLayout::forProgramme (600.0, m.momentaryMax, -23.0, 0.5);
+    const auto around = [&] (double lufs) { return juce::Rectangle<int> ((int) l.xFor (301.0) - 2, (int) l.yFor (lufs) - 2, 5, 5); };
+    EXPECT_TRUE (anyOf (image, around (-26.0), kDark.needle)) << "the short-term dot";
+    EXPECT_TRUE (anyOf (image, around (-20.0), kDark.face.overlaidWith (kDark.ghost))) << "the momentary dot";
+
+    const juce::Rectangle<int> underTitle (PlotLayout::kLeft, 34, PlotLayout::kRight - PlotLayout::kLeft, 18);
+    EXPECT_FALSE (anyOf (image, underTitle, kDark.dimText)) << "no summary over the plot";
+}
+
+// The picture names the target as the window does and writes its reasons
+// with "±", in either language; the files keep the checker's key and "+-".
+TEST (ReportPicture, NamesTheTargetAsTheWindowDoes)
+{
+    EXPECT_EQ (report::shownTargetName (*report::namedTarget ("ebu-r128"), true), "EBU R128");
+    EXPECT_EQ (report::shownTargetName (*report::namedTarget ("atsc-a85"), false), "ATSC A/85");
+    EXPECT_EQ (report::shownTargetName ({ "custom", -20.0, 1.0, -1.0 }, false), "Propio");
+    EXPECT_EQ (report::shownTargetName ({ "my-own", -20.0, 1.0, -1.0 }, true), "my-own");
+
+    for (const auto english : { true, false })
+    {
+        auto written = tenMinutes (english), shown = tenMinutes (english);
+        ASSERT_NE (written.verdict.reasons[0].find ("+-"), std::string::npos);
+        for (auto* reasons : { &shown.verdict.reasons, &shown.verdict.reasonsSpanish })
+            for (auto& reason : *reasons)
+                reason = juce::String (reason).replace ("+-", juce::String::fromUTF8 ("\xc2\xb1")).toStdString();
+
+        const auto a = report::drawReportPicture (written, kDark), b = report::drawReportPicture (shown, kDark);
+        auto differing = 0;
+        for (auto y = 0; y < a.getHeight(); ++y)
+            for (auto x = 0; x < a.getWidth(); ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << (english ? "English" : "Spanish");
+    }
+}
+
 // Nothing measured: no curve, and the words instead.
 TEST (ReportPicture, NothingMeasuredDrawsNoCurve)
 {

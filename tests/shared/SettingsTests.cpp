@@ -805,6 +805,29 @@ TEST (Settings, FileOptions)
     EXPECT_EQ (s->getFile(), juce::File ("~/.config/Ferrovane/Velmora.settings"));
 }
 
+// The file is saved in the framework's own XML form, byte for byte: a value
+// that reads as XML as the element's child, any other in "val", escaped.
+TEST (Settings, SavesTheFrameworksOwnForm)
+{
+    const auto path = juce::File ("~/.config/Ferrovane/Velmora.settings");
+    ASSERT_TRUE (storeSettingsText ("report_folder", "/tmp/a & b \"c\" <d>"));
+    ASSERT_TRUE (storeSettingsText ("note", "<kept a=\"1\"><b/></kept>"));
+
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    const auto framework = path.getSiblingFile ("framework.settings");
+    {
+        juce::PropertiesFile saved (framework, options);
+        saved.addAllPropertiesFrom (*settings());
+        ASSERT_TRUE (saved.save());
+    }
+
+    EXPECT_EQ (path.loadFileAsString(), framework.loadFileAsString());
+    EXPECT_TRUE (path.loadFileAsString().contains ("<kept a=\"1\">"));
+    framework.deleteFile();
+}
+
 TEST (Settings, CachesAreReadOnceAndWrittenThrough)
 {
     // This process's HOME is the run's temporary folder.
