@@ -3,8 +3,9 @@
 // renders the strip, opens the plug-in's window (an LV2 UI in an X window of
 // the host's), idles it until it has painted, closes it and renders on. The
 // framework makes that thread its message thread while the window is open;
-// only that thread may draw. Run under Xvfb, with the drawing guard's check
-// (test builds) and under ThreadSanitizer (tools/test.sh's tsan run).
+// only that thread may draw. And a JACK host cancelling its audio thread
+// within run(). Run under Xvfb, with the drawing guard's check (test builds)
+// and under ThreadSanitizer (tools/test.sh's tsan run).
 #include "LilvHost.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 #include <lv2/ui/ui.h>
 
 #include <chrono>
+#include <ctime>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <thread>
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
@@ -153,5 +156,87 @@ TEST (InlineDisplayThreads, RenderAndTheWindowTakeTurnsOnTheHostsUserInterfaceTh
     audio.join();
     XDestroyWindow (display, parent);
     XCloseDisplay (display);
+}
+
+// JACK cancels a client's audio thread asynchronously when the client is
+// deactivated, wherever the thread is, also within a run() that is late;
+// unwound midway, the plug-in's code stops the host with std::terminate at
+// the first function that may not throw (jalv did, now and then, at its exit).
+// The wrapper holds the cancellation off until run() has returned. The host
+// here cancels its audio thread while run() is calling it back: the inline
+// display's request for a redraw, which waits for the cancellation and a
+// little longer before it returns.
+enum CancelStep : int
+{
+    running,
+    inRun,
+    cancelled,
+    returnedAfterCancel
+};
+
+struct CancelledAudio
+{
+    lilvhost::Host& host;
+    std::atomic<int> step { running };
+    std::atomic<bool> stop { false };
+    std::atomic<bool> leftItsLoop { false };  // ended by itself, not cancelled
+};
+
+/** A JACK client's audio thread: cancellable anywhere, as JACK sets its own up. */
+void* runTonesCancellably (void* arg)
+{
+    pthread_setcanceltype (PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+    auto& audio = *static_cast<CancelledAudio*> (arg);
+    while (! audio.stop)
+        audio.host.runTone (0.5);
+    audio.leftItsLoop = true;
+    return nullptr;
+}
+
+TEST (InlineDisplayThreads, AHostsCancellationOfItsAudioThreadWaitsUntilRunHasReturned)
+{
+    lilvhost::Host host { kBundle, kUri };
+    ASSERT_TRUE (host.loaded());
+    host.activate();
+
+    CancelledAudio shared { host };
+    host.onQueueDraw = [&shared] {
+        auto expected = (int) running;
+        if (! shared.step.compare_exchange_strong (expected, inRun))
+            return;
+        for (int i = 0; i < 5000 && shared.step.load() != cancelled; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        if (shared.step.load() == cancelled)
+            shared.step = returnedAfterCancel;
+    };
+
+    pthread_t audio {};
+    ASSERT_EQ (pthread_create (&audio, nullptr, runTonesCancellably, &shared), 0);
+
+    for (int i = 0; i < 5000 && shared.step.load() != inRun; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    const auto reachedRun = shared.step.load() == inRun;
+    if (reachedRun)
+    {
+        shared.step = cancelled;
+        pthread_cancel (audio);
+    }
+    else
+        shared.stop = true;
+
+    // (pthread_join's result does not tell: glibc leaves it null when the
+    // cancellation takes effect as the wrapper enables it again.)
+    timespec deadline {};
+    clock_gettime (CLOCK_REALTIME, &deadline);
+    deadline.tv_sec += 20;
+    if (pthread_timedjoin_np (audio, nullptr, &deadline) != 0)
+    {
+        shared.stop = true;
+        pthread_join (audio, nullptr);
+    }
+    ASSERT_TRUE (reachedRun) << "the instance asked for no redraw";
+    EXPECT_EQ (shared.step.load(), returnedAfterCancel) << "the cancellation unwound run() midway";
+    EXPECT_FALSE (shared.leftItsLoop) << "the cancellation was lost";
 }
 }  // namespace

@@ -2,7 +2,8 @@
 
 // A small LV2 host on Debian's lilv, as Linux hosts load plug-ins: it loads
 // one bundle, offers the features the framework's wrapper needs and the
-// inline display's queue_draw (counting the requests), connects every port,
+// inline display's queue_draw (counting the requests, and calling a test's
+// function at each), connects every port,
 // plays a stereo tone block by block and sets parameters with patch:Set
 // messages, as a host's automation does.
 #include <lilv/lilv.h>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,6 +168,10 @@ public:
 
     int queueDrawCount() const { return requests.load(); }
 
+    /** Called at each queue_draw request, on the thread that runs the
+        instance, from within its run(). Set it before running. */
+    std::function<void()> onQueueDraw;
+
 private:
     LV2_URID urid (const char* uri) { return urids.map (uri); }
 
@@ -246,7 +252,12 @@ private:
     std::int32_t maxBlock = 0;
     std::vector<LV2_Options_Option> options;
     std::atomic<int> requests { 0 };
-    QueueDraw queueDraw { &requests, [] (void* h) { ++*static_cast<std::atomic<int>*> (h); } };
+    QueueDraw queueDraw { this, [] (void* h) {
+                             auto& self = *static_cast<Host*> (h);
+                             ++self.requests;
+                             if (self.onQueueDraw)
+                                 self.onQueueDraw();
+                         } };
     std::vector<LV2_Feature> features;
     std::vector<const LV2_Feature*> featureList;
 
