@@ -15,7 +15,8 @@ shift || true
 targets=(state settings analyse)
 "$root/tools/build.sh" fuzz $(printf -- "--target velmora_fuzz_%s " "${targets[@]}")
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+# intercept_tls_get_addr=0: see tools/test.sh.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Leaks of the system's audio libraries, not of the project (tests/fuzz/lsan.supp).
 export LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp

@@ -14,7 +14,15 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Two tests at a time: each has a home folder and an X display of its own, and
 # most run on one thread.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+# intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 (and clang 14)
+# takes a dynamic TLS block of a library opened at run time (the plug-in
+# bundles the host tests load) for one with glibc 2.19's header when the
+# block happens to start 16 bytes into a page, reads a size from before it,
+# and the leak check's tracer then dies at exit ("Tracer caught signal 11",
+# a failed test that reports no leak), once in a while. Later runtimes
+# dropped that guess; without the interceptor, dynamic TLS is not scanned for
+# pointers, and no test leaks through it.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$root/build/asan" --output-on-failure --timeout 900 --parallel 2
 
