@@ -182,9 +182,10 @@ void ProgrammeMeter::finish (report::Measurement& m)
     m.shortTermMax = readings.loudness.shortTermMax;
     m.truePeak.resize ((size_t) channels);
     std::transform (readings.channelTruePeakMax.begin(), readings.channelTruePeakMax.begin() + channels, m.truePeak.begin(), inFloatRange);
-    m.samplePeak.assign (readings.channelSamplePeak.begin(), readings.channelSamplePeak.begin() + channels);
-    m.nonFiniteSamples = readings.nonFiniteSamples;
-    m.firstNonFiniteFrame = readings.firstNonFiniteFrame;
+    const auto& samples = engine.fileSamples();
+    m.samplePeak.assign (samples.samplePeak.begin(), samples.samplePeak.begin() + channels);
+    m.nonFiniteSamples = samples.nonFiniteSamples;
+    m.firstNonFiniteFrame = samples.firstNonFiniteFrame;
 
     if (aside != nullptr)
         std::transform (aside->channelMaxima().begin(), aside->channelMaxima().end(), m.truePeak.end() - (long) aside->channelMaxima().size(),
