@@ -25,7 +25,7 @@
 // (both binaries alternating, pinned, in 15 and in 25 rounds of short
 // runs): at 48 kHz within 10 % of it either way in minima and
 // medians, with the engine's hot members each starting a cache line
-// (MeterEngine.h) and without; the machine's noise was larger than any
+// (now StereoRoad.h) and without; the machine's noise was larger than any
 // difference between the placements.
 //
 // Code placement alone moves these figures by several per cent: two builds
