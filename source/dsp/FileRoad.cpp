@@ -10,6 +10,9 @@ void FileRoad::prepare (double sampleRate, std::span<const double> loudnessWeigh
     weightedSum = channels > 2 || std::any_of (loudnessWeights.begin(), loudnessWeights.end(), [] (double w) { return w != 1.0; });
     truePeakChannels = kMaxChannels;
 
+    loudness.prepare (sampleRate);
+    loudness.clear();
+
     if (weightedSum)
     {
         weighted.prepare (sampleRate, loudnessWeights);
@@ -17,8 +20,6 @@ void FileRoad::prepare (double sampleRate, std::span<const double> loudnessWeigh
     else
     {
         pairTruePeaks.prepare (sampleRate);
-        pairLoudness.prepare (sampleRate);
-        pairLoudness.clear();
         pairLoudnessKernel = stereoFrame::fastestLoudness();
         pairLoudnessAndTruePeakKernel = stereoFrame::fastestLoudnessAndTruePeak();
     }
@@ -35,6 +36,8 @@ void FileRoad::reset() noexcept
     // Samples still waiting came before the restart.
     (void) release();
 
+    loudness.clear();
+
     if (weightedSum)
     {
         weighted.reset();
@@ -42,7 +45,6 @@ void FileRoad::reset() noexcept
     }
     else
     {
-        pairLoudness.clear();
         pairTruePeaks.reset();
     }
 }
@@ -180,7 +182,7 @@ void FileRoad::measurePair (const float* l, const float* r, int numSamples) noex
     if (r != nullptr && pairLoudnessAndTruePeakKernel != nullptr && truePeakChannels >= 2 && pairTruePeaks.longAfterRestart())
     {
         PairTruePeaks::BlockPeaks left, right;
-        pairLoudnessAndTruePeakKernel (pairLoudness, pairTruePeaks.detector (0), pairTruePeaks.detector (1), l, r, numSamples, left.all,
+        pairLoudnessAndTruePeakKernel (loudness, pairTruePeaks.detector (0), pairTruePeaks.detector (1), l, r, numSamples, left.all,
                                        right.all);
         left.fromSample = left.all;
         right.fromSample = right.all;
@@ -193,9 +195,9 @@ void FileRoad::measurePair (const float* l, const float* r, int numSamples) noex
     pairTruePeaks.add (left, right, r != nullptr, blockStats, numSamples);
 
     if (r != nullptr && pairLoudnessKernel != nullptr)
-        pairLoudnessKernel (pairLoudness, l, r, numSamples);
+        pairLoudnessKernel (loudness, l, r, numSamples);
     else
-        pairLoudness.run (l, r, numSamples, [] (int) {});
+        loudness.run (l, r, numSamples, [] (int) {});
 }
 
 // A channel's true peak where it is measured here.
@@ -216,7 +218,7 @@ void FileRoad::measureWeighted (int numSamples) noexcept
     for (int c = 0; c < channels; ++c)
         from[(size_t) c] = gatherer.channel (c);
 
-    const auto peaks = weighted.process (from.data(), numSamples, truePeakChannels, nullptr);
+    const auto peaks = weighted.process (loudness, from.data(), numSamples, truePeakChannels, nullptr);
     blockStats[2].truePeakMax = std::max (blockStats[2].truePeakMax, peaks.all);
     weightedTruePeakMax = std::max (weightedTruePeakMax, peaks.fromRestart);
 }
@@ -224,7 +226,6 @@ void FileRoad::measureWeighted (int numSamples) noexcept
 void FileRoad::read (EngineSnapshot& out) noexcept
 {
     // As StereoRoad::read.
-    auto& loudness = weightedSum ? weighted.loudness() : pairLoudness;
     loudness.includeWindowsEndingNow();
     out.loudness = loudness.readings();
     out.levels = blockStats;

@@ -71,10 +71,11 @@ private:
     PairTruePeaks::BlockPeaks detectPairTruePeak (int channel, const float* samples, int numSamples) noexcept;
     void takeFrames (const float* frames, int count, int to) noexcept;
 
-    // A single channel or a pair: the live road's detectors and filters,
-    // and its kernels for the loudness alone (and with both true peaks).
+    alignas (64) LoudnessMeter loudness;
+
+    // A single channel or a pair: the live road's detectors, and the
+    // kernels for a pair's loudness alone (and with both true peaks).
     alignas (64) PairTruePeaks pairTruePeaks;
-    alignas (64) LoudnessMeter pairLoudness;
     stereoFrame::LoudnessKernel pairLoudnessKernel = nullptr;
     stereoFrame::LoudnessAndTruePeakKernel pairLoudnessAndTruePeakKernel = nullptr;
 

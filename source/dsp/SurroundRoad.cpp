@@ -7,6 +7,8 @@
 void SurroundRoad::prepare (double sampleRate, std::span<const double> loudnessWeights)
 {
     programme.prepare (sampleRate, loudnessWeights);
+    loudness.prepare (sampleRate);
+    loudness.clear();
     busLevels.prepare (sampleRate);
     gatherer.prepare (sampleRate);
 
@@ -23,6 +25,7 @@ void SurroundRoad::reset (HistoryRecorder& recorder) noexcept
 {
     // Samples still waiting came before the restart.
     (void) release (recorder);
+    loudness.clear();
     programme.reset();
     truePeakMax.fill (0.0);
 }
@@ -45,7 +48,7 @@ bool SurroundRoad::release (HistoryRecorder& recorder) noexcept
 
 void SurroundRoad::measure (int numSamples, HistoryRecorder& recorder) noexcept
 {
-    recorder.measure (programme.loudness(), numSamples, [&] (int start, int count) { measureUpTo100ms (start, count, recorder); });
+    recorder.measure (loudness, numSamples, [&] (int start, int count) { measureUpTo100ms (start, count, recorder); });
 }
 
 // The waiting samples first .. first + numSamples - 1, up to the next
@@ -59,7 +62,7 @@ void SurroundRoad::measureUpTo100ms (int first, int numSamples, HistoryRecorder&
     for (int c = 0; c < kMaxChannels; ++c)
         channels[(size_t) c] = gatherer.channel (c) + first;
 
-    const auto peaks = programme.process (channels.data(), numSamples, kMaxChannels, levels.data());
+    const auto peaks = programme.process (loudness, channels.data(), numSamples, kMaxChannels, levels.data());
     blockStats[2].truePeakMax = std::max (blockStats[2].truePeakMax, peaks.all);
     truePeakMax[2] = std::max (truePeakMax[2], peaks.fromRestart);
     recorder.raiseTruePeak (peaks.fromRestart);
@@ -69,7 +72,6 @@ void SurroundRoad::measureUpTo100ms (int first, int numSamples, HistoryRecorder&
 void SurroundRoad::read (EngineSnapshot& out) noexcept
 {
     // As StereoRoad::read.
-    auto& loudness = programme.loudness();
     loudness.includeWindowsEndingNow();
     out.loudness = loudness.readings();
     out.levels = blockStats;

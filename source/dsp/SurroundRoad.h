@@ -4,6 +4,7 @@
 #include "BusLevelFollowers.h"
 #include "ChannelBlockStats.h"
 #include "EngineSnapshot.h"
+#include "LoudnessMeter.h"
 #include "WeightedChannels.h"
 
 #include <array>
@@ -45,7 +46,8 @@ private:
     void measureUpTo100ms (int first, int numSamples, HistoryRecorder&) noexcept;
 
     alignas (64) BusLevelFollowers busLevels;  // every channel's needle and PPM followers
-    alignas (64) WeightedChannels programme;
+    alignas (64) LoudnessMeter loudness;
+    WeightedChannels programme;
 
     // M: the programme's true peaks, since the last snapshot and since the
     // restart; each channel's levels since the last snapshot.

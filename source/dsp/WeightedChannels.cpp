@@ -15,21 +15,18 @@ void WeightedChannels::prepare (double sampleRate, std::span<const double> loudn
         detector.reset();
     }
 
-    meter.prepare (sampleRate);
-    meter.clear();
     truePeakMax.fill (0.0);
     sinceRestart.longAgo();
 }
 
 void WeightedChannels::reset() noexcept
 {
-    meter.clear();
     truePeakMax.fill (0.0);
     sinceRestart.restart();
 }
 
-WeightedChannels::Peaks WeightedChannels::process (const float* const* channels, int numSamples, int truePeakChannels,
-                                                   ChannelBlockStats* blockLevels) noexcept
+WeightedChannels::Peaks WeightedChannels::process (LoudnessMeter& loudness, const float* const* channels, int numSamples,
+                                                   int truePeakChannels, ChannelBlockStats* blockLevels) noexcept
 {
     Peaks peaks;
 
@@ -46,6 +43,6 @@ WeightedChannels::Peaks WeightedChannels::process (const float* const* channels,
     }
 
     sinceRestart.add (numSamples);
-    meter.runWeighted (channels, weights.data(), numChannels, numSamples);
+    loudness.runWeighted (channels, weights.data(), numChannels, numSamples);
     return peaks;
 }

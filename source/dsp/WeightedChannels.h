@@ -10,22 +10,22 @@
 #include <vector>
 
 // The programme of up to eight channels, as a surround bus or a file of
-// many channels takes it: the loudness of the channels' weighted sum
-// (BS.1770's G per channel: 1.0, 1.41 for the surround channels, 0 for the
-// LFE), and each channel's true peak, the programme's the largest of them.
+// many channels takes it: each channel's true peak, the programme's the
+// largest of them, and the loudness of the channels' weighted sum (BS.1770's
+// G per channel: 1.0, 1.41 for the surround channels, 0 for the LFE) in the
+// road's loudness meter.
 class WeightedChannels
 {
 public:
     static constexpr int kMaxChannels = LoudnessMeter::kMaxWeightedChannels;
 
     // One channel for each weight (1 to kMaxChannels; more are left out).
-    // Designs every filter for the rate and forgets everything measured.
+    // Designs the detectors for the rate and forgets everything measured.
     // Allocates.
     void prepare (double sampleRate, std::span<const double> loudnessWeights);
 
-    // The loudness values, their range and maxima, and the true-peak maxima
-    // start over with the next sample; the detectors' filters keep the
-    // audio before it as context.
+    // The true-peak maxima start over with the next sample; the detectors'
+    // filters keep the audio before it as context.
     void reset() noexcept;
 
     // The largest true-peak estimate of a block over the channels measured,
@@ -39,17 +39,16 @@ public:
     // channels()): the true peak of those before truePeakChannels (the rest
     // are measured elsewhere), with each one's largest estimate of the
     // block raised in blockLevels[c].truePeakMax where blockLevels is
-    // given, then the loudness.
-    Peaks process (const float* const* channels, int numSamples, int truePeakChannels, ChannelBlockStats* blockLevels) noexcept;
+    // given, then the loudness of their weighted sum.
+    Peaks process (LoudnessMeter&, const float* const* channels, int numSamples, int truePeakChannels,
+                   ChannelBlockStats* blockLevels) noexcept;
 
     int channels() const noexcept { return numChannels; }
-    LoudnessMeter& loudness() noexcept { return meter; }
 
     // Each channel's largest true-peak estimate since the restart.
     const std::array<double, kMaxChannels>& truePeakMaxima() const noexcept { return truePeakMax; }
 
 private:
-    alignas (64) LoudnessMeter meter;
     std::vector<kx::TruePeakDetector> detectors;
     std::array<double, kMaxChannels> weights {};
     std::array<double, kMaxChannels> truePeakMax {};
