@@ -33,7 +33,7 @@
 // in one run (15 December 2026, a 2-core EPYC shared with builds, not
 // pinned, 11 rounds of 0.3 s per case): processBlock on a pair at 44.1 and
 // 48 kHz -2 .. +0.5 % in medians, -1 .. +0.4 % in minima; on a single
-// channel +2 .. +4 % in both; the engine alone on a pair -0.4 .. +3 % in
+// channel +2 .. +4 % in both; the engine alone on a pair +0.5 .. +3 % in
 // medians. In 7 rounds of every case: 5.1 -5 .. -1 % in medians, the
 // engine alone -7 .. -4 %.
 //
