@@ -15,7 +15,15 @@
 // or the track (every 5.7 minutes) wrote into a page for the first time.
 // Printed: the median and the worst block with such a fault and without.
 //
-// FIGURES-PENDING
+// On 15 December 2026 (a 2.1 GHz Xeon shared with builds, load about 13 on
+// its 2 cores), per instance at 44.1 / 48 / 96 / 192 kHz: 2.74 / 2.73 /
+// 3.83 / 6.03 MiB while the history and the track were written through
+// when made, 1.28 / 1.28 / 2.44 / 4.64 MiB with their pages untouched until
+// written. Blocks (3 runs): the usual block 9.4 us (median); the 72 or 73
+// with a fresh page 15 us (median), 33 us at worst in two runs, 8 ms in the
+// third, as the slowest 0.1 % of the others take on this machine (the
+// thread preempted). A fresh page costs about 5 us, once every 34 s: 0.05 %
+// of the 10.7 ms a block of 512 frames lasts.
 #include "plugin/VelmoraAudioProcessor.h"
 #include "signals/WhiteNoise.h"
 
@@ -137,7 +145,9 @@ void printBlockTimes (const char* what, std::vector<double> times)
     }
 
     std::sort (times.begin(), times.end());
-    std::printf ("%-22s %6zu blocks, median %6.1f us, worst %6.1f us\n", what, times.size(), times[times.size() / 2], times.back());
+    const auto at = [&times] (double fraction) { return times[(size_t) (fraction * (double) (times.size() - 1))]; };
+    std::printf ("%-22s %6zu blocks, median %6.1f us, 99.9 %% %6.1f us, worst %6.1f us\n", what, times.size(), at (0.5), at (0.999),
+                 times.back());
 }
 }  // namespace
 
