@@ -11,24 +11,32 @@ struct LoudnessEntry
     float momentary, shortTerm, truePeak;
 };
 
-// Where one writer stores entries that readers copy: each field an atomic,
-// stored with release and loaded with acquire (plain moves on x86-64), so
-// that a reader that loads any field of an entry being written also sees
-// the store's count that says so.
-struct AtomicLoudnessEntry
+// Where one writer stores entries that readers copy: each field stored with
+// release and loaded with acquire (plain moves on x86-64), so that a reader
+// that loads any field of an entry being written also sees the store's count
+// that says so. The fields are plain floats, only ever reached through
+// std::atomic_ref, so that the type needs no constructor: an array of them
+// can stay in pages left untouched until written (PublishedArray).
+class AtomicLoudnessEntry
 {
-    std::atomic<float> momentary { 0.0f }, shortTerm { 0.0f }, truePeak { 0.0f };
-
+public:
     void store (const LoudnessEntry& entry) noexcept
     {
-        momentary.store (entry.momentary, std::memory_order_release);
-        shortTerm.store (entry.shortTerm, std::memory_order_release);
-        truePeak.store (entry.truePeak, std::memory_order_release);
+        std::atomic_ref<float> (fields.momentary).store (entry.momentary, std::memory_order_release);
+        std::atomic_ref<float> (fields.shortTerm).store (entry.shortTerm, std::memory_order_release);
+        std::atomic_ref<float> (fields.truePeak).store (entry.truePeak, std::memory_order_release);
     }
 
     LoudnessEntry load() const noexcept
     {
-        return { momentary.load (std::memory_order_acquire), shortTerm.load (std::memory_order_acquire),
-                 truePeak.load (std::memory_order_acquire) };
+        return { std::atomic_ref<float> (fields.momentary).load (std::memory_order_acquire),
+                 std::atomic_ref<float> (fields.shortTerm).load (std::memory_order_acquire),
+                 std::atomic_ref<float> (fields.truePeak).load (std::memory_order_acquire) };
     }
+
+private:
+    // Mutable: a load through std::atomic_ref takes the float non-const.
+    mutable LoudnessEntry fields;
 };
+
+static_assert (std::atomic_ref<float>::is_always_lock_free && alignof (float) >= std::atomic_ref<float>::required_alignment);

@@ -13,10 +13,12 @@
 // through one atomic count, each with a cursor of its own.
 //
 // The count (GenerationCount) holds the clear's generation and the entries
-// written since that clear. Entries live in a ring of atomics
-// (AtomicLoudnessEntry): a reader that copied any part of an entry being
-// written then reads a count that shows it, so it knows which of the
-// entries it copied may have been overwritten meanwhile, and drops those.
+// written since that clear. Entries live in a ring stored and loaded
+// atomically (AtomicLoudnessEntry): a reader that copied any part of an
+// entry being written then reads a count that shows it, so it knows which
+// of the entries it copied may have been overwritten meanwhile, and drops
+// those. The ring takes memory only as far as it has been written
+// (PublishedArray): a reader reads only entries below the count.
 class LoudnessHistory
 {
 public:
@@ -70,7 +72,7 @@ private:
     GenerationCount count;  // a new cursor, of generation 0, always starts again
 
 public:
-    // The whole ring, for the per-instance memory bound.
+    // The whole ring, once an hour is written: the per-instance memory bound.
     static constexpr std::size_t kRingBytes = sizeof (Slot) * kSlots;
 };
 

@@ -28,7 +28,8 @@ bool hasValue (const LoudnessEntry& e) noexcept
 }
 }  // namespace
 
-// The second under way starts with no value before readers count to it.
+// The second under way starts with no value before readers count to it:
+// set here, as no entry is before it is stored (zero would be 0 LUFS).
 void ProgrammeTrack::clear() noexcept
 {
     if (auto* const stored = entries.get())
@@ -111,7 +112,9 @@ bool ProgrammeTrack::copy (std::vector<Entry>& out, bool& full, std::optional<En
     // there was appended after prepare published the entries.
     const auto* const stored = entries.get();
 
-    if (stored == nullptr)
+    // Nothing is stored before the first clear, which a prepare under way
+    // may not have reached yet: not even the second under way.
+    if (stored == nullptr || generationOf (before) == generationOf (GenerationCount::kFirstWord))
         return true;
 
     const auto written = writtenOf (before);

@@ -60,7 +60,10 @@ private:
     // The entries never move once allocated, and are never overwritten
     // within a generation: the track stops when full rather than wrapping.
     // The one after the count holds the second under way (kNoValue and a
-    // silent peak until its first update), so one more is allocated.
+    // silent peak until its first update), so one more is allocated. None
+    // is initialised, and the pages take memory only as the programme
+    // fills them (PublishedArray): the clear and each append store that one
+    // explicitly before a reader can count to it.
     PublishedArray<AtomicLoudnessEntry> entries;
     GenerationCount count;
 
