@@ -58,13 +58,17 @@ public:
     /** Where cell `index` lies (−1: the leading cell). */
     juce::Rectangle<int> cellArea (int index) const;
 
+    /** The lines of a cell's text, down the middle of its text area: the
+        label (the leading cell's caption), the true peak and, with a PPM
+        row, the PPM level (the leading cell's PPM caption). */
+    static std::vector<juce::Rectangle<int>> textRows (juce::Rectangle<int> text, bool ppmRow);
+
 private:
     juce::Rectangle<int> bounds;
     bool compactRow = false;
     Content shown;
 
     int leadWidth() const noexcept;
-    static std::vector<juce::Rectangle<int>> textRows (juce::Rectangle<int> text, bool ppmRow);
     void paintLead (juce::Graphics&, const ui::Palette&, juce::Rectangle<int>) const;
     void paintCell (juce::Graphics&, const ui::Palette&, const Cell&, juce::Rectangle<int>) const;
 };

@@ -34,7 +34,6 @@ Dial::Readout withTooltip (Dial::Readout readout, const juce::String& tooltip)
     readout.tooltip = tooltip;
     return readout;
 }
-
 }  // namespace
 
 MeterPanel::MeterPanel (VelmoraAudioProcessor& owner)

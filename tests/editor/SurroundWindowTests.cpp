@@ -265,6 +265,16 @@ TEST_F (SurroundWindow, LoudnessModeMeasuresAgainstTheTargetsCeilingAndNamesTheM
     EXPECT_LE (dialAt (0).getBottom(), channelStrip().area().getY());
 }
 
+// A cell's lines of text, the same in the leading cell and the channels':
+// label, true peak and, in PPM mode, the PPM level, down the middle.
+TEST (ChannelStripRows, StackTheCellsLinesDownTheMiddle)
+{
+    using Rect = juce::Rectangle<int>;
+    const Rect text { 10, 242, 60, 54 };
+    EXPECT_EQ (ChannelStrip::textRows (text, false), (std::vector<Rect> { { 10, 252, 60, 14 }, { 10, 266, 60, 20 } }));
+    EXPECT_EQ (ChannelStrip::textRows (text, true), (std::vector<Rect> { { 10, 245, 60, 14 }, { 10, 259, 60, 20 }, { 10, 279, 60, 14 } }));
+}
+
 // A stereo bus publishes nothing per bus channel: no strip, and the
 // maximum's caption names no channel.
 TEST_F (SurroundWindow, StereoShowsNoChannelNames)
