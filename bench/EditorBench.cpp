@@ -13,6 +13,7 @@
 
 #include "editor/VelmoraEditor.h"
 #include "plugin/VelmoraAudioProcessor.h"
+#include "support/FindControl.h"
 #include "support/RepaintedArea.h"
 
 #include <cmath>
@@ -104,9 +105,17 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
                 bool playing = false)
 {
     OpenEditor open ((int) state.range (0));
-    const auto toWindow = open.editor->designContent().getTransform();
-    for (int d = 0; d < 2; ++d)
-        open.editor->meterPanel().dial (d).drawEverythingForReference = direct;
+    using testing_support::findControl;
+    auto& window = *open.editor;
+    const auto toWindow = findControl (window, "design").getTransform();
+    auto& meters = findControl (window, "meters");
+    Dial* dials[] { &findControl<Dial> (window, "dial.0"), &findControl<Dial> (window, "dial.1") };
+    for (auto* dial : dials)
+        dial->drawEverythingForReference = direct;
+    auto& graph = findControl<LoudnessGraph> (window, "history.graph");
+    auto& boxes = findControl<TruePeakBoxes> (window, "truepeak");
+    // Where a part of the meter panel lies in the design, which the panel covers whole.
+    const auto inDesign = [&meters] (juce::Component& c) { return meters.getLocalArea (&c, c.getLocalBounds()); };
 
     auto* repainted = new RepaintedArea();
     repainted->all = open.editor->getLocalBounds();
@@ -133,11 +142,9 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
         auto first = open.windowImage();
         juce::Graphics g (first);
         g.addTransform (toWindow);
-        g.setOrigin (open.editor->meterPanel().history().graph().getPosition());
-        open.editor->meterPanel().history().graph().paintEntireComponent (g, true);
+        g.setOrigin (inDesign (graph).getPosition());
+        graph.paintEntireComponent (g, true);
     }
-
-    auto& graph = open.editor->meterPanel().history().graph();
 
     auto image = open.windowImage();
 
@@ -156,29 +163,29 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
         juce::Graphics g (image);
         g.reduceClipRegion (repainted->region);
         // As the window paints them: the dials, then the opaque graph over the face, which the dial's paint leaves out.
-        for (juce::Component* c : { (juce::Component*) &open.editor->meterPanel().dial (0), (juce::Component*) &open.editor->meterPanel().dial (1), (juce::Component*) &graph })
+        for (juce::Component* c : { (juce::Component*) dials[0], (juce::Component*) dials[1], (juce::Component*) &graph })
         {
-            const auto shown = c->getBounds().toFloat().transformedBy (toWindow).getSmallestIntegerContainer();
+            const auto area = inDesign (*c);
+            const auto shown = area.toFloat().transformedBy (toWindow).getSmallestIntegerContainer();
             if (! c->isVisible() || ! g.clipRegionIntersects (shown))
                 continue;
             juce::Graphics::ScopedSaveState saved (g);
             g.addTransform (toWindow);
-            g.setOrigin (c->getPosition());
+            g.setOrigin (area.getPosition());
             g.reduceClipRegion (c->getLocalBounds());
             if (c != &graph && graph.isVisible())
-                g.excludeClipRegion (graph.getBounds() - c->getPosition());
+                g.excludeClipRegion (inDesign (graph) - area.getPosition());
             c->paintEntireComponent (g, true);
         }
         if (! mono)
         {
-            // The window's background, then the meter panel's boxes in design pixels under the window's
+            // The window's background, then the true-peak boxes in design pixels under the window's
             // scale; the clip is in shown pixels.
-            auto& meters = open.editor->meterPanel();
-            const auto boxes = meters.truePeakBox (0).getUnion (meters.truePeakBox (1));
-            g.reduceClipRegion (boxes.toFloat().transformedBy (toWindow).getSmallestIntegerContainer());
-            open.editor->paint (g);
+            const auto both = boxes.box (0).getUnion (boxes.box (1));
+            g.reduceClipRegion (both.toFloat().transformedBy (toWindow).getSmallestIntegerContainer());
+            window.paint (g);
             g.addTransform (toWindow);
-            meters.paint (g);
+            boxes.paint (g);
         }
         benchmark::DoNotOptimize (image.getPixelData());
     }

@@ -1,5 +1,7 @@
 #include "BilingualText.h"
 
+#include "look/LanguageChoice.h"
+
 namespace ui
 {
 namespace
@@ -25,5 +27,10 @@ juce::String tipInLanguage (const juce::String& bilingual, bool english)
         return bilingual;
 
     return english ? bilingual.substring (split + 1) : bilingual.substring (0, split);
+}
+
+juce::String inCurrentLanguage (const char* spanish, const char* english)
+{
+    return juce::String::fromUTF8 (langEn() ? english : spanish);
 }
 }  // namespace ui

@@ -1,7 +1,11 @@
 #include "ChannelStrip.h"
 
+#include "Slots.h"
 #include "look/InterfaceText.h"
 #include "look/Palette.h"
+#include "shared/ScopedDrawing.h"
+
+#include <span>
 
 namespace
 {
@@ -11,9 +15,20 @@ constexpr int kCompactLeadWidth = 76;  // "TRUE PEAK"
 constexpr int kInset = 5;
 constexpr float kCorner = 3.0f;
 
+// A cell's lines of text, down the middle of its height: the label (or the
+// caption), the true peak and, in PPM mode, the PPM level.
+constexpr int kRowHeights[] { 14, 20, 14 };
+
 juce::Font plain (float height) { return juce::Font (juce::FontOptions (height)); }
 juce::Font boldFont (float height) { return juce::Font (juce::FontOptions (height).withStyle ("Bold")); }
 }  // namespace
+
+ChannelStrip::ChannelStrip()
+{
+    setComponentID ("strip");
+}
+
+ChannelStrip::~ChannelStrip() = default;
 
 void ChannelStrip::layOut (juce::Rectangle<int> area, bool compact)
 {
@@ -21,13 +36,13 @@ void ChannelStrip::layOut (juce::Rectangle<int> area, bool compact)
     compactRow = compact;
 }
 
-bool ChannelStrip::show (Content content)
+void ChannelStrip::show (Content content)
 {
     if (content == shown)
-        return false;
+        return;
 
     shown = std::move (content);
-    return true;
+    repaint (bounds);
 }
 
 int ChannelStrip::leadWidth() const noexcept
@@ -50,10 +65,22 @@ juce::Rectangle<int> ChannelStrip::cellArea (int index) const
     return { left, bounds.getY(), right - left, bounds.getHeight() };
 }
 
-void ChannelStrip::paint (juce::Graphics& g, const ui::Palette& p) const
+std::vector<juce::Rectangle<int>> ChannelStrip::textRows (juce::Rectangle<int> text, bool ppmRow)
+{
+    const auto rows = std::span (kRowHeights).first (ppmRow ? 3 : 2);
+    auto height = 0;
+    for (const auto row : rows)
+        height += row;
+    return cutSlots (text.withSizeKeepingCentre (text.getWidth(), height), rows, SlotsAlong::column);
+}
+
+void ChannelStrip::paint (juce::Graphics& g)
 {
     if (bounds.isEmpty())
         return;
+
+    const ui::ScopedDrawing drawing;
+    const auto& p = ui::palette();
 
     paintLead (g, p, cellArea (-1));
 
@@ -76,19 +103,18 @@ void ChannelStrip::paintLead (juce::Graphics& g, const ui::Palette& p, juce::Rec
         return;
     }
 
-    const auto twoRows = shown.ppmCaption.isEmpty();
-    text = text.withSizeKeepingCentre (text.getWidth(), twoRows ? 34 : 48);
-    g.drawText (shown.caption, text.removeFromTop (14), juce::Justification::centredLeft, true);
+    const auto rows = textRows (text, shown.ppmCaption.isNotEmpty());
+    g.drawText (shown.caption, rows[0], juce::Justification::centredLeft, true);
 
     g.setColour (shown.programmeColour);
     g.setFont (boldFont (14.0f));
-    g.drawText (shown.programme, text.removeFromTop (20), juce::Justification::centredLeft, true);
+    g.drawText (shown.programme, rows[1], juce::Justification::centredLeft, true);
 
-    if (! twoRows)
+    if (rows.size() > 2)
     {
         g.setColour (p.dimText);
         g.setFont (bold (10.0f));
-        g.drawText (shown.ppmCaption, text, juce::Justification::centredLeft, true);
+        g.drawText (shown.ppmCaption, rows[2], juce::Justification::centredLeft, true);
     }
 }
 
@@ -113,21 +139,20 @@ void ChannelStrip::paintCell (juce::Graphics& g, const ui::Palette& p, const Cel
         return;
     }
 
-    const auto twoRows = cell.ppm.isEmpty();
-    text = text.withSizeKeepingCentre (text.getWidth(), twoRows ? 34 : 48);
+    const auto rows = textRows (text, cell.ppm.isNotEmpty());
 
     g.setColour (p.dimText);
     g.setFont (bold (10.0f));
-    g.drawText (cell.label, text.removeFromTop (14), juce::Justification::centred, false);
+    g.drawText (cell.label, rows[0], juce::Justification::centred, false);
 
     g.setColour (cell.truePeakColour);
     g.setFont (boldFont (14.0f));
-    g.drawText (cell.truePeak, text.removeFromTop (20), juce::Justification::centred, false);
+    g.drawText (cell.truePeak, rows[1], juce::Justification::centred, false);
 
-    if (! twoRows)
+    if (rows.size() > 2)
     {
         g.setColour (p.needle);
         g.setFont (plain (12.5f));
-        g.drawText (cell.ppm, text, juce::Justification::centred, false);
+        g.drawText (cell.ppm, rows[2], juce::Justification::centred, false);
     }
 }

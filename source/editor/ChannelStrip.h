@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "DesignLayer.h"
 
 #include <vector>
 
@@ -14,10 +14,14 @@ struct Palette;
     peak and, in PPM mode, its PPM level; a leading cell names the channel
     that holds the programme's true peak and shows the programme's. Compact
     (under LUFS mode's wide dial), each cell is one line and the leading
-    cell a caption. The window paints it; this keeps what it shows. */
-class ChannelStrip
+    cell a caption. A part of the window of its own (ID "strip"), which
+    paints nothing while it has no area. */
+class ChannelStrip : public DesignLayer
 {
 public:
+    ChannelStrip();
+    ~ChannelStrip() override;
+
     struct Cell
     {
         juce::String label;     // "L", "LFE", "Ls"… or a discrete channel's number
@@ -42,10 +46,10 @@ public:
     /** Where the strip lies in the design; empty: no strip (a mono or stereo bus). */
     void layOut (juce::Rectangle<int> area, bool compact);
 
-    /** Takes what to show; true when it differs from what was shown. */
-    bool show (Content);
+    /** Takes what to show, and repaints when it differs from what was shown. */
+    void show (Content);
 
-    void paint (juce::Graphics&, const ui::Palette&) const;
+    void paint (juce::Graphics&) override;
 
     juce::Rectangle<int> area() const noexcept { return bounds; }
     bool isCompact() const noexcept { return compactRow; }
@@ -53,6 +57,11 @@ public:
 
     /** Where cell `index` lies (−1: the leading cell). */
     juce::Rectangle<int> cellArea (int index) const;
+
+    /** The lines of a cell's text, down the middle of its text area: the
+        label (the leading cell's caption), the true peak and, with a PPM
+        row, the PPM level (the leading cell's PPM caption). */
+    static std::vector<juce::Rectangle<int>> textRows (juce::Rectangle<int> text, bool ppmRow);
 
 private:
     juce::Rectangle<int> bounds;

@@ -1,5 +1,6 @@
 #include "ControlBar.h"
 
+#include "BarLayout.h"
 #include "BilingualText.h"
 #include "ChoiceButtons.h"
 #include "display/SignedText.h"
@@ -21,18 +22,6 @@ void setUpKnob (juce::Slider& knob)
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
 }
-
-// Cuts slots off the left of the bar, as wide as asked or as what remains.
-class BarCursor
-{
-public:
-    explicit BarCursor (juce::Rectangle<int> bar) : remaining (bar) {}
-
-    juce::Rectangle<int> take (int width) { return remaining.removeFromLeft (std::min (width, remaining.getWidth())); }
-
-private:
-    juce::Rectangle<int> remaining;
-};
 }  // namespace
 
 ControlBar::ControlBar (juce::AudioProcessorValueTreeState& state)
@@ -41,13 +30,25 @@ ControlBar::ControlBar (juce::AudioProcessorValueTreeState& state)
     setUpKnob (calKnob);
     setUpKnob (alignKnob);
 
-    setUpChoiceButtons (vuHoldButtons, parameters, pid::kHold, *this);
-    setUpChoiceButtons (vuModeButtons, parameters, pid::kMode, *this);
-    setUpChoiceButtons (ppmTypeButtons, parameters, pid::kPpmType, *this);
-    setUpChoiceButtons (ppmHoldButtons, parameters, pid::kPpmHold, *this);
-    setUpChoiceButtons (ppmModeButtons, parameters, pid::kPpmMode, *this);
-    setUpChoiceButtons (pairButtons, parameters, pid::kMeterPair, *this);
-    setUpChoiceButtons (tpHoldButtons, parameters, pid::kLufsHold, *this);
+    setComponentID ("bar");
+
+    setUpChoiceButtons (vuHoldButtons, parameters, pid::kHold, "vu.hold", *this);
+    setUpChoiceButtons (vuModeButtons, parameters, pid::kMode, "vu.view", *this);
+    setUpChoiceButtons (ppmTypeButtons, parameters, pid::kPpmType, "ppm.type", *this);
+    setUpChoiceButtons (ppmHoldButtons, parameters, pid::kPpmHold, "ppm.hold", *this);
+    setUpChoiceButtons (ppmModeButtons, parameters, pid::kPpmMode, "ppm.view", *this);
+    setUpChoiceButtons (pairButtons, parameters, pid::kMeterPair, "pair", *this);
+    setUpChoiceButtons (tpHoldButtons, parameters, pid::kLufsHold, "tp.hold", *this);
+
+    calKnob.setComponentID ("cal");
+    alignKnob.setComponentID ("align");
+    shortTermButton.setComponentID ("lufs.shortterm");
+    momentaryButton.setComponentID ("lufs.momentary");
+    integratedButton.setComponentID ("lufs.integrated");
+    reset.setComponentID ("reset");
+    autoResetButton.setComponentID ("reset.onplay");
+    report.setComponentID ("report");
+    reportFolder.setComponentID ("report.folder");
 
     for (auto* knob : { &calKnob, &alignKnob })
     {
@@ -116,119 +117,39 @@ void ControlBar::paint (juce::Graphics& g)
     }
 }
 
+// The bar's items (BarLayout) name the controls by their IDs.
 void ControlBar::layOut (int meter, bool surround)
 {
-    hideAll();
+    for (auto* control : getChildren())
+        control->setVisible (false);
     barLabels.clear();
     calTextArea = {};
-    placeControls (meter, surround);
-}
 
-void ControlBar::hideAll()
-{
-    for (juce::Component* c : { (juce::Component*) &calKnob, (juce::Component*) &alignKnob,
-                                (juce::Component*) &shortTermButton, (juce::Component*) &momentaryButton,
-                                (juce::Component*) &integratedButton, (juce::Component*) &reset,
-                                (juce::Component*) &autoResetButton, (juce::Component*) &report,
-                                (juce::Component*) &reportFolder })
-        c->setVisible (false);
-
-    for (auto* group : { vuHoldButtons.data(), ppmHoldButtons.data(), tpHoldButtons.data() })
-        for (int j = 0; j < 4; ++j)
-            group[j].setVisible (false);
-
-    for (auto& b : vuModeButtons)
-        b.setVisible (false);
-    for (auto& b : ppmModeButtons)
-        b.setVisible (false);
-    for (auto& b : ppmTypeButtons)
-        b.setVisible (false);
-    for (auto& b : pairButtons)
-        b.setVisible (false);
-}
-
-void ControlBar::placeControls (int meter, bool surround)
-{
-    BarCursor bar ({ 14, 310, 612, 40 });
-
-    const auto place = [&bar] (juce::Component& c, int width) {
-        const auto s = bar.take (width);
-        c.setBounds (s.getX() + 1, s.getY() + 6, std::max (0, s.getWidth() - 2), std::max (0, s.getHeight() - 12));
-        c.setVisible (true);
-    };
-    const auto label = [this, &bar] (int width, const char* text) { barLabels.push_back ({ bar.take (width), text }); };
-    const auto knob = [&bar] (juce::Slider& k, int width) {
-        k.setBounds (bar.take (width));
-        k.setVisible (true);
-    };
-    const auto calText = [this, &bar] (int width, int inset) {
-        const auto s = bar.take (width);
-        calTextArea = { s.getX() + inset, s.getY(), std::max (0, s.getWidth() - inset), s.getHeight() };
-    };
-    const auto gap = [&bar] (int width) { bar.take (width); };
-
-    switch (meter)
+    for (const auto& [item, area] : layOutBar (barItems (meter, surround)))
     {
-        case kVuMode:
-            label (32, "CAL");
-            knob (calKnob, 40);
-            calText (104, 8);  // "−24 dBFS = 0 VU" whole
-            gap (6);
-            label (38, "HOLD");
-            for (auto& b : vuHoldButtons)
-                place (b, 38);
-            gap (12);
-            if (surround)
-                for (auto& b : pairButtons)
-                    place (b, 52);
-            else
-            {
-                place (vuModeButtons[0], 60);
-                place (vuModeButtons[1], 60);
-            }
-            break;
-
-        case kPpmMode:
-            for (auto& b : ppmTypeButtons)
-                place (b, 38);
-            gap (10);
-            label (40, "ALIGN");
-            knob (alignKnob, 36);
-            calText (62, 6);
-            gap (8);
-            label (36, "HOLD");
-            for (auto& b : ppmHoldButtons)
-                place (b, 34);
-            gap (8);
-            if (surround)
-                for (auto& b : pairButtons)
-                    place (b, 40);
-            else
-            {
-                place (ppmModeButtons[0], 58);
-                place (ppmModeButtons[1], 58);
-            }
-            break;
-
-        default:
-            place (shortTermButton, 78);
-            gap (2);
-            place (momentaryButton, 78);
-            gap (2);
-            place (integratedButton, 78);
-            gap (6);
-            place (reset, 50);
-            gap (2);  // close to RESET: together they read "RESET ON PLAY"
-            place (autoResetButton, 58);
-            gap (8);
-            label (48, "HOLD TP");
-            for (auto& b : tpHoldButtons)
-                place (b, 28);
-            gap (8);
-            place (report, 58);
-            gap (2);  // the folder's button belongs to REPORT
-            place (reportFolder, 22);
-            break;
+        switch (item.kind)
+        {
+            case BarItem::Kind::caption:
+                barLabels.push_back ({ area, item.name });
+                break;
+            case BarItem::Kind::calibrationText:
+                calTextArea = area;
+                break;
+            case BarItem::Kind::button:
+            case BarItem::Kind::knob:
+                if (auto* control = findChildWithID (item.name); control != nullptr)
+                {
+                    control->setBounds (area);
+                    control->setVisible (true);
+                }
+                else
+                {
+                    jassertfalse;  // an item names a control the bar lacks
+                }
+                break;
+            case BarItem::Kind::gap:
+                break;
+        }
     }
 }
 
@@ -329,4 +250,26 @@ void ControlBar::setTooltips()
                                          "el anfitri\xc3\xb3n empieza a reproducir.",
                                          "RESET on play: when on, the loudness measurement starts again each time the host "
                                          "starts playing."));
+}
+
+void ControlBar::setTitles()
+{
+    using ui::inCurrentLanguage;
+
+    calKnob.setTitle (inCurrentLanguage ("Calibraci\xc3\xb3n del VU", "VU calibration"));
+    alignKnob.setTitle (inCurrentLanguage ("Alineaci\xc3\xb3n del PPM", "PPM alignment"));
+    setChoiceTitles (vuHoldButtons, inCurrentLanguage ("Retenci\xc3\xb3n del VU", "VU hold"));
+    setChoiceTitles (vuModeButtons, inCurrentLanguage ("Vista del VU", "VU view"));
+    setChoiceTitles (ppmTypeButtons, inCurrentLanguage ("Tipo de PPM", "PPM type"));
+    setChoiceTitles (ppmHoldButtons, inCurrentLanguage ("Retenci\xc3\xb3n del PPM", "PPM hold"));
+    setChoiceTitles (ppmModeButtons, inCurrentLanguage ("Vista del PPM", "PPM view"));
+    setChoiceTitles (pairButtons, inCurrentLanguage ("Par de agujas", "Needle pair"));
+    setChoiceTitles (tpHoldButtons, inCurrentLanguage ("Retenci\xc3\xb3n del true peak", "True peak hold"));
+    shortTermButton.setTitle (inCurrentLanguage ("Aguja de corto plazo", "Short-term needle"));
+    momentaryButton.setTitle (inCurrentLanguage ("Aguja moment\xc3\xa1nea", "Momentary needle"));
+    integratedButton.setTitle (inCurrentLanguage ("Aguja integrada", "Integrated needle"));
+    reset.setTitle (inCurrentLanguage ("Reiniciar la medida de sonoridad", "Reset the loudness measurement"));
+    autoResetButton.setTitle (inCurrentLanguage ("Reiniciar al reproducir", "Reset on play"));
+    report.setTitle (inCurrentLanguage ("Guardar un informe de sonoridad", "Save a loudness report"));
+    reportFolder.setTitle (inCurrentLanguage ("Carpeta de los informes", "Folder for the reports"));
 }

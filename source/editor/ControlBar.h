@@ -16,7 +16,8 @@
     type, the alignment and the hold, both: STEREO / MONO; LUFS: the needle
     switches, RESET and ON PLAY, the true peak's hold, and REPORT with its
     folder's button), with the bar's
-    captions and the calibration's text. */
+    captions and the calibration's text, laid out as BarLayout lists them.
+    Each control has a component ID (BarLayout's names) and a title. */
 class ControlBar : public DesignLayer
 {
 public:
@@ -40,27 +41,11 @@ public:
     /** The tooltips, in both languages. */
     void setTooltips();
 
+    /** The controls' titles for screen readers, in the current language. */
+    void setTitles();
+
     /** RESET's action; REPORT's, and the report folder button's. */
     std::function<void()> onReset, onReport, onChooseReportFolder;
-
-    juce::TextButton& vuHoldButton (int index) noexcept { return vuHoldButtons[(size_t) index]; }
-    juce::TextButton& vuModeButton (int index) noexcept { return vuModeButtons[(size_t) index]; }
-    juce::TextButton& ppmTypeButton (int index) noexcept { return ppmTypeButtons[(size_t) index]; }
-    juce::TextButton& ppmHoldButton (int index) noexcept { return ppmHoldButtons[(size_t) index]; }
-    juce::TextButton& ppmModeButton (int index) noexcept { return ppmModeButtons[(size_t) index]; }
-    juce::TextButton& pairButton (int index) noexcept { return pairButtons[(size_t) index]; }
-    juce::TextButton& truePeakHoldButton (int index) noexcept { return tpHoldButtons[(size_t) index]; }
-    juce::TextButton& shortTermSwitch() noexcept { return shortTermButton; }
-    juce::TextButton& momentarySwitch() noexcept { return momentaryButton; }
-    juce::TextButton& integratedSwitch() noexcept { return integratedButton; }
-    juce::TextButton& resetButton() noexcept { return reset; }
-    juce::TextButton& resetOnPlaySwitch() noexcept { return autoResetButton; }
-    juce::TextButton& reportButton() noexcept { return report; }
-    juce::TextButton& reportFolderButton() noexcept { return reportFolder; }
-    juce::Slider& calibrationKnob() noexcept { return calKnob; }
-    juce::Slider& alignmentKnob() noexcept { return alignKnob; }
-    const std::vector<BarLabel>& captions() const noexcept { return barLabels; }
-    juce::Rectangle<int> calibrationTextArea() const noexcept { return calTextArea; }
 
 private:
     juce::AudioProcessorValueTreeState& parameters;
@@ -90,8 +75,6 @@ private:
     std::unique_ptr<SliderAttachment> calAttachment, alignAttachment;
     std::unique_ptr<ButtonAttachment> shortTermAttachment, momentaryAttachment, integratedAttachment, autoResetAttachment;
 
-    void hideAll();
-    void placeControls (int meter, bool surround);
     void setPairTooltips();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlBar)

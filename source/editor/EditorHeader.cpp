@@ -26,10 +26,12 @@ bool customChosen (const juce::AudioProcessorValueTreeState& parameters)
 EditorHeader::EditorHeader (juce::AudioProcessorValueTreeState& state)
     : parameters (state)
 {
+    setComponentID ("header");
+    titleButton.setComponentID ("about");
     titleButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     loadEmblem();
 
-    setUpChoiceButtons (modeButtons, parameters, pid::kMeter, *this);
+    setUpChoiceButtons (modeButtons, parameters, pid::kMeter, "mode", *this);
     for (auto& button : modeButtons)
         button.setVisible (true);
 
@@ -39,8 +41,10 @@ EditorHeader::EditorHeader (juce::AudioProcessorValueTreeState& state)
         const auto history = choice (pid::kMeter) == kLufsMode && choice (pid::kLufsView) == kLufsViewHistory;
         writeChoice (parameters, pid::kLufsView, history ? kLufsViewDial : kLufsViewHistory);
     };
+    viewButton.setComponentID ("lufs.view");
     addChildComponent (viewButton);
 
+    languageButton.setComponentID ("language");
     languageButton.onClick = [this] {
         if (onLanguage != nullptr)
             onLanguage();
@@ -125,10 +129,14 @@ void EditorHeader::setUpTargetControls()
         writeChoice (parameters, pid::kLufsUnit, choice (pid::kLufsUnit) == kLufsUnitLu ? kLufsUnitLufs : kLufsUnitLu);
     };
 
+    targetButton.setComponentID ("target");
+    scaleButton.setComponentID ("lufs.scale");
+    unitButton.setComponentID ("lufs.unit");
     for (auto* button : { &targetButton, &scaleButton, &unitButton })
         addChildComponent (*button);
 
     // Dragged, or typed after a click: the bar shows the level it sets.
+    customLevel.setComponentID ("target.level");
     customLevel.setSliderStyle (juce::Slider::LinearBar);
     customLevel.setTextBoxIsEditable (true);
     addChildComponent (customLevel);
@@ -244,4 +252,18 @@ void EditorHeader::setTexts()
                                     "DIAL: the loudness needles. HISTORY: the loudness of the last minutes as a graph."));
     titleButton.setTooltip (ui::tip ("Abre la ventana Acerca de Velmora, donde se elige el tema claro u oscuro.",
                                      "Opens the About box of Velmora, where the light or dark theme is chosen."));
+}
+
+void EditorHeader::setTitles()
+{
+    using ui::inCurrentLanguage;
+
+    titleButton.setTitle (inCurrentLanguage ("Acerca de Velmora", "About Velmora"));
+    setChoiceTitles (modeButtons, inCurrentLanguage ("Modo de medida", "Meter mode"));
+    languageButton.setTitle (inCurrentLanguage ("Idioma", "Language"));
+    targetButton.setTitle (inCurrentLanguage ("Objetivo de entrega", "Delivery target"));
+    customLevel.setTitle (inCurrentLanguage ("Nivel del objetivo propio", "Level of the custom target"));
+    scaleButton.setTitle (inCurrentLanguage ("Escala del dial", "Scale of the dial"));
+    unitButton.setTitle (inCurrentLanguage ("Unidad de los n\xc3\xbameros de sonoridad", "Unit of the loudness numbers"));
+    viewButton.setTitle (inCurrentLanguage ("Dial o historial", "Dial or history"));
 }

@@ -14,7 +14,7 @@
     mode, the DIAL / HISTORY switch and the delivery target's controls (a
     menu button for the target, the custom target's level beside it when the
     target is Custom, and the switches for the dial's scale and the numbers'
-    unit). */
+    unit). Each control has a component ID and a title. */
 class EditorHeader : public DesignLayer
 {
 public:
@@ -47,17 +47,12 @@ public:
     /** The language button's text and every tooltip. */
     void setTexts();
 
+    /** The controls' titles for screen readers, in the current language. */
+    void setTitles();
+
     std::function<void()> onAbout, onLanguage;
     /** After the target menu has faded out: what it covered needs painting. */
     std::function<void()> onMenuGone;
-
-    juce::TextButton& modeButton (int index) noexcept { return modeButtons[(size_t) index]; }
-    juce::TextButton& languageSwitch() noexcept { return languageButton; }
-    juce::TextButton& targetMenuButton() noexcept { return targetButton; }
-    juce::Slider& customTargetLevel() noexcept { return customLevel; }
-    juce::TextButton& loudnessScaleSwitch() noexcept { return scaleButton; }
-    juce::TextButton& loudnessUnitSwitch() noexcept { return unitButton; }
-    juce::TextButton& loudnessViewSwitch() noexcept { return viewButton; }
 
 private:
     juce::AudioProcessorValueTreeState& parameters;

@@ -21,6 +21,15 @@ int spanIndexOf (int choice) { return std::clamp (choice, 0, (int) kHistorySpanM
 HistoryPanel::HistoryPanel (VelmoraAudioProcessor& owner)
     : proc (owner)
 {
+    setComponentID ("history");
+    setOpaque (true);  // the graph covers it whole
+    setInterceptsMouseClicks (false, true);
+
+    plot.setComponentID ("history.graph");
+    addChildComponent (plot);
+    span.setComponentID ("history.span");
+    addChildComponent (span);
+
     // Each click moves to the next span, and from the longest back to the shortest.
     span.onClick = [this] {
         writeChoice (proc.parameters, pid::kLufsSpan, (spanIndexOf (choice (pid::kLufsSpan)) + 1) % (int) kHistorySpanMinutes.size());
@@ -28,6 +37,11 @@ HistoryPanel::HistoryPanel (VelmoraAudioProcessor& owner)
 }
 
 HistoryPanel::~HistoryPanel() = default;
+
+std::unique_ptr<juce::AccessibilityHandler> HistoryPanel::createAccessibilityHandler()
+{
+    return createIgnoredAccessibilityHandler (*this);
+}
 
 int HistoryPanel::choice (const char* parameterId) const
 {
@@ -43,10 +57,13 @@ void HistoryPanel::layOut (juce::Rectangle<int> dialBounds)
 {
     const auto history = chosen();
     const auto face = ui::fullDialLayout ((float) dialBounds.getWidth(), (float) dialBounds.getHeight(), true, true);
-    plot.setBounds (dialBounds.withHeight ((int) face.stripTop));
-    plot.setVisible (history);
+    setBounds (dialBounds.withHeight ((int) face.stripTop));
+    setVisible (history);
 
-    span.setBounds (plot.getRight() - kSpanButtonWidth - 6, plot.getY() + 3, kSpanButtonWidth, kSpanButtonHeight);
+    // Hidden with the panel as well: a hidden graph leaves its drawing of new values to its next paint.
+    plot.setBounds (getLocalBounds());
+    plot.setVisible (history);
+    span.setBounds (getWidth() - kSpanButtonWidth - 6, 3, kSpanButtonWidth, kSpanButtonHeight);
     span.setVisible (history);
 }
 
@@ -69,7 +86,7 @@ void HistoryPanel::read()
 void HistoryPanel::refresh (const LoudnessScale& loudness, juce::Rectangle<int> dialBounds)
 {
     const auto history = chosen();
-    if (plot.isVisible() != history)
+    if (isVisible() != history)
         layOut (dialBounds);
 
     plot.setIntegrated (proc.integrated.load());
@@ -110,4 +127,12 @@ void HistoryPanel::setTooltips()
                               "Short-term loudness (thick line), momentary (thin line, with its needle on) and integrated "
                               "(horizontal line); the band is the target's tolerance; the red marks along the top, "
                               "true peaks above its ceiling."));
+}
+
+void HistoryPanel::setTitles()
+{
+    plot.setTitle (ui::inCurrentLanguage ("Historial de sonoridad", "Loudness history"));
+    span.setTitle (ui::inCurrentLanguage ("Minutos de la gr\xc3\xa1"
+                                          "fica",
+                                          "Minutes the graph spans"));
 }

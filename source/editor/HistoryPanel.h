@@ -6,28 +6,31 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct LoudnessScale;
 class VelmoraAudioProcessor;
 
-/** LUFS mode's loudness history: the graph over the first dial's face, its
-    span button, and what the window has read of the engine's history. The
-    graph is opaque over the dial, so the meter panel holds the graph and the
-    button beside its dials: the window then leaves the dial's pixels under
-    the graph unpainted, as for any opaque sibling. */
-class HistoryPanel
+/** LUFS mode's loudness history (ID "history"): the graph over the first
+    dial's face ("history.graph"), its span button in the graph's top right
+    corner ("history.span"), and what the window has read of the engine's
+    history. The panel lies where the graph does and is opaque, as the graph
+    is: the meter panel holds it beside its dials, and the window then
+    leaves the dial's pixels under it unpainted, as for any opaque sibling.
+    Accessibility clients see the graph and the button, not the panel. */
+class HistoryPanel : public juce::Component
 {
 public:
     explicit HistoryPanel (VelmoraAudioProcessor&);
-    ~HistoryPanel();
+    ~HistoryPanel() override;
 
     /** True when the graph is chosen: in LUFS mode, with HISTORY. */
     bool chosen() const;
 
-    /** Lays the graph over the face of a dial with these bounds, above its
-        strip of readouts, and the span button in the graph's top right
-        corner; both show when the graph is chosen. */
+    /** Lays the panel over the face of a dial with these bounds (in its
+        parent's), above its strip of readouts; it shows when the graph is
+        chosen. */
     void layOut (juce::Rectangle<int> dialBounds);
 
     /** Every refresh, whatever is shown: reads what is new in the engine's
@@ -41,11 +44,13 @@ public:
     /** The tooltips, in both languages. */
     void setTooltips();
 
+    /** The titles for screen readers, in the current language. */
+    void setTitles();
+
     /** When the graph is switched on or off (for the switch's text). */
     std::function<void (bool shown)> onShownChanged;
 
-    LoudnessGraph& graph() noexcept { return plot; }
-    juce::TextButton& spanButton() noexcept { return span; }
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     VelmoraAudioProcessor& proc;

@@ -4,7 +4,6 @@
 #include "look/LanguageChoice.h"
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
-#include "look/InterfaceText.h"
 #include "look/Palette.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/VelmoraAudioProcessor.h"
@@ -13,7 +12,6 @@
 #include "reading/LoudnessScale.h"
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
-#include "shared/ScopedDrawing.h"
 
 namespace
 {
@@ -36,59 +34,27 @@ Dial::Readout withTooltip (Dial::Readout readout, const juce::String& tooltip)
     readout.tooltip = tooltip;
     return readout;
 }
-
-juce::String truePeakBoxText (double level)
-{
-    return truePeakText (level) + " dBTP";
-}
 }  // namespace
 
 MeterPanel::MeterPanel (VelmoraAudioProcessor& owner)
     : proc (owner),
       historyPanel (owner)
 {
-    for (auto& dial : dials)
-        addAndMakeVisible (dial);
+    setComponentID ("meters");
 
-    addChildComponent (historyPanel.graph());
-    addChildComponent (historyPanel.spanButton());
+    for (size_t d = 0; d < dials.size(); ++d)
+    {
+        dials[d].setComponentID ("dial." + juce::String (d));
+        addAndMakeVisible (dials[d]);
+    }
+
+    // Over the dials; the boxes and the strip lie clear of them.
+    addChildComponent (historyPanel);
+    addAndMakeVisible (truePeakBoxes);
+    addAndMakeVisible (strip);
 }
 
 MeterPanel::~MeterPanel() = default;
-
-void MeterPanel::paint (juce::Graphics& g)
-{
-    const ui::ScopedDrawing drawing;
-    const auto& p = ui::palette();
-
-    if (! strip.area().isEmpty())
-    {
-        strip.paint (g, p);
-        return;
-    }
-
-    if (monoViewOf (proc.parameters, proc.channelCount.load()))
-        return;
-
-    for (size_t channel = 0; channel < 2; ++channel)
-    {
-        const auto level = view.channel ((int) channel).truePeak.value;
-        const auto box = truePeakBoxes[channel];
-        const juce::Rectangle<int> textArea (box.getX() + 10, box.getY(), std::max (0, box.getWidth() - 20),
-                                             std::max (0, box.getHeight()));
-
-        g.setColour (p.panel);
-        g.fillRoundedRectangle (box.toFloat(), 3.0f);
-
-        g.setColour (p.dimText);
-        g.setFont (bold (10.0f));
-        g.drawText ("TRUE PEAK", textArea, juce::Justification::centredLeft, true);
-
-        g.setColour (truePeakColour (level, p));
-        g.setFont (juce::Font (juce::FontOptions (15.0f).withStyle ("Bold")));
-        g.drawText (truePeakBoxText (level), textArea, juce::Justification::centredRight, true);
-    }
-}
 
 // The strip takes every bus channel's true-peak slot before the needles'
 // model takes the pair's: the dials of a pair show no true peak of their own.
@@ -107,7 +73,7 @@ void MeterPanel::layOut (bool mono, bool surround)
     {
         // The strip where the true-peak boxes are; the dials give it the room
         // of a second line (PPM) and, in LUFS mode, of a row under the wide dial.
-        truePeakBoxes = {};
+        truePeakBoxes.layOut ({});
         if (mono)
         {
             // Short enough that the face keeps the scale's name clear of the arc.
@@ -127,14 +93,14 @@ void MeterPanel::layOut (bool mono, bool surround)
     {
         dials[0].setBounds (12, 46, 616, 236);
         dials[1].setVisible (false);
-        truePeakBoxes = {};
+        truePeakBoxes.layOut ({});
     }
     else
     {
         dials[0].setBounds (12, 52, 300, 200);
         dials[1].setBounds (328, 52, 300, 200);
         dials[1].setVisible (true);
-        truePeakBoxes = { juce::Rectangle<int> (12, 256, 300, 26), juce::Rectangle<int> (328, 256, 300, 26) };
+        truePeakBoxes.layOut ({ juce::Rectangle<int> (12, 256, 300, 26), juce::Rectangle<int> (328, 256, 300, 26) });
     }
 
     historyPanel.layOut (dials[0].getBounds());
@@ -150,7 +116,7 @@ void MeterPanel::show (const ViewKey& key, double shortTerm)
     if (! strip.area().isEmpty())
         showChannelStrip (key);
     else if (key.mono == 0)
-        repaint (truePeakBoxes[0].getUnion (truePeakBoxes[1]));
+        truePeakBoxes.show (view.channel (0).truePeak.value, view.channel (1).truePeak.value);
 }
 
 void MeterPanel::restartTruePeakHolds()
@@ -197,13 +163,17 @@ void MeterPanel::showChannelStrip (const ViewKey& key)
                                    ppmMode ? levelText (channel.ppm, false, key.cal, ppmType) : juce::String() });
     }
 
-    if (strip.show (std::move (content)))
-        repaint (strip.area());
+    strip.show (std::move (content));
 }
 
 void MeterPanel::setTooltips()
 {
     historyPanel.setTooltips();
+}
+
+void MeterPanel::setTitles()
+{
+    historyPanel.setTitles();
 }
 
 void MeterPanel::showChannel (int channel, const ViewKey& key, double shortTerm)
@@ -258,7 +228,7 @@ void MeterPanel::showLoudness (Dial& dial, double shortTerm, const ChannelReadin
     const auto reading = [&loudness] (double lufs) { return loudnessReading (lufs, loudness); };
     const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak, target.ceiling), "dBTP", truePeakColour (truePeak, p, target.ceiling) };
     auto needles = loudnessNeedles (proc.parameters, shortTerm, momentaryLoudness, integratedLoudness);
-    if (historyPanel.graph().isVisible())  // the graph covers the face: no needle to move under it
+    if (historyPanel.isVisible())  // the graph covers the face: no needle to move under it
         needles.showNeedle = needles.showMomentary = needles.showIntegrated = false;
 
     dial.setNeedles (needles);

@@ -3,6 +3,7 @@
 #include "ChannelStrip.h"
 #include "DesignLayer.h"
 #include "HistoryPanel.h"
+#include "TruePeakBoxes.h"
 #include "display/Dial.h"
 #include "dsp/MeterReadings.h"
 #include "reading/LoudnessScale.h"
@@ -15,20 +16,20 @@
 
 class VelmoraAudioProcessor;
 
-/** The window's meters: one wide dial or two, with, for two, a true-peak box
-    under each, and LUFS mode's history over the first dial's face. On a
-    surround bus the dials show the chosen needle pair and a strip of every
-    channel's true peak takes the boxes' place (under the wide dial of LUFS
+/** The window's meters: one wide dial or two ("dial.0", "dial.1"), with,
+    for two, a true-peak box under each (TruePeakBoxes), and LUFS mode's
+    history over the first dial's face (HistoryPanel). On a surround bus the
+    dials show the chosen needle pair and a strip of every channel's true
+    peak takes the boxes' place (ChannelStrip; under the wide dial of LUFS
     mode, a compact row). It holds the reader models (needles, ghosts and
     holds; the bus's channels) and, at each refresh, sets the dials' needles,
-    scales and readouts and the strip from them and from the readings. */
+    scales and readouts, the boxes and the strip from them and from the
+    readings; it paints nothing itself. */
 class MeterPanel : public DesignLayer
 {
 public:
     explicit MeterPanel (VelmoraAudioProcessor&);
     ~MeterPanel() override;
-
-    void paint (juce::Graphics&) override;
 
     /** Advances the reader models to the time in seconds; true when the
         needles' model restarted for a new key (see MeterView::advance). */
@@ -48,11 +49,11 @@ public:
     /** The tooltips, in both languages. */
     void setTooltips();
 
+    /** The titles for screen readers, in the current language. */
+    void setTitles();
+
+    /** The needles', ghosts' and holds' model, as the last refresh left it. */
     const MeterView& meterView() const noexcept { return view; }
-    const BusChannelsView& busChannelsView() const noexcept { return busView; }
-    const ChannelStrip& channelStrip() const noexcept { return strip; }
-    Dial& dial (int index) noexcept { return dials[(size_t) index]; }
-    juce::Rectangle<int> truePeakBox (int index) const noexcept { return truePeakBoxes[(size_t) index]; }
     HistoryPanel& history() noexcept { return historyPanel; }
 
 private:
@@ -61,8 +62,8 @@ private:
     // Needles, ghosts and holds; its time step is 1/60 s before the first
     // refresh and at most 0.1 s, so that a starved timer moves the spring by one step.
     MeterView view { { 1.0 / 60.0, 0.1 } };
-    std::array<juce::Rectangle<int>, 2> truePeakBoxes;
-    HistoryPanel historyPanel;  // over the dials
+    HistoryPanel historyPanel;  // over the first dial
+    TruePeakBoxes truePeakBoxes;
     // A surround bus's channels: the pair on the needles, and every one in the strip.
     ShownChannels pairShown;
     BusChannelsView busView;

@@ -10,21 +10,10 @@
 #include "reading/ShownChannels.h"
 #include "shared/ScopedDrawing.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int kThemeResult = 4;
-
-// The About box's quick sizes; each button's result is its percentage.
-constexpr int kQuickScales[] { 100, 150, 200 };
-
-bool isQuickScale (int result)
-{
-    return std::find (std::begin (kQuickScales), std::end (kQuickScales), result) != std::end (kQuickScales);
-}
-
 constexpr int kSettleMs = 500;  // a frame drag has ended when the size stays this long
 
 constexpr int kHoldAfterShownMs = 1000;  // how long after its first paint an opening window keeps its size
@@ -43,11 +32,13 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     setLookAndFeel (&lnf);
 
     // Clicks between the controls fall through to the editor.
+    content.setComponentID ("design");
     content.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (content);
 
     // A child of the content, so that tips are laid out and drawn at its scale.
     tooltipWindow = std::make_unique<LangTooltipWindow> (&content, 600);
+    tooltipWindow->setComponentID ("tooltips");
     tooltipWindow->setLookAndFeel (&lnf);
 
     top.onAbout = [this] { showAbout(); };
@@ -63,12 +54,14 @@ VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
     bar.onReport = [this] { reporting.writeReport(); };
     bar.onChooseReportFolder = [this] { reporting.chooseFolder(); };
     content.addAndMakeVisible (bar);
+    notice.setComponentID ("notice");
     content.addChildComponent (notice);
 
     refreshTexts();
     content.setBounds (0, 0, ui::kDesignWidth, ui::kDesignHeight);
     layOutControls();
     setUpResizing();
+    refreshTitles();
     showAtScale (ui::windowScalePercent());
     sizing.opened ({ getWidth(), getHeight() });
     startTimer (16);
@@ -97,6 +90,7 @@ void VelmoraEditor::setUpResizing()
     setResizable (true, false);
 
     resizeCorner = std::make_unique<ResizeCorner> (this, &sizing.constrainer());
+    resizeCorner->setComponentID ("resize");
     resizeCorner->onDragEnd = [this] {
         sizeSettledTimer.stopTimer();
         rememberShownScale();
@@ -251,6 +245,17 @@ void VelmoraEditor::refreshTexts()
     repaint();
 }
 
+// Titles are read by screen readers in one language: they follow a switch
+// made in any window at the next refresh.
+void VelmoraEditor::refreshTitles()
+{
+    titlesInEnglish = ui::langEn();
+    top.setTitles();
+    bar.setTitles();
+    meters.setTitles();
+    resizeCorner->setTitle (ui::inCurrentLanguage ("Cambiar el tama\xc3\xb1o de la ventana", "Resize the window"));
+}
+
 // Under the parts: the background, also the margins should a host force another shape.
 void VelmoraEditor::paint (juce::Graphics& g)
 {
@@ -261,47 +266,33 @@ void VelmoraEditor::paint (juce::Graphics& g)
 
 void VelmoraEditor::showAbout()
 {
-    const auto english = ui::langEn();
-    const auto message = juce::String ("Velmora ") + JucePlugin_VersionString + juce::String::fromUTF8 ("  \xc2\xb7  Ferrovane") + "\n\n"
-        + juce::String::fromUTF8 (english
-                                      ? "Classic VU meter with calibration, true peak and hold. It never touches the audio."
-                                      : "Medidor VU cl\xc3\xa1sico con calibraci\xc3\xb3n, true peak y retenci\xc3\xb3n. No toca el audio.");
-
-    aboutWindow.reset();
-    // Associated with the scaled content, so that the box is drawn at the window's scale.
-    aboutWindow = std::make_unique<juce::AlertWindow> ("Velmora", message, juce::MessageBoxIconType::NoIcon, &content);
-    aboutWindow->setLookAndFeel (&lnf);
-
-    const auto* themeText = ui::lightTheme() ? (english ? "Dark theme: black glass" : "Tema: cristal negro")
-                                             : (english ? "Light theme: brushed aluminium" : "Tema: aluminio claro");
-    aboutWindow->addButton (themeText, kThemeResult);
-    for (const auto percent : kQuickScales)
-        aboutWindow->addButton (juce::String (percent) + " %", percent);
-    aboutWindow->addButton (english ? "Close" : "Cerrar", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    aboutBox.reset();
+    aboutBox = std::make_unique<AboutBox> (content, lnf);
 
     juce::Component::SafePointer<VelmoraEditor> safeThis (this);
-    aboutWindow->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis] (int result) {
-                                      if (safeThis != nullptr)
-                                          safeThis->aboutBoxClosed (result);
-                                  }),
-                                  false);
+    aboutBox->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis] (int result) {
+                                   if (safeThis != nullptr)
+                                       safeThis->aboutBoxClosed (result);
+                               }),
+                               false);
 }
 
 // The box is gone before its choice acts. After a theme or a size it opens
 // again, in the new theme or at the new size, for the next choice.
 void VelmoraEditor::aboutBoxClosed (int result)
 {
-    aboutWindow.reset();
+    aboutBox.reset();
+    const auto choice = AboutBox::choiceOf (result);
 
-    if (result == kThemeResult)
+    if (choice.switchTheme)
     {
         ui::setLightTheme (! ui::lightTheme());
         applyTheme();
     }
-    else if (isQuickScale (result))
+    else if (choice.scalePercent > 0)
     {
-        showAtScale (result);
-        ui::setWindowScalePercent (result);
+        showAtScale (choice.scalePercent);
+        ui::setWindowScalePercent (choice.scalePercent);
     }
     else
     {
@@ -333,6 +324,7 @@ void VelmoraEditor::switchLanguage()
 {
     ui::setLangEn (! ui::langEn());
     refreshTexts();
+    refreshTitles();
 }
 
 void VelmoraEditor::refresh (double now)
@@ -341,6 +333,9 @@ void VelmoraEditor::refresh (double now)
 
     if (ui::lightTheme() != shownLightTheme)
         applyTheme();
+
+    if (ui::langEn() != titlesInEnglish)
+        refreshTitles();
 
     const auto key = currentViewKey (proc.parameters, proc.channelCount.load());
     const auto shownKey = meters.meterView().key();

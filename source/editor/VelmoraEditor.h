@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AboutBox.h"
 #include "ControlBar.h"
 #include "EditorHeader.h"
 #include "LangTooltipWindow.h"
@@ -22,7 +23,10 @@ class VelmoraAudioProcessor;
     the design as layers: the header, the meters (one or two dials, the
     true-peak boxes, LUFS mode's history), the bottom bar of each mode's
     controls and the news of a loudness report. A 16 ms timer polls the parameters and the processor's
-    published readings and hands them to the parts. */
+    published readings and hands them to the parts. It lays the parts out
+    and wires them together; they draw and act. Every control has a
+    component ID, by which tests find it, and a title for screen readers in
+    the current language. */
 class VelmoraEditor : public juce::AudioProcessorEditor,
                       public juce::Timer
 {
@@ -62,17 +66,6 @@ public:
     /** Stores the shown size as the user's choice (the settings key "scale"). */
     void rememberShownScale();
 
-    // The window's parts, as tests look at them and press them.
-    EditorHeader& header() noexcept { return top; }
-    MeterPanel& meterPanel() noexcept { return meters; }
-    ControlBar& controlBar() noexcept { return bar; }
-    ReportNotice& reportNotice() noexcept { return notice; }
-    ReportControl& reportControl() noexcept { return reporting; }
-    juce::Component& designContent() noexcept { return content; }
-    const juce::Component* resizer() const noexcept { return resizeCorner.get(); }
-    const juce::Component* tooltips() const noexcept { return tooltipWindow.get(); }
-    bool themedLight() const noexcept { return shownLightTheme; }
-
 private:
     VelmoraAudioProcessor& proc;
     VelmoraLookAndFeel lnf;
@@ -89,12 +82,14 @@ private:
     ReportNotice notice;  // over the others: news of a loudness report
     ReportControl reporting { proc, notice };
 
-    std::unique_ptr<juce::AlertWindow> aboutWindow;
+    std::unique_ptr<AboutBox> aboutBox;
+    bool titlesInEnglish = true;  // the language the controls' titles were last given in
 
     int choice (const char* parameterId) const;
     void layOutControls();
     void refreshControls (const ViewKey& key, const ViewKey& shownKey);
     void refreshTexts();
+    void refreshTitles();
     void showAbout();
     void aboutBoxClosed (int result);
 

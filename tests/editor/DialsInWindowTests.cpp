@@ -57,7 +57,7 @@ struct DialsInWindow : EditorFixture
     void keepStillParts (bool keep)
     {
         for (int d = 0; d < 2; ++d)
-            editor->meterPanel().dial (d).drawEverythingForReference = ! keep;
+            dialAt (d).drawEverythingForReference = ! keep;
     }
 };
 
@@ -191,7 +191,7 @@ TEST_F (DialsInWindow, TheWidestNumberOfEveryReadingFitsItsColumnWithItsUnit)
             *loudnessReading = (float) loudness;
         tick();
 
-        auto& dial = editor->meterPanel().dial (0);
+        auto& dial = dialAt (0);
         ASSERT_FALSE (dial.readouts.empty()) << view.name;
         EXPECT_TRUE (std::any_of (dial.readouts.begin(), dial.readouts.end(),
                                   [&] (const Dial::Readout& r) { return r.value == signedText (truePeakDb, true) && r.unit == "dBTP"; }))

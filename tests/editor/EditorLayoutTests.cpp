@@ -1,5 +1,6 @@
 #include "EditorTestFixture.h"
 #include "display/SignedText.h"
+#include "editor/BarLayout.h"
 #include "support/PixelProbe.h"
 
 #include <cstdlib>
@@ -19,10 +20,10 @@ namespace
 using Rect = juce::Rectangle<int>;
 
 // The texts of the bar's visible buttons, left to right.
-std::vector<juce::String> visibleBarTexts (VelmoraEditor& editor)
+std::vector<juce::String> visibleBarTexts (juce::Component& bar)
 {
     std::vector<juce::TextButton*> buttons;
-    for (auto* child : editor.controlBar().getChildren())
+    for (auto* child : bar.getChildren())
         if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && child->isVisible()
             && child->getY() >= 300)
             buttons.push_back (button);
@@ -34,6 +35,15 @@ std::vector<juce::String> visibleBarTexts (VelmoraEditor& editor)
     return texts;
 }
 
+// Where the bar's layout puts the calibration's text in a mode.
+Rect calibrationTextArea (int meter)
+{
+    for (const auto& [item, area] : layOutBar (barItems (meter, false)))
+        if (item.kind == BarItem::Kind::calibrationText)
+            return area;
+    return {};
+}
+
 using EditorLayout = EditorFixture;
 
 TEST_F (EditorLayout, FreshEditorShowsTheStereoVuBar)
@@ -43,61 +53,57 @@ TEST_F (EditorLayout, FreshEditorShowsTheStereoVuBar)
 
     EXPECT_EQ (e.getWidth(), 640);
     EXPECT_EQ (e.getHeight(), 360);
-    EXPECT_EQ (e.meterPanel().dial (0).getBounds(), Rect (12, 52, 300, 200));
-    EXPECT_EQ (e.meterPanel().dial (1).getBounds(), Rect (328, 52, 300, 200));
-    EXPECT_TRUE (e.meterPanel().dial (1).isVisible());
-    EXPECT_EQ (e.meterPanel().truePeakBox (1), Rect (328, 256, 300, 26));
+    EXPECT_EQ (dialAt (0).getBounds(), Rect (12, 52, 300, 200));
+    EXPECT_EQ (dialAt (1).getBounds(), Rect (328, 52, 300, 200));
+    EXPECT_TRUE (dialAt (1).isVisible());
+    EXPECT_EQ (control<TruePeakBoxes> ("truepeak").box (1), Rect (328, 256, 300, 26));
 
-    EXPECT_EQ (e.controlBar().calibrationKnob().getBounds(), Rect (46, 310, 40, 40));
-    EXPECT_EQ (e.controlBar().calibrationTextArea(), Rect (94, 310, 96, 40));
-    EXPECT_EQ (e.controlBar().vuHoldButton (0).getBounds(), Rect (235, 316, 36, 28));
-    EXPECT_EQ (e.controlBar().vuHoldButton (3).getBounds(), Rect (349, 316, 36, 28));
-    EXPECT_EQ (e.controlBar().vuModeButton (0).getBounds(), Rect (399, 316, 58, 28));
-    EXPECT_EQ (e.controlBar().vuModeButton (1).getBounds(), Rect (459, 316, 58, 28));
-    ASSERT_EQ (e.controlBar().captions().size(), 2u);
-    EXPECT_EQ (e.controlBar().captions()[0].area, Rect (14, 310, 32, 40));
-    EXPECT_EQ (e.controlBar().captions()[1].area, Rect (196, 310, 38, 40));
-
-    EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "OFF", "1 s", "2 s", "3 s", "STEREO", "MONO" }));
-    EXPECT_TRUE (e.controlBar().calibrationKnob().isVisible());
-    EXPECT_FALSE (e.controlBar().alignmentKnob().isVisible());
-    EXPECT_EQ (e.controlBar().calibrationKnob().getValue(), -18.0);
-    EXPECT_TRUE (e.header().modeButton (0).getToggleState());
-    EXPECT_TRUE (e.controlBar().vuHoldButton (1).getToggleState());
-    EXPECT_TRUE (e.controlBar().vuModeButton (0).getToggleState());
+    EXPECT_EQ (visibleBarTexts (control ("bar")), (std::vector<juce::String> { "OFF", "1 s", "2 s", "3 s", "STEREO", "MONO" }));
+    EXPECT_TRUE (control<juce::Slider> ("cal").isVisible());
+    EXPECT_FALSE (control<juce::Slider> ("align").isVisible());
+    EXPECT_EQ (control<juce::Slider> ("cal").getValue(), -18.0);
+    EXPECT_TRUE (button ("mode.vu").getToggleState());
+    EXPECT_TRUE (button ("vu.hold.1s").getToggleState());
+    EXPECT_TRUE (button ("vu.view.stereo").getToggleState());
 }
 
+// Each mode shows the controls its bar's layout lists, where it places them,
+// and no other.
 TEST_F (EditorLayout, EachModeLaysOutItsOwnBar)
 {
     open();
-    auto& e = *editor;
+    const std::pair<int, std::vector<juce::String>> modes[] {
+        { 0, { "OFF", "1 s", "2 s", "3 s", "STEREO", "MONO" } },
+        { 1, { "EBU", "BBC", "DIN", "OFF", "1 s", "2 s", "3 s", "STEREO", "MONO" } },
+        { 2, { "SHORT-TERM", "MOMENTARY", "INTEGRATED", "RESET", "ON PLAY", "OFF", "1 s", "2 s", "3 s", "REPORT", juce::String::fromUTF8 ("\xe2\x80\xa6") } },
+    };
 
-    set ("meter", 1);
-    tick();
-    EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "EBU", "BBC", "DIN", "OFF", "1 s", "2 s", "3 s", "STEREO", "MONO" }));
-    EXPECT_EQ (e.controlBar().ppmTypeButton (0).getBounds(), Rect (15, 316, 36, 28));
-    EXPECT_EQ (e.controlBar().alignmentKnob().getBounds(), Rect (178, 310, 36, 40));
-    EXPECT_EQ (e.controlBar().calibrationTextArea(), Rect (220, 310, 56, 40));
-    EXPECT_EQ (e.controlBar().ppmHoldButton (0).getBounds(), Rect (321, 316, 32, 28));
-    EXPECT_EQ (e.controlBar().ppmModeButton (1).getBounds(), Rect (523, 316, 56, 28));
-    EXPECT_EQ (e.controlBar().captions()[0].text, "ALIGN");
-    EXPECT_EQ (e.controlBar().captions()[1].area, Rect (284, 310, 36, 40));
+    for (const auto& [meter, texts] : modes)
+    {
+        SCOPED_TRACE (meter);
+        set ("meter", (float) meter);
+        tick();
+        EXPECT_EQ (visibleBarTexts (control ("bar")), texts);
 
-    set ("meter", 2);
-    tick();
-    EXPECT_EQ (visibleBarTexts (e), (std::vector<juce::String> { "SHORT-TERM", "MOMENTARY", "INTEGRATED", "RESET", "ON PLAY", "OFF", "1 s", "2 s", "3 s", "REPORT", juce::String::fromUTF8 ("\xe2\x80\xa6") }));
-    EXPECT_EQ (e.controlBar().shortTermSwitch().getBounds(), Rect (15, 316, 76, 28));
-    EXPECT_EQ (e.controlBar().integratedSwitch().getBounds(), Rect (175, 316, 76, 28));
-    EXPECT_EQ (e.controlBar().resetButton().getBounds(), Rect (259, 316, 48, 28));
-    EXPECT_EQ (e.controlBar().resetOnPlaySwitch().getBounds(), Rect (311, 316, 56, 28));
-    EXPECT_EQ (e.controlBar().captions()[0].area, Rect (376, 310, 48, 40));
-    EXPECT_EQ (e.controlBar().truePeakHoldButton (3).getBounds(), Rect (509, 316, 26, 28));
-    EXPECT_EQ (e.controlBar().reportButton().getBounds(), Rect (545, 316, 56, 28));
-    EXPECT_EQ (e.controlBar().reportFolderButton().getBounds(), Rect (605, 316, 20, 28));
-    EXPECT_TRUE (e.controlBar().calibrationTextArea().isEmpty());
-    EXPECT_EQ (e.meterPanel().dial (0).getBounds(), Rect (12, 46, 616, 236));
-    EXPECT_FALSE (e.meterPanel().dial (1).isVisible());
-    EXPECT_TRUE (e.meterPanel().truePeakBox (0).isEmpty());
+        auto placedControls = 0;
+        for (const auto& [item, area] : layOutBar (barItems (meter, false)))
+        {
+            if (item.kind != BarItem::Kind::button && item.kind != BarItem::Kind::knob)
+                continue;
+            auto& placed = control (item.name);
+            EXPECT_EQ (placed.getBounds(), area) << item.name;
+            EXPECT_TRUE (placed.isVisible()) << item.name;
+            ++placedControls;
+        }
+        auto shownControls = 0;
+        for (auto* child : control ("bar").getChildren())
+            shownControls += child->isVisible() ? 1 : 0;
+        EXPECT_EQ (shownControls, placedControls);
+    }
+
+    EXPECT_EQ (dialAt (0).getBounds(), Rect (12, 46, 616, 236));
+    EXPECT_FALSE (dialAt (1).isVisible());
+    EXPECT_TRUE (control<TruePeakBoxes> ("truepeak").box (0).isEmpty());
 }
 
 // The calibration's text next to the knob, for every calibration, shows
@@ -115,13 +121,13 @@ TEST_F (EditorLayout, CalibrationTextShowsWholeAtItsNaturalWidth)
             set ("meter", (float) meter);
             set (meter == 0 ? "cal" : "ppm_cal", (float) cal);
             tick();
-            const auto area = editor->controlBar().calibrationTextArea();
+            const auto area = calibrationTextArea (meter);
             const auto text = (cal < 0 ? kMinus : juce::String()) + juce::String (std::abs (cal)) + (meter == 0 ? " dBFS = 0 VU" : " dBFS");
             const auto where = text + " in " + area.toString();
 
             EXPECT_LE (juce::GlyphArrangement::getStringBounds (font, text).getWidth(), (float) area.getWidth()) << where;
 
-            const auto painted = probe::render (640, 360, [this] (juce::Graphics& g) { editor->controlBar().paint (g); });
+            const auto painted = probe::render (640, 360, [this] (juce::Graphics& g) { control ("bar").paint (g); });
             const auto whole = probe::render (640, 360, [&] (juce::Graphics& g) {
                 g.setColour (p.panel);
                 g.fillRect (area);
@@ -187,47 +193,45 @@ std::vector<juce::String> oneGesture (const char* id, int plain)
 TEST_F (EditorLayout, ChoiceButtonsWriteTheirParameterButToggleOnlyOnRefresh)
 {
     open();
-    auto& e = *editor;
     HostLog host (processor);
 
-    click (e.header().modeButton (1));  // "PPM"
+    click (button ("mode.ppm"));  // "PPM"
     EXPECT_EQ (host.take(), oneGesture ("meter", 1));
     EXPECT_EQ (choiceOf (processor.parameters, "meter"), 1);
-    EXPECT_FALSE (e.header().modeButton (1).getToggleState());
-    EXPECT_TRUE (e.header().modeButton (0).getToggleState());
-    EXPECT_TRUE (e.controlBar().vuHoldButton (0).isVisible());
+    EXPECT_FALSE (button ("mode.ppm").getToggleState());
+    EXPECT_TRUE (button ("mode.vu").getToggleState());
+    EXPECT_TRUE (button ("vu.hold.off").isVisible());
 
     tick();
-    EXPECT_TRUE (e.header().modeButton (1).getToggleState());
-    EXPECT_FALSE (e.header().modeButton (0).getToggleState());
-    EXPECT_FALSE (e.controlBar().vuHoldButton (0).isVisible());
-    EXPECT_TRUE (e.controlBar().ppmHoldButton (0).isVisible());
+    EXPECT_TRUE (button ("mode.ppm").getToggleState());
+    EXPECT_FALSE (button ("mode.vu").getToggleState());
+    EXPECT_FALSE (button ("vu.hold.off").isVisible());
+    EXPECT_TRUE (button ("ppm.hold.off").isVisible());
 
     // Clicking the selected button writes its value again and changes nothing else.
     for (int i = 0; i < 2; ++i)
     {
-        click (e.header().modeButton (1));
+        click (button ("mode.ppm"));
         EXPECT_EQ (host.take(), oneGesture ("meter", 1)) << i;
-        EXPECT_TRUE (e.header().modeButton (1).getToggleState()) << i;
+        EXPECT_TRUE (button ("mode.ppm").getToggleState()) << i;
         tick();
-        EXPECT_TRUE (e.header().modeButton (1).getToggleState()) << i;
-        EXPECT_FALSE (e.header().modeButton (0).getToggleState()) << i;
+        EXPECT_TRUE (button ("mode.ppm").getToggleState()) << i;
+        EXPECT_FALSE (button ("mode.vu").getToggleState()) << i;
     }
 
-    click (e.controlBar().ppmModeButton (1));  // "MONO"
+    click (button ("ppm.view.mono"));  // "MONO"
     EXPECT_EQ (host.take(), oneGesture ("ppm_mode", 1));
-    EXPECT_FALSE (e.controlBar().ppmModeButton (1).getToggleState());
+    EXPECT_FALSE (button ("ppm.view.mono").getToggleState());
     tick();
-    EXPECT_TRUE (e.controlBar().ppmModeButton (1).getToggleState());
+    EXPECT_TRUE (button ("ppm.view.mono").getToggleState());
     EXPECT_TRUE (monoViewOf (processor.parameters, processor.channelCount.load()));
-    EXPECT_FALSE (e.meterPanel().dial (1).isVisible());
+    EXPECT_FALSE (dialAt (1).isVisible());
 }
 
 TEST_F (EditorLayout, LoudnessSwitchesToggleTheirParameterBothWays)
 {
     set ("meter", 2);
     open();
-    auto& e = *editor;
     HostLog host (processor);
 
     struct Case
@@ -235,7 +239,7 @@ TEST_F (EditorLayout, LoudnessSwitchesToggleTheirParameterBothWays)
         juce::TextButton& button;
         const char* id;
     };
-    const Case cases[] { { e.controlBar().shortTermSwitch(), "lufs_s" }, { e.controlBar().momentarySwitch(), "lufs_m" }, { e.controlBar().integratedSwitch(), "lufs_i" }, { e.controlBar().resetOnPlaySwitch(), "lufs_autoreset" } };
+    const Case cases[] { { button ("lufs.shortterm"), "lufs_s" }, { button ("lufs.momentary"), "lufs_m" }, { button ("lufs.integrated"), "lufs_i" }, { button ("reset.onplay"), "lufs_autoreset" } };
 
     for (const auto& c : cases)
     {
@@ -260,12 +264,11 @@ TEST_F (EditorLayout, LoudnessSwitchesToggleTheirParameterBothWays)
 TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
 {
     open();
-    auto& e = *editor;
     HostLog host (processor);
-    const std::vector<juce::Component*> controls { &e.header().targetMenuButton(), &e.header().customTargetLevel(), &e.header().loudnessScaleSwitch(), &e.header().loudnessUnitSwitch() };
+    const std::vector<juce::Component*> controls { &button ("target"), &control<juce::Slider> ("target.level"), &button ("lufs.scale"), &button ("lufs.unit") };
 
     const auto expectInTheHeader = [&] (const char* what) {
-        const Rect header (e.header().modeButton (2).getRight(), 0, e.header().languageSwitch().getX() - e.header().modeButton (2).getRight(), 40);
+        const Rect header (button ("mode.lufs").getRight(), 0, button ("language").getX() - button ("mode.lufs").getRight(), 40);
         for (size_t i = 0; i < controls.size(); ++i)
         {
             if (! controls[i]->isVisible())
@@ -287,9 +290,9 @@ TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
     set ("meter", 2);
     tick();
     host.take();
-    EXPECT_TRUE (e.header().targetMenuButton().isVisible());
-    EXPECT_FALSE (e.header().customTargetLevel().isVisible());
-    EXPECT_EQ (e.header().targetMenuButton().getButtonText(), "EBU R128 " + kMinus + "23");
+    EXPECT_TRUE (button ("target").isVisible());
+    EXPECT_FALSE (control<juce::Slider> ("target.level").isVisible());
+    EXPECT_EQ (button ("target").getButtonText(), "EBU R128 " + kMinus + "23");
     expectInTheHeader ("EBU R128");
 
     const struct
@@ -299,11 +302,11 @@ TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
         int next;
         const char* text;
     } steps[] {
-        { e.header().loudnessScaleSwitch(), "lufs_scale", 1, "+9" },
-        { e.header().loudnessScaleSwitch(), "lufs_scale", 2, "+18" },
-        { e.header().loudnessScaleSwitch(), "lufs_scale", 0, "ABS" },
-        { e.header().loudnessUnitSwitch(), "lufs_unit", 1, "LU" },
-        { e.header().loudnessUnitSwitch(), "lufs_unit", 0, "LUFS" },
+        { button ("lufs.scale"), "lufs_scale", 1, "+9" },
+        { button ("lufs.scale"), "lufs_scale", 2, "+18" },
+        { button ("lufs.scale"), "lufs_scale", 0, "ABS" },
+        { button ("lufs.unit"), "lufs_unit", 1, "LU" },
+        { button ("lufs.unit"), "lufs_unit", 0, "LUFS" },
     };
 
     for (const auto& s : steps)
@@ -316,19 +319,19 @@ TEST_F (EditorLayout, LoudnessHeaderHoldsTheTargetScaleAndUnit)
 
     set ("lufs_target", 4);  // Custom, as a host's automation would
     tick();
-    EXPECT_EQ (e.header().targetMenuButton().getButtonText(), "CUSTOM");
-    EXPECT_TRUE (e.header().customTargetLevel().isVisible());
+    EXPECT_EQ (button ("target").getButtonText(), "CUSTOM");
+    EXPECT_TRUE (control<juce::Slider> ("target.level").isVisible());
     expectInTheHeader ("Custom");
 
     set ("lufs_custom", -20.5f);
-    EXPECT_EQ (e.header().customTargetLevel().getValue(), -20.5);
-    e.header().customTargetLevel().setValue (-17.3, juce::sendNotificationSync);  // as a drag leaves it
+    EXPECT_EQ (control<juce::Slider> ("target.level").getValue(), -20.5);
+    control<juce::Slider> ("target.level").setValue (-17.3, juce::sendNotificationSync);  // as a drag leaves it
     EXPECT_EQ (processor.parameters.getRawParameterValue ("lufs_custom")->load(), -17.5f);
 
     set ("lufs_target", 2);
     tick();
-    EXPECT_EQ (e.header().targetMenuButton().getButtonText(), "STREAMING " + kMinus + "14");
-    EXPECT_FALSE (e.header().customTargetLevel().isVisible());
+    EXPECT_EQ (button ("target").getButtonText(), "STREAMING " + kMinus + "14");
+    EXPECT_FALSE (control<juce::Slider> ("target.level").isVisible());
 }
 
 // The custom level typed into the window's text box and handed to the
@@ -343,7 +346,7 @@ TEST_F (EditorLayout, TypedCustomLevelReadsTheSameInTheWindowAndThroughTheParame
     auto* parameter = processor.parameters.getParameter ("lufs_custom");
     const auto level = [this] { return processor.parameters.getRawParameterValue ("lufs_custom")->load(); };
     juce::Label* textBox = nullptr;
-    for (auto* child : editor->header().customTargetLevel().getChildren())
+    for (auto* child : control<juce::Slider> ("target.level").getChildren())
         if (auto* label = dynamic_cast<juce::Label*> (child))
             textBox = label;
     ASSERT_NE (textBox, nullptr);
@@ -396,42 +399,43 @@ TEST_F (EditorLayout, TypedCustomLevelReadsTheSameInTheWindowAndThroughTheParame
 TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpan)
 {
     open();
-    auto& e = *editor;
     HostLog host (processor);
 
     for (const auto meter : { 0, 1 })
     {
         set ("meter", (float) meter);
         tick();
-        EXPECT_FALSE (e.header().loudnessViewSwitch().isVisible()) << meter;
-        EXPECT_FALSE (e.meterPanel().history().graph().isVisible()) << meter;
+        EXPECT_FALSE (button ("lufs.view").isVisible()) << meter;
+        EXPECT_FALSE (control<LoudnessGraph> ("history.graph").isVisible()) << meter;
     }
 
     processor.shortTerm = -20.0f;  // a short-term needle to show on the dial
     set ("meter", 2);
     tick();
     host.take();
-    EXPECT_TRUE (e.meterPanel().dial (0).needles.showNeedle);
-    EXPECT_TRUE (e.header().loudnessViewSwitch().isVisible());
-    EXPECT_EQ (e.header().loudnessViewSwitch().getButtonText(), "DIAL");
-    EXPECT_GE (e.header().loudnessViewSwitch().getX(), 164);  // right of the title, 14 … 164
-    EXPECT_LT (e.header().loudnessViewSwitch().getRight(), e.header().modeButton (0).getX());
-    EXPECT_FALSE (e.meterPanel().history().graph().isVisible());
-    EXPECT_FALSE (e.meterPanel().history().spanButton().isVisible());
+    EXPECT_TRUE (dialAt (0).needles.showNeedle);
+    EXPECT_TRUE (button ("lufs.view").isVisible());
+    EXPECT_EQ (button ("lufs.view").getButtonText(), "DIAL");
+    EXPECT_GE (button ("lufs.view").getX(), 164);  // right of the title, 14 … 164
+    EXPECT_LT (button ("lufs.view").getRight(), button ("mode.vu").getX());
+    EXPECT_FALSE (control<LoudnessGraph> ("history.graph").isVisible());
+    EXPECT_FALSE (button ("history.span").isVisible());
 
-    click (e.header().loudnessViewSwitch());
+    click (button ("lufs.view"));
     EXPECT_EQ (host.take(), oneGesture ("lufs_view", 1));
     tick();
-    EXPECT_EQ (e.header().loudnessViewSwitch().getButtonText(), "HISTORY");
-    ASSERT_TRUE (e.meterPanel().history().graph().isVisible());
+    EXPECT_EQ (button ("lufs.view").getButtonText(), "HISTORY");
+    ASSERT_TRUE (control<LoudnessGraph> ("history.graph").isVisible());
 
     // The dial's face: everything above the 60 px strip of readouts with their second line.
-    const auto dial = e.meterPanel().dial (0).getBounds();
-    EXPECT_EQ (e.meterPanel().history().graph().getBounds(), dial.withHeight (dial.getHeight() - 60));
-    EXPECT_FALSE (e.meterPanel().dial (0).needles.showNeedle || e.meterPanel().dial (0).needles.showMomentary || e.meterPanel().dial (0).needles.showIntegrated);
-    EXPECT_TRUE (e.meterPanel().history().spanButton().isVisible());
-    EXPECT_TRUE (e.meterPanel().history().graph().getBounds().contains (e.meterPanel().history().spanButton().getBounds()));
-    EXPECT_FALSE (e.meterPanel().history().spanButton().getBounds().intersects (e.meterPanel().history().graph().plotArea().getSmallestIntegerContainer() + e.meterPanel().history().graph().getPosition()));
+    const auto dialBounds = dialAt (0).getBounds();
+    auto& graph = control<LoudnessGraph> ("history.graph");
+    EXPECT_EQ (control ("meters").getLocalArea (&graph, graph.getLocalBounds()), dialBounds.withHeight (dialBounds.getHeight() - 60));
+    EXPECT_FALSE (dialAt (0).needles.showNeedle || dialAt (0).needles.showMomentary || dialAt (0).needles.showIntegrated);
+    EXPECT_TRUE (button ("history.span").isVisible());
+    const auto spanArea = graph.getLocalArea (&button ("history.span"), button ("history.span").getLocalBounds());
+    EXPECT_TRUE (graph.getLocalBounds().contains (spanArea));
+    EXPECT_FALSE (spanArea.intersects (graph.plotArea().getSmallestIntegerContainer()));
 
     const struct
     {
@@ -440,52 +444,53 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
         int minutes;
     } spans[] { { 2, "15 MIN", 15 }, { 3, "60 MIN", 60 }, { 0, "1 MIN", 1 }, { 1, "5 MIN", 5 } };
 
-    EXPECT_EQ (e.meterPanel().history().spanButton().getButtonText(), "5 MIN");
+    EXPECT_EQ (button ("history.span").getButtonText(), "5 MIN");
     for (const auto& span : spans)
     {
-        click (e.meterPanel().history().spanButton());
+        click (button ("history.span"));
         EXPECT_EQ (host.take(), oneGesture ("lufs_span", span.next)) << span.text;
         tick();
-        EXPECT_EQ (e.meterPanel().history().spanButton().getButtonText(), span.text);
-        EXPECT_EQ (e.meterPanel().history().graph().axes().spanMinutes, span.minutes);
+        EXPECT_EQ (button ("history.span").getButtonText(), span.text);
+        EXPECT_EQ (control<LoudnessGraph> ("history.graph").axes().spanMinutes, span.minutes);
     }
 
-    click (e.header().loudnessViewSwitch());
+    click (button ("lufs.view"));
     EXPECT_EQ (host.take(), oneGesture ("lufs_view", 0));
     tick();
-    EXPECT_FALSE (e.meterPanel().history().graph().isVisible());
-    EXPECT_FALSE (e.meterPanel().history().spanButton().isVisible());
-    EXPECT_TRUE (e.meterPanel().dial (0).needles.showNeedle);
+    EXPECT_FALSE (control<LoudnessGraph> ("history.graph").isVisible());
+    EXPECT_FALSE (button ("history.span").isVisible());
+    EXPECT_TRUE (dialAt (0).needles.showNeedle);
 
     set ("lufs_view", 1);  // as a host's automation would
     tick();
-    EXPECT_TRUE (e.meterPanel().history().graph().isVisible());
+    EXPECT_TRUE (control<LoudnessGraph> ("history.graph").isVisible());
     set ("meter", 0);
     tick();
-    EXPECT_FALSE (e.meterPanel().history().graph().isVisible());
-    EXPECT_FALSE (e.header().loudnessViewSwitch().isVisible());
+    EXPECT_FALSE (control<LoudnessGraph> ("history.graph").isVisible());
+    EXPECT_FALSE (button ("lufs.view").isVisible());
 }
 
 TEST_F (EditorLayout, SingleChannelShowsOneWideDialAndDisablesTheViewButtons)
 {
     open (1);
-    auto& e = *editor;
 
     for (const auto meter : { 0, 1 })
     {
         set ("meter", (float) meter);
         tick();
-        EXPECT_EQ (e.meterPanel().dial (0).getBounds(), Rect (12, 46, 616, 236));
-        EXPECT_FALSE (e.meterPanel().dial (1).isVisible());
+        EXPECT_EQ (dialAt (0).getBounds(), Rect (12, 46, 616, 236));
+        EXPECT_FALSE (dialAt (1).isVisible());
 
-        const auto button = [&e, meter] (int j) -> juce::TextButton& { return meter == 0 ? e.controlBar().vuModeButton (j) : e.controlBar().ppmModeButton (j); };
-        for (int j = 0; j < 2; ++j)
+        const juce::String view = meter == 0 ? "vu.view." : "ppm.view.";
+        auto& stereo = button (view + "stereo");
+        auto& mono = button (view + "mono");
+        for (auto* b : { &stereo, &mono })
         {
-            EXPECT_TRUE (button (j).isVisible());
-            EXPECT_FALSE (button (j).isEnabled());
+            EXPECT_TRUE (b->isVisible());
+            EXPECT_FALSE (b->isEnabled());
         }
-        EXPECT_FALSE (button (0).getToggleState());
-        EXPECT_TRUE (button (1).getToggleState());
+        EXPECT_FALSE (stereo.getToggleState());
+        EXPECT_TRUE (mono.getToggleState());
     }
 }
 
@@ -507,7 +512,6 @@ void press (juce::Slider& knob, int clicks, juce::ModifierKeys modifiers)
 TEST_F (EditorLayout, KnobsReturnToMinusEighteenAndMoveInWholeDecibels)
 {
     open();
-    auto& e = *editor;
 
     struct Case
     {
@@ -517,9 +521,9 @@ TEST_F (EditorLayout, KnobsReturnToMinusEighteenAndMoveInWholeDecibels)
         juce::ModifierKeys modifiers;
     };
     // A double-click, or a single click with Alt held, returns a knob to -18.
-    for (const auto& c : { Case { e.controlBar().calibrationKnob(), "cal", 2, {} }, Case { e.controlBar().alignmentKnob(), "ppm_cal", 2, {} },
-                           Case { e.controlBar().calibrationKnob(), "cal", 1, juce::ModifierKeys::altModifier },
-                           Case { e.controlBar().alignmentKnob(), "ppm_cal", 1, juce::ModifierKeys::altModifier } })
+    for (const auto& c : { Case { control<juce::Slider> ("cal"), "cal", 2, {} }, Case { control<juce::Slider> ("align"), "ppm_cal", 2, {} },
+                           Case { control<juce::Slider> ("cal"), "cal", 1, juce::ModifierKeys::altModifier },
+                           Case { control<juce::Slider> ("align"), "ppm_cal", 1, juce::ModifierKeys::altModifier } })
     {
         c.knob.setValue (-9.4, juce::sendNotificationSync);
         EXPECT_EQ (choiceOf (processor.parameters, c.parameterId), -9) << c.parameterId;
@@ -529,8 +533,8 @@ TEST_F (EditorLayout, KnobsReturnToMinusEighteenAndMoveInWholeDecibels)
     }
 
     // A plain single click leaves the value.
-    e.controlBar().calibrationKnob().setValue (-9.0, juce::sendNotificationSync);
-    press (e.controlBar().calibrationKnob(), 1, {});
+    control<juce::Slider> ("cal").setValue (-9.0, juce::sendNotificationSync);
+    press (control<juce::Slider> ("cal"), 1, {});
     EXPECT_EQ (choiceOf (processor.parameters, "cal"), -9);
 }
 }  // namespace

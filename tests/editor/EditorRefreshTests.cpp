@@ -19,7 +19,7 @@ struct EditorRefresh : EditorFixture
     // The average-responding VU value of a sine with the given peak level.
     static float vuOfSine (double peakDb) { return (float) (std::pow (10.0, peakDb / 20.0) / kHalfPi); }
 
-    const Dial::Readout& readout (int index) { return editor->meterPanel().dial (0).readouts.at ((size_t) index); }
+    const Dial::Readout& readout (int index) { return dialAt (0).readouts.at ((size_t) index); }
 };
 
 TEST_F (EditorRefresh, SineAtTheCalibrationLevelReadsZeroVu)
@@ -30,8 +30,8 @@ TEST_F (EditorRefresh, SineAtTheCalibrationLevelReadsZeroVu)
     channel (2).vu = vuOfSine (-18.0);
     tick();
 
-    EXPECT_NEAR (editor->meterPanel().dial (0).needles.needle, 0.7079458067484934, 1.0e-6);
-    ASSERT_EQ (editor->meterPanel().dial (0).readouts.size(), 3u);
+    EXPECT_NEAR (dialAt (0).needles.needle, 0.7079458067484934, 1.0e-6);
+    ASSERT_EQ (dialAt (0).readouts.size(), 3u);
     EXPECT_EQ (readout (1).caption, "LEVEL");
     EXPECT_EQ (readout (1).value, "0.0");
     EXPECT_EQ (readout (1).unit, "VU");
@@ -43,7 +43,7 @@ TEST_F (EditorRefresh, SilenceReadsMinusInfinity)
     open();
     tick();
 
-    EXPECT_EQ (editor->meterPanel().dial (0).needles.needle, 0.0);
+    EXPECT_EQ (dialAt (0).needles.needle, 0.0);
     EXPECT_EQ (readout (0).value, minusInfinity());
     EXPECT_EQ (readout (1).value, minusInfinity());
     EXPECT_EQ (readout (2).value, minusInfinity());
@@ -60,7 +60,7 @@ TEST_F (EditorRefresh, HoldOffDrawsNoGhostButHoldsTheTruePeakForAThirdOfASecond)
     channel (2).vuPeak[readerEditor] = vuOfSine (-10.0);
     tick();
 
-    EXPECT_FALSE (editor->meterPanel().dial (0).needles.showGhost);
+    EXPECT_FALSE (dialAt (0).needles.showGhost);
     EXPECT_EQ (readout (2).value, emDash());
     EXPECT_EQ (readout (2).unit, "");
     EXPECT_EQ (readout (0).value, kMinus + "6.0");
@@ -79,20 +79,20 @@ TEST_F (EditorRefresh, GhostHoldsThePeakThenFallsSmoothlyNeverBelowTheNeedle)
     channel (0).vu = vuOfSine (-30.0);
     channel (0).vuPeak[readerEditor] = vuOfSine (-12.0);
     tick();
-    const auto needle = editor->meterPanel().dial (0).needles.needle;
-    const auto peak = editor->meterPanel().dial (0).needles.ghost;
-    EXPECT_TRUE (editor->meterPanel().dial (0).needles.showGhost);
+    const auto needle = dialAt (0).needles.needle;
+    const auto peak = dialAt (0).needles.ghost;
+    EXPECT_TRUE (dialAt (0).needles.showGhost);
     EXPECT_GT (peak, needle + 0.1);
 
     tick (2.9);
-    EXPECT_EQ (editor->meterPanel().dial (0).needles.ghost, peak);
+    EXPECT_EQ (dialAt (0).needles.ghost, peak);
 
     auto previous = peak;
     int ticksToFall = 0;
     for (int i = 0; i < 200; ++i)
     {
         tick();
-        const auto ghost = editor->meterPanel().dial (0).needles.ghost;
+        const auto ghost = dialAt (0).needles.ghost;
         EXPECT_LE (ghost, previous);
         EXPECT_GE (ghost, needle);
         if (ghost > needle + 0.01)
@@ -122,7 +122,7 @@ TEST_F (EditorRefresh, FallingGhostStepsByTheClockCappedAtATenthAndNeverBackward
     open();
     channel (0).vuPeak[readerEditor] = vuOfSine (-10.0);
     tick();
-    Spring expected { editor->meterPanel().meterView().channel (0).ghost.position, 0.0 };
+    Spring expected { control<MeterPanel> ("meters").meterView().channel (0).ghost.position, 0.0 };
     ASSERT_GT (expected.position, 0.5);
 
     struct Case
@@ -140,9 +140,9 @@ TEST_F (EditorRefresh, FallingGhostStepsByTheClockCappedAtATenthAndNeverBackward
         tick (c.clockStep);
         expected.step (c.springStep);
         // The clock's own rounding moves the step by picoseconds; a wrong step is off by milliseconds.
-        EXPECT_NEAR (editor->meterPanel().meterView().channel (0).ghost.position, expected.position, 1.0e-9) << c.what;
-        EXPECT_NEAR (editor->meterPanel().meterView().channel (0).ghost.velocity, expected.velocity, 1.0e-9) << c.what;
-        EXPECT_NEAR (editor->meterPanel().dial (0).needles.ghost, std::max (expected.position, 0.0), 1.0e-9) << c.what;
+        EXPECT_NEAR (control<MeterPanel> ("meters").meterView().channel (0).ghost.position, expected.position, 1.0e-9) << c.what;
+        EXPECT_NEAR (control<MeterPanel> ("meters").meterView().channel (0).ghost.velocity, expected.velocity, 1.0e-9) << c.what;
+        EXPECT_NEAR (dialAt (0).needles.ghost, std::max (expected.position, 0.0), 1.0e-9) << c.what;
     }
 }
 
@@ -209,8 +209,8 @@ TEST_F (EditorRefresh, EachPpmTypeReadsItsOwnReadingAndDinSitsNineBelow)
         EXPECT_EQ (readout (1).value, juce::String::fromUTF8 (c.level)) << c.type;
         EXPECT_EQ (readout (1).unit, "dB");
         EXPECT_EQ (readout (2).value, juce::String::fromUTF8 (c.held)) << c.type;
-        EXPECT_NEAR (editor->meterPanel().dial (0).needles.needle, vm::ppmPos (c.needleDb, static_cast<vm::PpmType> (c.type)), 1.0e-6) << c.type;
-        EXPECT_EQ (editor->meterPanel().dial (0).scale, c.type + 1);
+        EXPECT_NEAR (dialAt (0).needles.needle, vm::ppmPos (c.needleDb, static_cast<vm::PpmType> (c.type)), 1.0e-6) << c.type;
+        EXPECT_EQ (dialAt (0).scale, c.type + 1);
     }
 }
 
@@ -222,7 +222,7 @@ TEST_F (EditorRefresh, LoudnessWithoutValuesShowsNoNeedleAndDashes)
     open();
     tick();
 
-    const auto& dial = editor->meterPanel().dial (0);
+    const auto& dial = dialAt (0);
     EXPECT_FALSE (dial.needles.showNeedle);
     EXPECT_FALSE (dial.needles.showMomentary);
     EXPECT_FALSE (dial.needles.showIntegrated);
@@ -280,7 +280,7 @@ TEST_F (EditorRefresh, LoudnessModeShowsEachReadingWithItsMaximum)
         { "TRUE PEAK", kMinus + "12.0", "dBTP", p.text, "MAX", kMinus + "6.0", p.text },
     };
 
-    ASSERT_EQ (editor->meterPanel().dial (0).readouts.size(), std::size (cases));
+    ASSERT_EQ (dialAt (0).readouts.size(), std::size (cases));
     for (int i = 0; i < (int) std::size (cases); ++i)
     {
         const auto& c = cases[i];
@@ -391,7 +391,7 @@ TEST_F (EditorRefresh, RelativeScaleReadsEveryLoudnessAgainstTheTarget)
     processor.loudnessRange = 5.0f;
     tick();
 
-    const auto& dial = editor->meterPanel().dial (0);
+    const auto& dial = dialAt (0);
     const auto& p = ui::palette();
     EXPECT_EQ (dial.scale, vm::kScaleEbuPlus9);
     EXPECT_EQ (dial.needles.needle, vm::relativePos (0.0, vm::ebuPlus9));
@@ -447,7 +447,7 @@ TEST_F (EditorRefresh, EveryChoiceOfTheTargetShowsAtOnceInTheNameUnitAndTooltips
     set ("meter", 2);
     set ("lufs_scale", 1);
     open();
-    const auto& dial = editor->meterPanel().dial (0);
+    const auto& dial = dialAt (0);
     const auto dot = juce::String::fromUTF8 (" \xc2\xb7 ");
 
     const struct
@@ -488,14 +488,14 @@ TEST_F (EditorRefresh, ResetRestartsLoudnessAndTruePeakHoldsOnly)
     channel (2).truePeak[readerEditor] = 0.9f;
     channel (2).vuPeak[readerEditor] = vuOfSine (-6.0);
     tick();
-    const auto held = editor->meterPanel().meterView().channel (2).heldLevel.value;
+    const auto held = control<MeterPanel> ("meters").meterView().channel (2).heldLevel.value;
     ASSERT_GT (held, 0.0);
 
-    editor->controlBar().resetButton().onClick();
+    button ("reset").onClick();
 
     EXPECT_TRUE (processor.resetRequested.load());
-    EXPECT_EQ (editor->meterPanel().meterView().channel (2).truePeak.value, 0.0);
-    EXPECT_EQ (editor->meterPanel().meterView().channel (2).heldLevel.value, held);
+    EXPECT_EQ (control<MeterPanel> ("meters").meterView().channel (2).truePeak.value, 0.0);
+    EXPECT_EQ (control<MeterPanel> ("meters").meterView().channel (2).heldLevel.value, held);
 }
 
 TEST_F (EditorRefresh, TakesOnlyTheEditorsPeakSlots)
@@ -507,7 +507,7 @@ TEST_F (EditorRefresh, TakesOnlyTheEditorsPeakSlots)
 
     EXPECT_EQ (channel (0).truePeak[readerEditor].load(), 0.0f);
     EXPECT_EQ (channel (0).truePeak[readerEmbedded].load(), 0.25f);
-    EXPECT_EQ (editor->meterPanel().meterView().channel (0).truePeak.value, 0.5);
+    EXPECT_EQ (control<MeterPanel> ("meters").meterView().channel (0).truePeak.value, 0.5);
 }
 
 TEST_F (EditorRefresh, CaptionsFollowTheLanguageAtTheNextRun)
@@ -596,7 +596,7 @@ struct EditorHistory : EditorFixture
     void expectTheGraphHoldsTheEnginesHistory (size_t expected)
     {
         const auto engine = engineHistory();
-        const auto& graph = editor->meterPanel().history().graph().history();
+        const auto& graph = control<LoudnessGraph> ("history.graph").history();
         ASSERT_EQ (engine.size(), expected);
         ASSERT_EQ (graph.size(), expected);
         for (size_t i = 0; i < expected; ++i)
@@ -621,7 +621,7 @@ TEST_F (EditorHistory, GraphHoldsTheEnginesHistoryAcrossClosingTheWindow)
     tick();
     expectTheGraphHoldsTheEnginesHistory (30);
     ASSERT_FALSE (HasFatalFailure());
-    EXPECT_GT (editor->meterPanel().history().graph().history().back().shortTerm, -30.0f);
+    EXPECT_GT (control<LoudnessGraph> ("history.graph").history().back().shortTerm, -30.0f);
 
     set ("lufs_view", 1);
     play (1.0, -20.0f);
@@ -675,14 +675,14 @@ TEST_F (EditorHistory, GraphAxesFollowTheScaleTargetUnitMomentarySwitchAndLangua
         ui::setLangEn (c.english);
         tick();
 
-        const auto& axes = editor->meterPanel().history().graph().axes();
+        const auto& axes = control<LoudnessGraph> ("history.graph").axes();
         EXPECT_EQ (axes.scale, c.dialScale);
         EXPECT_EQ (axes.target, c.integrated);
         EXPECT_EQ (axes.tolerance, c.tolerance);
         EXPECT_EQ (axes.ceiling, c.ceiling);
         EXPECT_EQ (axes.labelsInLu, c.unit == 1);
         EXPECT_EQ (axes.showMomentary, c.momentary == 1);
-        EXPECT_EQ (axes.title, editor->meterPanel().dial (0).scaleName);
+        EXPECT_EQ (axes.title, dialAt (0).scaleName);
         EXPECT_EQ (axes.loudnessCaption, c.caption);
         EXPECT_EQ (axes.timeCaption, c.time);
     }

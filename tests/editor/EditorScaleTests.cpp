@@ -95,29 +95,29 @@ TEST_F (EditorScale, HostsResizeWithinTheLimitsInTheSixteenByNineShape)
 TEST_F (EditorScale, ControlsKeepTheirLayoutAndMouseHitsFollowTheScale)
 {
     open();
-    const auto ppmAtFull = shownCentre (editor->header().modeButton (1));
-    const auto monoAtFull = shownCentre (editor->controlBar().vuModeButton (1));
+    const auto ppmAtFull = shownCentre (button ("mode.ppm"));
+    const auto monoAtFull = shownCentre (button ("vu.view.mono"));
 
     editor->showAtScale (150);
     ASSERT_EQ (size(), juce::Point<int> (960, 540));
     editor->setVisible (true);  // hit tests find visible components only
 
     // Laid out in design pixels as at 100 %, shown half as large again.
-    EXPECT_EQ (editor->header().modeButton (1).getBounds(), Rect (294, 9, 52, 22));
-    EXPECT_EQ (editor->meterPanel().dial (1).getBounds(), Rect (328, 52, 300, 200));
-    for (auto* control : { (juce::Component*) &editor->header().modeButton (1), (juce::Component*) &editor->controlBar().vuModeButton (1),
-                           (juce::Component*) &editor->controlBar().calibrationKnob(), (juce::Component*) &editor->meterPanel().dial (1) })
+    EXPECT_EQ (button ("mode.ppm").getBounds(), Rect (294, 9, 52, 22));
+    EXPECT_EQ (dialAt (1).getBounds(), Rect (328, 52, 300, 200));
+    for (auto* control : { (juce::Component*) &button ("mode.ppm"), (juce::Component*) &button ("vu.view.mono"),
+                           (juce::Component*) &control<juce::Slider> ("cal"), (juce::Component*) &dialAt (1) })
     {
         const auto centre = shownCentre (*control);
         EXPECT_EQ (editor->getComponentAt (centre), control) << centre.toString();
     }
-    EXPECT_EQ (shownCentre (editor->header().modeButton (1)), ppmAtFull * 3 / 2);
-    EXPECT_EQ (shownCentre (editor->controlBar().vuModeButton (1)), monoAtFull * 3 / 2);
-    EXPECT_NE (editor->getComponentAt (ppmAtFull), &editor->header().modeButton (1));
+    EXPECT_EQ (shownCentre (button ("mode.ppm")), ppmAtFull * 3 / 2);
+    EXPECT_EQ (shownCentre (button ("vu.view.mono")), monoAtFull * 3 / 2);
+    EXPECT_NE (editor->getComponentAt (ppmAtFull), &button ("mode.ppm"));
 
     // Tooltips are laid out and drawn inside the scaled content; the corner grows with it.
-    EXPECT_EQ (editor->tooltips()->getParentComponent(), &editor->designContent());
-    EXPECT_EQ (editor->resizer()->getBounds(), Rect (960 - 27, 540 - 27, 27, 27));
+    EXPECT_EQ (control ("tooltips").getParentComponent(), &control ("design"));
+    EXPECT_EQ (control ("resize").getBounds(), Rect (960 - 27, 540 - 27, 27, 27));
 }
 
 // The window's own painting (background, bar, true-peak boxes) scales with
@@ -139,7 +139,7 @@ TEST_F (EditorScale, WindowPaintingFollowsTheScaleAndFillsAForcedShape)
     for (const auto& [design, shown] : { std::pair { juce::Point<float> (0, 0), juce::Point<float> (left, 0) },
                                          std::pair { juce::Point<float> (640, 360), juce::Point<float> (1000 - left, 400) } })
     {
-        const auto mapped = design.transformedBy (editor->designContent().getTransform());
+        const auto mapped = design.transformedBy (control ("design").getTransform());
         EXPECT_NEAR (mapped.x, shown.x, 0.01f);
         EXPECT_NEAR (mapped.y, shown.y, 0.01f);
     }

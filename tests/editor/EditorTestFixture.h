@@ -1,11 +1,11 @@
 #pragma once
 
-#include "editor/DesignLayer.h"
 #include "look/LanguageChoice.h"
 #include "editor/VelmoraEditor.h"
 #include "look/Palette.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reading/ParameterReading.h"
+#include "support/FindControl.h"
 #include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +13,19 @@
 #include <memory>
 #include <vector>
 
-// The window's controls: what each of its parts holds, and whatever lies
-// on the design itself.
-inline std::vector<juce::Component*> controlsOf (VelmoraEditor& editor)
+// The window's controls, shown or hidden: every button and slider at any
+// depth (not the parts inside a slider), and the resize corner.
+inline std::vector<juce::Component*> controlsOf (juce::Component& window)
 {
     std::vector<juce::Component*> controls;
-    for (auto* child : editor.designContent().getChildren())
+    for (auto* child : window.getChildren())
     {
-        if (dynamic_cast<DesignLayer*> (child) == nullptr)
+        const auto slider = dynamic_cast<juce::Slider*> (child) != nullptr;
+        if (slider || dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr)
             controls.push_back (child);
-        else
-            for (auto* control : child->getChildren())
-                controls.push_back (control);
+        if (! slider)
+            for (auto* below : controlsOf (*child))
+                controls.push_back (below);
     }
     return controls;
 }
@@ -56,6 +57,16 @@ struct EditorFixture : testing::Test
     }
 
     void set (const char* id, float plain) { testing_support::setPlain (processor.parameters, id, plain); }
+
+    // A control or a part of the window, by its component ID (see FindControl.h).
+    template <typename T = juce::Component>
+    T& control (juce::StringRef id)
+    {
+        return testing_support::findControl<T> (*editor, id);
+    }
+
+    juce::TextButton& button (juce::StringRef id) { return control<juce::TextButton> (id); }
+    Dial& dialAt (int index) { return control<Dial> ("dial." + juce::String (index)); }
 
     // Advances the clock and runs one refresh.
     void tick (double seconds = 0.016)

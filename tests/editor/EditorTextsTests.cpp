@@ -10,27 +10,28 @@ using EditorTexts = EditorFixture;
 TEST_F (EditorTexts, LanguageButtonSwitchesTooltipsAndIsRemembered)
 {
     open();
-    auto& e = *editor;
-    EXPECT_EQ (e.header().languageSwitch().getButtonText(), "EN");
-    EXPECT_EQ (ui::tipInLanguage (e.controlBar().resetButton().getTooltip(), ui::langEn()),
+    EXPECT_EQ (button ("language").getButtonText(), "EN");
+    EXPECT_EQ (ui::tipInLanguage (button ("reset").getTooltip(), ui::langEn()),
                "Resets the integrated loudness, the loudness range and the maxima (and the held true peak).");
 
-    e.header().languageSwitch().onClick();
+    button ("language").onClick();
     EXPECT_FALSE (ui::langEn());
-    EXPECT_EQ (e.header().languageSwitch().getButtonText(), "ES");
-    EXPECT_EQ (ui::tipInLanguage (e.controlBar().resetButton().getTooltip(), ui::langEn()),
+    EXPECT_EQ (button ("language").getButtonText(), "ES");
+    EXPECT_EQ (ui::tipInLanguage (button ("reset").getTooltip(), ui::langEn()),
                juce::String::fromUTF8 ("Pone a cero la sonoridad integrada, el rango de sonoridad y los m\xc3\xa1ximos "
                                        "(y el true peak retenido)."));
     EXPECT_EQ (settings()->getIntValue ("lang", 7), 0);
 
     VelmoraEditor second (processor);
-    EXPECT_EQ (second.header().languageSwitch().getButtonText(), "ES");
+    EXPECT_EQ (testing_support::findControl<juce::TextButton> (second, "language").getButtonText(), "ES");
 }
 
 TEST_F (EditorTexts, EveryControlHasABilingualTooltip)
 {
     open();
-    for (auto* child : controlsOf (*editor))
+    auto shown = controlsOf (*editor);
+    shown.push_back (&control ("history.graph"));
+    for (auto* child : shown)
     {
         auto* client = dynamic_cast<juce::SettableTooltipClient*> (child);
         if (client == nullptr || dynamic_cast<Dial*> (child) != nullptr)
@@ -42,11 +43,41 @@ TEST_F (EditorTexts, EveryControlHasABilingualTooltip)
     }
 }
 
+// Every control has a component ID of its own, the same in both languages,
+// by which tests find it, and a title for screen readers in the current
+// language; switched in any window, the titles follow at the next refresh.
+TEST_F (EditorTexts, EveryControlHasAnIdOfItsOwnAndATitleInTheCurrentLanguage)
+{
+    open();
+    const auto controls = controlsOf (*editor);  // those of every mode: the others' are hidden
+    ASSERT_GE (controls.size(), 44u);
+
+    std::vector<std::pair<juce::String, juce::String>> english;  // each control's ID and title
+    for (auto* c : controls)
+    {
+        const auto id = c->getComponentID();
+        EXPECT_TRUE (id.isNotEmpty()) << "a control titled \"" << c->getTitle() << "\" has no ID";
+        EXPECT_EQ (testing_support::componentsWithId (*editor, id).size(), 1u) << id;
+        EXPECT_TRUE (c->getTitle().isNotEmpty()) << id;
+        english.emplace_back (id, c->getTitle());
+    }
+
+    ui::setLangEn (false);  // as another window's language button does
+    tick();
+    for (size_t i = 0; i < controls.size(); ++i)
+    {
+        const auto& [id, title] = english[i];
+        EXPECT_EQ (controls[i]->getComponentID(), id);
+        EXPECT_TRUE (controls[i]->getTitle().isNotEmpty()) << id;
+        EXPECT_NE (controls[i]->getTitle(), title) << id;
+    }
+}
+
 TEST_F (EditorTexts, EachLoudnessReadingHasItsOwnBilingualTooltip)
 {
     set ("meter", 2);
     open();
-    const auto& dial = editor->meterPanel().dial (0);
+    const auto& dial = dialAt (0);
     const auto stripY = dial.getHeight() - 10;
     const auto columns = (int) dial.readouts.size();
     ASSERT_EQ (columns, 5);
@@ -62,6 +93,28 @@ TEST_F (EditorTexts, EachLoudnessReadingHasItsOwnBilingualTooltip)
         seen.add (tipText);
     }
     EXPECT_EQ (dial.tooltipAt ({ dial.getWidth() / 2, 20 }), "") << "above the strip";
+}
+
+// The tests' way to a control: the one component with the ID, of the type asked for.
+TEST (FindControl, FindsTheOneComponentWithTheIdOfTheTypeAskedFor)
+{
+    juce::Component window, part, twiceA, twiceB;
+    juce::TextButton deep;
+    juce::Label label;
+    deep.setComponentID ("deep");
+    label.setComponentID ("label");
+    twiceA.setComponentID ("twice");
+    twiceB.setComponentID ("twice");
+    part.addChildComponent (deep);
+    window.addChildComponent (part);
+    for (juce::Component* c : { (juce::Component*) &label, &twiceA, &twiceB })
+        window.addChildComponent (c);
+
+    EXPECT_EQ (&testing_support::findControl<juce::TextButton> (window, "deep"), &deep);
+    EXPECT_EQ (&testing_support::findControl (window, "label"), &label);
+    EXPECT_THROW (testing_support::findControl<juce::Slider> (window, "deep"), std::runtime_error);
+    EXPECT_THROW (testing_support::findControl (window, "missing"), std::runtime_error);
+    EXPECT_THROW (testing_support::findControl (window, "twice"), std::runtime_error);
 }
 
 TEST (BilingualText, SplitsAtTheSeparator)

@@ -3,6 +3,7 @@
 // worker and its news in the window, with a window closed or a plug-in
 // deleted while a report is being written.
 #include "EditorTestFixture.h"
+#include "editor/ReportControl.h"
 #include "editor/ReportFolder.h"
 #include "plugin/LiveReport.h"
 #include "shared/Settings.h"
@@ -104,7 +105,11 @@ struct ReportWindow : EditorFixture
         tick();
     }
 
-    void click() { editor->controlBar().reportButton().onClick(); }
+    void click() { button ("report").onClick(); }
+
+    // The folder chooser's answer, as the window's report control takes it;
+    // its news goes to a notice of its own.
+    void choose (const juce::File& folder) { ReportControl (processor, choiceNews).folderChosen (folder); }
 
     // Refreshes the window until the processor's writer has handed its outcome over.
     bool refreshUntilWritten()
@@ -119,21 +124,22 @@ struct ReportWindow : EditorFixture
         return false;
     }
 
-    juce::String news() const { return editor->reportNotice().shownText(); }
+    // The window's news.
+    juce::String news() { return control<ReportNotice> ("notice").shownText(); }
+
+    ReportNotice choiceNews;
 };
 }  // namespace
 
 TEST_F (ReportWindow, ReportButtonsShowInLoudnessModeOnly)
 {
     open();
-    auto& bar = editor->controlBar();
-
     for (const auto meter : { 2, 0, 2, 1, 2, 0 })
     {
         set ("meter", (float) meter);
         tick();
-        EXPECT_EQ (bar.reportButton().isVisible(), meter == 2) << meter;
-        EXPECT_EQ (bar.reportFolderButton().isVisible(), meter == 2) << meter;
+        EXPECT_EQ (button ("report").isVisible(), meter == 2) << meter;
+        EXPECT_EQ (button ("report.folder").isVisible(), meter == 2) << meter;
     }
 }
 
@@ -144,8 +150,8 @@ TEST_F (ReportWindow, ChosenFolderIsRememberedInTheSettingsFileAndAnUnusableOneF
     EXPECT_EQ (ui::reportFolder().getFullPathName(), documents.getFullPathName());
 
     openInLoudnessMode();
-    editor->reportControl().folderChosen (scratch.folder);
-    EXPECT_EQ (news(), "Reports go to " + scratch.folder.getFullPathName() + ".");
+    choose (scratch.folder);
+    EXPECT_EQ (choiceNews.shownText(), "Reports go to " + scratch.folder.getFullPathName() + ".");
 
     // What a new window, and a new process, read: the file's key.
     editor.reset();
@@ -192,12 +198,12 @@ TEST_F (ReportWindow, WriteFailuresAreShownInPlainWordsAndLeaveNoFile)
     for (const auto& c : cases)
     {
         ui::setLangEn (c.english);
-        editor->reportControl().folderChosen (c.folder);
+        choose (c.folder);
         click();
         ASSERT_TRUE (refreshUntilWritten());
 
         EXPECT_EQ (news(), juce::String::fromUTF8 (c.news).replace ("{}", c.folder.getFullPathName()));
-        EXPECT_TRUE (editor->reportNotice().isVisible());
+        EXPECT_TRUE (control ("notice").isVisible());
         EXPECT_EQ (c.folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*").size(), 0) << c.folder.getFullPathName();
     }
     EXPECT_FALSE (gone.exists());
@@ -223,7 +229,7 @@ TEST_F (ReportWindow, AChoiceTheSettingsCannotKeepIsSaidSoAndReportsGoWhereTheyW
 {
     const ScratchFolder kept, chosen;
     openInLoudnessMode();
-    editor->reportControl().folderChosen (kept.folder);
+    choose (kept.folder);
 
     const struct
     {
@@ -240,8 +246,8 @@ TEST_F (ReportWindow, AChoiceTheSettingsCannotKeepIsSaidSoAndReportsGoWhereTheyW
         juce::String shown;
         {
             const FileInTheWay inTheWay (settingsLocation().getParentDirectory());
-            editor->reportControl().folderChosen (chosen.folder);
-            shown = news();
+            choose (chosen.folder);
+            shown = choiceNews.shownText();
         }
 
         const auto expected = juce::String::fromUTF8 (c.news).replace ("{file}", settingsLocation().getFullPathName()).replace ("{why}", systemWords (ENOTDIR));
@@ -262,7 +268,7 @@ TEST_F (ReportWindow, ClickWritesTheReportIntoTheChosenFolderAndSaysWhere)
 {
     const ScratchFolder scratch;
     openInLoudnessMode();
-    editor->reportControl().folderChosen (scratch.folder);
+    choose (scratch.folder);
 
     juce::Array<juce::File> earlier;
     for (const auto reports : { 1, 2 })
@@ -302,7 +308,7 @@ TEST_F (ReportWindow, WindowClosedDuringAWriteLetsItFinishAndTheNextWindowTellsI
     });
 
     openInLoudnessMode();
-    editor->reportControl().folderChosen (scratch.folder);
+    choose (scratch.folder);
     click();
     click();
     EXPECT_EQ (news(), "The previous report is still being written: press REPORT again once it is done.");
@@ -322,7 +328,7 @@ TEST_F (ReportWindow, WindowClosedDuringAWriteLetsItFinishAndTheNextWindowTellsI
 
     // The news goes after a while.
     tick (60.0);
-    EXPECT_FALSE (editor->reportNotice().isVisible());
+    EXPECT_FALSE (control ("notice").isVisible());
 }
 
 // A plug-in deleted while a report is being written waits for the files.
@@ -342,7 +348,7 @@ TEST_F (ReportWindow, ProcessorDeletedDuringAWriteWaitsForTheFiles)
         auto window = std::make_unique<VelmoraEditor> (*owner);
         window->stopTimer();
         storeSettingsText ("report_folder", scratch.folder.getFullPathName());
-        window->controlBar().reportButton().onClick();
+        testing_support::findControl<juce::Button> (*window, "report").onClick();
         window.reset();
     }
     EXPECT_TRUE (written.existsAsFile());

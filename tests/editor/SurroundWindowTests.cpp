@@ -24,6 +24,9 @@ const std::vector<R> k30 { R::left, R::right, R::centre };
 
 juce::String dot() { return juce::String::fromUTF8 (" \xc2\xb7 "); }
 
+// The needle pairs' buttons, in the order of "meter_pair".
+const char* const kPairIds[] { "pair.lr", "pair.clfe", "pair.lsrs", "pair.lbrb" };
+
 struct SurroundWindow : EditorFixture
 {
     void SetUp() override
@@ -48,8 +51,9 @@ struct SurroundWindow : EditorFixture
     }
 
     ChannelReadings& bus (int c) { return processor.busChannels[(size_t) c]; }
-    MeterPanel& meters() { return editor->meterPanel(); }
-    const ChannelStrip::Content& strip() { return meters().channelStrip().content(); }
+    const MeterPanel& meters() { return control<MeterPanel> ("meters"); }
+    const ChannelStrip& channelStrip() { return control<ChannelStrip> ("strip"); }
+    const ChannelStrip::Content& strip() { return channelStrip().content(); }
 
     // A true peak on a bus channel, as the engine raises it, with the
     // programme's (the largest over the channels) in M.
@@ -111,12 +115,12 @@ TEST_F (SurroundWindow, NeedlesShowTheChosenPairOfEachLayoutAndALackingPairIsSil
 
         for (const auto& [dial, channel, label] : { std::tuple { 0, c.left, c.leftLabel }, std::tuple { 1, c.right, c.rightLabel } })
         {
-            EXPECT_EQ (meters().dial (dial).needles.needle, channel >= 0 ? vuNeedleOf (channel) : 0.0) << "dial " << dial;
-            EXPECT_EQ (meters().dial (dial).channelLabel, label) << "dial " << dial;
+            EXPECT_EQ (dialAt (dial).needles.needle, channel >= 0 ? vuNeedleOf (channel) : 0.0) << "dial " << dial;
+            EXPECT_EQ (dialAt (dial).channelLabel, label) << "dial " << dial;
         }
 
         const auto lacking = c.left < 0 && c.right < 0;
-        auto& button = editor->controlBar().pairButton (c.pair);
+        auto& button = control<juce::TextButton> (kPairIds[c.pair]);
         EXPECT_TRUE (button.getToggleState());
         EXPECT_EQ (button.getAlpha() < 1.0f, lacking);
         const auto tip = button.getTooltip();
@@ -156,18 +160,17 @@ TEST_F (SurroundWindow, PairControlTakesTheViewButtonsPlaceOnASurroundBusOnly)
                 publishLayout (channels == 6 ? k51 : k71);
             tick();
 
-            auto& bar = editor->controlBar();
             const auto surround = channels > 2, levels = meter != kLufsMode;
-            for (int j = 0; j < 4; ++j)
-                EXPECT_EQ (bar.pairButton (j).isVisible(), surround && levels) << "pair " << j;
-            for (int j = 0; j < 2; ++j)
-                EXPECT_EQ ((meter == kVuMode ? bar.vuModeButton (j) : bar.ppmModeButton (j)).isVisible(), ! surround && levels);
+            for (const auto* pair : kPairIds)
+                EXPECT_EQ (button (pair).isVisible(), surround && levels) << pair;
+            for (const auto* view : { "stereo", "mono" })
+                EXPECT_EQ (button ((meter == kVuMode ? "vu.view." : "ppm.view.") + juce::String (view)).isVisible(), ! surround && levels);
 
-            EXPECT_EQ (meters().dial (1).isVisible(), surround && levels) << "two dials";
-            EXPECT_EQ (meters().channelStrip().area().isEmpty(), ! surround);
+            EXPECT_EQ (dialAt (1).isVisible(), surround && levels) << "two dials";
+            EXPECT_EQ (channelStrip().area().isEmpty(), ! surround);
             if (surround && levels)  // the pair's buttons lie on the bar, inside it
             {
-                EXPECT_TRUE (juce::Rectangle<int> (14, 310, 612, 40).contains (bar.pairButton (3).getBounds()));
+                EXPECT_TRUE (juce::Rectangle<int> (14, 310, 612, 40).contains (button ("pair.lbrb").getBounds()));
             }
         }
 }
@@ -227,7 +230,7 @@ TEST_F (SurroundWindow, StripShowsEveryChannelsHeldTruePeakAgainstTheCeilingAndI
     raiseTruePeak (3, 1.2f);
     tick();
     const auto picture = windowPicture();
-    const auto& strip = meters().channelStrip();
+    const auto& strip = channelStrip();
     EXPECT_GT (probe::countNear (picture, strip.cellArea (3), p.overload, 24), 10);
     EXPECT_EQ (probe::countNear (picture, strip.cellArea (2), p.overload, 24), 0);
     const auto ppmRow = strip.cellArea (4).withTrimmedTop (38).reduced (4, 2);
@@ -248,18 +251,28 @@ TEST_F (SurroundWindow, LoudnessModeMeasuresAgainstTheTargetsCeilingAndNamesTheM
     processor.channels[2].truePeakMax = 0.9f;
     tick();
 
-    ASSERT_TRUE (meters().channelStrip().isCompact());
+    ASSERT_TRUE (channelStrip().isCompact());
     EXPECT_EQ (strip().cells[6].label, "Lb");
     EXPECT_EQ (strip().cells[6].truePeakColour, p.overload);
     EXPECT_EQ (strip().cells[0].truePeakColour, p.text);
     EXPECT_TRUE (strip().cells[0].ppm.isEmpty());
 
-    const auto& truePeak = meters().dial (0).readouts.back();
+    const auto& truePeak = dialAt (0).readouts.back();
     EXPECT_EQ (truePeak.caption, "TRUE PEAK");
     EXPECT_EQ (truePeak.detailCaption, "MAX" + dot() + "Rb");
 
     // The loudness readouts keep their room over the row.
-    EXPECT_LE (meters().dial (0).getBottom(), meters().channelStrip().area().getY());
+    EXPECT_LE (dialAt (0).getBottom(), channelStrip().area().getY());
+}
+
+// A cell's lines of text, the same in the leading cell and the channels':
+// label, true peak and, in PPM mode, the PPM level, down the middle.
+TEST (ChannelStripRows, StackTheCellsLinesDownTheMiddle)
+{
+    using Rect = juce::Rectangle<int>;
+    const Rect text { 10, 242, 60, 54 };
+    EXPECT_EQ (ChannelStrip::textRows (text, false), (std::vector<Rect> { { 10, 252, 60, 14 }, { 10, 266, 60, 20 } }));
+    EXPECT_EQ (ChannelStrip::textRows (text, true), (std::vector<Rect> { { 10, 245, 60, 14 }, { 10, 259, 60, 20 }, { 10, 279, 60, 14 } }));
 }
 
 // A stereo bus publishes nothing per bus channel: no strip, and the
@@ -270,7 +283,7 @@ TEST_F (SurroundWindow, StereoShowsNoChannelNames)
     open();
     bus (0).truePeakMax = 0.9f;
     tick();
-    EXPECT_EQ (meters().dial (0).readouts.back().detailCaption, "MAX");
-    EXPECT_TRUE (meters().channelStrip().area().isEmpty());
+    EXPECT_EQ (dialAt (0).readouts.back().detailCaption, "MAX");
+    EXPECT_TRUE (channelStrip().area().isEmpty());
 }
 }  // namespace

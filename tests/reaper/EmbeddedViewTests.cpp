@@ -12,6 +12,7 @@
 #include "reaper/ReaperEmbed.h"
 #include "shared/ChannelRole.h"
 #include "shared/ParameterIds.h"
+#include "support/FindControl.h"
 #include "support/ParameterValues.h"
 #include "support/PixelProbe.h"
 
@@ -614,14 +615,15 @@ TEST_F (EmbeddedView, EditorAndEmbeddedViewEachSeeEveryPeak)
     const auto& embeddedHold = view().meter.channel (0).truePeak;
     editor.refresh (now);
     paintAt (now);
-    EXPECT_GT (editor.meterPanel().meterView().channel (0).truePeak.value, 0.45);
+    const auto& editorView = testing_support::findControl<MeterPanel> (editor, "meters").meterView();
+    EXPECT_GT (editorView.channel (0).truePeak.value, 0.45);
     EXPECT_GT (embeddedHold.value, 0.45);
 
     processor.processBlock (block, midi);
     paintAt (now + 5.0);
     editor.refresh (now + 5.0);
     EXPECT_GT (embeddedHold.value, 0.45);
-    EXPECT_GT (editor.meterPanel().meterView().channel (0).truePeak.value, 0.45);
+    EXPECT_GT (editorView.channel (0).truePeak.value, 0.45);
 }
 
 TEST (ReaperEmbedObject, IsTheProcessorsExtensionForItsWholeLife)

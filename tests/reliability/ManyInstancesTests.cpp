@@ -10,6 +10,7 @@
 #include "shared/Settings.h"
 #include "editor/VelmoraEditor.h"
 #include "look/Palette.h"
+#include "support/FindControl.h"
 #include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>
@@ -111,13 +112,14 @@ TEST (ManyInstances, ReadingsStayPerInstanceWhileThemeAndLanguageSwitch)
     EXPECT_EQ (settings()->getIntValue ("lang", -1), english ? 1 : 0);
 
     // The language button's own text changes only in the window where it was pressed.
-    EXPECT_EQ (editors.front()->header().languageSwitch().getButtonText(), english ? "EN" : "ES");
+    EXPECT_EQ (testing_support::findControl<juce::TextButton> (*editors.front(), "language").getButtonText(), english ? "EN" : "ES");
 
     for (int i = 0; i < kInstances; ++i)
     {
         auto& p = *processors[(size_t) i];
         const auto& editor = *editors[(size_t) i];
-        EXPECT_EQ (editor.themedLight(), light) << "editor " << i;
+        // Each window's look took the theme.
+        EXPECT_EQ (editor.getLookAndFeel().findColour (juce::AlertWindow::backgroundColourId), ui::palette().panel) << "editor " << i;
 
         // The REAPER view's slots are never taken here: they hold the
         // instance's own true peak, and the loudness is its own sine's.
