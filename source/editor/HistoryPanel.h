@@ -3,13 +3,13 @@
 #include "display/LoudnessGraph.h"
 #include "dsp/LoudnessHistory.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 #include <vector>
 
 struct LoudnessScale;
-class VelmoraAudioProcessor;
+class PublishedReadings;
 
 /** LUFS mode's loudness history: the graph over the first dial's face, its
     span button, and what the window has read of the engine's history. The
@@ -19,7 +19,7 @@ class VelmoraAudioProcessor;
 class HistoryPanel
 {
 public:
-    explicit HistoryPanel (VelmoraAudioProcessor&);
+    HistoryPanel (const PublishedReadings&, juce::AudioProcessorValueTreeState& parameters);
     ~HistoryPanel();
 
     /** True when the graph is chosen: in LUFS mode, with HISTORY. */
@@ -48,7 +48,8 @@ public:
     juce::TextButton& spanButton() noexcept { return span; }
 
 private:
-    VelmoraAudioProcessor& proc;
+    const PublishedReadings& readings;
+    juce::AudioProcessorValueTreeState& parameters;
     LoudnessGraph plot;
     juce::TextButton span;
     LoudnessHistory::Cursor cursor;

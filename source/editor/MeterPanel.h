@@ -4,7 +4,7 @@
 #include "DesignLayer.h"
 #include "HistoryPanel.h"
 #include "display/Dial.h"
-#include "dsp/MeterReadings.h"
+#include "published/ChannelReadings.h"
 #include "reading/LoudnessScale.h"
 #include "reading/BusChannelsView.h"
 #include "reading/MeterView.h"
@@ -13,7 +13,7 @@
 #include <array>
 #include <optional>
 
-class VelmoraAudioProcessor;
+class PublishedReadings;
 
 /** The window's meters: one wide dial or two, with, for two, a true-peak box
     under each, and LUFS mode's history over the first dial's face. On a
@@ -25,7 +25,7 @@ class VelmoraAudioProcessor;
 class MeterPanel : public DesignLayer
 {
 public:
-    explicit MeterPanel (VelmoraAudioProcessor&);
+    MeterPanel (PublishedReadings&, juce::AudioProcessorValueTreeState& parameters);
     ~MeterPanel() override;
 
     void paint (juce::Graphics&) override;
@@ -56,7 +56,8 @@ public:
     HistoryPanel& history() noexcept { return historyPanel; }
 
 private:
-    VelmoraAudioProcessor& proc;
+    PublishedReadings& readings;
+    juce::AudioProcessorValueTreeState& parameters;
     std::array<Dial, 2> dials;
     // Needles, ghosts and holds; its time step is 1/60 s before the first
     // refresh and at most 0.1 s, so that a starved timer moves the spring by one step.

@@ -15,7 +15,8 @@
 
 #include <memory>
 
-class VelmoraAudioProcessor;
+class PublishedReadings;
+class ReportWriter;
 
 /** The plug-in window, laid out at 640 × 360 in `content` and shown at 75 to
     300 % of that size, in the 16:9 shape (WindowSizing). Its parts lie over
@@ -27,7 +28,10 @@ class VelmoraEditor : public juce::AudioProcessorEditor,
                       public juce::Timer
 {
 public:
-    explicit VelmoraEditor (VelmoraAudioProcessor&);
+    /** The window of `owner`, which publishes `readings`, holds the
+        parameters and writes the reports. */
+    VelmoraEditor (juce::AudioProcessor& owner, PublishedReadings& readings, juce::AudioProcessorValueTreeState& parameters,
+                   ReportWriter& reports);
     ~VelmoraEditor() override;
 
     void paint (juce::Graphics&) override;
@@ -74,7 +78,8 @@ public:
     bool themedLight() const noexcept { return shownLightTheme; }
 
 private:
-    VelmoraAudioProcessor& proc;
+    PublishedReadings& readings;
+    juce::AudioProcessorValueTreeState& parameters;
     VelmoraLookAndFeel lnf;
     std::unique_ptr<LangTooltipWindow> tooltipWindow;
     juce::Component content;  // every part, at 640 × 360, scaled to the window
@@ -87,7 +92,7 @@ private:
     MeterPanel meters;
     ControlBar bar;
     ReportNotice notice;  // over the others: news of a loudness report
-    ReportControl reporting { proc, notice };
+    ReportControl reporting;
 
     std::unique_ptr<juce::AlertWindow> aboutWindow;
 

@@ -219,7 +219,7 @@ TEST_F (EditorLayout, ChoiceButtonsWriteTheirParameterButToggleOnlyOnRefresh)
     EXPECT_FALSE (e.controlBar().ppmModeButton (1).getToggleState());
     tick();
     EXPECT_TRUE (e.controlBar().ppmModeButton (1).getToggleState());
-    EXPECT_TRUE (monoViewOf (processor.parameters, processor.channelCount.load()));
+    EXPECT_TRUE (monoViewOf (processor.parameters, processor.published().channelCount.load()));
     EXPECT_FALSE (e.meterPanel().dial (1).isVisible());
 }
 
@@ -407,11 +407,11 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
         EXPECT_FALSE (e.meterPanel().history().graph().isVisible()) << meter;
     }
 
-    processor.shortTerm = -20.0f;  // a short-term needle to show on the dial
+    processor.published().shortTerm = -20.0f;  // a short-term needle to show on the dial
     set ("meter", 2);
     tick();
     host.take();
-    EXPECT_TRUE (e.meterPanel().dial (0).needles.showNeedle);
+    EXPECT_TRUE (e.meterPanel().dial (0).needles().showNeedle);
     EXPECT_TRUE (e.header().loudnessViewSwitch().isVisible());
     EXPECT_EQ (e.header().loudnessViewSwitch().getButtonText(), "DIAL");
     EXPECT_GE (e.header().loudnessViewSwitch().getX(), 164);  // right of the title, 14 … 164
@@ -428,7 +428,7 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     // The dial's face: everything above the 60 px strip of readouts with their second line.
     const auto dial = e.meterPanel().dial (0).getBounds();
     EXPECT_EQ (e.meterPanel().history().graph().getBounds(), dial.withHeight (dial.getHeight() - 60));
-    EXPECT_FALSE (e.meterPanel().dial (0).needles.showNeedle || e.meterPanel().dial (0).needles.showMomentary || e.meterPanel().dial (0).needles.showIntegrated);
+    EXPECT_FALSE (e.meterPanel().dial (0).needles().showNeedle || e.meterPanel().dial (0).needles().showMomentary || e.meterPanel().dial (0).needles().showIntegrated);
     EXPECT_TRUE (e.meterPanel().history().spanButton().isVisible());
     EXPECT_TRUE (e.meterPanel().history().graph().getBounds().contains (e.meterPanel().history().spanButton().getBounds()));
     EXPECT_FALSE (e.meterPanel().history().spanButton().getBounds().intersects (e.meterPanel().history().graph().plotArea().getSmallestIntegerContainer() + e.meterPanel().history().graph().getPosition()));
@@ -455,7 +455,7 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     tick();
     EXPECT_FALSE (e.meterPanel().history().graph().isVisible());
     EXPECT_FALSE (e.meterPanel().history().spanButton().isVisible());
-    EXPECT_TRUE (e.meterPanel().dial (0).needles.showNeedle);
+    EXPECT_TRUE (e.meterPanel().dial (0).needles().showNeedle);
 
     set ("lufs_view", 1);  // as a host's automation would
     tick();

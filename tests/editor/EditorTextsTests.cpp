@@ -23,7 +23,7 @@ TEST_F (EditorTexts, LanguageButtonSwitchesTooltipsAndIsRemembered)
                                        "(y el true peak retenido)."));
     EXPECT_EQ (settings()->getIntValue ("lang", 7), 0);
 
-    VelmoraEditor second (processor);
+    VelmoraEditor second (processor, processor.published(), processor.parameters, processor.reportWriter());
     EXPECT_EQ (second.header().languageSwitch().getButtonText(), "ES");
 }
 
