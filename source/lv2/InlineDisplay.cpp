@@ -68,6 +68,8 @@ InlineDisplay::InlineDisplay (PublishedReadings& published, const juce::AudioPro
       queueDraw (feature != nullptr ? *feature : lv2inline::QueueDraw {}),
       redrawCheck (parameters.processor.getSampleRate() > 0 ? parameters.processor.getSampleRate() : 48000.0)
 {
+    // The parameters' processor is the framework's side of it: its rate and
+    // its list of parameters, nothing of what it publishes.
     ui::followThemeSwitches (pictureChanged);
     for (auto* parameter : parameters.processor.getParameters())
         parameter->addListener (this);
