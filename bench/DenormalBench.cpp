@@ -80,7 +80,7 @@ void processBlock (benchmark::State& bench, Input input)
             fill (buffer, input, noise);
 
         p.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (p.momentary.load());
+        benchmark::DoNotOptimize (p.published().momentary.load());
     }
 
     bench.counters["per_block"] = benchmark::Counter ((double) bench.iterations(),

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "PaintOnlyMain.h"
+#include "support/reference/DialReference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,10 +43,12 @@ void paintLoop (benchmark::State& state, Dial& dial, bool changeCaption = false,
             dial.readouts[0].caption = dial.readouts[0].caption == "SHORT-TERM" ? "SHORT TERM" : "SHORT-TERM";
 
         phase = phase > 0.9 ? 0.0 : phase + 0.013;
-        dial.needles.needle = phase;
-        dial.needles.ghost = 0.95 - phase * 0.5;
-        dial.needles.momentary = 1.0 - phase;
-        dial.needles.integrated = 0.5 + 0.1 * phase;
+        auto needles = dial.needles();
+        needles.needle = phase;
+        needles.ghost = 0.95 - phase * 0.5;
+        needles.momentary = 1.0 - phase;
+        needles.integrated = 0.5 + 0.1 * phase;
+        dial.setNeedles (needles);
 
         juce::Graphics g (image);
         dial.paint (g);
@@ -57,10 +60,12 @@ void fullFace616x236FourReadouts (benchmark::State& state, bool keep, bool chang
                                   juce::Image::PixelFormat target = juce::Image::RGB)
 {
     Dial dial;
-    dial.drawEverythingForReference = ! keep;
+    DialReference::drawEverythingDirectly (dial, ! keep);
     dial.setSize (616, 236);
-    dial.scale = 4;
-    dial.needles.showGhost = dial.needles.showMomentary = dial.needles.showIntegrated = true;
+    dial.setFace ({ 4 });
+    auto needles = dial.needles();
+    needles.showGhost = needles.showMomentary = needles.showIntegrated = true;
+    dial.setNeedles (needles);
     dial.readouts = fourReadouts();
     paintLoop (state, dial, changeCaption, target);
 }
@@ -68,10 +73,12 @@ void fullFace616x236FourReadouts (benchmark::State& state, bool keep, bool chang
 void fullFace300x200Labels (benchmark::State& state, bool keep)
 {
     Dial dial;
-    dial.drawEverythingForReference = ! keep;
+    DialReference::drawEverythingDirectly (dial, ! keep);
     dial.setSize (300, 200);
-    dial.scale = 1;
-    dial.needles.showGhost = true;
+    dial.setFace ({ 1 });
+    auto needles = dial.needles();
+    needles.showGhost = true;
+    dial.setNeedles (needles);
     dial.channelLabel = "L";
     dial.scaleLabel = "EBU";
     paintLoop (state, dial);
@@ -90,7 +97,9 @@ void BM_MiniFace200x80 (benchmark::State& state)
     Dial dial;
     dial.setSize (200, 80);
     dial.mini = true;
-    dial.needles.showGhost = true;
+    auto needles = dial.needles();
+    needles.showGhost = true;
+    dial.setNeedles (needles);
     paintLoop (state, dial);
 }
 

@@ -15,6 +15,8 @@
 #include "plugin/VelmoraAudioProcessor.h"
 #include "support/FindControl.h"
 #include "support/RepaintedArea.h"
+#include "support/EditorOf.h"
+#include "support/reference/DialReference.h"
 
 #include <cmath>
 
@@ -25,7 +27,7 @@ struct OpenEditor
     explicit OpenEditor (int scalePercent)
     {
         processor.prepareToPlay (48000.0, 512);
-        editor = std::make_unique<VelmoraEditor> (processor);
+        editor = testing_support::editorOf (processor);
         editor->stopTimer();
         editor->showAtScale (scalePercent);
         editor->refresh (now);
@@ -43,7 +45,7 @@ struct OpenEditor
     void publish (int tick)
     {
         const auto level = (float) (0.05 + 0.045 * std::sin (tick * 0.07));
-        for (auto& c : processor.channels)
+        for (auto& c : processor.published().channels)
         {
             c.vu = level;
             c.ppmTypeI = c.ppmTypeII = level * 1.3f;
@@ -51,9 +53,9 @@ struct OpenEditor
             c.truePeak[readerEditor] = level * 1.6f;
             c.ppmPeak[readerEditor][0] = c.ppmPeak[readerEditor][1] = level * 1.4f;
         }
-        processor.shortTerm = onTheArc (-20.0 + 4.0 * std::sin (tick * 0.03));
-        processor.momentary = onTheArc (-18.0 + 6.0 * std::sin (tick * 0.05));
-        processor.integrated = onTheArc (-21.0);
+        processor.published().shortTerm = onTheArc (-20.0 + 4.0 * std::sin (tick * 0.03));
+        processor.published().momentary = onTheArc (-18.0 + 6.0 * std::sin (tick * 0.05));
+        processor.published().integrated = onTheArc (-21.0);
     }
 
     // A loudness on the absolute scale (-40 ... 0 LUFS), moved to the same
@@ -111,7 +113,7 @@ void frameLoop (benchmark::State& state, int meter, bool mono, bool direct = fal
     auto& meters = findControl (window, "meters");
     Dial* dials[] { &findControl<Dial> (window, "dial.0"), &findControl<Dial> (window, "dial.1") };
     for (auto* dial : dials)
-        dial->drawEverythingForReference = direct;
+        DialReference::drawEverythingDirectly (*dial, direct);
     auto& graph = findControl<LoudnessGraph> (window, "history.graph");
     auto& boxes = findControl<TruePeakBoxes> (window, "truepeak");
     // Where a part of the meter panel lies in the design, which the panel covers whole.

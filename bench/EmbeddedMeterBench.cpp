@@ -16,6 +16,7 @@
 #include "reaper/ReaperEmbed.h"
 
 #include "PaintOnlyMain.h"
+#include "support/reference/MiniatureReference.h"
 
 #include <cstring>
 #include <vector>
@@ -54,25 +55,25 @@ void paintRequests (benchmark::State& state, int w, int h, reaper::INT_PTR scale
     VelmoraAudioProcessor processor;
     processor.parameters.getParameter ("hold")->setValueNotifyingHost (1.0f);
     Bitmap bitmap (w, h, scale);
-    auto& view = static_cast<ReaperEmbed*> (processor.getVST3ClientExtensions())->embeddedView;
+    auto& view = static_cast<ReaperEmbed*> (processor.getVST3ClientExtensions())->miniatureView;
     double now = 100.0, phase = 0.0;
 
     for (auto _ : state)
     {
         phase = phase > 0.9 ? 0.0 : phase + 0.013;
-        processor.channels[0].vu = (float) (0.1 * phase);
-        processor.channels[1].vu = (float) (0.08 * phase);
-        processor.channels[0].truePeak[readerEmbedded] = (float) phase;
+        processor.published().channels[0].vu = (float) (0.1 * phase);
+        processor.published().channels[1].vu = (float) (0.08 * phase);
+        processor.published().channels[0].truePeak[readerMiniature] = (float) phase;
         now += 1.0 / 30.0;
         if (painting == Painting::direct)
         {
-            benchmark::DoNotOptimize (paintEmbeddedReference (processor, view, bitmap, now));
+            benchmark::DoNotOptimize (paintEmbeddedReference (processor.published(), processor.parameters, view, bitmap, now));
             continue;
         }
 
         if (painting == Painting::firstAfterChange)
             view.faces = {};
-        benchmark::DoNotOptimize (paintEmbeddedMeter (processor, view, bitmap, now));
+        benchmark::DoNotOptimize (paintEmbeddedMeter (processor.published(), processor.parameters, view, bitmap, now));
     }
 }
 
@@ -88,15 +89,15 @@ void stripRenders (benchmark::State& state, std::uint32_t w, std::uint32_t h)
 {
     VelmoraAudioProcessor processor;
     processor.parameters.getParameter ("hold")->setValueNotifyingHost (1.0f);
-    InlineDisplay display (processor, nullptr);
+    InlineDisplay display (processor.published(), processor.parameters, nullptr);
     double phase = 0.0;
 
     for (auto _ : state)
     {
         phase = phase > 0.9 ? 0.0 : phase + 0.013;
-        processor.channels[0].vu = (float) (0.1 * phase);
-        processor.channels[1].vu = (float) (0.08 * phase);
-        processor.channels[0].truePeak[readerEmbedded] = (float) phase;
+        processor.published().channels[0].vu = (float) (0.1 * phase);
+        processor.published().channels[1].vu = (float) (0.08 * phase);
+        processor.published().channels[0].truePeak[readerMiniature] = (float) phase;
         benchmark::DoNotOptimize (display.render (w, h));
     }
 }
@@ -115,7 +116,7 @@ void hostBlocks (benchmark::State& state, bool checkAfterRun)
     processor.prepareToPlay (48000.0, kBlock);
     int requests = 0;
     const lv2inline::QueueDraw feature { &requests, [] (void* h) { ++*static_cast<int*> (h); } };
-    InlineDisplay display (processor, &feature);
+    InlineDisplay display (processor.published(), processor.parameters, &feature);
 
     juce::AudioBuffer<float> buffer (2, kBlock);
     juce::MidiBuffer midi;
@@ -140,7 +141,7 @@ void BM_HostBlock512WithInlineDisplayCheck (benchmark::State& state) { hostBlock
 
 void BM_MiniDialAlone200x80Layout (benchmark::State& state)
 {
-    const auto area = embeddedLayout (200, 80).dial;
+    const auto area = miniatureLayout (200, 80).dial;
     juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
     double phase = 0.0;
 
@@ -148,11 +149,10 @@ void BM_MiniDialAlone200x80Layout (benchmark::State& state)
     {
         Dial dial;
         dial.mini = true;
-        dial.needles.showGhost = true;
         dial.setSize (area.getWidth(), area.getHeight());
         phase = phase > 0.9 ? 0.0 : phase + 0.013;
-        dial.needles.needle = phase;
-        dial.needles.ghost = 0.95 - 0.5 * phase;
+        auto needles = DialNeedles::level (phase, 0.95 - 0.5 * phase, true);
+        dial.setNeedles (needles);
         juce::Graphics g (image);
         dial.paintEntireComponent (g, false);
         benchmark::DoNotOptimize (image.getPixelData());

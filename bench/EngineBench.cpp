@@ -213,7 +213,7 @@ void velmoraEngine (benchmark::State& state)
 
         if (sinceRead >= framesPerRead)
         {
-            benchmark::DoNotOptimize (processor.channels[2].truePeak[readerEditor].exchange (0.0f));
+            benchmark::DoNotOptimize (processor.published().channels[2].truePeak[readerEditor].exchange (0.0f));
             sinceRead = 0;
         }
     }

@@ -4,7 +4,7 @@
 // programme is three hours of noise at 8 kHz, played once before the runs.
 #include "PaintOnlyMain.h"
 
-#include "plugin/LiveReport.h"
+#include "reading/LiveReport.h"
 #include "plugin/VelmoraAudioProcessor.h"
 
 #include "signals/WhiteNoise.h"
@@ -69,7 +69,7 @@ void wholeReport (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto report = takeLiveReport (p);
+        const auto report = takeLiveReport (p.published(), p.parameters);
         const auto files = writeLiveReport (*report, drawLiveReport (*report), folder.path);
         if (! files.written())
             state.SkipWithError (files.error.toRawUTF8());
@@ -83,19 +83,19 @@ void take (benchmark::State& state)
 {
     const auto& p = threeHourProgramme();
     for (auto _ : state)
-        benchmark::DoNotOptimize (takeLiveReport (p));
+        benchmark::DoNotOptimize (takeLiveReport (p.published(), p.parameters));
 }
 
 void draw (benchmark::State& state)
 {
-    const auto report = takeLiveReport (threeHourProgramme());
+    const auto report = takeLiveReport (threeHourProgramme().published(), threeHourProgramme().parameters);
     for (auto _ : state)
         benchmark::DoNotOptimize (drawLiveReport (*report));
 }
 
 void write (benchmark::State& state)
 {
-    const auto report = takeLiveReport (threeHourProgramme());
+    const auto report = takeLiveReport (threeHourProgramme().published(), threeHourProgramme().parameters);
     const auto picture = drawLiveReport (*report);
     const Folder folder;
 

@@ -134,9 +134,22 @@ void Dial::setReadouts (std::vector<Readout> newReadouts)
                          .getSmallestIntegerContainer());
 }
 
+// A dial that is not shown (the miniature's, which its owner paints at once
+// on a host's thread) asks for no repaint: nothing would be repainted, and
+// the framework's repaint belongs to the message thread.
+bool Dial::setFace (const DialFace& newFace)
+{
+    if (! shownFace.set (newFace))
+        return false;
+
+    if (isVisible())
+        repaint();
+    return true;
+}
+
 void Dial::setNeedles (const DialNeedles& newNeedles)
 {
-    if (needles.set (newNeedles))
+    if (shownNeedles.set (newNeedles) && isVisible())
         repaintMoved();
 }
 
@@ -162,7 +175,9 @@ ui::DialLayout Dial::fullLayout() const
 
 Dial::StillKey Dial::stillKeyFor (const ui::Palette& p, const DevicePlacement& device, const ui::DialLayout& l) const
 {
-    StillKey key { getWidth(), getHeight(), device, &p, { validScale (scale), targetMark, bandFrom, bandTo, scaleName, channelLabel, scaleLabel, {}, l.hasReadouts, l.hasDetails } };
+    auto face = shownFace;
+    face.scale = validScale (face.scale);
+    StillKey key { getWidth(), getHeight(), device, &p, { std::move (face), channelLabel, scaleLabel, {}, l.hasReadouts, l.hasDetails } };
     for (const auto& readout : readouts)
         key.shown.captions.add (readout.caption);
     return key;
@@ -173,7 +188,7 @@ Dial::StillKey Dial::stillKeyFor (const ui::Palette& p, const DevicePlacement& d
     repaints the whole window anyway. */
 bool Dial::keptStillPartsFit() const
 {
-    return ! drawEverythingForReference && ! mini && stillFace.shows (stillKeyFor (ui::palette(), stillFace.key().device, fullLayout()));
+    return keepsStillParts && ! mini && stillFace.shows (stillKeyFor (ui::palette(), stillFace.key().device, fullLayout()));
 }
 
 /** Each shown needle's bounds, with a pixel for the edge's smoothing, in the component. */
@@ -181,7 +196,7 @@ juce::RectangleList<int> Dial::needleAreas (const ui::DialLayout& l) const
 {
     juce::RectangleList<int> areas;
     const auto margin = 0.5f * needleThickness (l) + 1.0f;
-    drawNeedles (needles, ui::palette(), [&] (double value, juce::Colour) {
+    drawNeedles (shownNeedles, ui::palette(), [&] (double value, juce::Colour) {
         const juce::Rectangle<float> line (vm::scalePoint (l.cx, l.cy, needleInner (l), value),
                                            vm::scalePoint (l.cx, l.cy, needleOuter (l), value));
         areas.addWithoutMerging (line.expanded (margin).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
@@ -221,7 +236,7 @@ void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
     const auto usable = pixelScale > 0.0f && pixelScale <= kMaxPixelScale && getWidth() > 0 && getHeight() > 0
         && devicePixels <= kMaxStillPixels;
 
-    if (! drawEverythingForReference && usable)
+    if (keepsStillParts && usable)
         paintFullFaceFromStillParts (g, p, devicePlacementOf (*this, pixelScale));
     else
         paintFullFaceDirectly (g, p);
@@ -233,7 +248,7 @@ void Dial::paintFullFaceDirectly (juce::Graphics& g, const ui::Palette& p)
                                        ! readouts.empty(), readoutsHaveDetails());
 
     fillFace (g, p, l.width, l.height, kFullCorner);
-    paintFullScale (g, p, l, validScale (scale));
+    paintFullScale (g, p, l, validScale (shownFace.scale));
     paintFullNeedles (g, p, l);
     paintStrip (g, p, l);
 
@@ -303,7 +318,7 @@ void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::
         fillRows (image, gradientRows (ui::faceGradient (p, l.height), toDevice, h));
         juce::Graphics g (image);
         g.addTransform (toDevice);
-        paintFullScale (g, p, l, key.shown.scale);
+        paintFullScale (g, p, l, key.shown.face.scale);
     });
 
     // Only the strip's whole rows, from the first below its top edge.
@@ -324,7 +339,7 @@ void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::
 
 void Dial::paintFullNeedles (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
 {
-    drawNeedles (needles, p, [&] (double value, juce::Colour colour) {
+    drawNeedles (shownNeedles, p, [&] (double value, juce::Colour colour) {
         g.setColour (colour);
         drawRadial (g, l.cx, l.cy, value, needleInner (l), needleOuter (l), needleThickness (l));
     });
@@ -402,12 +417,12 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
     const auto nameY = l.hasReadouts ? l.stripTop - 84.0f : cy - 0.62f * R - 12.0f;
     g.setColour (p.accent);
 
-    if (scaleName.isNotEmpty())
+    if (shownFace.scaleName.isNotEmpty())
     {
         // A scale and its target: longer, in a smaller size.
         g.setFont (juce::Font (juce::FontOptions (l.hasReadouts ? 17.0f : 14.0f).withStyle ("Bold"))
                        .withExtraKerningFactor (0.06f));
-        g.drawText (scaleName, juce::Rectangle<float> (0.0f, nameY, w, 26.0f), juce::Justification::centred, true);
+        g.drawText (shownFace.scaleName, juce::Rectangle<float> (0.0f, nameY, w, 26.0f), juce::Justification::centred, true);
         return;
     }
 
@@ -423,14 +438,14 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
 void Dial::paintTarget (juce::Graphics& g, const ui::Palette& p, float cx, float cy, float radius, float bandWidth,
                         float markLength, float markThickness) const
 {
-    const auto from = juce::jlimit (0.0, 1.0, bandFrom), to = juce::jlimit (0.0, 1.0, bandTo);
+    const auto from = juce::jlimit (0.0, 1.0, shownFace.bandFrom), to = juce::jlimit (0.0, 1.0, shownFace.bandTo);
     g.setColour (p.target);
 
     if (to > from)
         strokeArc (g, cx, cy, radius + 0.8f * bandWidth, from, to, juce::PathStrokeType (bandWidth));
 
-    if (targetMark >= 0.0 && targetMark <= 1.0)
-        drawRadial (g, cx, cy, targetMark, radius - 0.5f * markLength, radius + markLength, markThickness);
+    if (shownFace.targetMark >= 0.0 && shownFace.targetMark <= 1.0)
+        drawRadial (g, cx, cy, shownFace.targetMark, radius - 0.5f * markLength, radius + markLength, markThickness);
 }
 
 void Dial::paintStripLabels (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
@@ -567,7 +582,7 @@ void Dial::paintMiniStill (juce::Graphics& g, const ui::Palette& p) const
 
 void Dial::drawMiniStill (juce::Graphics& g, const ui::Palette& p) const
 {
-    const auto shown = validScale (scale);
+    const auto shown = validScale (shownFace.scale);
     const auto l = ui::miniDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
     const auto R = l.radius, cx = l.cx, cy = l.cy, s = l.s;
 
@@ -607,7 +622,7 @@ void Dial::paintMiniNeedles (juce::Graphics& g, const ui::Palette& p) const
     const auto l = ui::miniDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
     const auto R = l.radius, cx = l.cx, cy = l.cy, s = l.s;
 
-    drawNeedles (needles, p, [&] (double value, juce::Colour colour) {
+    drawNeedles (shownNeedles, p, [&] (double value, juce::Colour colour) {
         g.setColour (colour);
         drawRadial (g, cx, cy, value, 0.35f * R, R + 4.0f * s, 1.4f * s);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevicePlacement.h"
+#include "DialFace.h"
 #include "DialNeedles.h"
 #include "KeptImage.h"
 #include "MeterScales.h"
@@ -22,8 +23,8 @@ struct DialLayout;
     channel and scale label or a row of numeric readouts.
 
     The owner writes the fields on the message thread and calls repaint()
-    after changing them; setNeedles() and setReadouts() repaint by themselves,
-    only on a real change. With mini set it draws the small text-less face
+    after changing them; setFace(), setNeedles() and setReadouts() repaint by
+    themselves, only on a real change. With mini set it draws the small text-less face
     used inside the host's panels.
 */
 class Dial : public juce::Component,
@@ -58,6 +59,12 @@ public:
         one. Over kept still parts that still fit, only the columns whose
         numbers changed are repainted. */
     void setReadouts (std::vector<Readout> newReadouts);
+
+    /** Takes the face of a frame and, unless it equals the current one,
+        repaints the whole dial. True when it changed. */
+    bool setFace (const DialFace&);
+
+    const DialFace& face() const noexcept { return shownFace; }
 
     /** Takes the needles of a frame (scale fractions, see MeterScales.h) and,
         unless they equal the current ones, repaints what moved (repaintMoved). */
@@ -102,36 +109,29 @@ public:
         them as the face's outline does; the caller sets that clip. */
     void paintMiniNeedles (juce::Graphics&, const ui::Palette&) const;
 
-    int scale = vm::kScaleVu;       // a vm::DialScale
-    DialNeedles needles;            // see setNeedles()
+    /** The needles last taken (setNeedles). */
+    const DialNeedles& needles() const noexcept { return shownNeedles; }
+
     juce::String channelLabel;      // left of the strip: "L", "R"
     juce::String scaleLabel;        // right of the strip: "VU", "EBU", "BBC", "DIN"
     std::vector<Readout> readouts;  // empty: the strip shows the two labels
     bool mini = false;              // draw the miniature face
 
-    // The loudness scales' delivery target: a mark at its fraction and its
-    // tolerance band as an arc between two fractions. A negative mark and an
-    // empty band (bandTo not above bandFrom) draw nothing, as on VU and PPM.
-    double targetMark = -1;
-    double bandFrom = 0, bandTo = 0;
-    juce::String scaleName;  // on the face under the arc; empty: the scale's own ("VU", "PPM", "LUFS")
-
-    /** For tests and benchmarks: draws everything directly and repaints
-        the whole dial, as before the still parts were kept in images: the
-        picture and the cost the kept images are compared with. */
-    bool drawEverythingForReference = false;
-
     /** How many times the kept images were drawn: a repaint that reuses them leaves it. */
     int stillDrawCount() const { return stillFace.drawCount(); }
 
 private:
+    // The support library of the tests and benchmarks switches a dial to
+    // draw everything directly, the picture and the cost the kept images
+    // are compared with; nothing in the plug-in does.
+    friend struct DialReference;
+    bool keepsStillParts = true;
+
     /** What the kept images of the full face show, besides their size,
         placement and palette. */
     struct StillParts
     {
-        int scale = -1;
-        double targetMark = -1, bandFrom = 0, bandTo = 0;
-        juce::String scaleName;
+        DialFace face;  // its scale made valid
         juce::String channelLabel, scaleLabel;
         juce::StringArray captions;
         bool hasReadouts = false, hasDetails = false;
@@ -161,6 +161,9 @@ private:
     void paintDetail (juce::Graphics&, const ui::Palette&, const Readout&, juce::Rectangle<float> line) const;
     bool readoutsHaveDetails() const;
     void drawMiniStill (juce::Graphics&, const ui::Palette&) const;  // leaves the clip at the face
+
+    DialFace shownFace;
+    DialNeedles shownNeedles;
 
     KeptImage<StillParts> stillFace;          // under the needles; opaque (RGB), the outline left to the clip
     KeptImage<StillParts> stillStrip;         // the strip's rows, over the needles' lower ends; opaque likewise

@@ -4,7 +4,7 @@
 #include "ChoiceButtons.h"
 #include "display/DialLayout.h"
 #include "look/LanguageChoice.h"
-#include "plugin/VelmoraAudioProcessor.h"
+#include "published/PublishedReadings.h"
 #include "reading/LoudnessScale.h"
 #include "reading/ParameterReading.h"
 #include "shared/ParameterIds.h"
@@ -18,8 +18,8 @@ constexpr int kSpanButtonWidth = 50, kSpanButtonHeight = 18;  // design pixels, 
 int spanIndexOf (int choice) { return std::clamp (choice, 0, (int) kHistorySpanMinutes.size() - 1); }
 }  // namespace
 
-HistoryPanel::HistoryPanel (VelmoraAudioProcessor& owner)
-    : proc (owner)
+HistoryPanel::HistoryPanel (const PublishedReadings& published, juce::AudioProcessorValueTreeState& parameterState)
+    : readings (published), parameters (parameterState)
 {
     setComponentID ("history");
     setOpaque (true);  // the graph covers it whole
@@ -32,7 +32,7 @@ HistoryPanel::HistoryPanel (VelmoraAudioProcessor& owner)
 
     // Each click moves to the next span, and from the longest back to the shortest.
     span.onClick = [this] {
-        writeChoice (proc.parameters, pid::kLufsSpan, (spanIndexOf (choice (pid::kLufsSpan)) + 1) % (int) kHistorySpanMinutes.size());
+        writeChoice (parameters, pid::kLufsSpan, (spanIndexOf (choice (pid::kLufsSpan)) + 1) % (int) kHistorySpanMinutes.size());
     };
 }
 
@@ -45,7 +45,7 @@ std::unique_ptr<juce::AccessibilityHandler> HistoryPanel::createAccessibilityHan
 
 int HistoryPanel::choice (const char* parameterId) const
 {
-    return choiceOf (proc.parameters, parameterId);
+    return choiceOf (parameters, parameterId);
 }
 
 bool HistoryPanel::chosen() const
@@ -69,7 +69,7 @@ void HistoryPanel::layOut (juce::Rectangle<int> dialBounds)
 
 void HistoryPanel::read()
 {
-    if (! proc.loudnessHistory().readSince (cursor, newHistory))
+    if (! readings.loudnessHistory().readSince (cursor, newHistory))
         plot.clearHistory();
 
     if (newHistory.empty())
@@ -89,7 +89,7 @@ void HistoryPanel::refresh (const LoudnessScale& loudness, juce::Rectangle<int> 
     if (isVisible() != history)
         layOut (dialBounds);
 
-    plot.setIntegrated (proc.integrated.load());
+    plot.setIntegrated (readings.integrated.load());
 
     // The texts and axes only when what they show changed: not at every frame.
     const Key key { history, loudness.scale, loudness.unit, loudness.targetIndex, loudness.target.integrated,
@@ -100,7 +100,7 @@ void HistoryPanel::refresh (const LoudnessScale& loudness, juce::Rectangle<int> 
     shownKey = key;
     if (onShownChanged != nullptr)
         onShownChanged (history);
-    span.setButtonText (choiceText (proc.parameters, pid::kLufsSpan, key.span).toUpperCase());
+    span.setButtonText (choiceText (parameters, pid::kLufsSpan, key.span).toUpperCase());
 
     LoudnessGraph::Axes axes;
     axes.scale = loudness.dialScale();

@@ -3,14 +3,14 @@
 #include "display/LoudnessGraph.h"
 #include "dsp/LoudnessHistory.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 struct LoudnessScale;
-class VelmoraAudioProcessor;
+class PublishedReadings;
 
 /** LUFS mode's loudness history (ID "history"): the graph over the first
     dial's face ("history.graph"), its span button in the graph's top right
@@ -22,7 +22,7 @@ class VelmoraAudioProcessor;
 class HistoryPanel : public juce::Component
 {
 public:
-    explicit HistoryPanel (VelmoraAudioProcessor&);
+    HistoryPanel (const PublishedReadings&, juce::AudioProcessorValueTreeState& parameters);
     ~HistoryPanel() override;
 
     /** True when the graph is chosen: in LUFS mode, with HISTORY. */
@@ -53,7 +53,8 @@ public:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
-    VelmoraAudioProcessor& proc;
+    const PublishedReadings& readings;
+    juce::AudioProcessorValueTreeState& parameters;
     LoudnessGraph plot;
     juce::TextButton span;
     LoudnessHistory::Cursor cursor;

@@ -5,13 +5,13 @@
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
 #include "look/Palette.h"
-#include "plugin/ParameterLayout.h"
-#include "plugin/VelmoraAudioProcessor.h"
+#include "published/PublishedReadings.h"
 #include "reading/ChannelLabel.h"
 #include "reading/LoudnessNeedles.h"
 #include "reading/LoudnessScale.h"
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
+#include "shared/ParameterIds.h"
 
 namespace
 {
@@ -36,9 +36,10 @@ Dial::Readout withTooltip (Dial::Readout readout, const juce::String& tooltip)
 }
 }  // namespace
 
-MeterPanel::MeterPanel (VelmoraAudioProcessor& owner)
-    : proc (owner),
-      historyPanel (owner)
+MeterPanel::MeterPanel (PublishedReadings& published, juce::AudioProcessorValueTreeState& parameterState)
+    : readings (published),
+      parameters (parameterState),
+      historyPanel (readings, parameters)
 {
     setComponentID ("meters");
 
@@ -60,8 +61,8 @@ MeterPanel::~MeterPanel() = default;
 // model takes the pair's: the dials of a pair show no true peak of their own.
 bool MeterPanel::advance (const ViewKey& key, double shortTerm, double now)
 {
-    busView.advance (key, proc.busChannels, proc.busRoles, key.channelCount, readerEditor, now);
-    pairShown = shownChannels (proc.channels, proc.busChannels, proc.busRoles, key.channelCount, key.pair);
+    busView.advance (key, readings.busChannels, readings.busRoles, key.channelCount, readerEditor, now);
+    pairShown = shownChannels (readings.channels, readings.busChannels, readings.busRoles, key.channelCount, key.pair);
     return view.advance (key, pairShown.channels, readerEditor, shortTerm, now);
 }
 
@@ -127,7 +128,7 @@ void MeterPanel::restartTruePeakHolds()
 
 juce::String MeterPanel::busLabel (int busIndex) const
 {
-    return channelLabel (proc.busRoles[(size_t) busIndex].load(), busIndex);
+    return channelLabel (readings.busRoles[(size_t) busIndex].load(), busIndex);
 }
 
 // The bus channel the dial shows, or the role the pair asks for where the bus lacks it.
@@ -141,7 +142,7 @@ void MeterPanel::showChannelStrip (const ViewKey& key)
 {
     const auto& p = ui::palette();
     const auto lufsMode = key.meter == kLufsMode, ppmMode = key.meter == kPpmMode;
-    const auto ceiling = lufsMode ? loudnessScaleOf (proc.parameters).target.ceiling : 0.0;
+    const auto ceiling = lufsMode ? loudnessScaleOf (parameters).target.ceiling : 0.0;
     const auto ppmType = static_cast<vm::PpmType> (key.ppmType);
 
     ChannelStrip::Content content;
@@ -153,7 +154,7 @@ void MeterPanel::showChannelStrip (const ViewKey& key)
     content.programme = truePeakText (programme, ceiling) + " dBTP";
     content.programmeColour = truePeakColour (programme, p, ceiling);
     if (ppmMode)
-        content.ppmCaption = choiceText (proc.parameters, pid::kPpmType, juce::jlimit (0, 2, key.ppmType)) + " " + levelUnit (false);
+        content.ppmCaption = choiceText (parameters, pid::kPpmType, juce::jlimit (0, 2, key.ppmType)) + " " + levelUnit (false);
 
     for (int c = 0; c < busView.count(); ++c)
     {
@@ -188,10 +189,10 @@ void MeterPanel::showChannel (int channel, const ViewKey& key, double shortTerm)
 
     if (key.meter == kLufsMode)
     {
-        const auto loudness = loudnessScaleOf (proc.parameters);
+        const auto loudness = loudnessScaleOf (parameters);
         historyPanel.refresh (loudness, dials[0].getBounds());
         showScale (dial, loudness.dialScale(), &loudness);
-        showLoudness (dial, shortTerm, proc.channels[(size_t) channel], loudness, truePeak);
+        showLoudness (dial, shortTerm, readings.channels[(size_t) channel], loudness, truePeak);
         return;
     }
 
@@ -208,35 +209,29 @@ void MeterPanel::showChannel (int channel, const ViewKey& key, double shortTerm)
 
 void MeterPanel::showScale (Dial& dial, int scale, const LoudnessScale* loudness)
 {
-    const auto targetChanged = showTargetOn (dial, loudness, loudness != nullptr ? loudnessTextsFor (*loudness).scaleName : juce::String());
-
-    if (dial.scale != scale || targetChanged)
-    {
-        dial.scale = scale;
-        dial.repaint();
-    }
+    dial.setFace (loudness != nullptr ? loudness->dialFace (loudnessTextsFor (*loudness).scaleName) : DialFace { scale });
 }
 
-void MeterPanel::showLoudness (Dial& dial, double shortTerm, const ChannelReadings& readings,
+void MeterPanel::showLoudness (Dial& dial, double shortTerm, const ChannelReadings& channelReadings,
                                const LoudnessScale& loudness, double truePeak)
 {
-    const double momentaryLoudness = proc.momentary.load(), integratedLoudness = proc.integrated.load();
+    const double momentaryLoudness = readings.momentary.load(), integratedLoudness = readings.integrated.load();
     const auto& p = ui::palette();
     const auto& target = loudness.target;
     const auto& texts = loudnessTextsFor (loudness);
     const auto& unit = texts.unit;
     const auto reading = [&loudness] (double lufs) { return loudnessReading (lufs, loudness); };
     const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak, target.ceiling), "dBTP", truePeakColour (truePeak, p, target.ceiling) };
-    auto needles = loudnessNeedles (proc.parameters, shortTerm, momentaryLoudness, integratedLoudness);
+    auto needles = loudnessNeedles (loudness, loudnessNeedleSwitchesOf (parameters), shortTerm, momentaryLoudness, integratedLoudness);
     if (historyPanel.isVisible())  // the graph covers the face: no needle to move under it
         needles.showNeedle = needles.showMomentary = needles.showIntegrated = false;
 
     dial.setNeedles (needles);
 
-    const double shortTermMax = proc.shortTermMax.load(), momentaryMax = proc.momentaryMax.load();
-    const double range = proc.loudnessRange.load(), truePeakMax = readings.truePeakMax.load();
+    const double shortTermMax = readings.shortTermMax.load(), momentaryMax = readings.momentaryMax.load();
+    const double range = readings.loudnessRange.load(), truePeakMax = channelReadings.truePeakMax.load();
     // The number is shown from the first value on, dimmed and marked while it settles.
-    const auto provisional = range > kLoudnessShownAbove && proc.measuredSeconds.load() < kRangeSettlingSecs;
+    const auto provisional = range > kLoudnessShownAbove && readings.measuredSeconds.load() < kRangeSettlingSecs;
     const auto momentaryColour = p.ghost.withAlpha (1.0f);
 
     dial.setReadouts (
@@ -256,7 +251,7 @@ void MeterPanel::showLoudness (Dial& dial, double shortTerm, const ChannelReadin
                                 "Loudness range (LRA, EBU Tech 3342) since the last RESET. "
                                 "During the first minute of measurement it is dimmed and marked PROVISIONAL.")),
           withTooltip (withMaximumOf (withMaximum (truePeakReadout, truePeakText (truePeakMax, target.ceiling), truePeakColour (truePeakMax, p, target.ceiling)),
-                                      channelOfLargestMaximum (proc.busChannels, proc.channelCount.load())),
+                                      channelOfLargestMaximum (readings.busChannels, readings.channelCount.load())),
                        texts.truePeakTip) });
 }
 
@@ -308,8 +303,8 @@ void MeterPanel::showStripLabels (Dial& dial, int channel, const ViewKey& key)
 {
     dial.setReadouts ({});
     // The scale's name: the mode's in VU mode, the PPM type's in PPM mode.
-    const auto scaleLabel = key.meter == kVuMode ? choiceText (proc.parameters, pid::kMeter, kVuMode)
-                                                 : choiceText (proc.parameters, pid::kPpmType, juce::jlimit (0, 2, key.ppmType));
+    const auto scaleLabel = key.meter == kVuMode ? choiceText (parameters, pid::kMeter, kVuMode)
+                                                 : choiceText (parameters, pid::kPpmType, juce::jlimit (0, 2, key.ppmType));
     const auto label = key.channelCount > 2 ? pairLabel (channel) : juce::String (channel == 0 ? "L" : "R");
 
     if (scaleLabel != dial.scaleLabel || label != dial.channelLabel)

@@ -5,7 +5,7 @@
 #include "HistoryPanel.h"
 #include "TruePeakBoxes.h"
 #include "display/Dial.h"
-#include "dsp/MeterReadings.h"
+#include "published/ChannelReadings.h"
 #include "reading/LoudnessScale.h"
 #include "reading/BusChannelsView.h"
 #include "reading/MeterView.h"
@@ -14,7 +14,7 @@
 #include <array>
 #include <optional>
 
-class VelmoraAudioProcessor;
+class PublishedReadings;
 
 /** The window's meters: one wide dial or two ("dial.0", "dial.1"), with,
     for two, a true-peak box under each (TruePeakBoxes), and LUFS mode's
@@ -28,7 +28,7 @@ class VelmoraAudioProcessor;
 class MeterPanel : public DesignLayer
 {
 public:
-    explicit MeterPanel (VelmoraAudioProcessor&);
+    MeterPanel (PublishedReadings&, juce::AudioProcessorValueTreeState& parameters);
     ~MeterPanel() override;
 
     /** Advances the reader models to the time in seconds; true when the
@@ -57,7 +57,8 @@ public:
     HistoryPanel& history() noexcept { return historyPanel; }
 
 private:
-    VelmoraAudioProcessor& proc;
+    PublishedReadings& readings;
+    juce::AudioProcessorValueTreeState& parameters;
     std::array<Dial, 2> dials;
     // Needles, ghosts and holds; its time step is 1/60 s before the first
     // refresh and at most 0.1 s, so that a starved timer moves the spring by one step.

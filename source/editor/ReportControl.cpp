@@ -4,8 +4,8 @@
 #include "ReportFolder.h"
 #include "look/LanguageChoice.h"
 #include "ReportNotice.h"
-#include "plugin/LiveReport.h"
-#include "plugin/VelmoraAudioProcessor.h"
+#include "reading/LiveReport.h"
+#include "reading/ReportWriter.h"
 #include "shared/SettingsLocation.h"
 
 namespace
@@ -15,8 +15,9 @@ constexpr double kFailureSeconds = 30.0;   // a failure stays longer: the user h
 constexpr double kWritingSeconds = 1.0e9;  // until the outcome replaces it
 }  // namespace
 
-ReportControl::ReportControl (VelmoraAudioProcessor& processor, ReportNotice& shownNews)
-    : proc (processor), notice (shownNews)
+ReportControl::ReportControl (const PublishedReadings& published, const juce::AudioProcessorValueTreeState& parameterState, ReportWriter& reports,
+                              ReportNotice& shownNews)
+    : readings (published), parameters (parameterState), writer (reports), notice (shownNews)
 {
 }
 
@@ -25,8 +26,6 @@ ReportControl::~ReportControl() = default;
 void ReportControl::writeReport()
 {
     const auto now = lastNow;
-    auto& writer = proc.reportWriter();
-
     if (const auto outcome = writer.takeOutcome())
         showOutcome (*outcome, now);
 
@@ -39,7 +38,7 @@ void ReportControl::writeReport()
     }
 
     const auto folder = ui::reportFolder();
-    const auto report = takeLiveReport (proc);
+    const auto report = takeLiveReport (readings, parameters);
     auto picture = drawLiveReport (*report);
 
     if (writer.start (report, std::move (picture), folder, folder == ui::defaultReportFolder()))
@@ -91,7 +90,7 @@ void ReportControl::refresh (double now)
 {
     lastNow = now;
 
-    if (const auto outcome = proc.reportWriter().takeOutcome())
+    if (const auto outcome = writer.takeOutcome())
         showOutcome (*outcome, now);
 
     notice.expire (now);

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 
 class ReportNotice;
-class VelmoraAudioProcessor;
+class PublishedReadings;
+class ReportWriter;
 struct LiveReportFiles;
 
 /** What the REPORT button and the report folder's button do, and the news
@@ -20,7 +21,7 @@ struct LiveReportFiles;
 class ReportControl
 {
 public:
-    ReportControl (VelmoraAudioProcessor&, ReportNotice&);
+    ReportControl (const PublishedReadings&, const juce::AudioProcessorValueTreeState& parameters, ReportWriter&, ReportNotice&);
     ~ReportControl();
 
     /** REPORT's action: takes the programme's report, draws its picture and
@@ -43,7 +44,9 @@ public:
     bool choosing() const noexcept { return chooser != nullptr; }
 
 private:
-    VelmoraAudioProcessor& proc;
+    const PublishedReadings& readings;
+    const juce::AudioProcessorValueTreeState& parameters;
+    ReportWriter& writer;
     ReportNotice& notice;
     std::unique_ptr<juce::FileChooser> chooser;
     double lastNow = 0.0;  // the last refresh's time: the news is timed on the refresh's clock

@@ -4,10 +4,10 @@
 #include "look/LanguageChoice.h"
 #include "editor/WindowScale.h"
 #include "look/Palette.h"
-#include "plugin/ParameterLayout.h"
-#include "plugin/VelmoraAudioProcessor.h"
+#include "published/PublishedReadings.h"
 #include "reading/ParameterReading.h"
 #include "reading/ShownChannels.h"
+#include "shared/ParameterIds.h"
 #include "shared/ScopedDrawing.h"
 
 #include <cmath>
@@ -19,13 +19,16 @@ constexpr int kSettleMs = 500;  // a frame drag has ended when the size stays th
 constexpr int kHoldAfterShownMs = 1000;  // how long after its first paint an opening window keeps its size
 }  // namespace
 
-VelmoraEditor::VelmoraEditor (VelmoraAudioProcessor& owner)
+VelmoraEditor::VelmoraEditor (juce::AudioProcessor& owner, PublishedReadings& published,
+                              juce::AudioProcessorValueTreeState& parameterState, ReportWriter& reports)
     : juce::AudioProcessorEditor (owner),
-      proc (owner),
+      readings (published),
+      parameters (parameterState),
       shownLightTheme (ui::lightTheme()),
-      top (owner.parameters),
-      meters (owner),
-      bar (owner.parameters)
+      top (parameters),
+      meters (readings, parameters),
+      bar (parameters),
+      reporting (readings, parameters, reports, notice)
 {
     lnf.refresh();
 
@@ -77,7 +80,7 @@ VelmoraEditor::~VelmoraEditor()
 
 int VelmoraEditor::choice (const char* parameterId) const
 {
-    return choiceOf (proc.parameters, parameterId);
+    return choiceOf (parameters, parameterId);
 }
 
 void VelmoraEditor::setUpResizing()
@@ -188,7 +191,7 @@ void VelmoraEditor::parentSizeChanged()
 {
     auto* parent = getParentComponent();
 
-    if (parent == nullptr || proc.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+    if (parent == nullptr || processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
         return;
 
     const auto parentSize = juce::Point<int> (parent->getWidth(), parent->getHeight());
@@ -228,11 +231,11 @@ void VelmoraEditor::fitContentToWindow()
 
 void VelmoraEditor::layOutControls()
 {
-    const auto channels = proc.channelCount.load();
+    const auto channels = readings.channelCount.load();
     const auto surround = channels > 2;
     top.layOut (choice (pid::kMeter));
 
-    meters.layOut (monoViewOf (proc.parameters, channels), surround);
+    meters.layOut (monoViewOf (parameters, channels), surround);
     bar.layOut (choice (pid::kMeter), surround);
 }
 
@@ -316,7 +319,7 @@ void VelmoraEditor::applyTheme()
 
 void VelmoraEditor::requestReset()
 {
-    proc.resetRequested.exchange (true);
+    readings.resetRequested.exchange (true);
     meters.restartTruePeakHolds();
 }
 
@@ -337,15 +340,15 @@ void VelmoraEditor::refresh (double now)
     if (ui::langEn() != titlesInEnglish)
         refreshTitles();
 
-    const auto key = currentViewKey (proc.parameters, proc.channelCount.load());
+    const auto key = currentViewKey (parameters, readings.channelCount.load());
     const auto shownKey = meters.meterView().key();
-    const double shortTerm = proc.shortTerm.load();
+    const double shortTerm = readings.shortTerm.load();
 
     if (meters.advance (key, shortTerm, now))
         refreshControls (key, shownKey);
 
     if (key.channelCount > 2)
-        bar.showPairsPresent (pairsPresent (proc.busRoles, key.channelCount));
+        bar.showPairsPresent (pairsPresent (readings.busRoles, key.channelCount));
 
     top.refreshTargetControls();
     meters.show (key, shortTerm);

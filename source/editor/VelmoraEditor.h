@@ -16,7 +16,8 @@
 
 #include <memory>
 
-class VelmoraAudioProcessor;
+class PublishedReadings;
+class ReportWriter;
 
 /** The plug-in window, laid out at 640 × 360 in `content` and shown at 75 to
     300 % of that size, in the 16:9 shape (WindowSizing). Its parts lie over
@@ -31,7 +32,10 @@ class VelmoraEditor : public juce::AudioProcessorEditor,
                       public juce::Timer
 {
 public:
-    explicit VelmoraEditor (VelmoraAudioProcessor&);
+    /** The window of `owner`, which publishes `readings`, holds the
+        parameters and writes the reports. */
+    VelmoraEditor (juce::AudioProcessor& owner, PublishedReadings& readings, juce::AudioProcessorValueTreeState& parameters,
+                   ReportWriter& reports);
     ~VelmoraEditor() override;
 
     void paint (juce::Graphics&) override;
@@ -67,7 +71,8 @@ public:
     void rememberShownScale();
 
 private:
-    VelmoraAudioProcessor& proc;
+    PublishedReadings& readings;
+    juce::AudioProcessorValueTreeState& parameters;
     VelmoraLookAndFeel lnf;
     std::unique_ptr<LangTooltipWindow> tooltipWindow;
     juce::Component content;  // every part, at 640 × 360, scaled to the window
@@ -80,7 +85,7 @@ private:
     MeterPanel meters;
     ControlBar bar;
     ReportNotice notice;  // over the others: news of a loudness report
-    ReportControl reporting { proc, notice };
+    ReportControl reporting;
 
     std::unique_ptr<AboutBox> aboutBox;
     bool titlesInEnglish = true;  // the language the controls' titles were last given in

@@ -1,7 +1,7 @@
 #include "InlineDisplay.h"
 
 #include "look/Palette.h"
-#include "plugin/VelmoraAudioProcessor.h"
+#include "published/PublishedReadings.h"
 #include "reading/MeterView.h"
 
 #include <algorithm>
@@ -21,13 +21,12 @@ constexpr double kGhostFallSeconds = 1.0;
 constexpr double kVisibleFraction = 0.001;
 
 /** Whether two pictures differ in anything the strip shows visibly. */
-bool visiblyDifferent (const EmbeddedPicture& a, const EmbeddedPicture& b)
+bool visiblyDifferent (const MiniaturePicture& a, const MiniaturePicture& b)
 {
     const auto moved = [] (double x, double y) { return std::abs (x - y) > kVisibleFraction; };
     const auto& n = a.needles;
     const auto& m = b.needles;
-    return a.scale != b.scale || a.targetMark != b.targetMark || a.bandFrom != b.bandFrom || a.bandTo != b.bandTo
-        || a.caption != b.caption || a.value != b.value || a.colour != b.colour || n.showNeedle != m.showNeedle
+    return a.face != b.face || a.caption != b.caption || a.value != b.value || a.colour != b.colour || n.showNeedle != m.showNeedle
         || n.showGhost != m.showGhost || n.showMomentary != m.showMomentary || n.showIntegrated != m.showIntegrated
         || moved (n.needle, m.needle) || moved (n.ghost, m.ghost) || moved (n.momentary, m.momentary)
         || moved (n.integrated, m.integrated);
@@ -38,17 +37,17 @@ double secondsNow()
     return juce::Time::getMillisecondCounterHiRes() / 1000.0;
 }
 
-RedrawCheck::Readings publishedReadings (const VelmoraAudioProcessor& processor) noexcept
+RedrawCheck::Readings redrawReadingsOf (const PublishedReadings& published) noexcept
 {
     RedrawCheck::Readings readings;
-    for (size_t c = 0; c < processor.channels.size(); ++c)
+    for (size_t c = 0; c < published.channels.size(); ++c)
     {
-        const auto& channel = processor.channels[c];
+        const auto& channel = published.channels[c];
         readings.levels[3 * c] = channel.vu.load();
         readings.levels[3 * c + 1] = channel.ppmTypeI.load();
         readings.levels[3 * c + 2] = channel.ppmTypeII.load();
     }
-    readings.loudness = { processor.momentary.load(), processor.shortTerm.load(), processor.integrated.load() };
+    readings.loudness = { published.momentary.load(), published.shortTerm.load(), published.integrated.load() };
     return readings;
 }
 
@@ -62,19 +61,23 @@ void copyRows (const juce::Image& image, std::vector<std::uint32_t>& pixels)
 }
 }  // namespace
 
-InlineDisplay::InlineDisplay (VelmoraAudioProcessor& p, const lv2inline::QueueDraw* feature)
-    : processor (p),
+InlineDisplay::InlineDisplay (PublishedReadings& published, const juce::AudioProcessorValueTreeState& parameterState,
+                              const lv2inline::QueueDraw* feature)
+    : readings (published),
+      parameters (parameterState),
       queueDraw (feature != nullptr ? *feature : lv2inline::QueueDraw {}),
-      redrawCheck (p.getSampleRate() > 0 ? p.getSampleRate() : 48000.0)
+      redrawCheck (parameters.processor.getSampleRate() > 0 ? parameters.processor.getSampleRate() : 48000.0)
 {
+    // The parameters' processor is the framework's side of it: its rate and
+    // its list of parameters, nothing of what it publishes.
     ui::followThemeSwitches (pictureChanged);
-    for (auto* parameter : processor.getParameters())
+    for (auto* parameter : parameters.processor.getParameters())
         parameter->addListener (this);
 }
 
 InlineDisplay::~InlineDisplay()
 {
-    for (auto* parameter : processor.getParameters())
+    for (auto* parameter : parameters.processor.getParameters())
         parameter->removeListener (this);
     ui::unfollowThemeSwitches (pictureChanged);
 }
@@ -94,7 +97,7 @@ lv2inline::ImageSurface* InlineDisplay::render (std::uint32_t width, std::uint32
 
     // The host gives device pixels and no scale: one device pixel per logical pixel.
     const auto now = secondsNow();
-    const auto drawn = drawMiniature (processor, view, size.getWidth(), size.getHeight(), 1.0f, now);
+    const auto drawn = drawMiniature (readings, parameters, view, size.getWidth(), size.getHeight(), 1.0f, now);
 
     pixels.resize ((size_t) size.getWidth() * (size_t) size.getHeight());
     copyRows (drawn.image, pixels);
@@ -104,7 +107,7 @@ lv2inline::ImageSurface* InlineDisplay::render (std::uint32_t width, std::uint32
     return &surface;
 }
 
-void InlineDisplay::followMotion (const EmbeddedPicture& shown, double now)
+void InlineDisplay::followMotion (const MiniaturePicture& shown, double now)
 {
     if (visiblyDifferent (shown, lastShown))
     {
@@ -122,7 +125,7 @@ void InlineDisplay::afterRun (std::uint32_t numSamples)
     if (queueDraw.queueDraw == nullptr)
         return;
 
-    if (redrawCheck.afterBlock (publishedReadings (processor), pictureChanged, numSamples))
+    if (redrawCheck.afterBlock (redrawReadingsOf (readings), pictureChanged, numSamples))
         queueDraw.queueDraw (queueDraw.handle);
 }
 

@@ -2,7 +2,7 @@
 
 #include "InlineDisplayInterface.h"
 #include "RedrawCheck.h"
-#include "miniature/EmbeddedViewState.h"
+#include "miniature/MiniatureViewState.h"
 #include "miniature/MiniatureMeter.h"
 
 #include <juce_audio_plugin_client/LV2/juce_LV2ClientExtensions.h>
@@ -10,7 +10,7 @@
 #include <atomic>
 #include <vector>
 
-class VelmoraAudioProcessor;
+class PublishedReadings;
 
 /** The LV2 plug-in's inline display: the miniature meter that a host (Ardour
     and its kin) draws in its mixer strip. The host's user-interface thread
@@ -19,8 +19,11 @@ class VelmoraAudioProcessor;
 class InlineDisplay final : public juce::LV2ClientExtensions, private juce::AudioProcessorParameter::Listener
 {
 public:
-    /** `queueDraw` is the host's feature, or null: then no redraw is ever asked for. */
-    InlineDisplay (VelmoraAudioProcessor& processor, const lv2inline::QueueDraw* queueDraw);
+    /** The display of the processor that publishes `readings` and holds
+        `parameters`, which outlive it. `queueDraw` is the host's feature, or
+        null: then no redraw is ever asked for. */
+    InlineDisplay (PublishedReadings& readings, const juce::AudioProcessorValueTreeState& parameters,
+                   const lv2inline::QueueDraw* queueDraw);
     ~InlineDisplay() override;
 
     /** The host's render: the miniature fitted to `width` and at most
@@ -42,9 +45,10 @@ private:
 
     /** Keeps the flag raised while the picture moves, and for as long
         after as a ghost or a held number may still change by itself. */
-    void followMotion (const EmbeddedPicture& shown, double now);
+    void followMotion (const MiniaturePicture& shown, double now);
 
-    VelmoraAudioProcessor& processor;
+    PublishedReadings& readings;
+    const juce::AudioProcessorValueTreeState& parameters;
     const lv2inline::QueueDraw queueDraw;
 
     // Raised by any thread (parameters, theme, render), lowered by the audio thread.
@@ -52,10 +56,10 @@ private:
     RedrawCheck redrawCheck;  // audio thread only
 
     // The render thread's.
-    EmbeddedViewState view;
+    MiniatureViewState view;
     std::vector<std::uint32_t> pixels;
     lv2inline::ImageSurface surface {};
-    EmbeddedPicture lastShown;
+    MiniaturePicture lastShown;
     double movingUntil = 0;  // seconds
 
     JUCE_DECLARE_NON_COPYABLE (InlineDisplay)

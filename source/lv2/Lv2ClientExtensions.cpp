@@ -34,7 +34,7 @@ std::unique_ptr<juce::LV2ClientExtensions> juce::createLV2ClientExtensions (Audi
     if (velmora == nullptr)
         return nullptr;
 
-    return std::make_unique<InlineDisplay> (*velmora, queueDrawOf (hostFeatures));
+    return std::make_unique<InlineDisplay> (velmora->published(), velmora->parameters, queueDrawOf (hostFeatures));
 }
 
 const void* juce::getLV2ClientExtensionData (const char* uri)

@@ -6,17 +6,14 @@
 
 #include "MiniatureMeter.h"
 
+#include "MiniatureReadout.h"
 #include "display/Dial.h"
-#include "look/InterfaceText.h"
 #include "look/Palette.h"
-#include "plugin/ParameterLayout.h"
-#include "plugin/VelmoraAudioProcessor.h"
-#include "reading/LoudnessNeedles.h"
-#include "reading/LoudnessScale.h"
+#include "published/PublishedReadings.h"
+#include "reading/FrameSettings.h"
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
 #include "reading/ShownChannels.h"
-#include "shared/ParameterIds.h"
 #include "shared/ScopedDrawing.h"
 
 #include <cmath>
@@ -24,51 +21,6 @@
 
 namespace
 {
-/** The readout's text area split into its caption, at the top when the
-    area is tall enough for one (else empty), and the rest for the value. */
-struct ReadoutAreas
-{
-    juce::Rectangle<float> caption, value;
-};
-
-ReadoutAreas readoutAreas (juce::Rectangle<int> area)
-{
-    auto x = (float) area.getX(), y = (float) area.getY();
-    auto tw = (float) area.getWidth(), th = (float) area.getHeight();
-    juce::Rectangle<float> caption;
-
-    if (th >= 26.0f)
-    {
-        const auto captionHeight = juce::jmin (th, juce::jlimit (10.0f, 16.0f, 0.32f * th));
-        caption = { x, y, tw, captionHeight };
-        y += captionHeight;
-        th -= captionHeight;
-    }
-
-    return { caption, { x, y, tw, th } };
-}
-
-void drawReadoutCaption (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& caption, const ui::Palette& p)
-{
-    const auto captionArea = readoutAreas (area).caption;
-    if (captionArea.isEmpty())
-        return;
-
-    g.setColour (p.dimText);
-    g.setFont (bold (juce::jlimit (9.0f, 14.0f, 0.26f * (float) area.getHeight())));
-    g.drawText (caption, captionArea, juce::Justification::centred, true);
-}
-
-void drawReadoutValue (juce::Graphics& g, juce::Rectangle<float> area, const EmbeddedPicture& readout)
-{
-    const auto x = area.getX(), y = area.getY(), tw = area.getWidth(), th = area.getHeight();
-    g.setColour (readout.colour);
-    g.setFont (bold (juce::jlimit (9.0f, 30.0f, juce::jmin (0.32f * tw, 0.8f * th))));
-    g.drawFittedText (readout.value,
-                      juce::Rectangle<int> (juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (tw), juce::roundToInt (th)),
-                      juce::Justification::centred, 1, 0.7f);
-}
-
 /** One image's pixels into another of the same size and format. */
 void copyPixels (const juce::Image& from, const juce::Image& to)
 {
@@ -80,33 +32,30 @@ void copyPixels (const juce::Image& from, const juce::Image& to)
 
 }  // namespace
 
-EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedViewState& view, double now,
-                                     const ui::Palette& p)
+MiniaturePicture advanceMiniatureView (PublishedReadings& readings, const juce::AudioProcessorValueTreeState& parameters,
+                                       MiniatureViewState& view, double now, const ui::Palette& p)
 {
-    const auto channelCount = processor.channelCount.load();
-    const auto key = currentViewKey (processor.parameters, channelCount);
-    const double shortTerm = processor.shortTerm.load();
-    const auto shown = shownChannels (processor.channels, processor.busChannels, processor.busRoles, channelCount,
-                                      choiceOf (processor.parameters, pid::kMeterPair));
+    const auto channelCount = readings.channelCount.load();
+    const auto settings = frameSettingsOf (parameters, channelCount);
+    const auto& key = settings.key;
+    const double shortTerm = readings.shortTerm.load();
+    const auto shown = shownChannels (readings.channels, readings.busChannels, readings.busRoles, channelCount, settings.meterPair);
     auto& meter = view.meter;
-    meter.advance (key, shown.channels, readerEmbedded, shortTerm, now);
+    meter.advance (key, shown.channels, readerMiniature, shortTerm, now);
 
-    EmbeddedPicture picture;
-    picture.scale = dialScaleOf (key.meter, key.ppmType, vm::kScaleLufs);
+    MiniaturePicture picture;
+    picture.face.scale = dialScaleOf (key.meter, key.ppmType, vm::kScaleLufs);
 
     if (key.meter == kLufsMode)
     {
-        const auto loudness = loudnessScaleOf (processor.parameters);
-        picture.scale = loudness.dialScale();
-        picture.targetMark = loudness.targetFraction();
-        picture.bandFrom = loudness.bandFrom();
-        picture.bandTo = loudness.bandTo();
+        const auto& loudness = settings.loudness;
+        picture.face = loudness.dialFace();
 
-        const double m = processor.momentary.load(), i = processor.integrated.load();
-        picture.needles = loudnessNeedles (processor.parameters, shortTerm, m, i);
+        const double m = readings.momentary.load(), i = readings.integrated.load();
+        picture.needles = loudnessNeedles (loudness, settings.needles, shortTerm, m, i);
 
         // The short-term loudness while its needle is switched on, else the integrated.
-        const auto showShortTerm = choiceOf (processor.parameters, pid::kLufsS) == 1;
+        const auto showShortTerm = settings.needles.shortTerm;
         picture.caption = showShortTerm ? "S" : "I";
         picture.value = showShortTerm ? loudnessReading (shortTerm, loudness) : integratedReading (i, loudness);
         picture.colour = showShortTerm ? p.needle : p.integrated;
@@ -132,7 +81,7 @@ EmbeddedPicture advanceEmbeddedView (VelmoraAudioProcessor& processor, EmbeddedV
     return picture;
 }
 
-EmbeddedLayout embeddedLayout (int width, int height)
+MiniatureLayout miniatureLayout (int width, int height)
 {
     const auto w = juce::jmax (width - 4, 0), h = juce::jmax (height - 4, 0);
 
@@ -151,59 +100,8 @@ EmbeddedLayout embeddedLayout (int width, int height)
     return { { 2, 2, w, dh }, { 2, 2 + dh + gap, w, h - dh - gap } };
 }
 
-namespace
-{
-/** The picture's still parts: the scale, the target's mark and band. */
-void showFaceOn (Dial& dial, const EmbeddedPicture& picture)
-{
-    dial.scale = picture.scale;
-    dial.targetMark = picture.targetMark;
-    dial.bandFrom = picture.bandFrom;
-    dial.bandTo = picture.bandTo;
-}
-
-void showPictureOn (Dial& dial, const EmbeddedPicture& picture)
-{
-    showFaceOn (dial, picture);
-    dial.needles = picture.needles;  // drawn at once, into the request's bitmap: nothing to repaint
-}
-}  // namespace
-
-juce::Image drawMiniatureReference (VelmoraAudioProcessor& processor, EmbeddedViewState& view, int width, int height,
-                                    float scale, double now)
-{
-    const ui::ScopedDrawing drawing;
-    const auto& p = ui::palette();
-    const auto picture = advanceEmbeddedView (processor, view, now, p);
-
-    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (image);
-        g.fillAll (p.background);
-        g.addTransform (juce::AffineTransform::scale (scale));
-
-        const auto layout = embeddedLayout (juce::roundToInt ((float) width / scale), juce::roundToInt ((float) height / scale));
-        if (! layout.dial.isEmpty())
-        {
-            Dial dial;
-            dial.mini = true;
-            showPictureOn (dial, picture);
-            dial.setSize (layout.dial.getWidth(), layout.dial.getHeight());
-            const juce::Graphics::ScopedSaveState saved (g);
-            g.setOrigin (layout.dial.getPosition());
-            g.reduceClipRegion (dial.getLocalBounds());
-            dial.paintWith (g, p);
-        }
-
-        drawReadoutCaption (g, layout.text, picture.caption, p);
-        drawReadoutValue (g, readoutAreas (layout.text).value, picture);
-    }
-
-    return image;
-}
-
-DrawnMiniature drawMiniature (VelmoraAudioProcessor& processor, EmbeddedViewState& view, int width, int height,
-                              float scale, double now)
+DrawnMiniature drawMiniature (PublishedReadings& readings, const juce::AudioProcessorValueTreeState& parameters,
+                              MiniatureViewState& view, int width, int height, float scale, double now)
 {
     const ui::ScopedDrawing drawing;
     const auto w = width, h = height;
@@ -211,9 +109,9 @@ DrawnMiniature drawMiniature (VelmoraAudioProcessor& processor, EmbeddedViewStat
     // One palette for the background, the dial and the readout, even if the
     // theme is switched while the host paints.
     const auto& p = ui::palette();
-    const auto picture = advanceEmbeddedView (processor, view, now, p);
+    const auto picture = advanceMiniatureView (readings, parameters, view, now, p);
 
-    const auto layout = embeddedLayout (juce::roundToInt ((float) w / scale), juce::roundToInt ((float) h / scale));
+    const auto layout = miniatureLayout (juce::roundToInt ((float) w / scale), juce::roundToInt ((float) h / scale));
     if (view.dial == nullptr)
     {
         view.dial = std::make_shared<Dial>();
@@ -221,7 +119,7 @@ DrawnMiniature drawMiniature (VelmoraAudioProcessor& processor, EmbeddedViewStat
     }
 
     auto& dial = *view.dial;
-    showFaceOn (dial, picture);
+    dial.setFace (picture.face);
     dial.setSize (layout.dial.getWidth(), layout.dial.getHeight());
 
     // Everything in device pixels first, then in logical pixels: a scale that
@@ -233,7 +131,7 @@ DrawnMiniature drawMiniature (VelmoraAudioProcessor& processor, EmbeddedViewStat
         g.reduceClipRegion (dial.getLocalBounds());
     };
 
-    const EmbeddedFaceCache::Key key { w, h, { scale, {} }, &p, { picture.scale, picture.targetMark, picture.bandFrom, picture.bandTo, picture.caption } };
+    const MiniatureFaceCache::Key key { w, h, { scale, {} }, &p, { picture.face, picture.caption } };
     const auto& face = view.faces.faceFor (key, [&] (juce::Graphics& g) {
         g.fillAll (p.background);
         if (! layout.dial.isEmpty())
@@ -244,7 +142,7 @@ DrawnMiniature drawMiniature (VelmoraAudioProcessor& processor, EmbeddedViewStat
         }
 
         g.addTransform (juce::AffineTransform::scale (scale));
-        drawReadoutCaption (g, layout.text, picture.caption, p);
+        drawMiniatureCaption (g, layout.text, picture.caption, p);
     });
 
     const auto& image = face.canvas;
@@ -254,14 +152,14 @@ DrawnMiniature drawMiniature (VelmoraAudioProcessor& processor, EmbeddedViewStat
 
         if (! layout.dial.isEmpty())
         {
-            showPictureOn (dial, picture);
+            dial.setNeedles (picture.needles);  // drawn at once, into the request's bitmap: the repaint it asks for goes nowhere
             const juce::Graphics::ScopedSaveState saved (g);
             toLogical (g);
             dial.paintMiniNeedles (g, p);
         }
 
         g.addTransform (juce::AffineTransform::scale (scale));
-        drawReadoutValue (g, readoutAreas (layout.text).value, picture);  // the caption is in the still picture
+        drawMiniatureValue (g, layout.text, picture.value, picture.colour);  // the caption is in the still picture
     }
 
     return { image, picture };

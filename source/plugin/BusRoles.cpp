@@ -1,6 +1,6 @@
 #include "BusRoles.h"
 
-#include "dsp/MeterReadings.h"
+#include "published/ChannelReadings.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "DeviceInputsHolder.h"
 
 #include "StandaloneInputs.h"
-#include "dsp/MeterReadings.h"
+#include "published/ChannelReadings.h"
 
 namespace
 {

@@ -14,19 +14,19 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int)
     const auto metered = juce::jlimit (1, kMaxBusChannels, (int) bus.size());
     std::array<double, kMaxBusChannels> weights {};
 
-    for (size_t c = 0; c < busRoles.size(); ++c)
+    for (size_t c = 0; c < readings.busRoles.size(); ++c)
     {
         const auto channel = c < bus.size() ? bus[c] : BusChannel {};
         weights[c] = channel.loudnessWeight;
-        busRoles[c] = (int) channel.role;
+        readings.busRoles[c] = (int) channel.role;
     }
 
     engine.prepareForBus (sampleRate, std::span (weights.data(), (size_t) metered));
     surroundBus = engine.measuresSurround();
     transportStart.forget();
-    channelCount = metered;
-    clearPublished();
-    resetRequested = false;
+    readings.channelCount = metered;
+    readings.clear();
+    readings.resetRequested = false;
 }
 
 // The host stops calling processBlock: samples still waiting after small
@@ -59,7 +59,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     // Looked at before it is taken: the exchange is a locked instruction,
     // worth paying only when there is a request.
-    const auto reset = resetRequested.load (std::memory_order_relaxed) && resetRequested.exchange (false);
+    const auto reset = readings.resetRequested.load (std::memory_order_relaxed) && readings.resetRequested.exchange (false);
 
     // RESET, or the transport starting with the switch on: the loudness
     // values, the range and the maxima since start over. The held peaks are
@@ -88,31 +88,31 @@ bool VelmoraAudioProcessor::transportJustStarted() noexcept
     return transportStart.started (report) && autoResetSwitch->load (std::memory_order_relaxed) >= 0.5f;
 }
 
-void VelmoraAudioProcessor::publish (const MeterEngine::Snapshot& readings) noexcept
+void VelmoraAudioProcessor::publish (const MeterEngine::Snapshot& snapshot) noexcept
 {
     // Each value stands alone for its reader, so a release store will do: a
     // sequentially consistent one is a locked exchange on x86, some twenty
     // of them per block, which with small host blocks costs more than the
     // measuring.
-    for (size_t c = 0; c < channels.size(); ++c)
-        publishChannel (channels[c], readings.levels[c], readings.truePeakMax[c]);
+    for (size_t c = 0; c < readings.channels.size(); ++c)
+        publishChannel (readings.channels[c], snapshot.levels[c], snapshot.truePeakMax[c]);
 
     // A surround bus: each channel as L, R and M are (whose L and R the
     // engine left at 0, and whose M is the programme's true peak).
     if (surroundBus)
-        for (size_t c = 0; c < (size_t) channelCount.load (std::memory_order_relaxed); ++c)
-            publishChannel (busChannels[c], readings.channelLevels[c], readings.channelTruePeakMax[c]);
+        for (size_t c = 0; c < (size_t) readings.channelCount.load (std::memory_order_relaxed); ++c)
+            publishChannel (readings.busChannels[c], snapshot.channelLevels[c], snapshot.channelTruePeakMax[c]);
 
     const auto put = [] (std::atomic<float>& slot, float value) { slot.store (value, std::memory_order_release); };
 
-    put (momentary, toPublished (readings.loudness.momentary, kNoLoudness));
-    put (shortTerm, toPublished (readings.loudness.shortTerm, kNoLoudness));
-    put (integrated, toPublished (readings.loudness.integrated, kNoLoudness));
-    put (loudnessRange, toPublished (readings.loudness.range, kNoLoudness));
-    put (momentaryMax, toPublished (readings.loudness.momentaryMax, kNoLoudness));
-    put (shortTermMax, toPublished (readings.loudness.shortTermMax, kNoLoudness));
-    put (measuredSeconds, toPublished (readings.loudness.seconds));
-    publishedRestarts.store (engine.programmeTrack().restartCount(), std::memory_order_release);
+    put (readings.momentary, toPublished (snapshot.loudness.momentary, kNoLoudness));
+    put (readings.shortTerm, toPublished (snapshot.loudness.shortTerm, kNoLoudness));
+    put (readings.integrated, toPublished (snapshot.loudness.integrated, kNoLoudness));
+    put (readings.loudnessRange, toPublished (snapshot.loudness.range, kNoLoudness));
+    put (readings.momentaryMax, toPublished (snapshot.loudness.momentaryMax, kNoLoudness));
+    put (readings.shortTermMax, toPublished (snapshot.loudness.shortTermMax, kNoLoudness));
+    put (readings.measuredSeconds, toPublished (snapshot.loudness.seconds));
+    readings.publishedRestarts.store (engine.programmeTrack().restartCount(), std::memory_order_release);
 }
 
 void VelmoraAudioProcessor::publishChannel (ChannelReadings& out, const ChannelBlockStats& s, double truePeakMax) noexcept
@@ -124,7 +124,7 @@ void VelmoraAudioProcessor::publishChannel (ChannelReadings& out, const ChannelB
     const auto heldNeedle = toPublished (s.needleMax), heldTruePeak = toPublished (s.truePeakMax);
     const auto heldTypeI = toPublished (s.ppmTypeIMax), heldTypeII = toPublished (s.ppmTypeIIMax);
 
-    for (int reader : { readerEditor, readerEmbedded })
+    for (int reader : { readerEditor, readerMiniature })
     {
         raisePublishedPeak (out.vuPeak[reader], heldNeedle);
         raisePublishedPeak (out.truePeak[reader], heldTruePeak);
@@ -135,38 +135,4 @@ void VelmoraAudioProcessor::publishChannel (ChannelReadings& out, const ChannelB
     put (out.ppmTypeI, toPublished (s.ppmTypeI));
     put (out.ppmTypeII, toPublished (s.ppmTypeII));
     put (out.truePeakMax, toPublished (truePeakMax));
-}
-
-void VelmoraAudioProcessor::clearPublished() noexcept
-{
-    const auto clear = [] (ChannelReadings& out) {
-        out.vu = 0.0f;
-        out.ppmTypeI = 0.0f;
-        out.ppmTypeII = 0.0f;
-
-        for (int reader : { readerEditor, readerEmbedded })
-        {
-            out.vuPeak[reader] = 0.0f;
-            out.truePeak[reader] = 0.0f;
-            out.ppmPeak[reader][0] = 0.0f;
-            out.ppmPeak[reader][1] = 0.0f;
-        }
-
-        out.truePeakMax = 0.0f;
-    };
-
-    for (auto& out : channels)
-        clear (out);
-
-    for (auto& out : busChannels)
-        clear (out);
-
-    momentary = kNoLoudness;
-    shortTerm = kNoLoudness;
-    integrated = kNoLoudness;
-    loudnessRange = kNoLoudness;
-    momentaryMax = kNoLoudness;
-    shortTermMax = kNoLoudness;
-    measuredSeconds = 0.0f;
-    publishedRestarts.store (engine.programmeTrack().restartCount(), std::memory_order_release);
 }

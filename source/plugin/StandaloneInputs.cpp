@@ -1,6 +1,6 @@
 #include "StandaloneInputs.h"
 
-#include "dsp/MeterReadings.h"
+#include "published/ChannelReadings.h"
 
 juce::AudioChannelSet standaloneInputLayout (int deviceInputs)
 {

@@ -11,7 +11,7 @@
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (defaultBuses()),
       parameters (*this, nullptr, "STATE", createLayout()),
-      reaperEmbed (std::make_unique<ReaperEmbed> (*this)),
+      reaperEmbed (std::make_unique<ReaperEmbed> (readings, parameters)),
       autoResetSwitch (parameters.getRawParameterValue (pid::kLufsAutoReset))
 {
     jassert (autoResetSwitch != nullptr);
@@ -31,7 +31,7 @@ bool VelmoraAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
 {
-    return new VelmoraEditor (*this);
+    return new VelmoraEditor (*this, readings, parameters, reports);
 }
 
 bool VelmoraAudioProcessor::hasEditor() const { return true; }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dsp/MeterEngine.h"
-#include "dsp/MeterReadings.h"
 #include "dsp/TransportStart.h"
-#include "plugin/ReportWriter.h"
+#include "published/PublishedReadings.h"
+#include "reading/ReportWriter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,6 +14,15 @@ class ReaperEmbed;
 
 class VelmoraAudioProcessor final : public juce::AudioProcessor
 {
+    // First, so that they are made before the parts that read them (REAPER's
+    // extension) and go after them.
+    // The metering engine, touched only by the audio thread (and by
+    // prepareToPlay and releaseResources while processing is stopped);
+    // readers reach its loudness history and programme track alone,
+    // through the published readings.
+    MeterEngine engine;
+    PublishedReadings readings { engine.loudnessHistory(), engine.programmeTrack() };
+
 public:
     VelmoraAudioProcessor();
     ~VelmoraAudioProcessor() override;
@@ -44,35 +53,12 @@ public:
     bool isBusesLayoutSupported (const BusesLayout&) const override;
     juce::VST3ClientExtensions* getVST3ClientExtensions() override;
 
-    // Published readings (see MeterReadings.h): L, R and the mono sum M,
-    // then the loudness values in LUFS (kNoLoudness = no value); the maxima
-    // and the loudness range (in LU) cover the time since the last restart.
-    std::array<ChannelReadings, 3> channels;
-    std::atomic<float> momentary { kNoLoudness };
-    std::atomic<float> shortTerm { kNoLoudness };
-    std::atomic<float> integrated { kNoLoudness };
-    std::atomic<float> loudnessRange { kNoLoudness };
-    std::atomic<float> momentaryMax { kNoLoudness };
-    std::atomic<float> shortTermMax { kNoLoudness };
-    // Seconds of audio measured since the restart (in 100 ms steps): the
-    // loudness range settles over the first minute.
-    std::atomic<float> measuredSeconds { 0.0f };
-
-    // A surround bus (channelCount above 2): each of its channels in the
-    // bus's order, with its role (a ChannelRole, written by prepareToPlay).
-    // `channels` then carries the programme's true peak in M (the largest
-    // over the channels) and nothing in L and R. Mono and stereo buses
-    // publish nothing here.
-    std::array<ChannelReadings, kMaxBusChannels> busChannels;
-    std::array<std::atomic<int>, kMaxBusChannels> busRoles {};
-
-    // Every 100 ms update of the loudness since the last restart, kept
-    // whether or not a window is open; any reader thread reads it.
-    const LoudnessHistory& loudnessHistory() const noexcept { return engine.loudnessHistory(); }
-
-    // The programme since the last restart, one entry a second, for the
-    // loudness report; any reader thread reads it.
-    const ProgrammeTrack& programmeTrack() const noexcept { return engine.programmeTrack(); }
+    // What readers read (the window, the miniature meter, the LV2 inline
+    // display, the loudness report): the readings this processor publishes
+    // at the end of its blocks, the bus, the restart handshake, and the
+    // engine's loudness history and programme track.
+    PublishedReadings& published() noexcept { return readings; }
+    const PublishedReadings& published() const noexcept { return readings; }
 
     // Writes the loudness reports the window asks for, off the message
     // thread; it outlives the window, and the processor waits for a write
@@ -90,13 +76,8 @@ private:
 
     void publish (const MeterEngine::Snapshot&) noexcept;
     static void publishChannel (ChannelReadings&, const ChannelBlockStats&, double truePeakMax) noexcept;
-    void clearPublished() noexcept;
     bool transportJustStarted() noexcept;
 
-    // The metering engine, touched only by the audio thread (and by
-    // prepareToPlay and releaseResources while processing is stopped);
-    // readers reach its loudness history alone, through loudnessHistory().
-    MeterEngine engine;
     bool surroundBus = false;  // the engine's surround road (prepareToPlay's layout), for processBlock
     TransportStart transportStart;
 
@@ -106,17 +87,5 @@ private:
 
     ReportWriter reports;
 
-public:
-    // Written by prepareToPlay only: the metered channels, 1 to kMaxBusChannels.
-    std::atomic<int> channelCount { 2 };
-    // Set by the user interface; the next block restarts the loudness measurement.
-    std::atomic<bool> resetRequested { false };
-    // The programme track's restartCount() whose readings are published:
-    // stored (release) after the readings of a restart's first block, so a
-    // reader that sees it equal to the track's count before and after
-    // copying has the readings and the track of one programme.
-    std::atomic<std::uint64_t> publishedRestarts { 0 };
-
-private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };

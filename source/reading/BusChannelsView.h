@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ViewState.h"
-#include "dsp/MeterReadings.h"
+#include "published/ChannelReadings.h"
 
 #include <array>
 #include <atomic>

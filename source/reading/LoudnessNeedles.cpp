@@ -5,20 +5,22 @@
 #include "ReaderValues.h"
 #include "shared/ParameterIds.h"
 
-DialNeedles loudnessNeedles (const juce::AudioProcessorValueTreeState& parameters, double shortTerm,
+LoudnessNeedleSwitches loudnessNeedleSwitchesOf (const juce::AudioProcessorValueTreeState& parameters)
+{
+    return { choiceOf (parameters, pid::kLufsS) == 1, choiceOf (parameters, pid::kLufsM) == 1, choiceOf (parameters, pid::kLufsI) == 1 };
+}
+
+DialNeedles loudnessNeedles (const LoudnessScale& scale, const LoudnessNeedleSwitches& switches, double shortTerm,
                              double momentary, double integrated)
 {
-    const auto shown = [&parameters] (const char* switchId, double lufs) {
-        return choiceOf (parameters, switchId) == 1 && lufs > kLoudnessShownAbove;
-    };
+    const auto shown = [] (bool switchedOn, double lufs) { return switchedOn && lufs > kLoudnessShownAbove; };
 
-    const auto scale = loudnessScaleOf (parameters);
     DialNeedles needles;
     needles.needle = scale.fraction (shortTerm);
     needles.momentary = scale.fraction (momentary);
     needles.integrated = scale.fraction (integrated);
-    needles.showNeedle = shown (pid::kLufsS, shortTerm);
-    needles.showMomentary = shown (pid::kLufsM, momentary);
-    needles.showIntegrated = shown (pid::kLufsI, integrated);
+    needles.showNeedle = shown (switches.shortTerm, shortTerm);
+    needles.showMomentary = shown (switches.momentary, momentary);
+    needles.showIntegrated = shown (switches.integrated, integrated);
     return needles;
 }

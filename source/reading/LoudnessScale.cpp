@@ -2,7 +2,6 @@
 
 #include "ParameterReading.h"
 #include "ReaderValues.h"
-#include "display/Dial.h"
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
 #include "look/Palette.h"
@@ -40,6 +39,11 @@ double LoudnessScale::targetFraction() const noexcept { return fraction (target.
 double LoudnessScale::bandFrom() const noexcept { return fraction (target.integrated - target.tolerance); }
 
 double LoudnessScale::bandTo() const noexcept { return fraction (target.integrated + target.tolerance); }
+
+DialFace LoudnessScale::dialFace (const juce::String& scaleName) const
+{
+    return { dialScale(), targetFraction(), bandFrom(), bandTo(), scaleName };
+}
 
 LoudnessScale loudnessScaleOf (const juce::AudioProcessorValueTreeState& parameters)
 {
@@ -100,22 +104,6 @@ juce::Colour integratedColour (double lufs, const delivery::Target& target, cons
     }
 
     return p.onTarget;
-}
-
-bool showTargetOn (Dial& dial, const LoudnessScale* loudness, const juce::String& scaleName)
-{
-    const auto mark = loudness != nullptr ? loudness->targetFraction() : -1.0;
-    const auto from = loudness != nullptr ? loudness->bandFrom() : 0.0;
-    const auto to = loudness != nullptr ? loudness->bandTo() : 0.0;
-
-    if (mark == dial.targetMark && from == dial.bandFrom && to == dial.bandTo && scaleName == dial.scaleName)
-        return false;
-
-    dial.targetMark = mark;
-    dial.bandFrom = from;
-    dial.bandTo = to;
-    dial.scaleName = scaleName;
-    return true;
 }
 
 bool sameScaleAndTarget (const LoudnessScale& a, const LoudnessScale& b) noexcept

@@ -5,12 +5,11 @@
 // loudness falls on the dial, where the target and its tolerance are drawn,
 // and how the loudness numbers read.
 
+#include "display/DialFace.h"
 #include "shared/DeliveryTargets.h"
 #include "shared/ParameterIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-class Dial;
 
 namespace ui
 {
@@ -35,6 +34,10 @@ struct LoudnessScale
     double targetFraction() const noexcept;
     double bandFrom() const noexcept;
     double bandTo() const noexcept;
+
+    /** The dial's face on this scale: its scale, the target's mark and
+        band, and `scaleName` under the arc. */
+    DialFace dialFace (const juce::String& scaleName = {}) const;
 };
 
 /** The scale, unit and target the parameters choose now; out-of-range
@@ -65,12 +68,6 @@ juce::String loudnessUnitText (const LoudnessScale&);
     below it the below-target colour; without a value the integrated
     needle's colour. */
 juce::Colour integratedColour (double lufs, const delivery::Target&, const ui::Palette&);
-
-/** Sets the dial's target mark, tolerance band and scale name (from
-    loudnessScaleName) for the loudness scale, or clears them where there is
-    none (VU and PPM: `loudness` null, `scaleName` empty). True when any of
-    them changed: the face needs a repaint. */
-bool showTargetOn (Dial& dial, const LoudnessScale* loudness, const juce::String& scaleName);
 
 /** Whether two scales read every loudness the same and carry the same name. */
 bool sameScaleAndTarget (const LoudnessScale&, const LoudnessScale&) noexcept;

@@ -2,7 +2,7 @@
 
 #include "ShownChannels.h"
 #include "ViewState.h"
-#include "dsp/MeterReadings.h"
+#include "published/ChannelReadings.h"
 
 #include <array>
 

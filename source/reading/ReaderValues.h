@@ -5,7 +5,7 @@
 // fractions in VU and PPM modes, and the texts of true peak and loudness.
 
 #include "display/MeterScales.h"
-#include "dsp/MeterReadings.h"
+#include "published/ChannelReadings.h"
 
 #include <juce_graphics/juce_graphics.h>
 

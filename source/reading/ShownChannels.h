@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/MeterReadings.h"
+#include "published/ChannelReadings.h"
 #include "shared/ChannelRole.h"
 
 #include <array>

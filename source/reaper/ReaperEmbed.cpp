@@ -1,7 +1,6 @@
 #include "ReaperEmbed.h"
 
 #include "EmbeddedMeter.h"
-#include "plugin/VelmoraAudioProcessor.h"
 
 #include <cstring>
 
@@ -32,8 +31,8 @@ double secondsNow()
 }
 }  // namespace
 
-ReaperEmbed::ReaperEmbed (VelmoraAudioProcessor& owner)
-    : processor (&owner), embeddedUI (*this)
+ReaperEmbed::ReaperEmbed (PublishedReadings& published, const juce::AudioProcessorValueTreeState& parameterState)
+    : readings (published), parameters (parameterState), embeddedUI (*this)
 {
 }
 
@@ -100,7 +99,7 @@ reaper::TPtrInt PLUGIN_API ReaperEmbed::EmbeddedUI::embed_message (int message, 
             if (bitmap == nullptr || parm3 == 0)
                 return 0;
 
-            return paintEmbeddedMeter (*owner->processor, owner->embeddedView, *bitmap, secondsNow());
+            return paintEmbeddedMeter (owner->readings, owner->parameters, owner->miniatureView, *bitmap, secondsNow());
         }
 
         case reaper::REAPER_FXEMBED_WM_GETMINMAXINFO:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "miniature/EmbeddedViewState.h"
+#include "miniature/MiniatureViewState.h"
 #include "ReaperInterfaces.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -8,7 +8,7 @@
 #include <atomic>
 #include <functional>
 
-class VelmoraAudioProcessor;
+class PublishedReadings;
 
 /** The plug-in's VST3 extensions for REAPER: offers REAPER's embedded-UI
     interface on the edit controller, so that REAPER can show a miniature
@@ -17,7 +17,9 @@ class VelmoraAudioProcessor;
 class ReaperEmbed : public juce::VST3ClientExtensions
 {
 public:
-    explicit ReaperEmbed (VelmoraAudioProcessor& owner);
+    /** For the processor that publishes `readings` and holds `parameters`,
+        which outlive it. */
+    ReaperEmbed (PublishedReadings& readings, const juce::AudioProcessorValueTreeState& parameters);
     ~ReaperEmbed() override;
 
     int32_t queryIEditController (const Steinberg::TUID iid, void** obj) override;
@@ -52,13 +54,14 @@ public:
     };
 #pragma GCC diagnostic pop
 
-    VelmoraAudioProcessor* processor;
+    PublishedReadings& readings;
+    const juce::AudioProcessorValueTreeState& parameters;
     EmbeddedUI embeddedUI;
     reaper::IReaperHostApplication* host = nullptr;
 
     // The miniature keeps its state here, as long as the processor lives: a
     // paint request has no object of its own. Touched only by REAPER's UI thread.
-    EmbeddedViewState embeddedView;
+    MiniatureViewState miniatureView;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (ReaperEmbed)

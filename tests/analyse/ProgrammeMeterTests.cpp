@@ -63,14 +63,14 @@ TEST (ProgrammeMeter, ReadsWhatThePlugInPublishes)
             for (const auto readFrames : { 4096, 1000 })
             {
                 const auto m = measure (fs, left, right, channels, readFrames);
-                EXPECT_EQ ((float) m.integrated, p.integrated.load()) << readFrames;
-                EXPECT_EQ ((float) m.range, p.loudnessRange.load()) << readFrames;
-                EXPECT_EQ ((float) m.momentaryMax, p.momentaryMax.load()) << readFrames;
-                EXPECT_EQ ((float) m.shortTermMax, p.shortTermMax.load()) << readFrames;
+                EXPECT_EQ ((float) m.integrated, p.published().integrated.load()) << readFrames;
+                EXPECT_EQ ((float) m.range, p.published().loudnessRange.load()) << readFrames;
+                EXPECT_EQ ((float) m.momentaryMax, p.published().momentaryMax.load()) << readFrames;
+                EXPECT_EQ ((float) m.shortTermMax, p.published().shortTermMax.load()) << readFrames;
                 ASSERT_EQ (m.truePeak.size(), (size_t) channels);
 
                 for (size_t c = 0; c < (size_t) channels; ++c)
-                    EXPECT_EQ ((float) m.truePeak[c], p.channels[c].truePeakMax.load()) << readFrames << ", channel " << c;
+                    EXPECT_EQ ((float) m.truePeak[c], p.published().channels[c].truePeakMax.load()) << readFrames << ", channel " << c;
             }
         }
     }

@@ -1,3 +1,4 @@
+#include "DialChanges.h"
 #include "display/Dial.h"
 #include "display/DialLayout.h"
 #include "display/MeterScales.h"
@@ -141,8 +142,8 @@ struct DialFixture
     DialFixture (int w, int h, int scale, bool withReadouts = false)
     {
         dial.setSize (w, h);
-        dial.scale = scale;
-        dial.needles.showNeedle = false;
+        changeFace (dial, [&] (DialFace& face) { face.scale = scale; });
+        changeNeedles (dial, [&] (DialNeedles& n) { n.showNeedle = false; });
         if (withReadouts)
             dial.readouts = { Dial::Readout(), Dial::Readout(), Dial::Readout() };
     }
@@ -178,7 +179,7 @@ TEST_P (Themed, FaceGradientAndStrip)
 
     Dial mini;
     mini.mini = true;
-    mini.needles.showNeedle = false;
+    changeNeedles (mini, [&] (DialNeedles& n) { n.showNeedle = false; });
     mini.setSize (200, 80);
     const auto image = probe::render (mini);
     EXPECT_TRUE (probe::near (image.getPixelAt (100, 0), faceAt (0, 80)));
@@ -192,11 +193,7 @@ TEST_P (Themed, NeedlesInTheirColours)
     {
         DialFixture f (616, 236, 4, withReadouts);
         auto& d = f.dial;
-        d.needles.showNeedle = d.needles.showGhost = d.needles.showMomentary = d.needles.showIntegrated = true;
-        d.needles.needle = 0.2;
-        d.needles.ghost = 0.4;
-        d.needles.momentary = 0.65;
-        d.needles.integrated = 0.85;
+        changeNeedles (d, [&] (DialNeedles& n) { n.showNeedle = n.showGhost = n.showMomentary = n.showIntegrated = true; n.needle = 0.2; n.ghost = 0.4; n.momentary = 0.65; n.integrated = 0.85; });
         const auto image = probe::render (d);
         const auto R = f.layout().radius;
 
@@ -221,15 +218,14 @@ TEST_P (Themed, PrimaryNeedleOnTopAndEndsHold)
 {
     DialFixture f (300, 200, 0);
     auto& d = f.dial;
-    d.needles.showNeedle = d.needles.showIntegrated = true;
-    d.needles.needle = d.needles.integrated = 0.3;
+    changeNeedles (d, [&] (DialNeedles& n) { n.showNeedle = n.showIntegrated = true; n.needle = n.integrated = 0.3; });
     const auto R = f.layout().radius;
     EXPECT_TRUE (probe::nearAround (probe::render (d), f.point (0.6f * R, 0.3), p().needle));
 
-    d.needles.showIntegrated = false;
+    changeNeedles (d, [&] (DialNeedles& n) { n.showIntegrated = false; });
     for (const auto& [value, end] : { std::pair { -0.5, 0.0 }, std::pair { 7.0, 1.0 } })
     {
-        d.needles.needle = value;
+        changeNeedles (d, [&] (DialNeedles& n) { n.needle = value; });
         EXPECT_TRUE (probe::nearAround (probe::render (d), f.point (0.6f * R, end), p().needle)) << value;
     }
 }
@@ -241,9 +237,7 @@ TEST_P (Themed, GhostOnlyWhenClearOfTheNeedle)
         Dial d;
         d.setSize (isMini ? 200 : 300, isMini ? 80 : 200);
         d.mini = isMini;
-        d.needles.showNeedle = false;
-        d.needles.showGhost = true;
-        d.needles.needle = 0.25;
+        changeNeedles (d, [&] (DialNeedles& n) { n.showNeedle = false; n.showGhost = true; n.needle = 0.25; });
 
         const auto l = ui::fullDialLayout (300, 200, false);
         const auto m = ui::miniDialLayout (200, 80);
@@ -259,15 +253,14 @@ TEST_P (Themed, GhostOnlyWhenClearOfTheNeedle)
         };
         for (const auto c : { Case { 0.252, false }, Case { 0.2, false }, Case { 0.26, true } })
         {
-            d.needles.ghost = c.ghost;
+            changeNeedles (d, [&] (DialNeedles& n) { n.ghost = c.ghost; });
             const auto image = probe::render (d);
             const auto face = faceAt (where (c.ghost).y, height);
             EXPECT_EQ (probe::nearAround (image, where (c.ghost), face.overlaidWith (p().ghost), 4), c.shown)
                 << "mini " << isMini << " ghost " << c.ghost;
         }
 
-        d.needles.ghost = 0.9;
-        d.needles.showGhost = false;
+        changeNeedles (d, [&] (DialNeedles& n) { n.ghost = 0.9; n.showGhost = false; });
         EXPECT_TRUE (probe::near (probe::at (probe::render (d), where (0.9)), faceAt (where (0.9).y, height))) << isMini;
     }
 }
@@ -316,9 +309,7 @@ TEST_P (Themed, TargetMarkAndToleranceBandInTheTargetColour)
     for (const auto scale : { vm::kScaleLufs, vm::kScaleEbuPlus9, vm::kScaleEbuPlus18 })
     {
         DialFixture f (300, 200, scale);
-        f.dial.bandFrom = 0.60;
-        f.dial.bandTo = 0.70;
-        f.dial.targetMark = 0.65;
+        changeFace (f.dial, [&] (DialFace& face) { face.bandFrom = 0.60; face.bandTo = 0.70; face.targetMark = 0.65; });
         const auto image = probe::render (f.dial);
         const auto r = f.layout().radius;
 
@@ -335,11 +326,9 @@ TEST_P (Themed, TargetMarkAndToleranceBandInTheTargetColour)
 
     Dial mini;
     mini.mini = true;
-    mini.needles.showNeedle = false;
+    changeNeedles (mini, [&] (DialNeedles& n) { n.showNeedle = false; });
     mini.setSize (200, 80);
-    mini.scale = vm::kScaleEbuPlus9;
-    mini.bandFrom = 0.60;
-    mini.bandTo = 0.70;
+    changeFace (mini, [&] (DialFace& face) { face.scale = vm::kScaleEbuPlus9; face.bandFrom = 0.60; face.bandTo = 0.70; });
     const auto l = ui::miniDialLayout (200.0f, 80.0f);
     const auto image = probe::render (mini);
     EXPECT_EQ (probe::at (image, vm::scalePoint (l.cx, l.cy, l.radius + 2.0f * l.s, 0.65)), p().target);
@@ -353,7 +342,7 @@ TEST_P (Themed, MiniatureStrokesScale)
     {
         Dial d;
         d.mini = true;
-        d.needles.showNeedle = false;
+        changeNeedles (d, [&] (DialNeedles& n) { n.showNeedle = false; });
         d.setSize (w, h);
         const auto l = ui::miniDialLayout ((float) w, (float) h);
         const auto image = probe::render (d);
@@ -363,7 +352,7 @@ TEST_P (Themed, MiniatureStrokesScale)
         EXPECT_EQ (at (l.radius + 4.2f, 0.95) == p().overload, inBand) << h;
         EXPECT_TRUE (probe::nearAround (image, vm::scalePoint (l.cx, l.cy, l.radius, 0.3), p().accent, 40)) << h;
 
-        d.scale = 4;
+        changeFace (d, [&] (DialFace& face) { face.scale = 4; });
         EXPECT_NE (probe::at (probe::render (d), vm::scalePoint (l.cx, l.cy, l.radius + 1.5f * l.s, 0.97)), p().overload) << h;
     }
 }
@@ -528,7 +517,46 @@ TEST (Dial, SetNeedlesRepaintsOnlyOnChange)
         change.apply (changed);
         d.setNeedles (changed);
         EXPECT_GT (repaints, before) << change.what;
-        EXPECT_TRUE (d.needles == changed) << change.what;
+        EXPECT_TRUE (d.needles() == changed) << change.what;
+    }
+}
+
+// Each frame hands the dial its face: it takes it, and repaints when the
+// scale, the target's mark or band or the name under the arc changed, and
+// only then.
+TEST (Dial, SetFaceRepaintsOnlyOnChange)
+{
+    int repaints = 0;
+    Dial d;
+    d.setSize (300, 200);
+    d.setVisible (true);
+    d.setCachedComponentImage (new RepaintCounter (repaints));
+
+    const DialFace face { vm::kScaleEbuPlus9, 0.65, 0.6, 0.7, "LU +9" };
+    const struct
+    {
+        const char* what;
+        std::function<void (DialFace&)> apply;
+    } changes[] = {
+        { "scale", [] (auto& f) { f.scale = vm::kScaleEbuPlus18; } },
+        { "target mark", [] (auto& f) { f.targetMark = 0.66; } },
+        { "band's start", [] (auto& f) { f.bandFrom = 0.59; } },
+        { "band's end", [] (auto& f) { f.bandTo = 0.71; } },
+        { "scale name", [] (auto& f) { f.scaleName = "LU +18"; } },
+    };
+
+    for (const auto& change : changes)
+    {
+        d.setFace (face);
+        const auto before = repaints;
+        EXPECT_FALSE (d.setFace (face)) << "the same face again, before the " << change.what;
+        EXPECT_EQ (repaints, before) << "the same face again, before the " << change.what;
+
+        auto changed = face;
+        change.apply (changed);
+        EXPECT_TRUE (d.setFace (changed)) << change.what;
+        EXPECT_GT (repaints, before) << change.what;
+        EXPECT_TRUE (d.face() == changed) << change.what;
     }
 }
 
@@ -555,7 +583,7 @@ TEST (Dial, ThemeSwitchDuringAPaintKeepsOnePalette)
         Dial d;
         d.mini = isMini;
         d.setSize (300, isMini ? 80 : 200);
-        d.needles.needle = 0.5;
+        changeNeedles (d, [&] (DialNeedles& n) { n.needle = 0.5; });
 
         juce::Image image (juce::Image::ARGB, d.getWidth(), d.getHeight(), true, juce::SoftwareImageType());
         {

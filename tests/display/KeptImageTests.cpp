@@ -3,12 +3,14 @@
 // they give the picture drawn at once, and they are drawn again only when
 // what they show changes.
 
+#include "DialChanges.h"
 #include "display/Dial.h"
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
 #include "look/Palette.h"
 #include "support/PixelProbe.h"
 #include "support/RepaintedArea.h"
+#include "support/reference/DialReference.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +68,7 @@ DialNeedles movedTo (DialNeedles needles, double at)
     return needles;
 }
 
-void moveNeedles (Dial& dial, double at) { dial.needles = movedTo (dial.needles, at); }
+void moveNeedles (Dial& dial, double at) { dial.setNeedles (movedTo (dial.needles(), at)); }
 
 DialNeedles withoutGhost (DialNeedles needles)
 {
@@ -104,22 +106,16 @@ TEST (DialStillParts, PaintTheSamePictureAsDrawingEverything)
                 {
                     ui::setLightThemeForThisProcess (light);
                     Dial kept, direct;
-                    direct.drawEverythingForReference = true;
+                    DialReference::drawEverythingDirectly (direct, true);
                     for (auto* d : { &kept, &direct })
                     {
                         d->setSize (strip == nullptr ? 300 : 616, strip == nullptr ? 200 : 236);
-                        d->scale = scale;
-                        d->needles.showGhost = d->needles.showMomentary = d->needles.showIntegrated = true;
+                        changeNeedles (*d, [] (DialNeedles& n) { n.showGhost = n.showMomentary = n.showIntegrated = true; });
                         d->channelLabel = "L";
                         d->scaleLabel = "EBU";
-                        if (scale >= vm::kScaleLufs)
-                        {
-                            d->targetMark = 0.62;
-                            d->bandFrom = 0.6;
-                            d->bandTo = 0.64;
-                            d->scaleName = juce::String::fromUTF8 ("LU +9 \xc2\xb7 EBU R128 \xe2\x88\x92"
-                                                                   "23");
-                        }
+                        d->setFace (scale >= vm::kScaleLufs ? DialFace { scale, 0.62, 0.6, 0.64, juce::String::fromUTF8 ("LU +9 \xc2\xb7 EBU R128 \xe2\x88\x92"
+                                                                                                                         "23") }
+                                                            : DialFace { scale });
                         if (strip != nullptr)
                             d->readouts = *strip;
                     }
@@ -159,12 +155,12 @@ TEST (DialStillParts, AreDrawnAgainOnlyWhenWhatTheyShowChanges)
     EXPECT_EQ (paint (kLight, 1.0f), 1);  // needles move over the kept images
 
     const std::vector<std::pair<std::function<void()>, const char*>> changes {
-        { [&] { dial.scale = vm::kScalePpmBbc; }, "scale" },
+        { [&] { changeFace (dial, [&] (DialFace& face) { face.scale = vm::kScalePpmBbc; }); }, "scale" },
         { [&] { dial.scaleLabel = "BBC"; }, "label" },
-        { [&] { dial.scale = vm::kScaleEbuPlus9; }, "relative scale" },
-        { [&] { dial.targetMark = 0.5; }, "target mark" },
-        { [&] { dial.bandTo = 0.6; }, "tolerance band" },
-        { [&] { dial.scaleName = "LU +9"; }, "scale name" },
+        { [&] { changeFace (dial, [&] (DialFace& face) { face.scale = vm::kScaleEbuPlus9; }); }, "relative scale" },
+        { [&] { changeFace (dial, [&] (DialFace& face) { face.targetMark = 0.5; }); }, "target mark" },
+        { [&] { changeFace (dial, [&] (DialFace& face) { face.bandTo = 0.6; }); }, "tolerance band" },
+        { [&] { changeFace (dial, [&] (DialFace& face) { face.scaleName = "LU +9"; }); }, "scale name" },
         { [&] { dial.setSize (320, 200); }, "size" },
         { [&] { dial.setReadouts ({ { "TRUE PEAK", "1.0", "dBTP", kLight.text } }); }, "readouts" },
         { [&] { dial.setReadouts ({ { "PEAK", "1.0", "dBTP", kLight.text } }); }, "caption" },
@@ -206,8 +202,8 @@ TEST (DialStillParts, RepaintOnlyWhatMovedAndCompleteThePicture)
                 Dial dial;
                 dial.setSize (withReadouts ? 616 : 300, withReadouts ? 236 : 200);
                 dial.setVisible (true);
-                dial.scale = withReadouts ? vm::kScaleLufs : vm::kScaleVu;
-                dial.needles.showGhost = dial.needles.showMomentary = dial.needles.showIntegrated = true;
+                changeFace (dial, [&] (DialFace& face) { face.scale = withReadouts ? vm::kScaleLufs : vm::kScaleVu; });
+                changeNeedles (dial, [&] (DialNeedles& n) { n.showGhost = n.showMomentary = n.showIntegrated = true; });
                 dial.channelLabel = "L";
                 dial.scaleLabel = "VU";
                 if (withReadouts)
@@ -221,8 +217,8 @@ TEST (DialStillParts, RepaintOnlyWhatMovedAndCompleteThePicture)
 
                 // Each change with whether it may leave most of the dial alone.
                 std::vector<std::tuple<const char*, std::function<void()>, bool>> steps {
-                    { "needles move", [&] { dial.setNeedles (movedTo (dial.needles, 0.34)); }, true },
-                    { "ghost hides", [&] { dial.setNeedles (withoutGhost (dial.needles)); }, true },
+                    { "needles move", [&] { dial.setNeedles (movedTo (dial.needles(), 0.34)); }, true },
+                    { "ghost hides", [&] { dial.setNeedles (withoutGhost (dial.needles())); }, true },
                 };
                 if (withReadouts)
                 {
@@ -252,10 +248,10 @@ TEST (DialStillParts, RepaintOnlyWhatMovedAndCompleteThePicture)
                     }
 
                     Dial whole;
-                    whole.drawEverythingForReference = true;
+                    DialReference::drawEverythingDirectly (whole, true);
                     whole.setSize (dial.getWidth(), dial.getHeight());
-                    whole.scale = dial.scale;
-                    whole.needles = dial.needles;
+                    whole.setFace (dial.face());
+                    whole.setNeedles (dial.needles());
                     whole.channelLabel = dial.channelLabel;
                     whole.scaleLabel = dial.scaleLabel;
                     whole.readouts = dial.readouts;

@@ -140,7 +140,7 @@ TEST (RealTime, ProcessBlockNeverAllocates)
             offset += (size_t) n;
 
             if (i % 10 == 3 && i < 200)
-                p.resetRequested = true;
+                p.published().resetRequested = true;
 
             // The transport starts every 10 blocks, now and then unreported.
             playHead.playing = i % 10 >= 5 || i >= 195;
@@ -157,7 +157,7 @@ TEST (RealTime, ProcessBlockNeverAllocates)
 
         counting = false;
         EXPECT_EQ (allocations.exchange (0), 0) << numChannels << " channel(s)";
-        EXPECT_GE (secondsTracked (p.programmeTrack()), 3u) << numChannels << " channel(s)";
+        EXPECT_GE (secondsTracked (p.published().programmeTrack()), 3u) << numChannels << " channel(s)";
     }
 }
 // The engine's surround road: blocks of any size, fewer channels than the

@@ -112,7 +112,7 @@ TEST (Threads, PeakSlotsGiveEveryRaiseToItsReaderOnce)
     std::atomic<size_t> takesSoFar[kNumReaders] {};
 
     std::vector<std::thread> readers;
-    for (int reader : { readerEditor, readerEmbedded })
+    for (int reader : { readerEditor, readerMiniature })
         readers.emplace_back ([&, reader] {
             auto& log = takes[reader];
             log.reserve (ids.size());
@@ -125,13 +125,13 @@ TEST (Threads, PeakSlotsGiveEveryRaiseToItsReaderOnce)
             });
         });
 
-    const auto takesNow = [&] { return std::min (takesSoFar[readerEditor].load(), takesSoFar[readerEmbedded].load()); };
+    const auto takesNow = [&] { return std::min (takesSoFar[readerEditor].load(), takesSoFar[readerMiniature].load()); };
     size_t raised = 0;
 
     for (auto takesBefore = takesNow(); raised < ids.size() && takesBefore < takesWanted;)
     {
         for (const auto end = std::min (raised + 1024, ids.size()); raised < end; ++raised)
-            for (int reader : { readerEditor, readerEmbedded })
+            for (int reader : { readerEditor, readerMiniature })
                 raisePeak (readings.vuPeak[reader], ids[raised]);
 
         // A reader that took nothing meanwhile is not running: make way for it.
@@ -147,7 +147,7 @@ TEST (Threads, PeakSlotsGiveEveryRaiseToItsReaderOnce)
 
     ids.resize (raised);
 
-    for (int reader : { readerEditor, readerEmbedded })
+    for (int reader : { readerEditor, readerMiniature })
         EXPECT_EQ (checkTakes (takes[reader], 1.0f, ids), "") << "reader " << reader;
 }
 
@@ -343,7 +343,7 @@ TEST (Threads, ProcessorHistoryReadsAsItIsWritten)
     long startsAgain = 0;
 
     std::thread reader ([&] {
-        takeUntil (done, false, [&] { startsAgain += p.loudnessHistory().readSince (cursor, picture) ? 0 : 1; });
+        takeUntil (done, false, [&] { startsAgain += p.published().loudnessHistory().readSince (cursor, picture) ? 0 : 1; });
     });
 
     const auto noise = signals::noise (48000, 11u);
@@ -357,7 +357,7 @@ TEST (Threads, ProcessorHistoryReadsAsItIsWritten)
         if (block == prepareAt)
             harness::prepare (p, 2, 44100.0, 480);
         else if (block % 300 == lastReset % 300)
-            p.resetRequested = true;
+            p.published().resetRequested = true;
 
         for (int ch = 0; ch < 2; ++ch)
             buffer.copyFrom (ch, 0, noise.data() + (size_t) (block % 100) * 480, 480, 0.1f * (float) (1 + block % 7));
@@ -370,7 +370,7 @@ TEST (Threads, ProcessorHistoryReadsAsItIsWritten)
 
     LoudnessHistory::Cursor fresh;
     std::vector<LoudnessHistory::Entry> everything;
-    p.loudnessHistory().readSince (fresh, everything);
+    p.published().loudnessHistory().readSince (fresh, everything);
     ASSERT_EQ (picture.size(), everything.size());
     EXPECT_EQ (picture.size(), (size_t) ((numBlocks - lastReset) * 480 / 4410));  // the updates since the last RESET
     EXPECT_GE (startsAgain, 2);
@@ -402,8 +402,8 @@ TEST (Threads, ReadersMeetTheFirstPrepare)
         auto full = false;
 
         takeUntil (done, true, [&] {
-            p.loudnessHistory().readSince (cursor, picture);
-            while (! p.programmeTrack().copy (trackCopy, full))  // a clear came during the copy
+            p.published().loudnessHistory().readSince (cursor, picture);
+            while (! p.published().programmeTrack().copy (trackCopy, full))  // a clear came during the copy
                 std::this_thread::yield();
             reads.fetch_add (1, std::memory_order_relaxed);
         });
@@ -423,8 +423,8 @@ TEST (Threads, ReadersMeetTheFirstPrepare)
     LoudnessHistory::Cursor fresh;
     std::vector<LoudnessHistory::Entry> everything, wholeTrack;
     auto full = false;
-    p.loudnessHistory().readSince (fresh, everything);
-    ASSERT_TRUE (p.programmeTrack().copy (wholeTrack, full));
+    p.published().loudnessHistory().readSince (fresh, everything);
+    ASSERT_TRUE (p.published().programmeTrack().copy (wholeTrack, full));
     EXPECT_EQ (everything.size(), 20u);
     EXPECT_EQ (wholeTrack.size(), 2u);
     ASSERT_EQ (picture.size(), everything.size());
@@ -572,20 +572,20 @@ TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
         ReaderLog logs[kNumReaders];
 
         std::vector<std::thread> readers;
-        for (int reader : { readerEditor, readerEmbedded })
+        for (int reader : { readerEditor, readerMiniature })
             readers.emplace_back ([&, reader] {
                 auto& log = logs[reader];
                 takeUntil (done, true, [&] {
                     for (size_t c = 0; c < 3; ++c)
-                        if (const auto v = p.channels[c].truePeak[reader].exchange (0.0f); v > 0.0f)
+                        if (const auto v = p.published().channels[c].truePeak[reader].exchange (0.0f); v > 0.0f)
                             log.takes[c].push_back (v);
 
                     // Current values and the other slots are read as a reader would;
                     // the editor's reader switches reset on play as a user might.
-                    log.lastCurrent = p.channels[2].ppmTypeII.load();
-                    p.channels[0].vuPeak[reader].exchange (0.0f);
-                    (void) p.shortTerm.load();
-                    (void) (p.loudnessRange.load() + p.momentaryMax.load() + p.shortTermMax.load() + p.channels[1].truePeakMax.load());
+                    log.lastCurrent = p.published().channels[2].ppmTypeII.load();
+                    p.published().channels[0].vuPeak[reader].exchange (0.0f);
+                    (void) p.published().shortTerm.load();
+                    (void) (p.published().loudnessRange.load() + p.published().momentaryMax.load() + p.published().shortTermMax.load() + p.published().channels[1].truePeakMax.load());
 
                     if (reader == readerEditor)
                         resetOnPlay->setValueNotifyingHost (resetOnPlay->getValue() < 0.5f ? 1.0f : 0.0f);
@@ -603,7 +603,7 @@ TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
                 if (b == host.changesBeforeBlock)
                 {
                     if (step % 500 == 251)
-                        p.resetRequested = true;  // as the RESET button would, from here
+                        p.published().resetRequested = true;  // as the RESET button would, from here
 
                     playHead.playing = step % 16 >= 9;
                 }
@@ -618,7 +618,7 @@ TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
                 }
 
                 p.processBlock (buffer, midi);
-                finalLevel = p.channels[2].ppmTypeII.load();
+                finalLevel = p.published().channels[2].ppmTypeII.load();
             }
         }
 
@@ -626,7 +626,7 @@ TEST (Threads, EachReaderTakesEveryBlockPeakOnce)
         for (auto& t : readers)
             t.join();
 
-        for (int reader : { readerEditor, readerEmbedded })
+        for (int reader : { readerEditor, readerMiniature })
         {
             const auto& log = logs[reader];
 

@@ -7,6 +7,7 @@
 #include "reading/ReaderValues.h"
 #include "editor/WindowScale.h"
 #include "support/PixelProbe.h"
+#include "support/reference/DialReference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,19 +30,19 @@ struct DialsInWindow : EditorFixture
     {
         for (int c = 0; c < 3; ++c)
         {
-            auto& readings = processor.channels[(size_t) c];
+            auto& readings = processor.published().channels[(size_t) c];
             readings.vu = 0.05f + 0.1f * phase * (float) (c + 1);
             readings.ppmTypeI = readings.ppmTypeII = 0.1f + 0.3f * phase;
             readings.vuPeak[readerEditor] = 0.3f * phase;
             readings.truePeak[readerEditor] = 1.3f * phase;
             readings.truePeakMax = 1.4f;
         }
-        processor.shortTerm = -30.0f + 25.0f * phase;
-        processor.momentary = -20.0f + 10.0f * phase;
-        processor.integrated = -23.0f;
-        processor.shortTermMax = -4.0f;
-        processor.momentaryMax = -3.5f;
-        processor.loudnessRange = 7.5f;
+        processor.published().shortTerm = -30.0f + 25.0f * phase;
+        processor.published().momentary = -20.0f + 10.0f * phase;
+        processor.published().integrated = -23.0f;
+        processor.published().shortTermMax = -4.0f;
+        processor.published().momentaryMax = -3.5f;
+        processor.published().loudnessRange = 7.5f;
     }
 
     // The whole window as its peer paints it, into an opaque image as an
@@ -57,7 +58,7 @@ struct DialsInWindow : EditorFixture
     void keepStillParts (bool keep)
     {
         for (int d = 0; d < 2; ++d)
-            dialAt (d).drawEverythingForReference = ! keep;
+            DialReference::drawEverythingDirectly (dialAt (d), ! keep);
     }
 };
 
@@ -179,15 +180,15 @@ TEST_F (DialsInWindow, TheWidestNumberOfEveryReadingFitsItsColumnWithItsUnit)
         set ("cal", (float) view.cal);
         set ("ppm_cal", (float) view.cal);
         open();
-        for (auto& readings : processor.channels)
+        for (auto& readings : processor.published().channels)
         {
             readings.truePeak[readerEditor] = level (truePeakDb);
             readings.truePeakMax = level (truePeakDb);
             readings.vu = level (view.levelDb) / (float) kVuToSinePeak;
             readings.ppmTypeI = readings.ppmTypeII = level (view.levelDb);
         }
-        for (auto* loudnessReading : { &processor.shortTerm, &processor.momentary, &processor.integrated,
-                                       &processor.loudnessRange, &processor.shortTermMax, &processor.momentaryMax })
+        for (auto* loudnessReading : { &processor.published().shortTerm, &processor.published().momentary, &processor.published().integrated,
+                                       &processor.published().loudnessRange, &processor.published().shortTermMax, &processor.published().momentaryMax })
             *loudnessReading = (float) loudness;
         tick();
 

@@ -224,7 +224,7 @@ TEST_F (EditorLayout, ChoiceButtonsWriteTheirParameterButToggleOnlyOnRefresh)
     EXPECT_FALSE (button ("ppm.view.mono").getToggleState());
     tick();
     EXPECT_TRUE (button ("ppm.view.mono").getToggleState());
-    EXPECT_TRUE (monoViewOf (processor.parameters, processor.channelCount.load()));
+    EXPECT_TRUE (monoViewOf (processor.parameters, processor.published().channelCount.load()));
     EXPECT_FALSE (dialAt (1).isVisible());
 }
 
@@ -409,11 +409,11 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
         EXPECT_FALSE (control<LoudnessGraph> ("history.graph").isVisible()) << meter;
     }
 
-    processor.shortTerm = -20.0f;  // a short-term needle to show on the dial
+    processor.published().shortTerm = -20.0f;  // a short-term needle to show on the dial
     set ("meter", 2);
     tick();
     host.take();
-    EXPECT_TRUE (dialAt (0).needles.showNeedle);
+    EXPECT_TRUE (dialAt (0).needles().showNeedle);
     EXPECT_TRUE (button ("lufs.view").isVisible());
     EXPECT_EQ (button ("lufs.view").getButtonText(), "DIAL");
     EXPECT_GE (button ("lufs.view").getX(), 164);  // right of the title, 14 … 164
@@ -431,7 +431,7 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     const auto dialBounds = dialAt (0).getBounds();
     auto& graph = control<LoudnessGraph> ("history.graph");
     EXPECT_EQ (control ("meters").getLocalArea (&graph, graph.getLocalBounds()), dialBounds.withHeight (dialBounds.getHeight() - 60));
-    EXPECT_FALSE (dialAt (0).needles.showNeedle || dialAt (0).needles.showMomentary || dialAt (0).needles.showIntegrated);
+    EXPECT_FALSE (dialAt (0).needles().showNeedle || dialAt (0).needles().showMomentary || dialAt (0).needles().showIntegrated);
     EXPECT_TRUE (button ("history.span").isVisible());
     const auto spanArea = graph.getLocalArea (&button ("history.span"), button ("history.span").getLocalBounds());
     EXPECT_TRUE (graph.getLocalBounds().contains (spanArea));
@@ -459,7 +459,7 @@ TEST_F (EditorLayout, LoudnessHistorySwitchLaysTheGraphOverTheFaceAndStepsItsSpa
     tick();
     EXPECT_FALSE (control<LoudnessGraph> ("history.graph").isVisible());
     EXPECT_FALSE (button ("history.span").isVisible());
-    EXPECT_TRUE (dialAt (0).needles.showNeedle);
+    EXPECT_TRUE (dialAt (0).needles().showNeedle);
 
     set ("lufs_view", 1);  // as a host's automation would
     tick();

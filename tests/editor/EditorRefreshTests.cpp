@@ -2,6 +2,7 @@
 
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
+#include "support/EditorOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ constexpr double kHalfPi = 1.5707963267948966;
 
 struct EditorRefresh : EditorFixture
 {
-    ChannelReadings& channel (int c) { return processor.channels[(size_t) c]; }
+    ChannelReadings& channel (int c) { return processor.published().channels[(size_t) c]; }
 
     // The average-responding VU value of a sine with the given peak level.
     static float vuOfSine (double peakDb) { return (float) (std::pow (10.0, peakDb / 20.0) / kHalfPi); }
@@ -30,7 +31,7 @@ TEST_F (EditorRefresh, SineAtTheCalibrationLevelReadsZeroVu)
     channel (2).vu = vuOfSine (-18.0);
     tick();
 
-    EXPECT_NEAR (dialAt (0).needles.needle, 0.7079458067484934, 1.0e-6);
+    EXPECT_NEAR (dialAt (0).needles().needle, 0.7079458067484934, 1.0e-6);
     ASSERT_EQ (dialAt (0).readouts.size(), 3u);
     EXPECT_EQ (readout (1).caption, "LEVEL");
     EXPECT_EQ (readout (1).value, "0.0");
@@ -43,7 +44,7 @@ TEST_F (EditorRefresh, SilenceReadsMinusInfinity)
     open();
     tick();
 
-    EXPECT_EQ (dialAt (0).needles.needle, 0.0);
+    EXPECT_EQ (dialAt (0).needles().needle, 0.0);
     EXPECT_EQ (readout (0).value, minusInfinity());
     EXPECT_EQ (readout (1).value, minusInfinity());
     EXPECT_EQ (readout (2).value, minusInfinity());
@@ -60,7 +61,7 @@ TEST_F (EditorRefresh, HoldOffDrawsNoGhostButHoldsTheTruePeakForAThirdOfASecond)
     channel (2).vuPeak[readerEditor] = vuOfSine (-10.0);
     tick();
 
-    EXPECT_FALSE (dialAt (0).needles.showGhost);
+    EXPECT_FALSE (dialAt (0).needles().showGhost);
     EXPECT_EQ (readout (2).value, emDash());
     EXPECT_EQ (readout (2).unit, "");
     EXPECT_EQ (readout (0).value, kMinus + "6.0");
@@ -79,20 +80,20 @@ TEST_F (EditorRefresh, GhostHoldsThePeakThenFallsSmoothlyNeverBelowTheNeedle)
     channel (0).vu = vuOfSine (-30.0);
     channel (0).vuPeak[readerEditor] = vuOfSine (-12.0);
     tick();
-    const auto needle = dialAt (0).needles.needle;
-    const auto peak = dialAt (0).needles.ghost;
-    EXPECT_TRUE (dialAt (0).needles.showGhost);
+    const auto needle = dialAt (0).needles().needle;
+    const auto peak = dialAt (0).needles().ghost;
+    EXPECT_TRUE (dialAt (0).needles().showGhost);
     EXPECT_GT (peak, needle + 0.1);
 
     tick (2.9);
-    EXPECT_EQ (dialAt (0).needles.ghost, peak);
+    EXPECT_EQ (dialAt (0).needles().ghost, peak);
 
     auto previous = peak;
     int ticksToFall = 0;
     for (int i = 0; i < 200; ++i)
     {
         tick();
-        const auto ghost = dialAt (0).needles.ghost;
+        const auto ghost = dialAt (0).needles().ghost;
         EXPECT_LE (ghost, previous);
         EXPECT_GE (ghost, needle);
         if (ghost > needle + 0.01)
@@ -142,7 +143,7 @@ TEST_F (EditorRefresh, FallingGhostStepsByTheClockCappedAtATenthAndNeverBackward
         // The clock's own rounding moves the step by picoseconds; a wrong step is off by milliseconds.
         EXPECT_NEAR (control<MeterPanel> ("meters").meterView().channel (0).ghost.position, expected.position, 1.0e-9) << c.what;
         EXPECT_NEAR (control<MeterPanel> ("meters").meterView().channel (0).ghost.velocity, expected.velocity, 1.0e-9) << c.what;
-        EXPECT_NEAR (dialAt (0).needles.ghost, std::max (expected.position, 0.0), 1.0e-9) << c.what;
+        EXPECT_NEAR (dialAt (0).needles().ghost, std::max (expected.position, 0.0), 1.0e-9) << c.what;
     }
 }
 
@@ -209,7 +210,7 @@ TEST_F (EditorRefresh, EachPpmTypeReadsItsOwnReadingAndDinSitsNineBelow)
         EXPECT_EQ (readout (1).value, juce::String::fromUTF8 (c.level)) << c.type;
         EXPECT_EQ (readout (1).unit, "dB");
         EXPECT_EQ (readout (2).value, juce::String::fromUTF8 (c.held)) << c.type;
-        EXPECT_NEAR (dialAt (0).needles.needle, vm::ppmPos (c.needleDb, static_cast<vm::PpmType> (c.type)), 1.0e-6) << c.type;
+        EXPECT_NEAR (dialAt (0).needles().needle, vm::ppmPos (c.needleDb, static_cast<vm::PpmType> (c.type)), 1.0e-6) << c.type;
         EXPECT_EQ (dialAt (0).scale, c.type + 1);
     }
 }
@@ -223,9 +224,9 @@ TEST_F (EditorRefresh, LoudnessWithoutValuesShowsNoNeedleAndDashes)
     tick();
 
     const auto& dial = dialAt (0);
-    EXPECT_FALSE (dial.needles.showNeedle);
-    EXPECT_FALSE (dial.needles.showMomentary);
-    EXPECT_FALSE (dial.needles.showIntegrated);
+    EXPECT_FALSE (dial.needles().showNeedle);
+    EXPECT_FALSE (dial.needles().showMomentary);
+    EXPECT_FALSE (dial.needles().showIntegrated);
     ASSERT_EQ (dial.readouts.size(), 5u);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (readout (i).value, emDash()) << i;
@@ -235,12 +236,12 @@ TEST_F (EditorRefresh, LoudnessWithoutValuesShowsNoNeedleAndDashes)
     EXPECT_EQ (readout (3).detailCaption, "");  // no range, nothing to mark
     EXPECT_EQ (readout (0).caption, "SHORT-TERM");
 
-    processor.shortTerm = -23.0f;
-    processor.integrated = -24.5f;
+    processor.published().shortTerm = -23.0f;
+    processor.published().integrated = -24.5f;
     tick();
-    EXPECT_TRUE (dial.needles.showNeedle);
-    EXPECT_TRUE (dial.needles.showIntegrated);
-    EXPECT_FALSE (dial.needles.showMomentary);
+    EXPECT_TRUE (dial.needles().showNeedle);
+    EXPECT_TRUE (dial.needles().showIntegrated);
+    EXPECT_FALSE (dial.needles().showMomentary);
     EXPECT_EQ (readout (0).value, kMinus + "23.0");
     EXPECT_EQ (readout (2).value, kMinus + "24.5");
 }
@@ -250,12 +251,12 @@ TEST_F (EditorRefresh, LoudnessModeShowsEachReadingWithItsMaximum)
     set ("meter", 2);
     set ("lufs_hold", 3);
     open();
-    processor.shortTerm = -23.0f;
-    processor.shortTermMax = -20.5f;
-    processor.momentary = -24.2f;
-    processor.momentaryMax = -17.8f;
-    processor.integrated = -22.8f;
-    processor.loudnessRange = 7.2f;
+    processor.published().shortTerm = -23.0f;
+    processor.published().shortTermMax = -20.5f;
+    processor.published().momentary = -24.2f;
+    processor.published().momentaryMax = -17.8f;
+    processor.published().integrated = -22.8f;
+    processor.published().loudnessRange = 7.2f;
     channel (2).truePeak[readerEditor] = 0.25f;
     channel (2).truePeakMax = 0.5f;
     tick();
@@ -320,8 +321,8 @@ TEST_F (EditorRefresh, LoudnessRangeIsProvisionalForTheFirstMinuteOfEachMeasurem
 
     for (const auto& c : cases)
     {
-        processor.loudnessRange = c.range;
-        processor.measuredSeconds = c.measuredSeconds;
+        processor.published().loudnessRange = c.range;
+        processor.published().measuredSeconds = c.measuredSeconds;
         tick();
 
         const auto& r = readout (3);
@@ -383,22 +384,22 @@ TEST_F (EditorRefresh, RelativeScaleReadsEveryLoudnessAgainstTheTarget)
     set ("lufs_scale", 1);
     set ("lufs_unit", 1);
     open();
-    processor.shortTerm = -14.0f;
-    processor.shortTermMax = -12.8f;
-    processor.momentary = -15.2f;
-    processor.momentaryMax = -14.0f;
-    processor.integrated = -13.6f;
-    processor.loudnessRange = 5.0f;
+    processor.published().shortTerm = -14.0f;
+    processor.published().shortTermMax = -12.8f;
+    processor.published().momentary = -15.2f;
+    processor.published().momentaryMax = -14.0f;
+    processor.published().integrated = -13.6f;
+    processor.published().loudnessRange = 5.0f;
     tick();
 
     const auto& dial = dialAt (0);
     const auto& p = ui::palette();
-    EXPECT_EQ (dial.scale, vm::kScaleEbuPlus9);
-    EXPECT_EQ (dial.needles.needle, vm::relativePos (0.0, vm::ebuPlus9));
-    EXPECT_EQ (dial.targetMark, dial.needles.needle);
-    EXPECT_NEAR (dial.bandFrom, 17.0 / 27.0, 1e-12);
-    EXPECT_NEAR (dial.bandTo, 19.0 / 27.0, 1e-12);
-    EXPECT_EQ (dial.scaleName, "LU +9" + juce::String::fromUTF8 (" \xc2\xb7 ") + "Streaming " + kMinus + "14");
+    EXPECT_EQ (dial.face().scale, vm::kScaleEbuPlus9);
+    EXPECT_EQ (dial.needles().needle, vm::relativePos (0.0, vm::ebuPlus9));
+    EXPECT_EQ (dial.face().targetMark, dial.needles().needle);
+    EXPECT_NEAR (dial.face().bandFrom, 17.0 / 27.0, 1e-12);
+    EXPECT_NEAR (dial.face().bandTo, 19.0 / 27.0, 1e-12);
+    EXPECT_EQ (dial.face().scaleName, "LU +9" + juce::String::fromUTF8 (" \xc2\xb7 ") + "Streaming " + kMinus + "14");
 
     const struct
     {
@@ -423,7 +424,7 @@ TEST_F (EditorRefresh, RelativeScaleReadsEveryLoudnessAgainstTheTarget)
 
     for (const auto& c : colours)
     {
-        processor.integrated = c.integrated;
+        processor.published().integrated = c.integrated;
         tick();
         EXPECT_EQ (readout (2).colour, c.colour) << c.integrated;
         EXPECT_EQ (readout (2).value, c.value) << c.integrated;
@@ -433,10 +434,10 @@ TEST_F (EditorRefresh, RelativeScaleReadsEveryLoudnessAgainstTheTarget)
 
     set ("meter", 0);
     tick();
-    EXPECT_EQ (dial.scale, vm::kScaleVu);
-    EXPECT_LT (dial.targetMark, 0.0);
-    EXPECT_EQ (dial.bandFrom, dial.bandTo);
-    EXPECT_EQ (dial.scaleName, "");
+    EXPECT_EQ (dial.face().scale, vm::kScaleVu);
+    EXPECT_LT (dial.face().targetMark, 0.0);
+    EXPECT_EQ (dial.face().bandFrom, dial.face().bandTo);
+    EXPECT_EQ (dial.face().scaleName, "");
 }
 
 // While the window is open, a change of the target, its level, the unit, the
@@ -473,7 +474,7 @@ TEST_F (EditorRefresh, EveryChoiceOfTheTargetShowsAtOnceInTheNameUnitAndTooltips
         set ("lufs_unit", (float) s.unit);
         ui::setLangEn (s.english);
         tick();
-        EXPECT_EQ (dial.scaleName, s.name);
+        EXPECT_EQ (dial.face().scaleName, s.name);
         EXPECT_EQ (readout (0).unit, s.unit_) << s.name;
         EXPECT_TRUE (readout (2).tooltip.contains (s.tip)) << s.name << ": " << readout (2).tooltip;
         EXPECT_TRUE (readout (4).tooltip.contains (s.ceiling)) << s.name << ": " << readout (4).tooltip;
@@ -493,7 +494,7 @@ TEST_F (EditorRefresh, ResetRestartsLoudnessAndTruePeakHoldsOnly)
 
     button ("reset").onClick();
 
-    EXPECT_TRUE (processor.resetRequested.load());
+    EXPECT_TRUE (processor.published().resetRequested.load());
     EXPECT_EQ (control<MeterPanel> ("meters").meterView().channel (2).truePeak.value, 0.0);
     EXPECT_EQ (control<MeterPanel> ("meters").meterView().channel (2).heldLevel.value, held);
 }
@@ -502,7 +503,7 @@ TEST_F (EditorRefresh, TakesOnlyTheEditorsPeakSlots)
 {
     open();
     channel (0).truePeak[readerEditor] = 0.5f;
-    channel (0).truePeak[readerEmbedded] = 0.25f;
+    channel (0).truePeak[readerMiniature] = 0.25f;
     tick();
 
     EXPECT_EQ (channel (0).truePeak[readerEditor].load(), 0.0f);
@@ -589,7 +590,7 @@ struct EditorHistory : EditorFixture
     {
         LoudnessHistory::Cursor cursor;
         std::vector<LoudnessHistory::Entry> entries;
-        processor.loudnessHistory().readSince (cursor, entries);
+        processor.published().loudnessHistory().readSince (cursor, entries);
         return entries;
     }
 
@@ -630,7 +631,7 @@ TEST_F (EditorHistory, GraphHoldsTheEnginesHistoryAcrossClosingTheWindow)
 
     editor.reset();
     play (2.0, -30.0f);
-    editor = std::make_unique<VelmoraEditor> (processor);
+    editor = testing_support::editorOf (processor);
     editor->stopTimer();
     tick();
     expectTheGraphHoldsTheEnginesHistory (60);

@@ -7,6 +7,7 @@
 #include "reading/ParameterReading.h"
 #include "support/FindControl.h"
 #include "support/ParameterValues.h"
+#include "support/EditorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ struct EditorFixture : testing::Test
         }
 
         processor.prepareToPlay (48000.0, 512);
-        editor = std::make_unique<VelmoraEditor> (processor);
+        editor = testing_support::editorOf (processor);
         editor->stopTimer();
         editor->refresh (now);
     }

@@ -5,9 +5,10 @@
 #include "EditorTestFixture.h"
 #include "editor/ReportControl.h"
 #include "editor/ReportFolder.h"
-#include "plugin/LiveReport.h"
+#include "reading/LiveReport.h"
 #include "shared/Settings.h"
 #include "shared/SettingsLocation.h"
+#include "support/EditorOf.h"
 
 #include <algorithm>
 #include <atomic>
@@ -315,7 +316,7 @@ TEST_F (ReportWindow, WindowClosedDuringAWriteLetsItFinishAndTheNextWindowTellsI
 
     editor.reset();
     release.signal();
-    editor = std::make_unique<VelmoraEditor> (processor);
+    editor = testing_support::editorOf (processor);
     editor->stopTimer();
     ASSERT_TRUE (refreshUntilWritten());
 
@@ -345,7 +346,7 @@ TEST_F (ReportWindow, ProcessorDeletedDuringAWriteWaitsForTheFiles)
             return LiveReportFiles {};
         });
 
-        auto window = std::make_unique<VelmoraEditor> (*owner);
+        auto window = testing_support::editorOf (*owner);
         window->stopTimer();
         storeSettingsText ("report_folder", scratch.folder.getFullPathName());
         testing_support::findControl<juce::Button> (*window, "report").onClick();

@@ -45,12 +45,12 @@ struct SurroundWindow : EditorFixture
 
     void publishLayout (const std::vector<R>& roles)
     {
-        processor.channelCount = (int) roles.size();
+        processor.published().channelCount = (int) roles.size();
         for (size_t c = 0; c < roles.size(); ++c)
-            processor.busRoles[c] = (int) roles[c];
+            processor.published().busRoles[c] = (int) roles[c];
     }
 
-    ChannelReadings& bus (int c) { return processor.busChannels[(size_t) c]; }
+    ChannelReadings& bus (int c) { return processor.published().busChannels[(size_t) c]; }
     const MeterPanel& meters() { return control<MeterPanel> ("meters"); }
     const ChannelStrip& channelStrip() { return control<ChannelStrip> ("strip"); }
     const ChannelStrip::Content& strip() { return channelStrip().content(); }
@@ -60,7 +60,7 @@ struct SurroundWindow : EditorFixture
     void raiseTruePeak (int c, float level)
     {
         bus (c).truePeak[readerEditor] = level;
-        auto& programme = processor.channels[2].truePeak[readerEditor];
+        auto& programme = processor.published().channels[2].truePeak[readerEditor];
         programme = std::max (programme.load(), level);
     }
 
@@ -110,12 +110,12 @@ TEST_F (SurroundWindow, NeedlesShowTheChosenPairOfEachLayoutAndALackingPairIsSil
         openOn (c.roles);
         for (int ch = 0; ch < (int) c.roles.size(); ++ch)
             bus (ch).vu = vuOfChannel (ch);
-        processor.channels[0].vu = processor.channels[1].vu = 0.5f;  // never shown on a surround bus
+        processor.published().channels[0].vu = processor.published().channels[1].vu = 0.5f;  // never shown on a surround bus
         tick();
 
         for (const auto& [dial, channel, label] : { std::tuple { 0, c.left, c.leftLabel }, std::tuple { 1, c.right, c.rightLabel } })
         {
-            EXPECT_EQ (dialAt (dial).needles.needle, channel >= 0 ? vuNeedleOf (channel) : 0.0) << "dial " << dial;
+            EXPECT_EQ (dialAt (dial).needles().needle, channel >= 0 ? vuNeedleOf (channel) : 0.0) << "dial " << dial;
             EXPECT_EQ (dialAt (dial).channelLabel, label) << "dial " << dial;
         }
 
@@ -136,7 +136,7 @@ TEST_F (SurroundWindow, ChangingThePairRestartsTheGhostsOnASurroundBusOnly)
     {
         set ("meter_pair", 0);
         openOn (roles);
-        (roles.size() > 2 ? bus (0) : processor.channels[0]).vuPeak[readerEditor] = 0.3f;
+        (roles.size() > 2 ? bus (0) : processor.published().channels[0]).vuPeak[readerEditor] = 0.3f;
         tick();
         ASSERT_GT (meters().meterView().channel (0).ghost.peak, 0.0);
 
@@ -248,7 +248,7 @@ TEST_F (SurroundWindow, LoudnessModeMeasuresAgainstTheTargetsCeilingAndNamesTheM
     raiseTruePeak (0, 0.8f);
     for (int c = 0; c < 8; ++c)
         bus (c).truePeakMax = c == 7 ? 0.9f : 0.1f;  // Rb holds the programme's maximum
-    processor.channels[2].truePeakMax = 0.9f;
+    processor.published().channels[2].truePeakMax = 0.9f;
     tick();
 
     ASSERT_TRUE (channelStrip().isCompact());

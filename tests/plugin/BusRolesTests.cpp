@@ -79,11 +79,11 @@ std::string labelledWeights (const std::vector<BusChannel>& channels)
 // stereo bus, which has no pair buttons.
 std::string pairsShown (VelmoraAudioProcessor& p)
 {
-    const auto count = p.channelCount.load();
+    const auto count = p.published().channelCount.load();
     if (count <= 2)
         return {};
 
-    const auto present = pairsPresent (p.busRoles, count);
+    const auto present = pairsPresent (p.published().busRoles, count);
     std::string text;
 
     for (int pair = 0; pair < (int) present.size(); ++pair)
@@ -95,11 +95,11 @@ std::string pairsShown (VelmoraAudioProcessor& p)
             continue;
         }
 
-        const auto shown = shownChannels (p.channels, p.busChannels, p.busRoles, count, pair);
+        const auto shown = shownChannels (p.published().channels, p.published().busChannels, p.published().busRoles, count, pair);
         for (int side = 0; side < 2; ++side)
         {
             const auto index = shown.busIndex[(size_t) side];
-            text += (side > 0 ? " " : "") + (index < 0 ? std::string ("_") : channelLabel (p.busRoles[(size_t) index].load(), index).toStdString());
+            text += (side > 0 ? " " : "") + (index < 0 ? std::string ("_") : channelLabel (p.published().busRoles[(size_t) index].load(), index).toStdString());
         }
     }
 

@@ -18,38 +18,38 @@ using harness::take;
 TEST (ProcessorFrame, StartsEmptyAndPrepareClearsEverything)
 {
     VelmoraAudioProcessor p;
-    EXPECT_EQ (p.channelCount.load(), 2);
-    EXPECT_EQ (p.momentary.load(), -100.0f);
-    EXPECT_EQ (p.integrated.load(), -100.0f);
-    EXPECT_EQ (p.channels[2].truePeak[readerEditor].load(), 0.0f);
+    EXPECT_EQ (p.published().channelCount.load(), 2);
+    EXPECT_EQ (p.published().momentary.load(), -100.0f);
+    EXPECT_EQ (p.published().integrated.load(), -100.0f);
+    EXPECT_EQ (p.published().channels[2].truePeak[readerEditor].load(), 0.0f);
 
     harness::prepare (p, 2);
     const auto x = signals::sine (48000, 1000, 0.5, 3.0);
     harness::play (p, x, x);
-    EXPECT_GT (p.channels[0].vu.load(), 0.2f);
-    EXPECT_GT (p.shortTerm.load(), -20.0f);
+    EXPECT_GT (p.published().channels[0].vu.load(), 0.2f);
+    EXPECT_GT (p.published().shortTerm.load(), -20.0f);
 
-    p.resetRequested = true;
+    p.published().resetRequested = true;
     harness::prepare (p, 2);
-    EXPECT_FALSE (p.resetRequested.load());
+    EXPECT_FALSE (p.published().resetRequested.load());
 
-    for (auto& c : p.channels)
+    for (auto& c : p.published().channels)
     {
         EXPECT_EQ (c.vu.load(), 0.0f);
         EXPECT_EQ (c.ppmTypeII.load(), 0.0f);
-        EXPECT_EQ (c.truePeak[readerEmbedded].load(), 0.0f);
+        EXPECT_EQ (c.truePeak[readerMiniature].load(), 0.0f);
         EXPECT_EQ (c.ppmPeak[readerEditor][0].load(), 0.0f);
     }
 
-    EXPECT_EQ (p.shortTerm.load(), -100.0f);
+    EXPECT_EQ (p.published().shortTerm.load(), -100.0f);
 
     // Nothing of the earlier signal survives into the new measurement.
     harness::play (p, std::vector<float> (3 * 48000, 0.0f), std::vector<float> (3 * 48000, 0.0f));
-    EXPECT_EQ (take (p.channels[0].truePeak[readerEditor]), 0.0f);
-    EXPECT_EQ (p.shortTerm.load(), -100.0f);
+    EXPECT_EQ (take (p.published().channels[0].truePeak[readerEditor]), 0.0f);
+    EXPECT_EQ (p.published().shortTerm.load(), -100.0f);
 
     harness::prepare (p, 1);
-    EXPECT_EQ (p.channelCount.load(), 1);
+    EXPECT_EQ (p.published().channelCount.load(), 1);
 }
 
 TEST (ProcessorFrame, EachReaderKeepsItsOwnPeaksUntilItTakesThem)
@@ -61,15 +61,15 @@ TEST (ProcessorFrame, EachReaderKeepsItsOwnPeaksUntilItTakesThem)
     const std::vector<float> silence (48000, 0.0f);
     harness::play (p, silence, silence);  // many blocks, no take
 
-    auto& l = p.channels[0];
+    auto& l = p.published().channels[0];
     const auto editorPeak = take (l.truePeak[readerEditor]);
     EXPECT_NEAR (editorPeak, 0.8f, 0.002f);
     EXPECT_EQ (take (l.truePeak[readerEditor]), 0.0f);  // nothing new since
 
     // The other reader's slot was not disturbed by the editor's take.
-    EXPECT_EQ (take (l.truePeak[readerEmbedded]), editorPeak);
-    EXPECT_GT (take (l.vuPeak[readerEmbedded]), 0.5f);
-    EXPECT_GT (take (l.ppmPeak[readerEmbedded][1]), 0.79f);
+    EXPECT_EQ (take (l.truePeak[readerMiniature]), editorPeak);
+    EXPECT_GT (take (l.vuPeak[readerMiniature]), 0.5f);
+    EXPECT_GT (take (l.ppmPeak[readerMiniature][1]), 0.79f);
     EXPECT_GT (take (l.ppmPeak[readerEditor][0]), 0.79f);
 }
 
@@ -79,37 +79,37 @@ TEST (ProcessorFrame, ResetRestartsLoudnessOnlyAndWaitsForABlockWithChannels)
     harness::prepare (p, 2);
     auto x = signals::sine (48000, 1000, 0.5, 2.0);
     harness::play (p, x, x);
-    const auto vuBefore = p.channels[0].vu.load();
-    ASSERT_GT (p.integrated.load(), -10.0f);
+    const auto vuBefore = p.published().channels[0].vu.load();
+    ASSERT_GT (p.published().integrated.load(), -10.0f);
 
-    p.resetRequested = true;
+    p.published().resetRequested = true;
 
     // A block without channels is ignored and leaves the request pending.
     juce::AudioBuffer<float> none (0, 512);
     juce::MidiBuffer midi;
     p.processBlock (none, midi);
-    EXPECT_TRUE (p.resetRequested.load());
-    EXPECT_GT (p.integrated.load(), -10.0f);
+    EXPECT_TRUE (p.published().resetRequested.load());
+    EXPECT_GT (p.published().integrated.load(), -10.0f);
 
     // A block with channels but no samples carries it out and publishes at once.
     juce::AudioBuffer<float> empty (2, 0);
     p.processBlock (empty, midi);
-    EXPECT_FALSE (p.resetRequested.load());
-    EXPECT_EQ (p.momentary.load(), -100.0f);
-    EXPECT_EQ (p.shortTerm.load(), -100.0f);
-    EXPECT_EQ (p.integrated.load(), -100.0f);
-    EXPECT_EQ (p.channels[0].vu.load(), vuBefore);  // needles untouched
+    EXPECT_FALSE (p.published().resetRequested.load());
+    EXPECT_EQ (p.published().momentary.load(), -100.0f);
+    EXPECT_EQ (p.published().shortTerm.load(), -100.0f);
+    EXPECT_EQ (p.published().integrated.load(), -100.0f);
+    EXPECT_EQ (p.published().channels[0].vu.load(), vuBefore);  // needles untouched
 
     // Values come back as the windows fill: momentary and integrated after
     // 400 ms, short-term after 3 s.
     const std::vector<float> first (x.begin(), x.begin() + 4 * 4800);
     harness::play (p, first, first, 4800);
-    EXPECT_GT (p.momentary.load(), -10.0f);
-    EXPECT_GT (p.integrated.load(), -10.0f);
-    EXPECT_EQ (p.shortTerm.load(), -100.0f);
+    EXPECT_GT (p.published().momentary.load(), -10.0f);
+    EXPECT_GT (p.published().integrated.load(), -10.0f);
+    EXPECT_EQ (p.published().shortTerm.load(), -100.0f);
     const auto rest = signals::sine (48000, 1000, 0.5, 2.6);
     harness::play (p, rest, rest, 4800);
-    EXPECT_GT (p.shortTerm.load(), -10.0f);
+    EXPECT_GT (p.published().shortTerm.load(), -10.0f);
 }
 
 TEST (ProcessorFrame, LeavesTheAudioUntouchedAndSilencesSurplusOutputs)
@@ -141,15 +141,15 @@ TEST (ProcessorFrame, ReleasePublishesTheSamplesStillWaiting)
     const auto tone = signals::sine (48000, 1000, 0.9, 0.002);
     std::copy (tone.begin(), tone.end(), x.begin());
     harness::play (p, x, x, 32);  // three blocks, less than a batch of 128
-    EXPECT_EQ (p.channels[0].ppmTypeI.load(), 0.0f);
+    EXPECT_EQ (p.published().channels[0].ppmTypeI.load(), 0.0f);
 
     p.releaseResources();
-    EXPECT_GT (p.channels[0].ppmTypeI.load(), 0.1f);
-    EXPECT_GT (take (p.channels[2].ppmPeak[readerEditor][0]), 0.1f);
+    EXPECT_GT (p.published().channels[0].ppmTypeI.load(), 0.1f);
+    EXPECT_GT (take (p.published().channels[2].ppmPeak[readerEditor][0]), 0.1f);
 
     // Nothing waits any more: a second release publishes nothing new.
     p.releaseResources();
-    EXPECT_EQ (take (p.channels[2].ppmPeak[readerEditor][0]), 0.0f);
+    EXPECT_EQ (take (p.published().channels[2].ppmPeak[readerEditor][0]), 0.0f);
 }
 
 // Non-finite samples read as silence; huge finite ones are measured, and
@@ -185,14 +185,14 @@ TEST (ProcessorFrame, BadInputNeverPublishesNonFiniteValues)
             harness::play (p, x, channels == 2 ? x : std::vector<float> {});
 
             const auto allFinite = [&p] {
-                for (auto& ch : p.channels)
+                for (auto& ch : p.published().channels)
                 {
                     for (auto* v : { &ch.vu, &ch.ppmTypeI, &ch.ppmTypeII, &ch.vuPeak[0], &ch.vuPeak[1], &ch.truePeak[0], &ch.truePeak[1],
                                      &ch.ppmPeak[0][0], &ch.ppmPeak[0][1], &ch.ppmPeak[1][0], &ch.ppmPeak[1][1], &ch.truePeakMax })
                         if (! std::isfinite (v->load()))
                             return false;
                 }
-                for (auto* v : { &p.momentary, &p.shortTerm, &p.integrated, &p.loudnessRange, &p.momentaryMax, &p.shortTermMax, &p.measuredSeconds })
+                for (auto* v : { &p.published().momentary, &p.published().shortTerm, &p.published().integrated, &p.published().loudnessRange, &p.published().momentaryMax, &p.published().shortTermMax, &p.published().measuredSeconds })
                     if (! std::isfinite (v->load()))
                         return false;
                 return true;
@@ -202,27 +202,27 @@ TEST (ProcessorFrame, BadInputNeverPublishesNonFiniteValues)
 
             if (c.readsAsSilence)
             {
-                EXPECT_EQ (p.channels[2].truePeak[readerEditor].load(), 0.0f) << c.what;
-                EXPECT_EQ (p.channels[0].ppmPeak[readerEditor][1].load(), 0.0f) << c.what;
-                EXPECT_EQ (p.momentary.load(), -100.0f) << c.what;
+                EXPECT_EQ (p.published().channels[2].truePeak[readerEditor].load(), 0.0f) << c.what;
+                EXPECT_EQ (p.published().channels[0].ppmPeak[readerEditor][1].load(), 0.0f) << c.what;
+                EXPECT_EQ (p.published().momentary.load(), -100.0f) << c.what;
             }
             else
             {
-                EXPECT_GT (p.channels[2].truePeak[readerEditor].load(), 1e29f) << c.what;
+                EXPECT_GT (p.published().channels[2].truePeak[readerEditor].load(), 1e29f) << c.what;
             }
 
             // The measurement carries on normally afterwards.
-            take (p.channels[0].truePeak[readerEditor]);
+            take (p.published().channels[0].truePeak[readerEditor]);
             const auto tone = signals::sine (48000, 1000, 0.5, 1.0);
             harness::play (p, tone, channels == 2 ? tone : std::vector<float> {});
             EXPECT_TRUE (allFinite()) << c.what;
-            take (p.channels[0].truePeak[readerEditor]);
+            take (p.published().channels[0].truePeak[readerEditor]);
             harness::play (p, tone, channels == 2 ? tone : std::vector<float> {});
-            EXPECT_NEAR (take (p.channels[0].truePeak[readerEditor]), 0.5f, 0.002f) << c.what;
+            EXPECT_NEAR (take (p.published().channels[0].truePeak[readerEditor]), 0.5f, 0.002f) << c.what;
 
             if (c.readsAsSilence)
             {
-                EXPECT_NEAR (p.channels[0].ppmTypeII.load(), 0.5f, 0.01f) << c.what;
+                EXPECT_NEAR (p.published().channels[0].ppmTypeII.load(), 0.5f, 0.01f) << c.what;
             }
         }
     }
@@ -301,7 +301,7 @@ TEST (ProcessorFrame, ResetOnPlayRestartsWhenTheTransportStarts)
             {
                 playHead.playing = phases[i].playing;
                 playInBlocks (p, phases[i].audio, blockSize);
-                EXPECT_NEAR (p.momentaryMax.load(), c.expected[i], 0.1) << "phase " << i;
+                EXPECT_NEAR (p.published().momentaryMax.load(), c.expected[i], 0.1) << "phase " << i;
             }
         }
     }
@@ -319,8 +319,8 @@ TEST (ProcessorFrame, ASurroundBusPublishesEveryChannel)
     if (! harness::prepareBus (p, juce::AudioChannelSet::create5point1()))
         GTEST_SKIP() << "the processor refuses a 5.1 bus";
 
-    EXPECT_EQ (p.channelCount.load(), 6);
-    EXPECT_EQ (p.busRoles[3].load(), (int) ChannelRole::lfe);  // L R C LFE Ls Rs
+    EXPECT_EQ (p.published().channelCount.load(), 6);
+    EXPECT_EQ (p.published().busRoles[3].load(), (int) ChannelRole::lfe);  // L R C LFE Ls Rs
 
     const std::vector<double> peaks { 0.2, 0.3, 0.9, 0.4, 0.5, 0.6 };
     std::vector<std::vector<float>> x;
@@ -333,9 +333,9 @@ TEST (ProcessorFrame, ASurroundBusPublishesEveryChannel)
 
     for (size_t c = 0; c < peaks.size(); ++c)
     {
-        auto& ch = p.busChannels[c];
+        auto& ch = p.published().busChannels[c];
         EXPECT_NEAR (ch.truePeakMax.load(), peaks[c], 0.002) << c;
-        EXPECT_NEAR (take (ch.truePeak[readerEmbedded]), peaks[c], 0.002) << c;
+        EXPECT_NEAR (take (ch.truePeak[readerMiniature]), peaks[c], 0.002) << c;
         EXPECT_NEAR (ch.ppmTypeII.load(), peaks[c], 0.01) << c;
         EXPECT_NEAR (ch.vu.load(), 0.6357 * peaks[c], 0.003) << c;
         EXPECT_GT (take (ch.vuPeak[readerEditor]), 0.0f) << c;
@@ -345,37 +345,37 @@ TEST (ProcessorFrame, ASurroundBusPublishesEveryChannel)
     }
 
     EXPECT_EQ (holder, 2u);
-    EXPECT_EQ (p.channels[2].truePeakMax.load(), largest);
-    EXPECT_NEAR (take (p.channels[2].truePeak[readerEditor]), 0.9f, 0.002f);
-    EXPECT_GT (p.momentary.load(), -20.0f);
+    EXPECT_EQ (p.published().channels[2].truePeakMax.load(), largest);
+    EXPECT_NEAR (take (p.published().channels[2].truePeak[readerEditor]), 0.9f, 0.002f);
+    EXPECT_GT (p.published().momentary.load(), -20.0f);
 
-    for (auto* ch : { &p.channels[0], &p.channels[1], &p.busChannels[6], &p.busChannels[7] })
+    for (auto* ch : { &p.published().channels[0], &p.published().channels[1], &p.published().busChannels[6], &p.published().busChannels[7] })
         for (auto* v : { &ch->vu, &ch->ppmTypeII, &ch->truePeak[readerEditor], &ch->truePeakMax })
             EXPECT_EQ (v->load(), 0.0f);
 
     // Two channels handed to the 5.1 bus.
     ASSERT_TRUE (harness::prepareBus (p, juce::AudioChannelSet::create5point1()));
     harness::playBus (p, { x[0], x[1] });
-    EXPECT_NEAR (p.busChannels[1].truePeakMax.load(), 0.3f, 0.002f);
-    EXPECT_EQ (p.busChannels[2].truePeakMax.load(), 0.0f);
-    EXPECT_EQ (p.busChannels[5].vu.load(), 0.0f);
-    EXPECT_NEAR (p.channels[2].truePeakMax.load(), 0.3f, 0.002f);
+    EXPECT_NEAR (p.published().busChannels[1].truePeakMax.load(), 0.3f, 0.002f);
+    EXPECT_EQ (p.published().busChannels[2].truePeakMax.load(), 0.0f);
+    EXPECT_EQ (p.published().busChannels[5].vu.load(), 0.0f);
+    EXPECT_NEAR (p.published().channels[2].truePeakMax.load(), 0.3f, 0.002f);
 
     // The LFE alone: its levels, and no loudness (its weight is 0).
     ASSERT_TRUE (harness::prepareBus (p, juce::AudioChannelSet::create5point1()));
     const std::vector<float> silence (x[0].size(), 0.0f);
     harness::playBus (p, { silence, silence, silence, x[3], silence, silence });
-    EXPECT_NEAR (p.busChannels[3].truePeakMax.load(), 0.4f, 0.002f);
-    EXPECT_EQ (p.momentary.load(), kNoLoudness);
+    EXPECT_NEAR (p.published().busChannels[3].truePeakMax.load(), 0.4f, 0.002f);
+    EXPECT_EQ (p.published().momentary.load(), kNoLoudness);
 
     // Stereo again: busChannels cleared, and left alone.
     harness::prepare (p, 2);
-    EXPECT_EQ (p.channelCount.load(), 2);
+    EXPECT_EQ (p.published().channelCount.load(), 2);
     harness::play (p, x[0], x[1]);
-    EXPECT_NEAR (p.channels[1].truePeakMax.load(), 0.3f, 0.002f);
+    EXPECT_NEAR (p.published().channels[1].truePeakMax.load(), 0.3f, 0.002f);
 
-    for (auto& ch : p.busChannels)
-        for (auto* v : { &ch.vu, &ch.ppmTypeI, &ch.truePeak[readerEmbedded], &ch.vuPeak[readerEditor], &ch.truePeakMax })
+    for (auto& ch : p.published().busChannels)
+        for (auto* v : { &ch.vu, &ch.ppmTypeI, &ch.truePeak[readerMiniature], &ch.vuPeak[readerEditor], &ch.truePeakMax })
             EXPECT_EQ (v->load(), 0.0f);
 }
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F (LoudnessScaleTest, NeedlesTargetAndBandFallWhereTheirLoudnessIs)
         EXPECT_NEAR (s.bandFrom(), c.bandFrom, 1e-12);
         EXPECT_NEAR (s.bandTo(), c.bandTo, 1e-12);
 
-        const auto needles = loudnessNeedles (processor.parameters, c.lufs, c.lufs, c.lufs);
+        const auto needles = loudnessNeedles (loudnessScaleOf (processor.parameters), loudnessNeedleSwitchesOf (processor.parameters), c.lufs, c.lufs, c.lufs);
         EXPECT_NEAR (needles.needle, c.needle, 1e-12);
         EXPECT_NEAR (needles.momentary, c.needle, 1e-12);
         EXPECT_NEAR (needles.integrated, c.needle, 1e-12);

@@ -6,6 +6,7 @@
 #include "look/Palette.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reading/LoudnessNeedles.h"
+#include "reading/LoudnessScale.h"
 #include "reading/MeterView.h"
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
@@ -26,14 +27,14 @@ struct MeterViewTest : testing::Test
 {
     void set (const char* id, float plain) { testing_support::setPlain (processor.parameters, id, plain); }
 
-    ChannelReadings& channel (int c) { return processor.channels[(size_t) c]; }
+    ChannelReadings& channel (int c) { return processor.published().channels[(size_t) c]; }
 
     /** One refresh of the view at the parameters' settings. */
     bool advance (double seconds = 0.016)
     {
         now += seconds;
-        return view.advance (currentViewKey (processor.parameters, processor.channelCount.load()), allOf (processor.channels),
-                             readerEditor, processor.shortTerm.load(), now);
+        return view.advance (currentViewKey (processor.parameters, processor.published().channelCount.load()), allOf (processor.published().channels),
+                             readerEditor, processor.published().shortTerm.load(), now);
     }
 
     VelmoraAudioProcessor processor;
@@ -80,7 +81,7 @@ TEST_F (MeterViewTest, EveryViewKeyChangeRestartsGhostsAndHoldsAndNothingElseDoe
         SCOPED_TRACE (c.what);
         // Mono views, every hold at 3 s; the mode's settings agree, so that
         // switching the mode moves only "meter".
-        processor.channelCount = 2;
+        processor.published().channelCount = 2;
         for (const auto& [id, plain] : { std::pair { "meter", (float) c.meter }, std::pair { "mode", 1.0f },
                                          std::pair { "ppm_mode", 1.0f }, std::pair { "hold", 3.0f },
                                          std::pair { "ppm_hold", 3.0f }, std::pair { "lufs_hold", 3.0f },
@@ -90,7 +91,7 @@ TEST_F (MeterViewTest, EveryViewKeyChangeRestartsGhostsAndHoldsAndNothingElseDoe
         advance();
 
         // Peaks on every channel, then silence: ghosts and holds stay up for 3 s.
-        processor.shortTerm = -10.0f;
+        processor.published().shortTerm = -10.0f;
         for (int ch = 0; ch < 3; ++ch)
         {
             channel (ch).vuPeak[readerEditor] = 0.3f;
@@ -98,7 +99,7 @@ TEST_F (MeterViewTest, EveryViewKeyChangeRestartsGhostsAndHoldsAndNothingElseDoe
             channel (ch).truePeak[readerEditor] = 0.5f;
         }
         EXPECT_FALSE (advance());
-        processor.shortTerm = -100.0f;
+        processor.published().shortTerm = -100.0f;
         EXPECT_FALSE (advance());
 
         const auto before = view;
@@ -110,7 +111,7 @@ TEST_F (MeterViewTest, EveryViewKeyChangeRestartsGhostsAndHoldsAndNothingElseDoe
         }
 
         if (c.changed != nullptr && std::string_view (c.changed) == "channels")
-            processor.channelCount = (int) c.value;
+            processor.published().channelCount = (int) c.value;
         else if (c.changed != nullptr)
             set (c.changed, c.value);
 
@@ -205,7 +206,7 @@ TEST_F (MeterViewTest, EachModeTurnsItsOwnReadingIntoTheNeedle)
         channel (ch).ppmTypeI = 0.02f * (float) (ch + 1);
         channel (ch).ppmTypeII = 0.03f * (float) (ch + 1);
     }
-    processor.shortTerm = -14.0f;
+    processor.published().shortTerm = -14.0f;
 
     struct Case
     {
@@ -291,7 +292,7 @@ TEST (LoudnessNeedlesTest, ShownWhenSwitchedOnAndAboveMinus99)
     set ("lufs_s", 1);
     set ("lufs_m", 1);
     set ("lufs_i", 0);
-    auto needles = loudnessNeedles (processor.parameters, -23.0, -98.9, -20.0);
+    auto needles = loudnessNeedles (loudnessScaleOf (processor.parameters), loudnessNeedleSwitchesOf (processor.parameters), -23.0, -98.9, -20.0);
     EXPECT_EQ (needles.needle, vm::lufsPos (-23.0));
     EXPECT_EQ (needles.momentary, vm::lufsPos (-98.9));
     EXPECT_EQ (needles.integrated, vm::lufsPos (-20.0));
@@ -300,7 +301,7 @@ TEST (LoudnessNeedlesTest, ShownWhenSwitchedOnAndAboveMinus99)
     EXPECT_FALSE (needles.showIntegrated);  // switched off
 
     set ("lufs_i", 1);
-    needles = loudnessNeedles (processor.parameters, -99.0, -100.0, -20.0);
+    needles = loudnessNeedles (loudnessScaleOf (processor.parameters), loudnessNeedleSwitchesOf (processor.parameters), -99.0, -100.0, -20.0);
     EXPECT_FALSE (needles.showNeedle);  // −99 is no value yet
     EXPECT_FALSE (needles.showMomentary);
     EXPECT_TRUE (needles.showIntegrated);

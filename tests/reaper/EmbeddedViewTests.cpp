@@ -15,6 +15,7 @@
 #include "support/FindControl.h"
 #include "support/ParameterValues.h"
 #include "support/PixelProbe.h"
+#include "support/reference/MiniatureReference.h"
 
 #include <gtest/gtest.h>
 
@@ -83,13 +84,13 @@ struct EmbeddedView : testing::Test
 
     void set (const char* id, float plain) { testing_support::setPlain (processor.parameters, id, plain); }
 
-    EmbeddedPicture paintAt (double seconds) { return advanceEmbeddedView (processor, view(), now = seconds, ui::palette()); }
+    MiniaturePicture paintAt (double seconds) { return advanceMiniatureView (processor.published(), processor.parameters, view(), now = seconds, ui::palette()); }
 
     /** The miniature's state, kept by the processor's REAPER extension. */
-    static EmbeddedViewState& viewOf (VelmoraAudioProcessor& p) { return p.reaperEmbed->embeddedView; }
-    EmbeddedViewState& view() { return viewOf (processor); }
+    static MiniatureViewState& viewOf (VelmoraAudioProcessor& p) { return p.reaperEmbed->miniatureView; }
+    MiniatureViewState& view() { return viewOf (processor); }
 
-    void truePeak (int channel, float level) { processor.channels[(size_t) channel].truePeak[readerEmbedded] = level; }
+    void truePeak (int channel, float level) { processor.published().channels[(size_t) channel].truePeak[readerMiniature] = level; }
 
     VelmoraAudioProcessor processor;
     double now = 100.0;
@@ -115,13 +116,13 @@ TEST_F (EmbeddedView, LayoutFollowsTheViewSize)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.w << " x " << c.h);
-        const auto layout = embeddedLayout (c.w, c.h);
+        const auto layout = miniatureLayout (c.w, c.h);
         EXPECT_EQ (layout.dial, c.dial);
         EXPECT_EQ (layout.text, c.text);
 
         // On the pixels: the dial face lies within the dial's area, or is absent.
         FakeBitmap bitmap (c.w, c.h);
-        ASSERT_EQ (paintEmbeddedMeter (processor, view(), bitmap, now += 0.03), 1u);
+        ASSERT_EQ (paintEmbeddedMeter (processor.published(), processor.parameters, view(), bitmap, now += 0.03), 1u);
         const auto face = bitmap.faceBounds();
         EXPECT_EQ (face.isEmpty(), c.dial.isEmpty());
         EXPECT_TRUE (c.dial.contains (face)) << face.toString();
@@ -136,7 +137,7 @@ TEST_F (EmbeddedView, LayoutFollowsTheViewSize)
 TEST_F (EmbeddedView, TallViewPutsTheCaptionAboveTheValue)
 {
     FakeBitmap bitmap (70, 100);
-    ASSERT_EQ (paintEmbeddedMeter (processor, view(), bitmap, now), 1u);
+    ASSERT_EQ (paintEmbeddedMeter (processor.published(), processor.parameters, view(), bitmap, now), 1u);
 
     const auto caption = bitmap.boundsWhere ([] (juce::Colour c) { return probe::near (c, kLight.dimText, 2); });
     const auto value = bitmap.textBounds ({ 2, 2, 66, 41 });
@@ -147,8 +148,8 @@ TEST_F (EmbeddedView, TallViewPutsTheCaptionAboveTheValue)
 TEST_F (EmbeddedView, AdvisoryScaleDrawsTheLogicalViewAtDoubleResolution)
 {
     FakeBitmap logical (100, 40), doubled (200, 80, 512);
-    ASSERT_EQ (paintEmbeddedMeter (processor, view(), logical, now), 1u);
-    ASSERT_EQ (paintEmbeddedMeter (processor, view(), doubled, now += 0.03), 1u);
+    ASSERT_EQ (paintEmbeddedMeter (processor.published(), processor.parameters, view(), logical, now), 1u);
+    ASSERT_EQ (paintEmbeddedMeter (processor.published(), processor.parameters, view(), doubled, now += 0.03), 1u);
 
     const auto small = logical.faceBounds(), large = doubled.faceBounds();
     ASSERT_FALSE (small.isEmpty());
@@ -162,7 +163,7 @@ TEST_F (EmbeddedView, ScalesThatDoNotDivideTheSizeStillWriteEveryPixelOpaque)
     for (auto [w, h, scale] : { std::tuple { 201, 81, 384 }, std::tuple { 7, 5, 768 }, std::tuple { 333, 97, 300 } })
     {
         FakeBitmap bitmap (w, h, scale);
-        ASSERT_EQ (paintEmbeddedMeter (processor, view(), bitmap, now += 0.03), 1u);
+        ASSERT_EQ (paintEmbeddedMeter (processor.published(), processor.parameters, view(), bitmap, now += 0.03), 1u);
 
         for (auto pixel : bitmap.pixels)
             ASSERT_EQ (pixel >> 24, 0xffu) << w << " x " << h << " at " << scale;
@@ -172,8 +173,8 @@ TEST_F (EmbeddedView, ScalesThatDoNotDivideTheSizeStillWriteEveryPixelOpaque)
 TEST_F (EmbeddedView, UnusableBitmapsDrawNothing)
 {
     FakeBitmap noWidth (0, 40), noHeight (40, 0);
-    EXPECT_EQ (paintEmbeddedMeter (processor, view(), noWidth, now), 0u);
-    EXPECT_EQ (paintEmbeddedMeter (processor, view(), noHeight, now), 0u);
+    EXPECT_EQ (paintEmbeddedMeter (processor.published(), processor.parameters, view(), noWidth, now), 0u);
+    EXPECT_EQ (paintEmbeddedMeter (processor.published(), processor.parameters, view(), noHeight, now), 0u);
 
     // Rows closer together than the width would run past the bitmap.
     struct NarrowRows final : reaper::REAPER_FXEMBED_IBitmap
@@ -188,7 +189,7 @@ TEST_F (EmbeddedView, UnusableBitmapsDrawNothing)
         reaper::INT_PTR Extended (int, void*) override { return 0; }
         std::vector<unsigned int> pixels = std::vector<unsigned int> (100, 7u);
     } narrow;
-    EXPECT_EQ (paintEmbeddedMeter (processor, view(), narrow, now), 0u);
+    EXPECT_EQ (paintEmbeddedMeter (processor.published(), processor.parameters, view(), narrow, now), 0u);
     EXPECT_EQ (narrow.pixels, std::vector<unsigned int> (100, 7u));
 }
 
@@ -196,10 +197,10 @@ TEST_F (EmbeddedView, UnusableBitmapsDrawNothing)
 TEST_F (EmbeddedView, StereoShowsTheLouderChannelAndTheHigherGhost)
 {
     set ("hold", 3);
-    auto& l = processor.channels[0];
-    auto& r = processor.channels[1];
+    auto& l = processor.published().channels[0];
+    auto& r = processor.published().channels[1];
 
-    l.vuPeak[readerEmbedded] = 0.12f;
+    l.vuPeak[readerMiniature] = 0.12f;
     l.vu = 0.02f;
     r.vu = 0.05f;
     const auto picture = paintAt (100.0);
@@ -210,7 +211,7 @@ TEST_F (EmbeddedView, StereoShowsTheLouderChannelAndTheHigherGhost)
 
     // The mono view shows M alone.
     set ("mode", 1);
-    processor.channels[2].vu = 0.03f;
+    processor.published().channels[2].vu = 0.03f;
     EXPECT_EQ (paintAt (100.1).needles.needle, vuFractions (0.03f, 0, vuReference (-18)).needle);
 }
 
@@ -257,14 +258,14 @@ TEST_F (EmbeddedView, TruePeakTurnsToTheOverloadColourOnlyAboveZeroDbtp)
 TEST_F (EmbeddedView, LufsReadoutFollowsTheShortTermSwitch)
 {
     set ("meter", 2);
-    processor.shortTerm = -23.04f;
-    processor.integrated = -100.0f;
+    processor.published().shortTerm = -23.04f;
+    processor.published().integrated = -100.0f;
 
     auto picture = paintAt (100.0);
     EXPECT_EQ (picture.caption, "S");
     EXPECT_EQ (picture.value, kMinus + "23.0");
     EXPECT_EQ (picture.colour, kLight.needle);
-    EXPECT_EQ (picture.scale, 4);
+    EXPECT_EQ (picture.face.scale, 4);
     EXPECT_FALSE (picture.needles.showGhost);
 
     set ("lufs_s", 0);
@@ -275,13 +276,13 @@ TEST_F (EmbeddedView, LufsReadoutFollowsTheShortTermSwitch)
     EXPECT_FALSE (picture.needles.showNeedle);
     EXPECT_FALSE (picture.needles.showIntegrated);
 
-    processor.integrated = -18.0f;
+    processor.published().integrated = -18.0f;
     set ("lufs_i", 1);
     picture = paintAt (100.2);
     EXPECT_EQ (picture.value, kMinus + "18.0");
     EXPECT_TRUE (picture.needles.showIntegrated);
 
-    processor.integrated = -22.46f;  // above EBU R128's -23 +- 0.5: not "-22.5"
+    processor.published().integrated = -22.46f;  // above EBU R128's -23 +- 0.5: not "-22.5"
     EXPECT_EQ (paintAt (100.3).value, kMinus + "22.4");
 }
 
@@ -290,29 +291,29 @@ TEST_F (EmbeddedView, LufsReadoutFollowsTheShortTermSwitch)
 TEST_F (EmbeddedView, LufsModeTakesTheScaleTargetAndUnitOfTheParameters)
 {
     set ("meter", 2);
-    processor.shortTerm = -13.0f;
+    processor.published().shortTerm = -13.0f;
     auto picture = paintAt (100.0);
-    EXPECT_EQ (picture.scale, vm::kScaleLufs);
-    EXPECT_NEAR (picture.targetMark, vm::lufsPos (-23.0), 1e-12);  // EBU R128 on the absolute scale
-    EXPECT_LT (picture.bandFrom, picture.targetMark);
-    EXPECT_GT (picture.bandTo, picture.targetMark);
+    EXPECT_EQ (picture.face.scale, vm::kScaleLufs);
+    EXPECT_NEAR (picture.face.targetMark, vm::lufsPos (-23.0), 1e-12);  // EBU R128 on the absolute scale
+    EXPECT_LT (picture.face.bandFrom, picture.face.targetMark);
+    EXPECT_GT (picture.face.bandTo, picture.face.targetMark);
     EXPECT_EQ (picture.value, kMinus + "13.0");
 
     set ("lufs_target", 2);  // streaming, -14
     set ("lufs_scale", 1);   // EBU +9
     set ("lufs_unit", 1);    // LU
     picture = paintAt (100.1);
-    EXPECT_EQ (picture.scale, vm::kScaleEbuPlus9);
+    EXPECT_EQ (picture.face.scale, vm::kScaleEbuPlus9);
     EXPECT_NEAR (picture.needles.needle, 19.0 / 27.0, 1e-12);
-    EXPECT_NEAR (picture.targetMark, 18.0 / 27.0, 1e-12);
-    EXPECT_NEAR (picture.bandFrom, 17.0 / 27.0, 1e-12);
-    EXPECT_NEAR (picture.bandTo, 19.0 / 27.0, 1e-12);
+    EXPECT_NEAR (picture.face.targetMark, 18.0 / 27.0, 1e-12);
+    EXPECT_NEAR (picture.face.bandFrom, 17.0 / 27.0, 1e-12);
+    EXPECT_NEAR (picture.face.bandTo, 19.0 / 27.0, 1e-12);
     EXPECT_EQ (picture.value, "+1.0");
 
     set ("meter", 0);  // VU: no target
     picture = paintAt (100.2);
-    EXPECT_LT (picture.targetMark, 0.0);
-    EXPECT_EQ (picture.bandFrom, picture.bandTo);
+    EXPECT_LT (picture.face.targetMark, 0.0);
+    EXPECT_EQ (picture.face.bandFrom, picture.face.bandTo);
 }
 
 TEST_F (EmbeddedView, ChangingTheCalibrationRestartsTheHeldTruePeak)
@@ -330,9 +331,9 @@ TEST_F (EmbeddedView, ThePictureTakesItsColoursFromThePaletteItIsHanded)
 {
     // One palette per paint: the light theme is on, but the paint was handed the dark one.
     truePeak (0, 1.2f);
-    EXPECT_EQ (advanceEmbeddedView (processor, view(), now, kDark).colour, kDark.overload);
+    EXPECT_EQ (advanceMiniatureView (processor.published(), processor.parameters, view(), now, kDark).colour, kDark.overload);
     truePeak (0, 0.5f);
-    EXPECT_EQ (advanceEmbeddedView (processor, view(), now + 1.0, kDark).colour, kDark.text);
+    EXPECT_EQ (advanceMiniatureView (processor.published(), processor.parameters, view(), now + 1.0, kDark).colour, kDark.text);
 }
 
 //==============================================================================
@@ -343,26 +344,26 @@ struct SurroundMiniature : EmbeddedView
 {
     void surround (const std::vector<ChannelRole>& roles)
     {
-        processor.channelCount = (int) roles.size();
+        processor.published().channelCount = (int) roles.size();
         int c = 0;
         for (auto role : roles)
         {
-            processor.busRoles[(size_t) c] = (int) role;
-            auto& readings = processor.busChannels[(size_t) c];
+            processor.published().busRoles[(size_t) c] = (int) role;
+            auto& readings = processor.published().busChannels[(size_t) c];
             readings.vu = level (c);
-            readings.vuPeak[readerEmbedded] = peak (c);
+            readings.vuPeak[readerMiniature] = peak (c);
             readings.ppmTypeII = level (c);
-            readings.ppmPeak[readerEmbedded][1] = peak (c);
-            readings.truePeak[readerEmbedded] = 0.01f;
+            readings.ppmPeak[readerMiniature][1] = peak (c);
+            readings.truePeak[readerMiniature] = 0.01f;
             ++c;
         }
 
-        for (auto* trap : { &processor.channels[0], &processor.channels[1] })
+        for (auto* trap : { &processor.published().channels[0], &processor.published().channels[1] })
         {
             trap->vu = trap->ppmTypeII = 0.9f;
-            trap->vuPeak[readerEmbedded] = trap->ppmPeak[readerEmbedded][1] = trap->truePeak[readerEmbedded] = 0.95f;
+            trap->vuPeak[readerMiniature] = trap->ppmPeak[readerMiniature][1] = trap->truePeak[readerMiniature] = 0.95f;
         }
-        processor.channels[2].truePeak[readerEmbedded] = 0.5f;  // the programme's: -6.0 dBTP
+        processor.published().channels[2].truePeak[readerMiniature] = 0.5f;  // the programme's: -6.0 dBTP
     }
 
     // Every bus channel's own level and peak, so that the one shown tells which it is.
@@ -420,8 +421,8 @@ TEST_F (SurroundMiniature, ShowsTheChosenPairInVuAndPpmTheProgrammeInLufsAndALac
     // LUFS: the programme's loudness, whatever the pair.
     surround (fivePointOne);
     set ("meter", 2);
-    processor.shortTerm = -23.04f;
-    processor.momentary = -20.0f;
+    processor.published().shortTerm = -23.04f;
+    processor.published().momentary = -20.0f;
     const auto picture = paintAt (now += 1.0);
     EXPECT_EQ (picture.needles.needle, vm::lufsPos (-23.04f));
     EXPECT_EQ (picture.caption, "S");
@@ -432,22 +433,22 @@ TEST_F (SurroundMiniature, AnotherPairRestartsTheGhostAndTheHeldTruePeak)
 {
     set ("hold", 3);
     surround ({ kL, kR, kC, kLfe, kLs, kRs });
-    processor.channels[2].truePeak[readerEmbedded] = 0.9f;
+    processor.published().channels[2].truePeak[readerMiniature] = 0.9f;
     const auto front = paintAt (100.0);
     ASSERT_GT (front.needles.ghost, 0.0);
 
     // Within the hold: the back pair the bus lacks shows nothing held from the front pair.
     set ("meter_pair", (float) kPairBack);
-    processor.channels[2].truePeak[readerEmbedded] = 0.5f;
+    processor.published().channels[2].truePeak[readerMiniature] = 0.5f;
     const auto back = paintAt (100.5);
     EXPECT_EQ (back.needles.ghost, 0.0);
     EXPECT_EQ (back.value, kMinus + "6.0");
 
     // On a stereo bus the pair means nothing: switching it restarts nothing.
     view() = {};
-    processor.channelCount = 2;
-    processor.channels[0].vu = processor.channels[1].vu = 0.02f;
-    processor.channels[0].vuPeak[readerEmbedded] = 0.12f;
+    processor.published().channelCount = 2;
+    processor.published().channels[0].vu = processor.published().channels[1].vu = 0.02f;
+    processor.published().channels[0].vuPeak[readerMiniature] = 0.12f;
     const auto held = paintAt (200.0).needles.ghost;
     set ("meter_pair", (float) kPairFront);
     EXPECT_EQ (paintAt (200.5).needles.ghost, held);
@@ -517,18 +518,18 @@ TEST_F (EmbeddedView, PpmModeReadsItsTypeWithItsOwnAlignmentHoldAndView)
         for (size_t ch = 0; ch < 3; ++ch)
         {
             const auto& l = levels[ch];
-            auto& readings = processor.channels[ch];
+            auto& readings = processor.published().channels[ch];
             readings.ppmTypeI = juce::Decibels::decibelsToGain (l.typeI);
             readings.ppmTypeII = juce::Decibels::decibelsToGain (l.typeII);
-            readings.ppmPeak[readerEmbedded][0] = juce::Decibels::decibelsToGain (l.peakI);
-            readings.ppmPeak[readerEmbedded][1] = juce::Decibels::decibelsToGain (l.peakII);
+            readings.ppmPeak[readerMiniature][0] = juce::Decibels::decibelsToGain (l.peakI);
+            readings.ppmPeak[readerMiniature][1] = juce::Decibels::decibelsToGain (l.peakII);
             needle[ch] = fraction (din ? l.typeI : l.typeII);
             ghost[ch] = fraction (din ? l.peakI : l.peakII);
         }
 
         const auto t = now + 10.0;
         const auto picture = paintAt (t);
-        EXPECT_EQ (picture.scale, c.type + 1);
+        EXPECT_EQ (picture.face.scale, c.type + 1);
         EXPECT_DOUBLE_EQ (picture.needles.needle, c.mono == 1 ? needle[2] : std::max (needle[0], needle[1]));
         EXPECT_DOUBLE_EQ (picture.needles.ghost, c.mono == 1 ? ghost[2] : std::max (ghost[0], ghost[1]));
         EXPECT_EQ (picture.needles.showGhost, c.hold != 0);
@@ -548,7 +549,7 @@ TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhen
 {
     set ("mode", 1);  // mono: the M channel is shown
     set ("hold", 1);
-    auto& m = processor.channels[2];
+    auto& m = processor.published().channels[2];
     m.vu = 0.02f;
     const auto needle = vuFractions (0.02f, 0, vuReference (-18)).needle;
 
@@ -579,7 +580,7 @@ TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhen
     {
         SCOPED_TRACE (testing::Message() << "gap " << c.gap);
         view() = {};
-        m.vuPeak[readerEmbedded] = 0.1f;
+        m.vuPeak[readerMiniature] = 0.1f;
         paintAt (100.0);  // the ghost jumps to the peak and is held until 101
         paintAt (100.96875);
         paintAt (101.0);  // falling from here on, in short steps
@@ -602,7 +603,7 @@ TEST_F (EmbeddedView, TheFallingGhostStepsByAtMostAFifthOfASecondAndNotAtAllWhen
 //==============================================================================
 TEST_F (EmbeddedView, EditorAndEmbeddedViewEachSeeEveryPeak)
 {
-    VelmoraEditor editor (processor);
+    VelmoraEditor editor (processor, processor.published(), processor.parameters, processor.reportWriter());
     editor.stopTimer();
 
     juce::AudioBuffer<float> block (2, 480);
@@ -659,15 +660,15 @@ struct EmbeddedFaces : EmbeddedView
         {
             for (size_t c = 0; c < 3; ++c)
             {
-                auto& readings = proc->channels[c];
+                auto& readings = proc->published().channels[c];
                 readings.vu = 0.02f + 0.12f * phase * (float) (c + 1);
                 readings.ppmTypeI = readings.ppmTypeII = 0.03f + 0.2f * phase;
-                readings.vuPeak[readerEmbedded] = 0.15f * phase;
-                readings.truePeak[readerEmbedded] = 1.3f * phase;
+                readings.vuPeak[readerMiniature] = 0.15f * phase;
+                readings.truePeak[readerMiniature] = 1.3f * phase;
             }
-            proc->shortTerm = -30.0f + 25.0f * phase;
-            proc->momentary = -20.0f + 10.0f * phase;
-            proc->integrated = -23.0f;
+            proc->published().shortTerm = -30.0f + 25.0f * phase;
+            proc->published().momentary = -20.0f + 10.0f * phase;
+            proc->published().integrated = -23.0f;
         }
     }
 
@@ -680,8 +681,8 @@ struct EmbeddedFaces : EmbeddedView
 
         FakeBitmap kept (w, h, scale256), direct (w, h, scale256);
         now += 0.03;
-        ASSERT_EQ (paintEmbeddedMeter (processor, view(), kept, now), 1u);
-        ASSERT_EQ (paintEmbeddedReference (twin, viewOf (twin), direct, now), 1u);
+        ASSERT_EQ (paintEmbeddedMeter (processor.published(), processor.parameters, view(), kept, now), 1u);
+        ASSERT_EQ (paintEmbeddedReference (twin.published(), twin.parameters, viewOf (twin), direct, now), 1u);
         EXPECT_LE (largestChannelDifference (kept.pixels, direct.pixels), 1) << w << " x " << h << " at " << scale256;
     }
 
@@ -773,13 +774,13 @@ TEST_F (EmbeddedFaces, SizesChangingAtEveryPaintKeepAtMostThreeFaces)
     for (int i = 0; i < 12; ++i)
     {
         paintAndCompareWithDirectPainting (100 + 7 * i, 40 + i, i % 3 == 0 ? 0 : 256 + 64 * i);
-        EXPECT_LE (view().faces.faceCount(), EmbeddedFaceCache::kMaxFaces);
+        EXPECT_LE (view().faces.faceCount(), MiniatureFaceCache::kMaxFaces);
     }
 
     // Bad sizes and scales draw nothing or the same as a fresh view.
     paintAndCompareWithDirectPainting (61, 37, 1024);
     paintAndCompareWithDirectPainting (1, 1, 1);
     FakeBitmap empty (0, 10);
-    EXPECT_EQ (paintEmbeddedMeter (processor, view(), empty, now), 0u);
-    EXPECT_EQ (view().faces.faceCount(), EmbeddedFaceCache::kMaxFaces);
+    EXPECT_EQ (paintEmbeddedMeter (processor.published(), processor.parameters, view(), empty, now), 0u);
+    EXPECT_EQ (view().faces.faceCount(), MiniatureFaceCache::kMaxFaces);
 }

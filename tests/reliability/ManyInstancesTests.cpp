@@ -12,6 +12,7 @@
 #include "look/Palette.h"
 #include "support/FindControl.h"
 #include "support/ParameterValues.h"
+#include "support/EditorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST (ManyInstances, ReadingsStayPerInstanceWhileThemeAndLanguageSwitch)
         processors.push_back (std::make_unique<VelmoraAudioProcessor>());
         harness::prepare (*processors.back(), 2, kRate, kBlockSize);
         testing_support::setPlain (processors.back()->parameters, "meter", (float) (i % 3));
-        editors.push_back (std::make_unique<VelmoraEditor> (*processors.back()));
+        editors.push_back (testing_support::editorOf (*processors.back()));
         editors.back()->stopTimer();  // refreshed below, at chosen times
     }
 
@@ -123,10 +124,10 @@ TEST (ManyInstances, ReadingsStayPerInstanceWhileThemeAndLanguageSwitch)
 
         // The REAPER view's slots are never taken here: they hold the
         // instance's own true peak, and the loudness is its own sine's.
-        const auto peakDb = signals::toDb (harness::take (p.channels[0].truePeak[readerEmbedded]));
+        const auto peakDb = signals::toDb (harness::take (p.published().channels[0].truePeak[readerMiniature]));
         EXPECT_NEAR (peakDb, signals::toDb (peakOf (i)), 0.05) << "instance " << i;
-        EXPECT_NEAR (p.momentary.load(), signals::toDb (peakOf (i)), 0.1) << "instance " << i;
-        EXPECT_NEAR (p.integrated.load(), signals::toDb (peakOf (i)), 0.1) << "instance " << i;
+        EXPECT_NEAR (p.published().momentary.load(), signals::toDb (peakOf (i)), 0.1) << "instance " << i;
+        EXPECT_NEAR (p.published().integrated.load(), signals::toDb (peakOf (i)), 0.1) << "instance " << i;
     }
 }
 }  // namespace

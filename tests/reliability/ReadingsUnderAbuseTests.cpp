@@ -17,16 +17,16 @@ constexpr int kMaxBlock = 4096;
 // swings a little below rest after a fall); loudness at or above "no value".
 ::testing::AssertionResult readingsAreSane (VelmoraAudioProcessor& p)
 {
-    for (size_t c = 0; c < p.channels.size(); ++c)
+    for (size_t c = 0; c < p.published().channels.size(); ++c)
     {
-        auto& ch = p.channels[c];
+        auto& ch = p.published().channels[c];
 
         if (! std::isfinite (ch.vu.load()))
             return ::testing::AssertionFailure() << "channel " << c << " needle " << ch.vu.load();
 
         std::vector<float> levels { ch.ppmTypeI.load(), ch.ppmTypeII.load() };
 
-        for (int reader : { readerEditor, readerEmbedded })
+        for (int reader : { readerEditor, readerMiniature })
             for (auto* slot : { &ch.vuPeak[reader], &ch.truePeak[reader], &ch.ppmPeak[reader][0], &ch.ppmPeak[reader][1] })
                 levels.push_back (slot->load());
 
@@ -35,7 +35,7 @@ constexpr int kMaxBlock = 4096;
                 return ::testing::AssertionFailure() << "channel " << c << " level " << v;
     }
 
-    for (const auto v : { p.momentary.load(), p.shortTerm.load(), p.integrated.load() })
+    for (const auto v : { p.published().momentary.load(), p.published().shortTerm.load(), p.published().integrated.load() })
         if (! std::isfinite (v) || v < kNoLoudness)
             return ::testing::AssertionFailure() << "loudness " << v;
 
@@ -94,7 +94,7 @@ TEST (ReadingsUnderAbuse, EveryRateAndBlockSizeKeepsReadingsFiniteAndAudioUntouc
                 p.releaseResources();
 
             p.prepareToPlay (rate, kMaxBlock);
-            p.resetRequested = true;
+            p.published().resetRequested = true;
 
             for (const auto n : sizes)
                 run (n, rate);
@@ -132,7 +132,7 @@ TEST (ReadingsUnderAbuse, NonsenseSampleRates)
         }
 
         EXPECT_TRUE (readingsAreSane (p)) << rate;
-        EXPECT_GT (p.momentary.load(), kNoLoudness) << rate;
+        EXPECT_GT (p.published().momentary.load(), kNoLoudness) << rate;
     }
 }
 }  // namespace

@@ -77,13 +77,13 @@ void playProgramme (VelmoraAudioProcessor& p)
         if (b % blocksPerCheck == blocksPerCheck - 1 || b == totalBlocks - 1)
         {
             const auto hours = (double) (b + 1) / (double) blocksPerHour;
-            ASSERT_TRUE (std::isfinite (p.channels[0].vu.load()) && std::isfinite (p.momentary.load()));
-            ASSERT_NEAR (p.integrated.load(), -20.0, 0.1) << "after " << hours << " h";
+            ASSERT_TRUE (std::isfinite (p.published().channels[0].vu.load()) && std::isfinite (p.published().momentary.load()));
+            ASSERT_NEAR (p.published().integrated.load(), -20.0, 0.1) << "after " << hours << " h";
             ASSERT_LE (heapInUse(), heapAfterWarmUp + heapSlack) << "after " << hours << " h";
 
             if (b % blocksPerHour == blocksPerHour - 1 || b == totalBlocks - 1)
                 std::cout << "soak: " << hours << " h of audio, integrated "
-                          << p.integrated.load() << " LUFS, heap " << heapInUse() << " bytes\n";
+                          << p.published().integrated.load() << " LUFS, heap " << heapInUse() << " bytes\n";
         }
     }
 }

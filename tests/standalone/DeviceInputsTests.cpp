@@ -136,11 +136,11 @@ TEST (DeviceInputsHolder, EachInputIsMeteredOnItsOwnChannel)
     auto connected = false;  // once the tone's client is there
     ASSERT_TRUE (dispatchUntil ([&] { return connected = connected || runs ({ "jack_connect", "velmora-tone:output1", "Velmora:in_6" }); }));
 
-    auto& bus = processor->busChannels;
+    auto& bus = processor->published().busChannels;
     EXPECT_TRUE (dispatchUntil ([&] { return bus[5].vu.load() > 0.05f; })) << bus[5].vu.load();
     for (size_t c = 0; c < 5; ++c)
         EXPECT_EQ (bus[c].vu.load(), 0.0f) << "channel " << c + 1;
-    EXPECT_EQ (processor->channelCount.load(), 6);
+    EXPECT_EQ (processor->published().channelCount.load(), 6);
     tone.kill();
 }
 }  // namespace

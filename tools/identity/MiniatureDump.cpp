@@ -106,7 +106,7 @@ bool writeSetting (const juce::File& folder, const Setting& setting, bool light)
     for (const auto& [id, value] : setting.parameters)
         processor.parameters.getParameter (id)->setValueNotifyingHost (value);
 
-    auto& view = static_cast<ReaperEmbed*> (processor.getVST3ClientExtensions())->embeddedView;
+    auto& view = static_cast<ReaperEmbed*> (processor.getVST3ClientExtensions())->miniatureView;
     auto ok = true;
     double now = 100.0;
     int frame = 0;
@@ -118,7 +118,7 @@ bool writeSetting (const juce::File& folder, const Setting& setting, bool light)
         for (const auto& size : kSizes)
         {
             Bitmap bitmap (size.width, size.height, size.scale, size.flipped);
-            ok = paintEmbeddedMeter (processor, view, bitmap, now) == 1 && ok;
+            ok = paintEmbeddedMeter (processor.published(), processor.parameters, view, bitmap, now) == 1 && ok;
             now += 1.0 / 30.0;
             const auto name = juce::String (light ? "light-" : "dark-") + setting.name + "-" + juce::String (frame++).paddedLeft ('0', 2) + "-"
                 + juce::String (size.width) + "x" + juce::String (size.height) + ".png";

@@ -129,14 +129,14 @@ void addChannel (ChannelReadings& c, Digest& digest)
 // A surround bus's channels too; mono and stereo digests as they always were.
 void addPublished (VelmoraAudioProcessor& p, Digest& digest, bool surround)
 {
-    for (auto& c : p.channels)
+    for (auto& c : p.published().channels)
         addChannel (c, digest);
 
     if (surround)
-        for (auto& c : p.busChannels)
+        for (auto& c : p.published().busChannels)
             addChannel (c, digest);
 
-    for (auto* value : { &p.momentary, &p.shortTerm, &p.integrated, &p.loudnessRange, &p.momentaryMax, &p.shortTermMax, &p.measuredSeconds })
+    for (auto* value : { &p.published().momentary, &p.published().shortTerm, &p.published().integrated, &p.published().loudnessRange, &p.published().momentaryMax, &p.published().shortTermMax, &p.published().measuredSeconds })
         digest.add (value->load());
 }
 
@@ -180,7 +180,7 @@ std::string run (const Programme& programme, double fs, int blockSize)
 
         if (nextReset != programme.resetsAt.end() && now >= *nextReset)
         {
-            p.resetRequested = true;
+            p.published().resetRequested = true;
             ++nextReset;
         }
 
@@ -194,7 +194,7 @@ std::string run (const Programme& programme, double fs, int blockSize)
 
         Digest block;
         addPublished (p, block, programme.numChannels > 2);
-        p.loudnessHistory().readSince (cursor, entries);
+        p.published().loudnessHistory().readSince (cursor, entries);
         for (const auto& e : entries)
         {
             block.add (e.momentary);

@@ -53,16 +53,12 @@ bool writePicture (const Picture& pic, const juce::File& file)
 
     Dial dial;
     dial.setSize (pic.width, pic.height);
-    dial.scale = pic.scale;
+    dial.setFace ({ pic.scale, pic.targetMark, pic.bandFrom, pic.bandTo, pic.scaleName });
     dial.mini = pic.mini;
-    dial.needles = pic.needles;
+    dial.setNeedles (pic.needles);
     dial.channelLabel = pic.channel;
     dial.scaleLabel = pic.label;
     dial.readouts = sampleReadouts (pic.readouts, pic.scale);
-    dial.targetMark = pic.targetMark;
-    dial.bandFrom = pic.bandFrom;
-    dial.bandTo = pic.bandTo;
-    dial.scaleName = pic.scaleName;
 
     juce::Image image (juce::Image::ARGB, pic.width, pic.height, true, juce::SoftwareImageType());
     {

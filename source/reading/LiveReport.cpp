@@ -1,11 +1,11 @@
 #include "LiveReport.h"
 
-#include "VelmoraAudioProcessor.h"
+#include "ParameterReading.h"
 
 #include "dsp/ProgrammeTrack.h"
 #include "look/LanguageChoice.h"
 #include "look/Palette.h"
-#include "reading/ParameterReading.h"
+#include "published/PublishedReadings.h"
 #include "report/LoudnessPlot.h"
 #include "report/ReportFiles.h"
 #include "report/ReportPicture.h"
@@ -39,38 +39,38 @@ double peakOf (float published)
 
 // The true peak of each metered channel since the restart, with its label:
 // a surround bus's channels each, or L and R (a mono input: L alone).
-void takeTruePeaks (const VelmoraAudioProcessor& processor, report::Measurement& m)
+void takeTruePeaks (const PublishedReadings& readings, report::Measurement& m)
 {
-    const auto channels = std::clamp (processor.channelCount.load(), 1, kMaxBusChannels);
+    const auto channels = std::clamp (readings.channelCount.load(), 1, kMaxBusChannels);
     m.channels = channels;
 
     if (channels > 2)
     {
         for (int c = 0; c < channels; ++c)
         {
-            m.truePeak.push_back (peakOf (processor.busChannels[(size_t) c].truePeakMax.load()));
-            m.channelLabels.emplace_back (roleLabel ((ChannelRole) processor.busRoles[(size_t) c].load()));
+            m.truePeak.push_back (peakOf (readings.busChannels[(size_t) c].truePeakMax.load()));
+            m.channelLabels.emplace_back (roleLabel ((ChannelRole) readings.busRoles[(size_t) c].load()));
         }
         return;
     }
 
     for (int c = 0; c < channels; ++c)
-        m.truePeak.push_back (peakOf (processor.channels[(size_t) c].truePeakMax.load()));
+        m.truePeak.push_back (peakOf (readings.channels[(size_t) c].truePeakMax.load()));
 
     m.channelLabels = channels == 1 ? std::vector<std::string> { "M" } : std::vector<std::string> { "L", "R" };
 }
 
-report::Measurement publishedFigures (const VelmoraAudioProcessor& processor)
+report::Measurement publishedFigures (const PublishedReadings& readings, double sampleRate)
 {
     report::Measurement m;
     m.source = report::Measurement::Source::liveMeter;
-    m.sampleRate = processor.getSampleRate();
-    m.frames = processor.programmeTrack().frames();
-    m.integrated = loudnessOf (processor.integrated.load());
-    m.range = loudnessOf (processor.loudnessRange.load());
-    m.momentaryMax = loudnessOf (processor.momentaryMax.load());
-    m.shortTermMax = loudnessOf (processor.shortTermMax.load());
-    takeTruePeaks (processor, m);
+    m.sampleRate = sampleRate;
+    m.frames = readings.programmeTrack().frames();
+    m.integrated = loudnessOf (readings.integrated.load());
+    m.range = loudnessOf (readings.loudnessRange.load());
+    m.momentaryMax = loudnessOf (readings.momentaryMax.load());
+    m.shortTermMax = loudnessOf (readings.shortTermMax.load());
+    takeTruePeaks (readings, m);
     return m;
 }
 
@@ -82,9 +82,9 @@ LoudnessCurve::Point pointOf (const ProgrammeTrack::Entry& e)
 // The published figures and the track, of one programme: a restart while
 // they are read, or one whose readings are not yet published (the block
 // that restarts publishes after the track is cleared), makes them read again.
-void takeProgramme (const VelmoraAudioProcessor& processor, report::ReportContents& r)
+void takeProgramme (const PublishedReadings& readings, double sampleRate, report::ReportContents& r)
 {
-    const auto& track = processor.programmeTrack();
+    const auto& track = readings.programmeTrack();
     std::vector<ProgrammeTrack::Entry> entries;
     std::optional<ProgrammeTrack::Entry> unfinished;
 
@@ -92,13 +92,13 @@ void takeProgramme (const VelmoraAudioProcessor& processor, report::ReportConten
     {
         const auto restarts = track.restartCount();
 
-        if (processor.publishedRestarts.load (std::memory_order_acquire) != restarts)
+        if (readings.publishedRestarts.load (std::memory_order_acquire) != restarts)
         {
             std::this_thread::yield();
             continue;
         }
 
-        r.measurement = publishedFigures (processor);
+        r.measurement = publishedFigures (readings, sampleRate);
 
         if (track.copy (entries, r.curveCut, &unfinished) && track.restartCount() == restarts)
             break;
@@ -125,9 +125,9 @@ void takeProgramme (const VelmoraAudioProcessor& processor, report::ReportConten
     r.measurement.curve.finish();
 }
 
-report::Target targetOf (const VelmoraAudioProcessor& processor)
+report::Target targetOf (const juce::AudioProcessorValueTreeState& parameters)
 {
-    const auto t = deliveryTargetOf (processor.parameters);
+    const auto t = deliveryTargetOf (parameters);
     return { t.key, t.integrated, t.tolerance, t.ceiling };
 }
 
@@ -163,14 +163,14 @@ std::string csvOf (const report::ReportContents& r)
 }
 }  // namespace
 
-std::shared_ptr<const LiveReport> takeLiveReport (const VelmoraAudioProcessor& processor)
+std::shared_ptr<const LiveReport> takeLiveReport (const PublishedReadings& readings, const juce::AudioProcessorValueTreeState& parameters)
 {
     auto live = std::make_shared<LiveReport>();
     auto& r = live->contents;
     live->takenAt = juce::Time::getCurrentTime();
     r.english = ui::langEn();
-    r.target = targetOf (processor);
-    takeProgramme (processor, r);
+    r.target = targetOf (parameters);
+    takeProgramme (readings, parameters.processor.getSampleRate(), r);
     r.verdict = report::judge (r.measurement, r.target);
     r.takenAt = live->takenAt.formatted ("%Y-%m-%d %H:%M:%S").toStdString();
     r.channelLayout = report::channelLayoutText (r.measurement.channelLabels, r.english);

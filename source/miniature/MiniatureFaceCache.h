@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/DialFace.h"
 #include "display/KeptImage.h"
 
 #include <cstdint>
@@ -10,15 +11,14 @@
     canvas of its size that paints reuse. The least recently used face is
     replaced when a fourth size comes, so sizes that change at every paint
     keep memory bounded. Touched only by the thread that draws the miniature. */
-class EmbeddedFaceCache
+class MiniatureFaceCache
 {
 public:
     /** What the still picture shows besides its size, scale and palette. */
     struct Shown
     {
-        int dialScale = 0;
-        double targetMark = -1, bandFrom = 0, bandTo = 0;  // the loudness target's mark and band
-        juce::String caption;                              // of the readout
+        DialFace face;
+        juce::String caption;  // of the readout
 
         bool operator== (const Shown&) const = default;
     };

@@ -3,7 +3,7 @@
 #include "analyse/AnalyseHarness.h"
 #include "dsp/EngineHarness.h"
 #include "dsp/Signals.h"
-#include "plugin/LiveReport.h"
+#include "reading/LiveReport.h"
 #include "report/PlotLayout.h"
 #include "report/ReportPicture.h"
 #include "support/PixelProbe.h"
@@ -31,7 +31,7 @@ struct Written
 
 Written writeReport (const VelmoraAudioProcessor& p, const TempFolder& folder)
 {
-    const auto live = takeLiveReport (p);
+    const auto live = takeLiveReport (p.published(), p.parameters);
     Written w;
     w.picture = drawLiveReport (*live);
     w.files = writeLiveReport (*live, w.picture, juce::File (folder.path.string()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EmbeddedFaceCache.h"
+#include "MiniatureFaceCache.h"
 #include "display/Dial.h"
 #include "reading/MeterView.h"
 
@@ -11,11 +11,11 @@
     of L, R and M, the settings they were last reset for, the time of the
     last paint), the still pictures of the face, and the dial it paints with.
     Touched only by the thread the host asks for paints on. */
-struct EmbeddedViewState
+struct MiniatureViewState
 {
     // A paint after a pause moves the ghosts' spring by at most 0.2 s; the
     // first paint steps it by 1/30 s.
     MeterView meter { { 1.0 / 30.0, 0.2 } };
-    EmbeddedFaceCache faces;
+    MiniatureFaceCache faces;
     std::shared_ptr<Dial> dial;  // the miniature dial, made at the first paint and reused
 };

@@ -1,19 +1,20 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 
-class VelmoraAudioProcessor;
+class PublishedReadings;
 
 // A loudness report of everything the meter measured since the last reset:
 // the figures against the delivery target, and the programme's curve.
 struct LiveReport;
 
 // Takes the report of the programme so far: the published figures, the
-// target and the programme track, all of one programme (a reset during the
-// copy makes it copy again). Message thread.
-std::shared_ptr<const LiveReport> takeLiveReport (const VelmoraAudioProcessor&);
+// target the parameters choose and the programme track, all of one
+// programme (a reset during the copy makes it copy again), at the rate the
+// parameters' processor runs at. Message thread.
+std::shared_ptr<const LiveReport> takeLiveReport (const PublishedReadings&, const juce::AudioProcessorValueTreeState& parameters);
 
 // The report's picture in the window's theme and language. Draws: message
 // thread only.
