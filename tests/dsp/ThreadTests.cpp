@@ -279,10 +279,16 @@ TEST (Threads, HistoryReadersSeeOnlyWholeEntriesInOrder)
                     return;
                 }
 
+                // What the writer had surely not yet written at the last read:
+                // `appended` lags the writer by up to 1024 names. A read that
+                // found the ring just cleared saw no entry, so the last name
+                // seen alone may be from the run before.
+                int readBefore = -1;
+
                 for (;;)
                 {
-                    // Each at a time of its own.
-                    const auto wakeAt = reader.lastSeen + LoudnessHistory::kCapacity + 2 + j * 7919;
+                    // Each at a time of its own, after more than the ring's worth.
+                    const auto wakeAt = std::max (reader.lastSeen, readBefore) + LoudnessHistory::kCapacity + 2 + j * 7919;
 
                     while (appended.load (std::memory_order_relaxed) < wakeAt && ! done)
                         std::this_thread::yield();
@@ -290,6 +296,7 @@ TEST (Threads, HistoryReadersSeeOnlyWholeEntriesInOrder)
                     if (done)
                         return;
 
+                    readBefore = appended.load (std::memory_order_relaxed) + 1024;
                     sleepersWentOn += reader.read (history) ? 1 : 0;
                     ++reads;
                 }

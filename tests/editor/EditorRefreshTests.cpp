@@ -211,7 +211,7 @@ TEST_F (EditorRefresh, EachPpmTypeReadsItsOwnReadingAndDinSitsNineBelow)
         EXPECT_EQ (readout (1).unit, "dB");
         EXPECT_EQ (readout (2).value, juce::String::fromUTF8 (c.held)) << c.type;
         EXPECT_NEAR (dialAt (0).needles().needle, vm::ppmPos (c.needleDb, static_cast<vm::PpmType> (c.type)), 1.0e-6) << c.type;
-        EXPECT_EQ (dialAt (0).scale, c.type + 1);
+        EXPECT_EQ (dialAt (0).face().scale, c.type + 1);
     }
 }
 
@@ -507,7 +507,7 @@ TEST_F (EditorRefresh, TakesOnlyTheEditorsPeakSlots)
     tick();
 
     EXPECT_EQ (channel (0).truePeak[readerEditor].load(), 0.0f);
-    EXPECT_EQ (channel (0).truePeak[readerEmbedded].load(), 0.25f);
+    EXPECT_EQ (channel (0).truePeak[readerMiniature].load(), 0.25f);
     EXPECT_EQ (control<MeterPanel> ("meters").meterView().channel (0).truePeak.value, 0.5);
 }
 
@@ -683,7 +683,7 @@ TEST_F (EditorHistory, GraphAxesFollowTheScaleTargetUnitMomentarySwitchAndLangua
         EXPECT_EQ (axes.ceiling, c.ceiling);
         EXPECT_EQ (axes.labelsInLu, c.unit == 1);
         EXPECT_EQ (axes.showMomentary, c.momentary == 1);
-        EXPECT_EQ (axes.title, dialAt (0).scaleName);
+        EXPECT_EQ (axes.title, dialAt (0).face().scaleName);
         EXPECT_EQ (axes.loudnessCaption, c.caption);
         EXPECT_EQ (axes.timeCaption, c.time);
     }

@@ -22,8 +22,8 @@ TEST_F (EditorTexts, LanguageButtonSwitchesTooltipsAndIsRemembered)
                                        "(y el true peak retenido)."));
     EXPECT_EQ (settings()->getIntValue ("lang", 7), 0);
 
-    VelmoraEditor second (processor);
-    EXPECT_EQ (testing_support::findControl<juce::TextButton> (second, "language").getButtonText(), "ES");
+    const auto second = testing_support::editorOf (processor);
+    EXPECT_EQ (testing_support::findControl<juce::TextButton> (*second, "language").getButtonText(), "ES");
 }
 
 TEST_F (EditorTexts, EveryControlHasABilingualTooltip)

@@ -110,7 +110,7 @@ struct ReportWindow : EditorFixture
 
     // The folder chooser's answer, as the window's report control takes it;
     // its news goes to a notice of its own.
-    void choose (const juce::File& folder) { ReportControl (processor, choiceNews).folderChosen (folder); }
+    void choose (const juce::File& folder) { ReportControl (processor.published(), processor.parameters, processor.reportWriter(), choiceNews).folderChosen (folder); }
 
     // Refreshes the window until the processor's writer has handed its outcome over.
     bool refreshUntilWritten()
