@@ -18,7 +18,7 @@ namespace
 
 std::vector<Dial::Readout> fourReadouts()
 {
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
     return { { "SHORT-TERM", signedText (-14.2, false), "LUFS", p.needle },
              { "MOMENTARY", signedText (-12.8, false), "LUFS", p.ghost.withAlpha (1.0f) },
              { "INTEGRATED", signedText (-23.0, false), "LUFS", p.integrated },

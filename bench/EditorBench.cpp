@@ -24,12 +24,12 @@ namespace
 {
 struct OpenEditor
 {
-    explicit OpenEditor (int scalePercent)
+    explicit OpenEditor (int zoomPercent)
     {
         processor.prepareToPlay (48000.0, 512);
         editor = testing_support::editorOf (processor);
         editor->stopTimer();
-        editor->showAtScale (scalePercent);
+        editor->showAtZoom (zoomPercent);
         editor->refresh (now);
     }
 

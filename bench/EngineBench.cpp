@@ -356,10 +356,10 @@ void libebur128Surround (benchmark::State& state)
 // The true-peak detector alone, one channel, per kernel and host block size.
 void truePeakKernel (benchmark::State& state)
 {
-    const auto kernel = (kx::TruePeakDetector::Kernel) state.range (0);
+    const auto kernel = (dsp::TruePeakDetector::Kernel) state.range (0);
     const auto hostBlock = (int) state.range (1);
     const auto programme = pinkNoise (48000 * programmeSeconds, 5);
-    kx::TruePeakDetector detector;
+    dsp::TruePeakDetector detector;
     detector.prepare (48000);
 
     if (! detector.useKernel (kernel))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "look/LanguageChoice.h"
-#include "editor/WindowScale.h"
+#include "editor/WindowZoom.h"
 #include "look/Palette.h"
 
 #include <juce_events/juce_events.h>
@@ -13,9 +13,9 @@
 // read or written.
 inline int runPaintingBenchmarks (int argc, char** argv)
 {
-    ui::setLightThemeForThisProcess (false);
-    ui::setLangEnForThisProcess (true);
-    ui::setWindowScalePercentForThisProcess (100);
+    look::setLightThemeForThisProcess (false);
+    look::setLangEnForThisProcess (true);
+    editor::setWindowZoomPercentForThisProcess (100);
 
     const juce::ScopedJuceInitialiser_GUI juceInit;
     benchmark::Initialize (&argc, argv);

@@ -68,7 +68,7 @@ private:
 
     const int channels, firstChannel, chunkFrames;
     std::function<void (float)> chunkPeak;
-    std::vector<kx::TruePeakDetector> detectors;
+    std::vector<dsp::TruePeakDetector> detectors;
     std::vector<std::vector<float>> chunk;  // each measured channel's frames of the chunk under way
     int chunkFilled = 0;
     std::vector<double> maxima;

@@ -22,12 +22,12 @@ constexpr float kMaxPixelScale = 4.0f;     // beyond it the full face is drawn d
 constexpr double kMaxStillPixels = 8.0e6;  // per kept image (32 MB); larger faces are drawn directly
 
 // The full face's needles run from near the pivot to beyond the scale.
-float needleInner (const ui::DialLayout& l) { return 0.28f * l.radius; }
-float needleOuter (const ui::DialLayout& l) { return l.radius + 12.0f; }
-float needleThickness (const ui::DialLayout& l) { return l.hasReadouts ? 2.4f : 2.0f; }
+float needleInner (const display::DialLayout& l) { return 0.28f * l.radius; }
+float needleOuter (const display::DialLayout& l) { return l.radius + 12.0f; }
+float needleThickness (const display::DialLayout& l) { return l.hasReadouts ? 2.4f : 2.0f; }
 
 /** Scales outside 0…6 are drawn as VU. */
-int validScale (int scale) { return scale >= vm::kScaleVu && scale <= vm::kScaleEbuPlus18 ? scale : vm::kScaleVu; }
+int validScale (int scale) { return scale >= display::kScaleVu && scale <= display::kScaleEbuPlus18 ? scale : display::kScaleVu; }
 
 juce::Path facePath (float w, float h, float cornerSize)
 {
@@ -37,10 +37,10 @@ juce::Path facePath (float w, float h, float cornerSize)
 }
 
 /** Fills the rounded face with its gradient and clips everything after it to the face. */
-void fillFace (juce::Graphics& g, const ui::Palette& p, float w, float h, float cornerSize)
+void fillFace (juce::Graphics& g, const look::Palette& p, float w, float h, float cornerSize)
 {
     const auto face = facePath (w, h, cornerSize);
-    g.setGradientFill (ui::faceGradient (p, h));
+    g.setGradientFill (look::faceGradient (p, h));
     g.fillPath (face);
     g.reduceClipRegion (face);
 }
@@ -67,7 +67,7 @@ void strokeArc (juce::Graphics& g, float cx, float cy, float radius, double from
                 const juce::PathStrokeType& stroke)
 {
     juce::Path arc;
-    arc.addCentredArc (cx, cy, radius, radius, 0.0f, vm::scaleAngle (from), vm::scaleAngle (to), true);
+    arc.addCentredArc (cx, cy, radius, radius, 0.0f, display::scaleAngle (from), display::scaleAngle (to), true);
     g.strokePath (arc, stroke);
 }
 
@@ -88,12 +88,12 @@ double awayFromDiagonals (double fraction)
 void drawRadial (juce::Graphics& g, float cx, float cy, double fraction, float from, float to, float thickness)
 {
     const auto f = awayFromDiagonals (fraction);
-    g.drawLine ({ vm::scalePoint (cx, cy, from, f), vm::scalePoint (cx, cy, to, f) }, thickness);
+    g.drawLine ({ display::scalePoint (cx, cy, from, f), display::scalePoint (cx, cy, to, f) }, thickness);
 }
 
 /** The needles, back to front, so that the primary needle lies on top. */
 template <typename DrawNeedle>
-void drawNeedles (const DialNeedles& n, const ui::Palette& p, DrawNeedle&& draw)
+void drawNeedles (const DialNeedles& n, const look::Palette& p, DrawNeedle&& draw)
 {
     // A ghost resting on the needle would only thicken it.
     if (n.showGhost && n.ghost > n.needle + 0.002)
@@ -126,7 +126,7 @@ void Dial::setReadouts (std::vector<Readout> newReadouts)
 
     // Only numbers changed: each stays within its column, below the caption.
     const auto l = fullLayout();
-    const auto c = ui::readoutColumns (l, static_cast<int> (readouts.size()));
+    const auto c = display::readoutColumns (l, static_cast<int> (readouts.size()));
     const auto numbersTop = c.rowTop + c.captionHeight;
     for (size_t j = 0; j < readouts.size(); ++j)
         if (! (old[j] == readouts[j]))
@@ -167,13 +167,13 @@ void Dial::repaintMoved()
         repaint (area);
 }
 
-ui::DialLayout Dial::fullLayout() const
+display::DialLayout Dial::fullLayout() const
 {
-    return ui::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
-                               ! readouts.empty(), readoutsHaveDetails());
+    return display::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
+                                    ! readouts.empty(), readoutsHaveDetails());
 }
 
-Dial::StillKey Dial::stillKeyFor (const ui::Palette& p, const DevicePlacement& device, const ui::DialLayout& l) const
+Dial::StillKey Dial::stillKeyFor (const look::Palette& p, const DevicePlacement& device, const display::DialLayout& l) const
 {
     auto face = shownFace;
     face.scale = validScale (face.scale);
@@ -188,17 +188,17 @@ Dial::StillKey Dial::stillKeyFor (const ui::Palette& p, const DevicePlacement& d
     repaints the whole window anyway. */
 bool Dial::keptStillPartsFit() const
 {
-    return keepsStillParts && ! mini && stillFace.shows (stillKeyFor (ui::palette(), stillFace.key().device, fullLayout()));
+    return keepsStillParts && ! mini && stillFace.shows (stillKeyFor (look::palette(), stillFace.key().device, fullLayout()));
 }
 
 /** Each shown needle's bounds, with a pixel for the edge's smoothing, in the component. */
-juce::RectangleList<int> Dial::needleAreas (const ui::DialLayout& l) const
+juce::RectangleList<int> Dial::needleAreas (const display::DialLayout& l) const
 {
     juce::RectangleList<int> areas;
     const auto margin = 0.5f * needleThickness (l) + 1.0f;
-    drawNeedles (shownNeedles, ui::palette(), [&] (double value, juce::Colour) {
-        const juce::Rectangle<float> line (vm::scalePoint (l.cx, l.cy, needleInner (l), value),
-                                           vm::scalePoint (l.cx, l.cy, needleOuter (l), value));
+    drawNeedles (shownNeedles, look::palette(), [&] (double value, juce::Colour) {
+        const juce::Rectangle<float> line (display::scalePoint (l.cx, l.cy, needleInner (l), value),
+                                           display::scalePoint (l.cx, l.cy, needleOuter (l), value));
         areas.addWithoutMerging (line.expanded (margin).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
     });
     return areas;
@@ -206,13 +206,13 @@ juce::RectangleList<int> Dial::needleAreas (const ui::DialLayout& l) const
 
 void Dial::paint (juce::Graphics& g)
 {
-    const ui::ScopedDrawing drawing;
+    const shared::ScopedDrawing drawing;
     // Read once: the theme may switch while a paint is under way, and one
     // frame must not mix two palettes.
-    paintWith (g, ui::palette());
+    paintWith (g, look::palette());
 }
 
-void Dial::paintWith (juce::Graphics& g, const ui::Palette& p)
+void Dial::paintWith (juce::Graphics& g, const look::Palette& p)
 {
     const juce::Graphics::ScopedSaveState saved (g);
 
@@ -226,7 +226,7 @@ void Dial::paintWith (juce::Graphics& g, const ui::Palette& p)
         paintFullFace (g, p);
 }
 
-void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
+void Dial::paintFullFace (juce::Graphics& g, const look::Palette& p)
 {
     paintedNeedles = needleAreas (fullLayout());
 
@@ -242,10 +242,10 @@ void Dial::paintFullFace (juce::Graphics& g, const ui::Palette& p)
         paintFullFaceDirectly (g, p);
 }
 
-void Dial::paintFullFaceDirectly (juce::Graphics& g, const ui::Palette& p)
+void Dial::paintFullFaceDirectly (juce::Graphics& g, const look::Palette& p)
 {
-    const auto l = ui::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
-                                       ! readouts.empty(), readoutsHaveDetails());
+    const auto l = display::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
+                                            ! readouts.empty(), readoutsHaveDetails());
 
     fillFace (g, p, l.width, l.height, kFullCorner);
     paintFullScale (g, p, l, validScale (shownFace.scale));
@@ -256,7 +256,7 @@ void Dial::paintFullFaceDirectly (juce::Graphics& g, const ui::Palette& p)
         paintReadoutValues (g, p, l);
 }
 
-void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const ui::Palette& p, const DevicePlacement& device)
+void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const look::Palette& p, const DevicePlacement& device)
 {
     const auto l = fullLayout();
     const auto key = stillKeyFor (p, device, l);
@@ -283,7 +283,7 @@ void Dial::paintFullFaceFromStillParts (juce::Graphics& g, const ui::Palette& p,
 /** The kept strip covers the strip's whole rows of device pixels. A row its
     top edge covers only in part is filled as drawing directly fills it: the
     same rectangle blended over the face and needles. */
-void Dial::paintStripFromStillPart (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l,
+void Dial::paintStripFromStillPart (juce::Graphics& g, const look::Palette& p, const display::DialLayout& l,
                                     const DevicePlacement& device)
 {
     const juce::Rectangle<float> strip (0.0f, l.stripTop, l.width, l.stripHeight);
@@ -308,14 +308,14 @@ void Dial::paintStripFromStillPart (juce::Graphics& g, const ui::Palette& p, con
 
 /** Draws the face and the strip as opaque rectangles, each covering every
     pixel of its image: the outline is left to the clips they are drawn through. */
-void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::DialLayout& l)
+void Dial::drawStillParts (const StillKey& key, const look::Palette& p, const display::DialLayout& l)
 {
     const auto size = key.device.pixelsCovering (static_cast<float> (key.width), static_cast<float> (key.height));
     const auto w = size.x, h = size.y;
     const auto toDevice = key.device.toDevice();
 
     stillFace.redraw (key, w, h, [&] (juce::Image& image) {
-        fillRows (image, gradientRows (ui::faceGradient (p, l.height), toDevice, h));
+        fillRows (image, gradientRows (look::faceGradient (p, l.height), toDevice, h));
         juce::Graphics g (image);
         g.addTransform (toDevice);
         paintFullScale (g, p, l, key.shown.face.scale);
@@ -337,7 +337,7 @@ void Dial::drawStillParts (const StillKey& key, const ui::Palette& p, const ui::
     });
 }
 
-void Dial::paintFullNeedles (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
+void Dial::paintFullNeedles (juce::Graphics& g, const look::Palette& p, const display::DialLayout& l) const
 {
     drawNeedles (shownNeedles, p, [&] (double value, juce::Colour colour) {
         g.setColour (colour);
@@ -346,7 +346,7 @@ void Dial::paintFullNeedles (juce::Graphics& g, const ui::Palette& p, const ui::
 }
 
 /** The strip's background and its fixed texts: drawn over the needles' lower ends. */
-void Dial::paintStrip (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
+void Dial::paintStrip (juce::Graphics& g, const look::Palette& p, const display::DialLayout& l) const
 {
     g.setColour (p.strip);
     g.fillRect (juce::Rectangle<float> (0.0f, l.stripTop, l.width, l.stripHeight));
@@ -357,14 +357,14 @@ void Dial::paintStrip (juce::Graphics& g, const ui::Palette& p, const ui::DialLa
         paintStripLabels (g, p, l);
 }
 
-void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l, int shown) const
+void Dial::paintFullScale (juce::Graphics& g, const look::Palette& p, const display::DialLayout& l, int shown) const
 {
     const auto w = l.width, R = l.radius, cx = l.cx, cy = l.cy, L = l.labelRadius;
 
-    if (! vm::isLoudness (shown))
+    if (! display::isLoudness (shown))
     {
         g.setColour (p.overload);
-        strokeArc (g, cx, cy, R + 4.0f, vm::overloadStart (shown), 1.0, juce::PathStrokeType (5.0f));
+        strokeArc (g, cx, cy, R + 4.0f, display::overloadStart (shown), 1.0, juce::PathStrokeType (5.0f));
     }
 
     paintTarget (g, p, cx, cy, R, 5.0f, l.majorTick + 4.0f, 2.4f);
@@ -373,13 +373,13 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
     strokeArc (g, cx, cy, R, 0.0, 1.0, juce::PathStrokeType (1.2f));
 
     // The signed labels are the widest; without readouts the face is small.
-    const auto wideLabels = shown == vm::kScalePpmEbu || shown == vm::kScalePpmDin || vm::isRelative (shown);
+    const auto wideLabels = shown == display::kScalePpmEbu || shown == display::kScalePpmDin || display::isRelative (shown);
     const auto labelFont = l.hasReadouts ? bold (14.0f) : bold (wideLabels ? 10.0f : 11.0f);
     g.setFont (labelFont);
 
-    for (const auto& mark : vm::marksOf (shown))
+    for (const auto& mark : display::marksOf (shown))
     {
-        const auto f = vm::fractionOf (shown, mark.value);
+        const auto f = display::fractionOf (shown, mark.value);
         g.setColour (mark.red ? p.overload : p.accent);
 
         if (mark.label == nullptr)
@@ -389,7 +389,7 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
         }
 
         drawRadial (g, cx, cy, f, R, R + l.majorTick, l.hasReadouts ? 1.8f : 1.4f);
-        const auto at = vm::scalePoint (cx, cy, L, f);
+        const auto at = display::scalePoint (cx, cy, L, f);
         g.drawText (withMinusSign (juce::String::fromUTF8 (mark.label)),
                     juce::Rectangle<float> (at.x - 20.0f, at.y - 9.0f, 40.0f, 18.0f),
                     juce::Justification::centred, true);
@@ -397,18 +397,18 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
 
     // VU and LUFS print magnitudes only: one minus sign at the left end,
     // and for VU a plus sign at the right end.
-    if (shown == vm::kScaleVu || shown == vm::kScaleLufs)
+    if (shown == display::kScaleVu || shown == display::kScaleLufs)
     {
-        const auto at = shown == vm::kScaleVu ? juce::Point<float> (cx - L * 0.68098348f, cy - L * 0.73229879f)
-                                              : vm::scalePoint (cx, cy, L, 0.0);
+        const auto at = shown == display::kScaleVu ? juce::Point<float> (cx - L * 0.68098348f, cy - L * 0.73229879f)
+                                                   : display::scalePoint (cx, cy, L, 0.0);
         g.setColour (p.accent);
         g.drawText (kMinus, juce::Rectangle<float> (at.x - 20.0f, at.y + 2.0f, 16.0f, 16.0f),
                     juce::Justification::centred, true);
     }
 
-    if (shown == vm::kScaleVu)
+    if (shown == display::kScaleVu)
     {
-        const auto at = vm::scalePoint (cx, cy, L, 1.0);
+        const auto at = display::scalePoint (cx, cy, L, 1.0);
         g.setColour (p.overload);
         g.drawText ("+", juce::Rectangle<float> (at.x + 4.0f, at.y + 2.0f, 16.0f, 16.0f),
                     juce::Justification::centred, true);
@@ -428,14 +428,14 @@ void Dial::paintFullScale (juce::Graphics& g, const ui::Palette& p, const ui::Di
 
     g.setFont (juce::Font (juce::FontOptions (l.hasReadouts ? 22.0f : 20.0f).withStyle ("Bold"))
                    .withExtraKerningFactor (0.12f));
-    g.drawText (shown == vm::kScaleVu ? "VU" : vm::isLoudness (shown) ? "LUFS"
-                                                                      : "PPM",
+    g.drawText (shown == display::kScaleVu ? "VU" : display::isLoudness (shown) ? "LUFS"
+                                                                                : "PPM",
                 juce::Rectangle<float> (0.0f, nameY, w, 26.0f), juce::Justification::centred, true);
 }
 
 /** The tolerance band just outside the arc, where VU and PPM draw their
     overload zone, and the target's mark across the arc. */
-void Dial::paintTarget (juce::Graphics& g, const ui::Palette& p, float cx, float cy, float radius, float bandWidth,
+void Dial::paintTarget (juce::Graphics& g, const look::Palette& p, float cx, float cy, float radius, float bandWidth,
                         float markLength, float markThickness) const
 {
     const auto from = juce::jlimit (0.0, 1.0, shownFace.bandFrom), to = juce::jlimit (0.0, 1.0, shownFace.bandTo);
@@ -448,7 +448,7 @@ void Dial::paintTarget (juce::Graphics& g, const ui::Palette& p, float cx, float
         drawRadial (g, cx, cy, shownFace.targetMark, radius - 0.5f * markLength, radius + markLength, markThickness);
 }
 
-void Dial::paintStripLabels (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
+void Dial::paintStripLabels (juce::Graphics& g, const look::Palette& p, const display::DialLayout& l) const
 {
     const juce::Rectangle<float> row (12.0f, l.stripTop, juce::jmax (l.width - 24.0f, 0.0f), l.stripHeight);
     g.setFont (bold (11.0f));
@@ -458,10 +458,10 @@ void Dial::paintStripLabels (juce::Graphics& g, const ui::Palette& p, const ui::
     g.drawText (scaleLabel, row, juce::Justification::centredRight, true);
 }
 
-void Dial::paintReadoutCaptions (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
+void Dial::paintReadoutCaptions (juce::Graphics& g, const look::Palette& p, const display::DialLayout& l) const
 {
     const auto count = static_cast<int> (readouts.size());
-    const auto c = ui::readoutColumns (l, count);
+    const auto c = display::readoutColumns (l, count);
     g.setFont (bold (10.0f));
 
     for (int j = 0; j < count; ++j)
@@ -488,10 +488,10 @@ Dial::ReadoutText Dial::readoutText (size_t column) const
 
 /** The number at its full height where it leaves room for its unit; a longer
     one, as far from 0 as a reading can go, at the height that does. */
-Dial::ReadoutText Dial::readoutText (const ui::DialLayout& l, size_t column) const
+Dial::ReadoutText Dial::readoutText (const display::DialLayout& l, size_t column) const
 {
     constexpr float fullHeight = 19.0f, smallestHeight = 10.0f, unitGap = 7.0f;
-    const auto c = ui::readoutColumns (l, static_cast<int> (readouts.size()));
+    const auto c = display::readoutColumns (l, static_cast<int> (readouts.size()));
     const auto& readout = readouts.at (column);
     const auto tx = static_cast<float> (column) * c.columnWidth + 14.0f;
     const auto valueTop = c.rowTop + c.captionHeight;
@@ -512,9 +512,9 @@ Dial::ReadoutText Dial::readoutText (const ui::DialLayout& l, size_t column) con
              juce::Rectangle<float> (ux, valueTop, juce::jmax (tx + c.textWidth - ux, 0.0f), valueHeight) };
 }
 
-void Dial::paintReadoutValues (juce::Graphics& g, const ui::Palette& p, const ui::DialLayout& l) const
+void Dial::paintReadoutValues (juce::Graphics& g, const look::Palette& p, const display::DialLayout& l) const
 {
-    const auto c = ui::readoutColumns (l, static_cast<int> (readouts.size()));
+    const auto c = display::readoutColumns (l, static_cast<int> (readouts.size()));
 
     for (size_t j = 0; j < readouts.size(); ++j)
     {
@@ -533,7 +533,7 @@ void Dial::paintReadoutValues (juce::Graphics& g, const ui::Palette& p, const ui
     }
 }
 
-void Dial::paintDetail (juce::Graphics& g, const ui::Palette& p, const Readout& readout, juce::Rectangle<float> line) const
+void Dial::paintDetail (juce::Graphics& g, const look::Palette& p, const Readout& readout, juce::Rectangle<float> line) const
 {
     const auto captionFont = bold (10.0f);
     const auto captionWidth = detailCaptionWidths.of (readout.detailCaption);
@@ -564,34 +564,34 @@ juce::String Dial::tooltipAt (juce::Point<int> point) const
     if (mini || readouts.empty())
         return {};
 
-    const auto l = ui::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()), true,
-                                       readoutsHaveDetails());
+    const auto l = display::fullDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()), true,
+                                            readoutsHaveDetails());
     if (static_cast<float> (point.y) < l.stripTop)
         return {};
 
     const auto count = static_cast<int> (readouts.size());
-    const auto column = juce::jlimit (0, count - 1, static_cast<int> (static_cast<float> (point.x) / ui::readoutColumns (l, count).columnWidth));
+    const auto column = juce::jlimit (0, count - 1, static_cast<int> (static_cast<float> (point.x) / display::readoutColumns (l, count).columnWidth));
     return readouts[static_cast<size_t> (column)].tooltip;
 }
 
-void Dial::paintMiniStill (juce::Graphics& g, const ui::Palette& p) const
+void Dial::paintMiniStill (juce::Graphics& g, const look::Palette& p) const
 {
     const juce::Graphics::ScopedSaveState saved (g);
     drawMiniStill (g, p);
 }
 
-void Dial::drawMiniStill (juce::Graphics& g, const ui::Palette& p) const
+void Dial::drawMiniStill (juce::Graphics& g, const look::Palette& p) const
 {
     const auto shown = validScale (shownFace.scale);
-    const auto l = ui::miniDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+    const auto l = display::miniDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
     const auto R = l.radius, cx = l.cx, cy = l.cy, s = l.s;
 
     fillFace (g, p, l.width, l.height, kMiniCorner);
 
-    if (! vm::isLoudness (shown))
+    if (! display::isLoudness (shown))
     {
         g.setColour (p.overload);
-        strokeArc (g, cx, cy, R + 1.5f * s, vm::overloadStart (shown), 1.0, juce::PathStrokeType (2.5f * s));
+        strokeArc (g, cx, cy, R + 1.5f * s, display::overloadStart (shown), 1.0, juce::PathStrokeType (2.5f * s));
     }
 
     paintTarget (g, p, cx, cy, R, 2.5f * s, 5.0f * s, 1.4f * s);
@@ -602,13 +602,13 @@ void Dial::drawMiniStill (juce::Graphics& g, const ui::Palette& p) const
     // One path per colour: the host asks for many small paints, and each
     // separate line would be rasterised on its own.
     juce::Path ticks[2];
-    for (const auto& mark : vm::marksOf (shown))
+    for (const auto& mark : display::marksOf (shown))
     {
         if (mark.label == nullptr)
             continue;
 
-        const auto f = vm::fractionOf (shown, mark.value);
-        ticks[mark.red ? 1 : 0].addLineSegment ({ vm::scalePoint (cx, cy, R, f), vm::scalePoint (cx, cy, R + 3.5f * s, f) },
+        const auto f = display::fractionOf (shown, mark.value);
+        ticks[mark.red ? 1 : 0].addLineSegment ({ display::scalePoint (cx, cy, R, f), display::scalePoint (cx, cy, R + 3.5f * s, f) },
                                                 0.9f * s);
     }
     g.setColour (p.accent);
@@ -617,9 +617,9 @@ void Dial::drawMiniStill (juce::Graphics& g, const ui::Palette& p) const
     g.fillPath (ticks[1]);
 }
 
-void Dial::paintMiniNeedles (juce::Graphics& g, const ui::Palette& p) const
+void Dial::paintMiniNeedles (juce::Graphics& g, const look::Palette& p) const
 {
-    const auto l = ui::miniDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+    const auto l = display::miniDialLayout (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
     const auto R = l.radius, cx = l.cx, cy = l.cy, s = l.s;
 
     drawNeedles (shownNeedles, p, [&] (double value, juce::Colour colour) {

@@ -12,11 +12,14 @@
 
 #include <vector>
 
-namespace ui
+namespace look
 {
 struct Palette;
+}
+namespace display
+{
 struct DialLayout;
-}  // namespace ui
+}
 
 /** An analogue needle meter face: one scale as a 100° arc with ticks and
     labels, up to four needles and a strip along the bottom with either a
@@ -46,7 +49,7 @@ public:
         juce::String detail = {};
         juce::Colour detailColour = {};
 
-        juce::String tooltip = {};  // for the column; may be bilingual (ui::tip)
+        juce::String tooltip = {};  // for the column; may be bilingual (editor::tip)
 
         bool hasDetail() const { return detailCaption.isNotEmpty() || detail.isNotEmpty(); }
 
@@ -97,17 +100,17 @@ public:
 
     /** Paints as paint() does, in the palette given: a caller that paints
         more than the dial around it reads the palette once for all of it. */
-    void paintWith (juce::Graphics&, const ui::Palette&);
+    void paintWith (juce::Graphics&, const look::Palette&);
 
     /** The miniature face without its needles: the part that stays still
         between paints, for a caller that keeps it in an image. Together
         with paintMiniNeedles it draws what paintWith draws with mini set. */
-    void paintMiniStill (juce::Graphics&, const ui::Palette&) const;
+    void paintMiniStill (juce::Graphics&, const look::Palette&) const;
 
     /** The miniature's needles alone. They cross the face's edges only away
         from its rounded corners, so a clip to the component's bounds cuts
         them as the face's outline does; the caller sets that clip. */
-    void paintMiniNeedles (juce::Graphics&, const ui::Palette&) const;
+    void paintMiniNeedles (juce::Graphics&, const look::Palette&) const;
 
     /** The needles last taken (setNeedles). */
     const DialNeedles& needles() const noexcept { return shownNeedles; }
@@ -140,27 +143,27 @@ private:
     };
     using StillKey = KeptImage<StillParts>::Key;
 
-    StillKey stillKeyFor (const ui::Palette&, const DevicePlacement&, const ui::DialLayout&) const;
+    StillKey stillKeyFor (const look::Palette&, const DevicePlacement&, const display::DialLayout&) const;
     bool keptStillPartsFit() const;
-    ui::DialLayout fullLayout() const;
-    juce::RectangleList<int> needleAreas (const ui::DialLayout&) const;
-    void paintFullFace (juce::Graphics&, const ui::Palette&);
-    void paintFullFaceDirectly (juce::Graphics&, const ui::Palette&);
-    void paintFullFaceFromStillParts (juce::Graphics&, const ui::Palette&, const DevicePlacement&);
-    void drawStillParts (const StillKey&, const ui::Palette&, const ui::DialLayout&);
-    void paintStripFromStillPart (juce::Graphics&, const ui::Palette&, const ui::DialLayout&, const DevicePlacement&);
-    void paintFullNeedles (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
-    void paintStrip (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
-    void paintReadoutCaptions (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
-    void paintReadoutValues (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
-    void paintFullScale (juce::Graphics&, const ui::Palette&, const ui::DialLayout&, int shown) const;
-    void paintTarget (juce::Graphics&, const ui::Palette&, float cx, float cy, float radius, float bandWidth,
+    display::DialLayout fullLayout() const;
+    juce::RectangleList<int> needleAreas (const display::DialLayout&) const;
+    void paintFullFace (juce::Graphics&, const look::Palette&);
+    void paintFullFaceDirectly (juce::Graphics&, const look::Palette&);
+    void paintFullFaceFromStillParts (juce::Graphics&, const look::Palette&, const DevicePlacement&);
+    void drawStillParts (const StillKey&, const look::Palette&, const display::DialLayout&);
+    void paintStripFromStillPart (juce::Graphics&, const look::Palette&, const display::DialLayout&, const DevicePlacement&);
+    void paintFullNeedles (juce::Graphics&, const look::Palette&, const display::DialLayout&) const;
+    void paintStrip (juce::Graphics&, const look::Palette&, const display::DialLayout&) const;
+    void paintReadoutCaptions (juce::Graphics&, const look::Palette&, const display::DialLayout&) const;
+    void paintReadoutValues (juce::Graphics&, const look::Palette&, const display::DialLayout&) const;
+    void paintFullScale (juce::Graphics&, const look::Palette&, const display::DialLayout&, int shown) const;
+    void paintTarget (juce::Graphics&, const look::Palette&, float cx, float cy, float radius, float bandWidth,
                       float markLength, float markThickness) const;
-    void paintStripLabels (juce::Graphics&, const ui::Palette&, const ui::DialLayout&) const;
-    ReadoutText readoutText (const ui::DialLayout&, size_t column) const;
-    void paintDetail (juce::Graphics&, const ui::Palette&, const Readout&, juce::Rectangle<float> line) const;
+    void paintStripLabels (juce::Graphics&, const look::Palette&, const display::DialLayout&) const;
+    ReadoutText readoutText (const display::DialLayout&, size_t column) const;
+    void paintDetail (juce::Graphics&, const look::Palette&, const Readout&, juce::Rectangle<float> line) const;
     bool readoutsHaveDetails() const;
-    void drawMiniStill (juce::Graphics&, const ui::Palette&) const;  // leaves the clip at the face
+    void drawMiniStill (juce::Graphics&, const look::Palette&) const;  // leaves the clip at the face
 
     DialFace shownFace;
     DialNeedles shownNeedles;

@@ -12,7 +12,7 @@
     it to their dial; the kept images of the face are keyed by it. */
 struct DialFace
 {
-    int scale = vm::kScaleVu;  // a vm::DialScale
+    int scale = display::kScaleVu;  // a display::DialScale
     double targetMark = -1;
     double bandFrom = 0, bandTo = 0;
     juce::String scaleName = {};  // on the face under the arc; empty: the scale's own ("VU", "PPM", "LUFS")

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace ui
+namespace display
 {
 
 DialLayout fullDialLayout (float width, float height, bool hasReadouts, bool hasDetails)
@@ -20,7 +20,7 @@ DialLayout fullDialLayout (float width, float height, bool hasReadouts, bool has
 
     // The arc's top sits 54 px below the top edge and its ends 27 px above the
     // strip; its ends keep 34 px from the sides for the labels.
-    l.radius = std::min ((0.5f * width - 34.0f) / vm::kSin50, (l.stripTop - 81.0f) / vm::kOneMinusCos50);
+    l.radius = std::min ((0.5f * width - 34.0f) / display::kSin50, (l.stripTop - 81.0f) / display::kOneMinusCos50);
     l.cx = 0.5f * width;
     l.cy = l.radius + 54.0f;
     l.labelRadius = l.radius + (hasReadouts ? 22.0f : 20.0f);
@@ -47,10 +47,10 @@ MiniDialLayout miniDialLayout (float width, float height)
     l.width = width;
     l.height = height;
     l.s = std::max (height / 40.0f, 1.0f);
-    l.radius = std::min ((0.5f * width - 0.07f * width) / vm::kSin50, (0.86f * height - 0.14f * height) / vm::kOneMinusCos50);
+    l.radius = std::min ((0.5f * width - 0.07f * width) / display::kSin50, (0.86f * height - 0.14f * height) / display::kOneMinusCos50);
     l.cx = 0.5f * width;
     l.cy = 0.14f * height + l.radius;
     return l;
 }
 
-}  // namespace ui
+}  // namespace display

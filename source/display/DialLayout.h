@@ -2,7 +2,7 @@
 
 /** Geometry of the dial faces, shared by Dial::paint and whoever needs to
     know where things are drawn. All values in component pixels. */
-namespace ui
+namespace display
 {
 
 /** The full face: strip along the bottom, arc, pivot, label ring and ticks. */
@@ -41,4 +41,4 @@ struct MiniDialLayout
 
 MiniDialLayout miniDialLayout (float width, float height);
 
-}  // namespace ui
+}  // namespace display

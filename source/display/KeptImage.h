@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace ui
+namespace look
 {
 struct Palette;
 }
@@ -31,7 +31,7 @@ public:
     {
         int width = 0, height = 0;  // the owner's: a component's pixels, or a bitmap's device pixels
         DevicePlacement device { 0.0f, {} };
-        const ui::Palette* palette = nullptr;
+        const look::Palette* palette = nullptr;
         Shown shown {};
 
         bool operator== (const Key&) const = default;

@@ -91,7 +91,7 @@ void LoudnessGraph::append (const Entry* newEntries, size_t count)
     }
 
     // Hidden, the lines wait for the next paint, which draws them from where they stopped.
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
     if (! plot.isValid() || ! (face.key().palette == &p) || ! isVisible())
     {
         repaint();
@@ -167,8 +167,8 @@ float LoudnessGraph::columnOfAge (double age) const
 
 void LoudnessGraph::paint (juce::Graphics& g)
 {
-    const ui::ScopedDrawing drawing;
-    const auto& p = ui::palette();  // once: one frame never mixes two themes
+    const shared::ScopedDrawing drawing;
+    const auto& p = look::palette();  // once: one frame never mixes two themes
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const ImageKey wanted { getWidth(), getHeight(), devicePlacementOf (*this, scale > 0.0f ? scale : 1.0f), &p, shownAxes };
 
@@ -190,7 +190,7 @@ void LoudnessGraph::paint (juce::Graphics& g)
 
 /** Moves the plot image left by the whole columns the new values add and
     draws the columns from the last drawn value on. */
-void LoudnessGraph::scrollTo (std::uint64_t newTotal, const ui::Palette& p)
+void LoudnessGraph::scrollTo (std::uint64_t newTotal, const look::Palette& p)
 {
     const auto w = plotDevice.getWidth();
     const auto newRight = (std::int64_t) std::ceil ((double) newTotal * columnsPerEntry());
@@ -231,7 +231,7 @@ juce::Rectangle<int> LoudnessGraph::integratedArea (double lufs) const
     if (lufs <= loudnessUnits::kNoValue || ! plot.isValid() || face.key().palette == nullptr)
         return {};
 
-    const auto y = rowOf (vm::loudnessPos (shownAxes.scale, lufs, shownAxes.target));
+    const auto y = rowOf (display::loudnessPos (shownAxes.scale, lufs, shownAxes.target));
     const auto area = plotArea();
     return juce::Rectangle<float> (area.getX(), y - kIntegratedWidth, area.getWidth(), 2.0f * kIntegratedWidth)
         .getSmallestIntegerContainer()
@@ -239,13 +239,13 @@ juce::Rectangle<int> LoudnessGraph::integratedArea (double lufs) const
 }
 
 /** Everything but the lines: the face, the title, the captions and the axes' labels. */
-void LoudnessGraph::drawFace (const ImageKey& wanted, const ui::Palette& p)
+void LoudnessGraph::drawFace (const ImageKey& wanted, const look::Palette& p)
 {
     const auto size = wanted.device.pixelsCovering ((float) getWidth(), (float) getHeight());
     face.redraw (wanted, size.x, size.y, [&] (juce::Image& image) { drawFaceInto (image, p); });
 }
 
-void LoudnessGraph::drawFaceInto (juce::Image& image, const ui::Palette& p) const
+void LoudnessGraph::drawFaceInto (juce::Image& image, const look::Palette& p) const
 {
     juce::Graphics g (image);
     g.fillAll (p.background);
@@ -254,7 +254,7 @@ void LoudnessGraph::drawFaceInto (juce::Image& image, const ui::Palette& p) cons
     const auto w = (float) getWidth(), h = (float) getHeight();
     juce::Path outline;
     outline.addRoundedRectangle (0.0f, 0.0f, w, h, kCorner, kCorner, true, true, false, false);
-    g.setGradientFill (ui::faceGradient (p, h));
+    g.setGradientFill (look::faceGradient (p, h));
     g.fillPath (outline);
 
     const auto& a = shownAxes;
@@ -272,13 +272,13 @@ void LoudnessGraph::drawFaceInto (juce::Image& image, const ui::Palette& p) cons
     // Loudness labels right-aligned against the plot, none closer than the gap.
     g.setColour (p.accent);
     auto lastLabel = -1.0e9f;
-    for (const auto& mark : vm::marksOf (a.scale))
+    for (const auto& mark : display::marksOf (a.scale))
     {
         if (mark.label == nullptr)
             continue;
 
-        const auto lufs = vm::markLoudness (a.scale, mark, a.target);
-        const auto y = rowOf (vm::loudnessPos (a.scale, lufs, a.target));
+        const auto lufs = display::markLoudness (a.scale, mark, a.target);
+        const auto y = rowOf (display::loudnessPos (a.scale, lufs, a.target));
         if (std::abs (y - lastLabel) < kLabelGap)
             continue;
 
@@ -299,14 +299,14 @@ void LoudnessGraph::drawFaceInto (juce::Image& image, const ui::Palette& p) cons
 }
 
 /** The plot image drawn whole for the face's key. */
-void LoudnessGraph::drawWholePlot (const ui::Palette& p)
+void LoudnessGraph::drawWholePlot (const look::Palette& p)
 {
     plot.redraw (face.key(), plotDevice.getWidth(), plotDevice.getHeight(), [&] (juce::Image&) { drawPlot (0, p); });
 }
 
 /** Draws the plot image's columns from `fromColumn` to its right edge: the
     face, the grid, the target's band and line, the lines and the marks. */
-void LoudnessGraph::drawPlot (int fromColumn, const ui::Palette& p)
+void LoudnessGraph::drawPlot (int fromColumn, const look::Palette& p)
 {
     const auto w = plotDevice.getWidth(), h = plotDevice.getHeight();
     fromColumn = std::clamp (fromColumn, 0, w);
@@ -316,7 +316,7 @@ void LoudnessGraph::drawPlot (int fromColumn, const ui::Palette& p)
 
     // The face's gradient in each of the plot's rows: vertical, so one colour a row.
     if (fromColumn == 0)
-        rowColours = gradientRows (ui::faceGradient (p, (float) getHeight()), device().toDevice().translated (0.0f, (float) -plotDevice.getY()), h);
+        rowColours = gradientRows (look::faceGradient (p, (float) getHeight()), device().toDevice().translated (0.0f, (float) -plotDevice.getY()), h);
 
     fillRows (plot.image(), rowColours, fromColumn);
 
@@ -325,7 +325,7 @@ void LoudnessGraph::drawPlot (int fromColumn, const ui::Palette& p)
 
     const auto& a = shownAxes;
     const auto s = device().scale;
-    const auto row = [&] (double lufs) { return (float) plotRow (vm::loudnessPos (a.scale, lufs, a.target)); };
+    const auto row = [&] (double lufs) { return (float) plotRow (display::loudnessPos (a.scale, lufs, a.target)); };
 
     // Horizontal lines on whole device rows, so that they stay sharp.
     const auto hairRows = std::max (1, juce::roundToInt (s));
@@ -333,9 +333,9 @@ void LoudnessGraph::drawPlot (int fromColumn, const ui::Palette& p)
 
     // The scale's labelled marks as faint lines.
     g.setColour (p.accent.withAlpha (0.16f));
-    for (const auto& mark : vm::marksOf (a.scale))
+    for (const auto& mark : display::marksOf (a.scale))
         if (mark.label != nullptr)
-            horizontal (row (vm::markLoudness (a.scale, mark, a.target)));
+            horizontal (row (display::markLoudness (a.scale, mark, a.target)));
 
     // The tolerance band and the target's line.
     const auto bandTop = juce::roundToInt (row (a.target + a.tolerance)), bandBottom = juce::roundToInt (row (a.target - a.tolerance));
@@ -351,7 +351,7 @@ void LoudnessGraph::drawPlot (int fromColumn, const ui::Palette& p)
     drawPlotLines (g, (std::uint64_t) std::min<std::int64_t> (from, (std::int64_t) drawnTotal), p);
 }
 
-void LoudnessGraph::drawPlotLines (juce::Graphics& g, std::uint64_t from, const ui::Palette& p) const
+void LoudnessGraph::drawPlotLines (juce::Graphics& g, std::uint64_t from, const look::Palette& p) const
 {
     const auto& a = shownAxes;
     const auto s = device().scale;
@@ -365,7 +365,7 @@ void LoudnessGraph::drawPlotLines (juce::Graphics& g, std::uint64_t from, const 
     // a column holds many (an hour holds 65 values a column at 100 %).
     const auto line = [&] (float Entry::*value, juce::Colour colour, float thickness) {
         const auto valueAt = [&] (std::uint64_t k) { return entries[(size_t) (k - firstIndex)].*value; };
-        const auto rowAt = [&] (std::uint64_t k) { return (float) plotRow (vm::loudnessPos (a.scale, valueAt (k), a.target)); };
+        const auto rowAt = [&] (std::uint64_t k) { return (float) plotRow (display::loudnessPos (a.scale, valueAt (k), a.target)); };
         juce::Path path;
         auto drawing = false;
 
@@ -423,7 +423,7 @@ void LoudnessGraph::drawPlotLines (juce::Graphics& g, std::uint64_t from, const 
 
 /** What moves on its own: the integrated loudness' line, over the time
     axis' faint lines that stay where the minutes are. */
-void LoudnessGraph::paintOverlay (juce::Graphics& g, const ui::Palette& p) const
+void LoudnessGraph::paintOverlay (juce::Graphics& g, const look::Palette& p) const
 {
     const auto& a = shownAxes;
     const auto area = plotArea();
@@ -440,7 +440,7 @@ void LoudnessGraph::paintOverlay (juce::Graphics& g, const ui::Palette& p) const
     if (integrated > loudnessUnits::kNoValue)
     {
         g.setColour (p.integrated);
-        const auto y = rowOf (vm::loudnessPos (a.scale, integrated, a.target));
+        const auto y = rowOf (display::loudnessPos (a.scale, integrated, a.target));
         g.fillRect (juce::Rectangle<float> (area.getX(), y - 0.5f * kIntegratedWidth, area.getWidth(), kIntegratedWidth));
     }
 }

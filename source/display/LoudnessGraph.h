@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ui
+namespace look
 {
 struct Palette;
 }
@@ -48,11 +48,11 @@ public:
     /** What the graph shows around the history; a change draws it again. */
     struct Axes
     {
-        int scale = vm::kScaleLufs;  // a loudness vm::DialScale
-        double target = -23.0;       // the delivery target, LUFS
-        double tolerance = 0.5;      // LU either side of the target
-        double ceiling = -1.0;       // dBTP; true peaks above it are marked
-        bool labelsInLu = false;     // the loudness axis in LU relative to the target
+        int scale = display::kScaleLufs;  // a loudness display::DialScale
+        double target = -23.0;            // the delivery target, LUFS
+        double tolerance = 0.5;           // LU either side of the target
+        double ceiling = -1.0;            // dBTP; true peaks above it are marked
+        bool labelsInLu = false;          // the loudness axis in LU relative to the target
         int spanMinutes = 5;
         bool showMomentary = false;
         juce::String title;  // over the graph: the scale and the target
@@ -104,13 +104,13 @@ private:
     double columnsPerEntry() const noexcept;
     double plotRow (double fraction) const noexcept;
     juce::Rectangle<int> plotPixels (const DevicePlacement&) const;
-    void drawFace (const ImageKey&, const ui::Palette&);
-    void drawFaceInto (juce::Image&, const ui::Palette&) const;
-    void drawWholePlot (const ui::Palette&);
-    void drawPlot (int fromColumn, const ui::Palette&);
-    void drawPlotLines (juce::Graphics&, std::uint64_t from, const ui::Palette&) const;
-    void scrollTo (std::uint64_t newTotal, const ui::Palette&);
-    void paintOverlay (juce::Graphics&, const ui::Palette&) const;
+    void drawFace (const ImageKey&, const look::Palette&);
+    void drawFaceInto (juce::Image&, const look::Palette&) const;
+    void drawWholePlot (const look::Palette&);
+    void drawPlot (int fromColumn, const look::Palette&);
+    void drawPlotLines (juce::Graphics&, std::uint64_t from, const look::Palette&) const;
+    void scrollTo (std::uint64_t newTotal, const look::Palette&);
+    void paintOverlay (juce::Graphics&, const look::Palette&) const;
     juce::Rectangle<int> integratedArea (double lufs) const;
     juce::Rectangle<int> componentArea (juce::Rectangle<int> plotColumns) const;
 

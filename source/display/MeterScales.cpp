@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace vm
+namespace display
 {
 
 namespace
@@ -228,4 +228,4 @@ double overloadStart (int scale)
     }
 }
 
-}  // namespace vm
+}  // namespace display

@@ -8,7 +8,7 @@
     1 the right end. Every fraction function clamps its result to 0…1 and maps
     non-finite results to 0.
 */
-namespace vm
+namespace display
 {
 
 /** One printed mark of a scale. */
@@ -69,11 +69,11 @@ double relativePos (double lu, RelativeScale scale);
 enum DialScale
 {
     kScaleVu = 0,
-    kScalePpmEbu = 1,  // the PPM scales follow in vm::PpmType's order
+    kScalePpmEbu = 1,  // the PPM scales follow in display::PpmType's order
     kScalePpmBbc = 2,
     kScalePpmDin = 3,
     kScaleLufs = 4,
-    kScaleEbuPlus9 = 5,  // the relative loudness scales follow in vm::RelativeScale's order
+    kScaleEbuPlus9 = 5,  // the relative loudness scales follow in display::RelativeScale's order
     kScaleEbuPlus18 = 6
 };
 
@@ -106,4 +106,4 @@ double markLoudness (int scale, const Mark& mark, double target);
     when the scale has none (the loudness scales). */
 double overloadStart (int scale);
 
-}  // namespace vm
+}  // namespace display

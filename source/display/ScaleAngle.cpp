@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace vm
+namespace display
 {
 
 namespace
@@ -35,4 +35,4 @@ juce::Point<float> scalePoint (float cx, float cy, float r, double fraction)
     return { cx + r * std::sin (theta), cy - r * std::cos (theta) };
 }
 
-}  // namespace vm
+}  // namespace display

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace vm
+namespace display
 {
 
 /** The arc's ends lie 50° either side of straight up: the sine and cosine of
@@ -20,4 +20,4 @@ float scaleAngle (double fraction);
     component coordinates (y grows downwards). */
 juce::Point<float> scalePoint (float cx, float cy, float r, double fraction);
 
-}  // namespace vm
+}  // namespace display

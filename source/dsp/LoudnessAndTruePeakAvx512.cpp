@@ -16,7 +16,7 @@ namespace stereoFrame
 {
 namespace
 {
-constexpr int kChunk = kx::TruePeakDetector::kBlockChunk;
+constexpr int kChunk = dsp::TruePeakDetector::kBlockChunk;
 
 // Steps the pair's filters through samples 1 .. n - 1 of a chunk (sample 0
 // was taken by first()), a few at each stride of the half-sample stage,
@@ -66,10 +66,10 @@ struct FiltersAlongside
 };
 }  // namespace
 
-void loudnessAndTruePeakAvx512 (LoudnessMeter& loudness, kx::TruePeakDetector& leftDetector, kx::TruePeakDetector& rightDetector,
+void loudnessAndTruePeakAvx512 (LoudnessMeter& loudness, dsp::TruePeakDetector& leftDetector, dsp::TruePeakDetector& rightDetector,
                                 const float* left, const float* right, int n, float& leftPeak, float& rightPeak) noexcept
 {
-    constexpr auto avx512 = kx::TruePeakDetector::Kernel::avx512;
+    constexpr auto avx512 = dsp::TruePeakDetector::Kernel::avx512;
     leftPeak = rightPeak = 0.0f;
 
     // Detectors told to use another kernel (tests) run on their own.
@@ -96,8 +96,8 @@ void loudnessAndTruePeakAvx512 (LoudnessMeter& loudness, kx::TruePeakDetector& l
         filters.first (pairAt (l, r, 0));
         FiltersAlongside alongside { { filters }, l, r, energies, count };
 
-        const auto peakL = kx::maxOfBlockAnyRate<16> (leftDetector.blockView(), l, count, alongside);
-        const auto peakR = kx::maxOfBlockAnyRate<16> (rightDetector.blockView(), r, count, alongside);
+        const auto peakL = dsp::maxOfBlockAnyRate<16> (leftDetector.blockView(), l, count, alongside);
+        const auto peakR = dsp::maxOfBlockAnyRate<16> (rightDetector.blockView(), r, count, alongside);
         leftPeak = peakL > leftPeak ? peakL : leftPeak;
         rightPeak = peakR > rightPeak ? peakR : rightPeak;
 

@@ -13,7 +13,7 @@
 class PairTruePeaks
 {
 public:
-    using BlockPeaks = kx::TruePeakDetector::BlockPeaks;
+    using BlockPeaks = dsp::TruePeakDetector::BlockPeaks;
 
     // Designs both detectors for the rate; as reset(), and nothing measured
     // before it counts as before the restart.
@@ -39,13 +39,13 @@ public:
     // that a block's largest estimate counts whole.
     bool longAfterRestart() const noexcept { return sinceRestart.samples() > detectors[0].delaySamples(); }
 
-    kx::TruePeakDetector& detector (int channel) noexcept { return detectors[(size_t) channel]; }
+    dsp::TruePeakDetector& detector (int channel) noexcept { return detectors[(size_t) channel]; }
 
     // L, R, M: the largest estimate since the restart.
     const std::array<double, 3>& maxima() const noexcept { return truePeakMax; }
 
 private:
-    alignas (64) std::array<kx::TruePeakDetector, 2> detectors;
+    alignas (64) std::array<dsp::TruePeakDetector, 2> detectors;
     std::array<double, 3> truePeakMax {};
     SamplesSinceRestart sinceRestart;
 };

@@ -8,7 +8,7 @@
 class LevelFollowers;
 class LoudnessMeter;
 
-namespace kx
+namespace dsp
 {
 class TruePeakDetector;
 }
@@ -62,10 +62,10 @@ LoudnessKernel fastestLoudness() noexcept;
 // largest estimate of the block in leftPeak, rightPeak), to the bit: the
 // filters' recursions, bound by their latency, step in the gaps of the
 // true-peak kernel's sums.
-using LoudnessAndTruePeakKernel = void (*) (LoudnessMeter&, kx::TruePeakDetector& leftDetector, kx::TruePeakDetector& rightDetector,
+using LoudnessAndTruePeakKernel = void (*) (LoudnessMeter&, dsp::TruePeakDetector& leftDetector, dsp::TruePeakDetector& rightDetector,
                                             const float* left, const float* right, int n, float& leftPeak, float& rightPeak) noexcept;
 
-void loudnessAndTruePeakAvx512 (LoudnessMeter&, kx::TruePeakDetector& leftDetector, kx::TruePeakDetector& rightDetector,
+void loudnessAndTruePeakAvx512 (LoudnessMeter&, dsp::TruePeakDetector& leftDetector, dsp::TruePeakDetector& rightDetector,
                                 const float* left, const float* right, int n, float& leftPeak, float& rightPeak) noexcept;
 
 // The kernel above where the CPU runs it, or nullptr.

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <immintrin.h>
 
-namespace kx
+namespace dsp
 {
 namespace
 {
@@ -468,4 +468,4 @@ float maxOfBlockAnyRate (const TruePeakDetector::BlockView& d, const float* samp
     return maxOfBlockAnyRate<W> (d, samples, numSamples, nothing);
 }
 }  // namespace
-}  // namespace kx
+}  // namespace dsp

@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-namespace kx
+namespace dsp
 {
 namespace
 {
@@ -268,4 +268,4 @@ float TruePeakDetector::processFirstCounted (float sample, float& counted) noexc
     return std::max (counted, leftOut);
 }
 
-}  // namespace kx
+}  // namespace dsp

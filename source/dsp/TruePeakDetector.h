@@ -3,7 +3,7 @@
 #include "InstructionSets.h"
 #include "LargestFloat.h"
 
-namespace kx
+namespace dsp
 {
 
 // Estimates the true (inter-sample) peak of one channel: windowed-sinc
@@ -199,4 +199,4 @@ float maxOfBlockPortable (const TruePeakDetector::BlockView&, const float*, int)
 float maxOfBlockAvx2 (const TruePeakDetector::BlockView&, const float*, int) noexcept;
 float maxOfBlockAvx512 (const TruePeakDetector::BlockView&, const float*, int) noexcept;
 
-}  // namespace kx
+}  // namespace dsp

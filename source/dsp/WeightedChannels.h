@@ -49,7 +49,7 @@ public:
     const std::array<double, kMaxChannels>& truePeakMaxima() const noexcept { return truePeakMax; }
 
 private:
-    std::vector<kx::TruePeakDetector> detectors;
+    std::vector<dsp::TruePeakDetector> detectors;
     std::array<double, kMaxChannels> weights {};
     std::array<double, kMaxChannels> truePeakMax {};
     int numChannels = 1;

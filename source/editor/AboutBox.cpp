@@ -39,13 +39,13 @@ void nameLastButton (juce::AlertWindow& box, const juce::String& id, const juce:
 }  // namespace
 
 AboutBox::AboutBox (juce::Component& design, juce::LookAndFeel& look)
-    : juce::AlertWindow ("Velmora", message (ui::langEn()), juce::MessageBoxIconType::NoIcon, &design)
+    : juce::AlertWindow ("Velmora", message (look::langEn()), juce::MessageBoxIconType::NoIcon, &design)
 {
-    const auto english = ui::langEn();
+    const auto english = look::langEn();
     setLookAndFeel (&look);
 
-    const auto* themeText = ui::lightTheme() ? (english ? "Dark theme: black glass" : "Tema: cristal negro")
-                                             : (english ? "Light theme: brushed aluminium" : "Tema: aluminio claro");
+    const auto* themeText = look::lightTheme() ? (english ? "Dark theme: black glass" : "Tema: cristal negro")
+                                               : (english ? "Light theme: brushed aluminium" : "Tema: aluminio claro");
     addButton (themeText, kThemeResult);
     nameLastButton (*this, "about.theme", themeText);
 
@@ -54,7 +54,7 @@ AboutBox::AboutBox (juce::Component& design, juce::LookAndFeel& look)
         const auto size = juce::String (percent) + " %";
         addButton (size, percent);
         nameLastButton (*this, "about.size." + juce::String (percent),
-                        ui::inCurrentLanguage ("Ventana al ", "Window at ") + size);
+                        editor::inCurrentLanguage ("Ventana al ", "Window at ") + size);
     }
 
     const auto* closeText = english ? "Close" : "Cerrar";

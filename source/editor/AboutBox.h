@@ -20,7 +20,7 @@ public:
     struct Choice
     {
         bool switchTheme = false;
-        int scalePercent = 0;
+        int zoomPercent = 0;
     };
     static Choice choiceOf (int result);
 

@@ -2,7 +2,7 @@
 
 #include "look/LanguageChoice.h"
 
-namespace ui
+namespace editor
 {
 namespace
 {
@@ -33,4 +33,4 @@ juce::String inCurrentLanguage (const char* spanish, const char* english)
 {
     return juce::String::fromUTF8 (langEn() ? english : spanish);
 }
-}  // namespace ui
+}  // namespace editor

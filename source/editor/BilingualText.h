@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ui
+namespace editor
 {
 /** A tooltip in both languages: the Spanish text, U+001F, the English text.
     The tooltip window shows the half of the current language. */
@@ -18,4 +18,4 @@ juce::String tipInLanguage (const juce::String& bilingual, bool english);
 /** The current language's text of the two (UTF-8), for what holds one
     language at a time: the controls' titles, which screen readers read. */
 juce::String inCurrentLanguage (const char* spanish, const char* english);
-}  // namespace ui
+}  // namespace editor

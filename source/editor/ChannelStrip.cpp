@@ -79,8 +79,8 @@ void ChannelStrip::paint (juce::Graphics& g)
     if (bounds.isEmpty())
         return;
 
-    const ui::ScopedDrawing drawing;
-    const auto& p = ui::palette();
+    const shared::ScopedDrawing drawing;
+    const auto& p = look::palette();
 
     paintLead (g, p, cellArea (-1));
 
@@ -88,7 +88,7 @@ void ChannelStrip::paint (juce::Graphics& g)
         paintCell (g, p, shown.cells[(size_t) c], cellArea (c));
 }
 
-void ChannelStrip::paintLead (juce::Graphics& g, const ui::Palette& p, juce::Rectangle<int> area) const
+void ChannelStrip::paintLead (juce::Graphics& g, const look::Palette& p, juce::Rectangle<int> area) const
 {
     g.setColour (p.panel);
     g.fillRoundedRectangle (area.toFloat(), kCorner);
@@ -118,7 +118,7 @@ void ChannelStrip::paintLead (juce::Graphics& g, const ui::Palette& p, juce::Rec
     }
 }
 
-void ChannelStrip::paintCell (juce::Graphics& g, const ui::Palette& p, const Cell& cell, juce::Rectangle<int> area) const
+void ChannelStrip::paintCell (juce::Graphics& g, const look::Palette& p, const Cell& cell, juce::Rectangle<int> area) const
 {
     g.setColour (p.panel);
     g.fillRoundedRectangle (area.toFloat(), kCorner);

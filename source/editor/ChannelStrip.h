@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ui
+namespace look
 {
 struct Palette;
 }
@@ -69,6 +69,6 @@ private:
     Content shown;
 
     int leadWidth() const noexcept;
-    void paintLead (juce::Graphics&, const ui::Palette&, juce::Rectangle<int>) const;
-    void paintCell (juce::Graphics&, const ui::Palette&, const Cell&, juce::Rectangle<int>) const;
+    void paintLead (juce::Graphics&, const look::Palette&, juce::Rectangle<int>) const;
+    void paintCell (juce::Graphics&, const look::Palette&, const Cell&, juce::Rectangle<int>) const;
 };

@@ -94,8 +94,8 @@ ControlBar::~ControlBar() = default;
 
 void ControlBar::paint (juce::Graphics& g)
 {
-    const ui::ScopedDrawing drawing;
-    const auto& p = ui::palette();
+    const shared::ScopedDrawing drawing;
+    const auto& p = look::palette();
 
     g.setColour (p.panel);
     g.fillRect (0, 300, 640, 60);
@@ -198,7 +198,7 @@ void ControlBar::setPairTooltips()
             english << " This bus has no " << pair << ": the needles show no signal.";
         }
 
-        pairButtons[j].setTooltip (ui::tip (spanish, english));
+        pairButtons[j].setTooltip (editor::tip (spanish, english));
     }
 }
 
@@ -209,52 +209,52 @@ void ControlBar::setTooltips()
             c.setTooltip (text);
     };
 
-    calKnob.setTooltip (ui::tip ("Calibraci\xc3\xb3n del VU: el nivel en dBFS (pico de un seno) que marca 0 VU. Doble clic vuelve a -18.",
-                                 "VU calibration: the level in dBFS (sine peak) that reads 0 VU. Double-click returns to -18."));
+    calKnob.setTooltip (editor::tip ("Calibraci\xc3\xb3n del VU: el nivel en dBFS (pico de un seno) que marca 0 VU. Doble clic vuelve a -18.",
+                                     "VU calibration: the level in dBFS (sine peak) that reads 0 VU. Double-click returns to -18."));
 
-    alignKnob.setTooltip (ui::tip ("Alineaci\xc3\xb3n del PPM: el nivel en dBFS (pico de un seno) que marca TEST (EBU), 4 (BBC) o -9 (DIN). "
-                                   "Doble clic vuelve a -18.",
-                                   "PPM alignment: the level in dBFS (sine peak) that reads TEST (EBU), 4 (BBC) or -9 (DIN). "
-                                   "Double-click returns to -18."));
+    alignKnob.setTooltip (editor::tip ("Alineaci\xc3\xb3n del PPM: el nivel en dBFS (pico de un seno) que marca TEST (EBU), 4 (BBC) o -9 (DIN). "
+                                       "Doble clic vuelve a -18.",
+                                       "PPM alignment: the level in dBFS (sine peak) that reads TEST (EBU), 4 (BBC) or -9 (DIN). "
+                                       "Double-click returns to -18."));
 
-    const auto holdTip = ui::tip ("Retenci\xc3\xb3n: cu\xc3\xa1nto se quedan la aguja fantasma en lo m\xc3\xa1s alto y el n\xc3\xbamero del true peak en su m\xc3\xa1ximo.",
-                                  "Hold: how long the ghost needle stays at the highest point and the true peak number at its maximum.");
+    const auto holdTip = editor::tip ("Retenci\xc3\xb3n: cu\xc3\xa1nto se quedan la aguja fantasma en lo m\xc3\xa1s alto y el n\xc3\xbamero del true peak en su m\xc3\xa1ximo.",
+                                      "Hold: how long the ghost needle stays at the highest point and the true peak number at its maximum.");
     setTip (vuHoldButtons, holdTip);
     setTip (ppmHoldButtons, holdTip);
 
-    setTip (tpHoldButtons, ui::tip ("Retenci\xc3\xb3n del n\xc3\xbamero de true peak.", "Hold of the true peak number."));
+    setTip (tpHoldButtons, editor::tip ("Retenci\xc3\xb3n del n\xc3\xbamero de true peak.", "Hold of the true peak number."));
 
-    const auto viewTip = ui::tip ("STEREO: una aguja por canal. MONO: una aguja con (L + R) / 2.",
-                                  "STEREO: one needle per channel. MONO: one needle with (L + R) / 2.");
+    const auto viewTip = editor::tip ("STEREO: una aguja por canal. MONO: una aguja con (L + R) / 2.",
+                                      "STEREO: one needle per channel. MONO: one needle with (L + R) / 2.");
     setTip (vuModeButtons, viewTip);
     setTip (ppmModeButtons, viewTip);
 
     setPairTooltips();
 
-    setTip (ppmTypeButtons, ui::tip ("Tipo de PPM: EBU (IIb, -12 a +12), BBC (IIa, marcas 1 a 7) o DIN (I, -50 a +5, m\xc3\xa1s r\xc3\xa1pido).", "PPM type: EBU (IIb, -12 to +12), BBC (IIa, marks 1 to 7) or DIN (I, -50 to +5, faster)."));
+    setTip (ppmTypeButtons, editor::tip ("Tipo de PPM: EBU (IIb, -12 a +12), BBC (IIa, marcas 1 a 7) o DIN (I, -50 a +5, m\xc3\xa1s r\xc3\xa1pido).", "PPM type: EBU (IIb, -12 to +12), BBC (IIa, marks 1 to 7) or DIN (I, -50 to +5, faster)."));
 
-    shortTermButton.setTooltip (ui::tip ("Aguja de la sonoridad a corto plazo (3 s).", "Short-term loudness needle (3 s)."));
-    momentaryButton.setTooltip (ui::tip ("Aguja de la sonoridad moment\xc3\xa1nea (400 ms).", "Momentary loudness needle (400 ms)."));
-    integratedButton.setTooltip (ui::tip ("Aguja de la sonoridad integrada (desde el \xc3\xbaltimo RESET).",
-                                          "Integrated loudness needle (since the last RESET)."));
-    reset.setTooltip (ui::tip ("Pone a cero la sonoridad integrada, el rango de sonoridad y los m\xc3\xa1ximos "
-                               "(y el true peak retenido).",
-                               "Resets the integrated loudness, the loudness range and the maxima (and the held true peak)."));
-    report.setTooltip (ui::tip ("Guarda un informe de todo lo medido desde el \xc3\xbaltimo RESET: una imagen (PNG) con la curva de "
-                                "sonoridad y las cifras frente al objetivo, las cifras en JSON y la curva en CSV.",
-                                "Saves a report of everything measured since the last RESET: a picture (PNG) of the loudness curve "
-                                "with the figures against the target, the figures as JSON and the curve as CSV."));
-    reportFolder.setTooltip (ui::tip ("Elige la carpeta de los informes (de entrada, Velmora en la carpeta de documentos).",
-                                      "Chooses the folder for the reports (at first, Velmora in the documents folder)."));
-    autoResetButton.setTooltip (ui::tip ("RESET al reproducir: encendido, la medida de sonoridad vuelve a empezar cada vez que "
-                                         "el anfitri\xc3\xb3n empieza a reproducir.",
-                                         "RESET on play: when on, the loudness measurement starts again each time the host "
-                                         "starts playing."));
+    shortTermButton.setTooltip (editor::tip ("Aguja de la sonoridad a corto plazo (3 s).", "Short-term loudness needle (3 s)."));
+    momentaryButton.setTooltip (editor::tip ("Aguja de la sonoridad moment\xc3\xa1nea (400 ms).", "Momentary loudness needle (400 ms)."));
+    integratedButton.setTooltip (editor::tip ("Aguja de la sonoridad integrada (desde el \xc3\xbaltimo RESET).",
+                                              "Integrated loudness needle (since the last RESET)."));
+    reset.setTooltip (editor::tip ("Pone a cero la sonoridad integrada, el rango de sonoridad y los m\xc3\xa1ximos "
+                                   "(y el true peak retenido).",
+                                   "Resets the integrated loudness, the loudness range and the maxima (and the held true peak)."));
+    report.setTooltip (editor::tip ("Guarda un informe de todo lo medido desde el \xc3\xbaltimo RESET: una imagen (PNG) con la curva de "
+                                    "sonoridad y las cifras frente al objetivo, las cifras en JSON y la curva en CSV.",
+                                    "Saves a report of everything measured since the last RESET: a picture (PNG) of the loudness curve "
+                                    "with the figures against the target, the figures as JSON and the curve as CSV."));
+    reportFolder.setTooltip (editor::tip ("Elige la carpeta de los informes (de entrada, Velmora en la carpeta de documentos).",
+                                          "Chooses the folder for the reports (at first, Velmora in the documents folder)."));
+    autoResetButton.setTooltip (editor::tip ("RESET al reproducir: encendido, la medida de sonoridad vuelve a empezar cada vez que "
+                                             "el anfitri\xc3\xb3n empieza a reproducir.",
+                                             "RESET on play: when on, the loudness measurement starts again each time the host "
+                                             "starts playing."));
 }
 
 void ControlBar::setTitles()
 {
-    using ui::inCurrentLanguage;
+    using editor::inCurrentLanguage;
 
     calKnob.setTitle (inCurrentLanguage ("Calibraci\xc3\xb3n del VU", "VU calibration"));
     alignKnob.setTitle (inCurrentLanguage ("Alineaci\xc3\xb3n del PPM", "PPM alignment"));

@@ -1,11 +1,11 @@
 #include "DesignLayer.h"
 
-#include "editor/WindowScale.h"
+#include "editor/WindowZoom.h"
 
 DesignLayer::DesignLayer()
 {
     setInterceptsMouseClicks (false, true);
-    setBounds (0, 0, ui::kDesignWidth, ui::kDesignHeight);
+    setBounds (0, 0, editor::kDesignWidth, editor::kDesignHeight);
 }
 
 DesignLayer::~DesignLayer() = default;

@@ -72,13 +72,13 @@ void EditorHeader::adoptWindowLook()
 
 void EditorHeader::loadEmblem()
 {
-    emblem = ui::loadEmblem();
+    emblem = look::loadEmblem();
 }
 
 void EditorHeader::paint (juce::Graphics& g)
 {
-    const ui::ScopedDrawing drawing;
-    const auto& p = ui::palette();
+    const shared::ScopedDrawing drawing;
+    const auto& p = look::palette();
 
     if (emblem != nullptr)
         emblem->drawWithin (g, juce::Rectangle<int> (titleArea.getX(), titleArea.getY(), 28, titleArea.getHeight()).toFloat(),
@@ -224,39 +224,39 @@ void EditorHeader::refreshTargetControls()
 
 void EditorHeader::setTexts()
 {
-    languageButton.setButtonText (ui::langEn() ? "EN" : "ES");
+    languageButton.setButtonText (look::langEn() ? "EN" : "ES");
 
-    languageButton.setTooltip (ui::tip ("Idioma: espa\xc3\xb1ol / ingl\xc3\xa9s.", "Language: Spanish / English."));
+    languageButton.setTooltip (editor::tip ("Idioma: espa\xc3\xb1ol / ingl\xc3\xa9s.", "Language: Spanish / English."));
 
-    const auto modeTip = ui::tip ("Modo de medida: VU (bal\xc3\xadstica de 300 ms), PPM (cuasi pico) o LUFS (sonoridad EBU R128). "
-                                  "Cada modo tiene sus propios controles.",
-                                  "Meter mode: VU (300 ms ballistics), PPM (quasi-peak) or LUFS (EBU R128 loudness). "
-                                  "Each mode has its own controls.");
+    const auto modeTip = editor::tip ("Modo de medida: VU (bal\xc3\xadstica de 300 ms), PPM (cuasi pico) o LUFS (sonoridad EBU R128). "
+                                      "Cada modo tiene sus propios controles.",
+                                      "Meter mode: VU (300 ms ballistics), PPM (quasi-peak) or LUFS (EBU R128 loudness). "
+                                      "Each mode has its own controls.");
     for (auto& button : modeButtons)
         button.setTooltip (modeTip);
 
-    targetButton.setTooltip (ui::tip ("Objetivo de entrega: su nivel integrado, su tolerancia y su techo de true peak. "
-                                      "El dial marca el objetivo y su tolerancia.",
-                                      "Delivery target: its integrated level, its tolerance and its true-peak ceiling. "
-                                      "The dial marks the target and its tolerance."));
-    customLevel.setTooltip (ui::tip ("Nivel del objetivo propio, de -40 a -5 LUFS: arrastre, o clic y escriba. Doble clic vuelve a -23.",
-                                     "Level of the custom target, -40 to -5 LUFS: drag, or click and type. Double-click returns to -23."));
-    scaleButton.setTooltip (ui::tip ("Escala del dial: absoluta (-40 a 0 LUFS), EBU +9 (-18 a +9 LU) o EBU +18 (-36 a +18 LU) "
-                                     "alrededor del objetivo. Cada clic pasa a la siguiente.",
-                                     "Scale of the dial: absolute (-40 to 0 LUFS), EBU +9 (-18 to +9 LU) or EBU +18 (-36 to +18 LU) "
-                                     "around the target. Each click moves to the next."));
-    unitButton.setTooltip (ui::tip ("Unidad de los n\xc3\xbameros de sonoridad: LUFS, o LU respecto al objetivo.",
-                                    "Unit of the loudness numbers: LUFS, or LU relative to the target."));
-    viewButton.setTooltip (ui::tip ("DIAL: las agujas de sonoridad. HISTORY: la sonoridad de los \xc3\xbaltimos minutos como gr\xc3\xa1"
-                                    "fica.",
-                                    "DIAL: the loudness needles. HISTORY: the loudness of the last minutes as a graph."));
-    titleButton.setTooltip (ui::tip ("Abre la ventana Acerca de Velmora, donde se elige el tema claro u oscuro.",
-                                     "Opens the About box of Velmora, where the light or dark theme is chosen."));
+    targetButton.setTooltip (editor::tip ("Objetivo de entrega: su nivel integrado, su tolerancia y su techo de true peak. "
+                                          "El dial marca el objetivo y su tolerancia.",
+                                          "Delivery target: its integrated level, its tolerance and its true-peak ceiling. "
+                                          "The dial marks the target and its tolerance."));
+    customLevel.setTooltip (editor::tip ("Nivel del objetivo propio, de -40 a -5 LUFS: arrastre, o clic y escriba. Doble clic vuelve a -23.",
+                                         "Level of the custom target, -40 to -5 LUFS: drag, or click and type. Double-click returns to -23."));
+    scaleButton.setTooltip (editor::tip ("Escala del dial: absoluta (-40 a 0 LUFS), EBU +9 (-18 a +9 LU) o EBU +18 (-36 a +18 LU) "
+                                         "alrededor del objetivo. Cada clic pasa a la siguiente.",
+                                         "Scale of the dial: absolute (-40 to 0 LUFS), EBU +9 (-18 to +9 LU) or EBU +18 (-36 to +18 LU) "
+                                         "around the target. Each click moves to the next."));
+    unitButton.setTooltip (editor::tip ("Unidad de los n\xc3\xbameros de sonoridad: LUFS, o LU respecto al objetivo.",
+                                        "Unit of the loudness numbers: LUFS, or LU relative to the target."));
+    viewButton.setTooltip (editor::tip ("DIAL: las agujas de sonoridad. HISTORY: la sonoridad de los \xc3\xbaltimos minutos como gr\xc3\xa1"
+                                        "fica.",
+                                        "DIAL: the loudness needles. HISTORY: the loudness of the last minutes as a graph."));
+    titleButton.setTooltip (editor::tip ("Abre la ventana Acerca de Velmora, donde se elige el tema claro u oscuro.",
+                                         "Opens the About box of Velmora, where the light or dark theme is chosen."));
 }
 
 void EditorHeader::setTitles()
 {
-    using ui::inCurrentLanguage;
+    using editor::inCurrentLanguage;
 
     titleButton.setTitle (inCurrentLanguage ("Acerca de Velmora", "About Velmora"));
     setChoiceTitles (modeButtons, inCurrentLanguage ("Modo de medida", "Meter mode"));

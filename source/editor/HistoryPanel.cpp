@@ -5,7 +5,7 @@
 #include "display/DialLayout.h"
 #include "look/LanguageChoice.h"
 #include "published/PublishedReadings.h"
-#include "reading/LoudnessScale.h"
+#include "reading/LoudnessDialMapping.h"
 #include "reading/ParameterReading.h"
 #include "shared/ParameterIds.h"
 
@@ -56,7 +56,7 @@ bool HistoryPanel::chosen() const
 void HistoryPanel::layOut (juce::Rectangle<int> dialBounds)
 {
     const auto history = chosen();
-    const auto face = ui::fullDialLayout ((float) dialBounds.getWidth(), (float) dialBounds.getHeight(), true, true);
+    const auto face = display::fullDialLayout ((float) dialBounds.getWidth(), (float) dialBounds.getHeight(), true, true);
     setBounds (dialBounds.withHeight ((int) face.stripTop));
     setVisible (history);
 
@@ -83,7 +83,7 @@ void HistoryPanel::read()
     plot.append (graphEntries.data(), graphEntries.size());
 }
 
-void HistoryPanel::refresh (const LoudnessScale& loudness, juce::Rectangle<int> dialBounds)
+void HistoryPanel::refresh (const LoudnessDialMapping& loudness, juce::Rectangle<int> dialBounds)
 {
     const auto history = chosen();
     if (isVisible() != history)
@@ -93,7 +93,7 @@ void HistoryPanel::refresh (const LoudnessScale& loudness, juce::Rectangle<int> 
 
     // The texts and axes only when what they show changed: not at every frame.
     const Key key { history, loudness.scale, loudness.unit, loudness.targetIndex, loudness.target.integrated,
-                    spanIndexOf (choice (pid::kLufsSpan)), choice (pid::kLufsM) != 0, ui::langEn() };
+                    spanIndexOf (choice (pid::kLufsSpan)), choice (pid::kLufsM) != 0, look::langEn() };
     if (key == shownKey)
         return;
 
@@ -118,21 +118,21 @@ void HistoryPanel::refresh (const LoudnessScale& loudness, juce::Rectangle<int> 
 
 void HistoryPanel::setTooltips()
 {
-    span.setTooltip (ui::tip ("Minutos que abarca la gr\xc3\xa1"
-                              "fica: 1, 5, 15 o 60. Cada clic pasa al siguiente.",
-                              "Minutes the graph spans: 1, 5, 15 or 60. Each click moves to the next."));
-    plot.setTooltip (ui::tip ("Sonoridad a corto plazo (l\xc3\xadnea gruesa), moment\xc3\xa1nea (l\xc3\xadnea fina, con su aguja encendida) "
-                              "e integrada (l\xc3\xadnea horizontal); la banda es la tolerancia del objetivo; las marcas rojas de arriba, "
-                              "true peaks por encima de su techo.",
-                              "Short-term loudness (thick line), momentary (thin line, with its needle on) and integrated "
-                              "(horizontal line); the band is the target's tolerance; the red marks along the top, "
-                              "true peaks above its ceiling."));
+    span.setTooltip (editor::tip ("Minutos que abarca la gr\xc3\xa1"
+                                  "fica: 1, 5, 15 o 60. Cada clic pasa al siguiente.",
+                                  "Minutes the graph spans: 1, 5, 15 or 60. Each click moves to the next."));
+    plot.setTooltip (editor::tip ("Sonoridad a corto plazo (l\xc3\xadnea gruesa), moment\xc3\xa1nea (l\xc3\xadnea fina, con su aguja encendida) "
+                                  "e integrada (l\xc3\xadnea horizontal); la banda es la tolerancia del objetivo; las marcas rojas de arriba, "
+                                  "true peaks por encima de su techo.",
+                                  "Short-term loudness (thick line), momentary (thin line, with its needle on) and integrated "
+                                  "(horizontal line); the band is the target's tolerance; the red marks along the top, "
+                                  "true peaks above its ceiling."));
 }
 
 void HistoryPanel::setTitles()
 {
-    plot.setTitle (ui::inCurrentLanguage ("Historial de sonoridad", "Loudness history"));
-    span.setTitle (ui::inCurrentLanguage ("Minutos de la gr\xc3\xa1"
-                                          "fica",
-                                          "Minutes the graph spans"));
+    plot.setTitle (editor::inCurrentLanguage ("Historial de sonoridad", "Loudness history"));
+    span.setTitle (editor::inCurrentLanguage ("Minutos de la gr\xc3\xa1"
+                                              "fica",
+                                              "Minutes the graph spans"));
 }

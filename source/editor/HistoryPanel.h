@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-struct LoudnessScale;
+struct LoudnessDialMapping;
 class PublishedReadings;
 
 /** LUFS mode's loudness history (ID "history"): the graph over the first
@@ -39,7 +39,7 @@ public:
 
     /** In LUFS mode: the integrated line, and the texts and axes when what
         they show changed. */
-    void refresh (const LoudnessScale&, juce::Rectangle<int> dialBounds);
+    void refresh (const LoudnessDialMapping&, juce::Rectangle<int> dialBounds);
 
     /** The tooltips, in both languages. */
     void setTooltips();

@@ -8,5 +8,5 @@ LangTooltipWindow::~LangTooltipWindow() = default;
 juce::String LangTooltipWindow::getTipFor (juce::Component& component)
 {
     const auto tipText = juce::TooltipWindow::getTipFor (component);
-    return ui::tipInLanguage (tipText, ui::langEn());
+    return editor::tipInLanguage (tipText, look::langEn());
 }

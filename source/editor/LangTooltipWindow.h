@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Shows each bilingual tooltip (see ui::tip) in the current language. */
+/** Shows each bilingual tooltip (see editor::tip) in the current language. */
 class LangTooltipWindow : public juce::TooltipWindow
 {
 public:

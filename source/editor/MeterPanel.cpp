@@ -8,7 +8,7 @@
 #include "published/PublishedReadings.h"
 #include "reading/ChannelLabel.h"
 #include "reading/LoudnessNeedles.h"
-#include "reading/LoudnessScale.h"
+#include "reading/LoudnessDialMapping.h"
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
 #include "shared/ParameterIds.h"
@@ -17,7 +17,7 @@ namespace
 {
 juce::String caption (const char* english, const char* spanish)
 {
-    return juce::String::fromUTF8 (ui::langEn() ? english : spanish);
+    return juce::String::fromUTF8 (look::langEn() ? english : spanish);
 }
 
 /** A readout with a second line: the maximum since the last restart. */
@@ -140,10 +140,10 @@ juce::String MeterPanel::pairLabel (int side) const
 
 void MeterPanel::showChannelStrip (const ViewKey& key)
 {
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
     const auto lufsMode = key.meter == kLufsMode, ppmMode = key.meter == kPpmMode;
-    const auto ceiling = lufsMode ? loudnessScaleOf (parameters).target.ceiling : 0.0;
-    const auto ppmType = static_cast<vm::PpmType> (key.ppmType);
+    const auto ceiling = lufsMode ? loudnessDialMappingOf (parameters).target.ceiling : 0.0;
+    const auto ppmType = static_cast<display::PpmType> (key.ppmType);
 
     ChannelStrip::Content content;
     content.caption = "TRUE PEAK";
@@ -189,15 +189,15 @@ void MeterPanel::showChannel (int channel, const ViewKey& key, double shortTerm)
 
     if (key.meter == kLufsMode)
     {
-        const auto loudness = loudnessScaleOf (parameters);
+        const auto loudness = loudnessDialMappingOf (parameters);
         historyPanel.refresh (loudness, dials[0].getBounds());
         showScale (dial, loudness.dialScale(), &loudness);
         showLoudness (dial, shortTerm, readings.channels[(size_t) channel], loudness, truePeak);
         return;
     }
 
-    showScale (dial, dialScaleOf (key.meter, key.ppmType, vm::kScaleLufs), nullptr);
-    const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak), "dBTP", truePeakColour (truePeak, ui::palette()) };
+    showScale (dial, dialScaleOf (key.meter, key.ppmType, display::kScaleLufs), nullptr);
+    const Dial::Readout truePeakReadout { "TRUE PEAK", truePeakText (truePeak), "dBTP", truePeakColour (truePeak, look::palette()) };
 
     showLevelNeedles (dial, shown.needle, shown.ghost.peak, key.hold != 0);
 
@@ -207,16 +207,16 @@ void MeterPanel::showChannel (int channel, const ViewKey& key, double shortTerm)
         showStripLabels (dial, channel, key);
 }
 
-void MeterPanel::showScale (Dial& dial, int scale, const LoudnessScale* loudness)
+void MeterPanel::showScale (Dial& dial, int scale, const LoudnessDialMapping* loudness)
 {
     dial.setFace (loudness != nullptr ? loudness->dialFace (loudnessTextsFor (*loudness).scaleName) : DialFace { scale });
 }
 
 void MeterPanel::showLoudness (Dial& dial, double shortTerm, const ChannelReadings& channelReadings,
-                               const LoudnessScale& loudness, double truePeak)
+                               const LoudnessDialMapping& loudness, double truePeak)
 {
     const double momentaryLoudness = readings.momentary.load(), integratedLoudness = readings.integrated.load();
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
     const auto& target = loudness.target;
     const auto& texts = loudnessTextsFor (loudness);
     const auto& unit = texts.unit;
@@ -236,29 +236,29 @@ void MeterPanel::showLoudness (Dial& dial, double shortTerm, const ChannelReadin
 
     dial.setReadouts (
         { withTooltip (withMaximum ({ "SHORT-TERM", reading (shortTerm), unit, p.needle }, reading (shortTermMax), p.needle),
-                       ui::tip ("Sonoridad a corto plazo (ventana de 3 s) y, debajo, su m\xc3\xa1ximo desde el \xc3\xbaltimo RESET.",
-                                "Short-term loudness (3 s window) and, below, its maximum since the last RESET.")),
+                       editor::tip ("Sonoridad a corto plazo (ventana de 3 s) y, debajo, su m\xc3\xa1ximo desde el \xc3\xbaltimo RESET.",
+                                    "Short-term loudness (3 s window) and, below, its maximum since the last RESET.")),
           withTooltip (withMaximum ({ caption ("MOMENTARY", "MOMENT\xc3\x81NEO"), reading (momentaryLoudness), unit, momentaryColour },
                                     reading (momentaryMax), momentaryColour),
-                       ui::tip ("Sonoridad moment\xc3\xa1nea (ventana de 400 ms) y, debajo, su m\xc3\xa1ximo desde el \xc3\xbaltimo RESET.",
-                                "Momentary loudness (400 ms window) and, below, its maximum since the last RESET.")),
+                       editor::tip ("Sonoridad moment\xc3\xa1nea (ventana de 400 ms) y, debajo, su m\xc3\xa1ximo desde el \xc3\xbaltimo RESET.",
+                                    "Momentary loudness (400 ms window) and, below, its maximum since the last RESET.")),
           withTooltip ({ caption ("INTEGRATED", "INTEGRADO"), integratedReading (integratedLoudness, loudness), unit, integratedColour (integratedLoudness, target, p) },
                        texts.integratedTip),
           withTooltip ({ caption ("RANGE (LRA)", "RANGO (LRA)"), loudnessText (range), "LU", provisional ? p.dimText : p.text,
                          provisional ? "PROVISIONAL" : "" },
-                       ui::tip ("Rango de sonoridad (LRA, EBU Tech 3342) desde el \xc3\xbaltimo RESET. "
-                                "Durante el primer minuto de medida se ve atenuado y marcado PROVISIONAL.",
-                                "Loudness range (LRA, EBU Tech 3342) since the last RESET. "
-                                "During the first minute of measurement it is dimmed and marked PROVISIONAL.")),
+                       editor::tip ("Rango de sonoridad (LRA, EBU Tech 3342) desde el \xc3\xbaltimo RESET. "
+                                    "Durante el primer minuto de medida se ve atenuado y marcado PROVISIONAL.",
+                                    "Loudness range (LRA, EBU Tech 3342) since the last RESET. "
+                                    "During the first minute of measurement it is dimmed and marked PROVISIONAL.")),
           withTooltip (withMaximumOf (withMaximum (truePeakReadout, truePeakText (truePeakMax, target.ceiling), truePeakColour (truePeakMax, p, target.ceiling)),
                                       channelOfLargestMaximum (readings.busChannels, readings.channelCount.load())),
                        texts.truePeakTip) });
 }
 
-const MeterPanel::LoudnessTexts& MeterPanel::loudnessTextsFor (const LoudnessScale& loudness)
+const MeterPanel::LoudnessTexts& MeterPanel::loudnessTextsFor (const LoudnessDialMapping& loudness)
 {
     auto& t = loudnessTexts;
-    const auto english = ui::langEn();
+    const auto english = look::langEn();
     if (t.shownFor.has_value() && sameScaleAndTarget (*t.shownFor, loudness) && t.english == english)
         return t;
 
@@ -272,17 +272,17 @@ const MeterPanel::LoudnessTexts& MeterPanel::loudnessTextsFor (const LoudnessSca
     t.english = english;
     t.unit = loudnessUnitText (loudness);
     t.scaleName = loudnessScaleName (loudness, english);
-    t.integratedTip = ui::tip (juce::String::fromUTF8 ("Sonoridad integrada del programa desde el \xc3\xbaltimo RESET (EBU R128). "
-                                                       "Objetivo: ")
-                                   + targetEs + juce::String::fromUTF8 ("; en verde dentro de la tolerancia, en rojo por encima, en amarillo por debajo."),
-                               juce::String ("Integrated loudness of the programme since the last RESET (EBU R128). Target: ") + targetEn
-                                   + "; green within the tolerance, red above, yellow below.");
-    t.truePeakTip = ui::tip (juce::String::fromUTF8 ("True peak retenido (HOLD TP) y, debajo, el m\xc3\xa1ximo desde el \xc3\xbaltimo RESET. "
-                                                     "En rojo por encima del techo del objetivo, ")
-                                 + ceiling + ".",
-                             juce::String ("Held true peak (HOLD TP) and, below, the maximum since the last RESET. "
-                                           "Red above the target's ceiling, ")
-                                 + ceiling + ".");
+    t.integratedTip = editor::tip (juce::String::fromUTF8 ("Sonoridad integrada del programa desde el \xc3\xbaltimo RESET (EBU R128). "
+                                                           "Objetivo: ")
+                                       + targetEs + juce::String::fromUTF8 ("; en verde dentro de la tolerancia, en rojo por encima, en amarillo por debajo."),
+                                   juce::String ("Integrated loudness of the programme since the last RESET (EBU R128). Target: ") + targetEn
+                                       + "; green within the tolerance, red above, yellow below.");
+    t.truePeakTip = editor::tip (juce::String::fromUTF8 ("True peak retenido (HOLD TP) y, debajo, el m\xc3\xa1ximo desde el \xc3\xbaltimo RESET. "
+                                                         "En rojo por encima del techo del objetivo, ")
+                                     + ceiling + ".",
+                                 juce::String ("Held true peak (HOLD TP) and, below, the maximum since the last RESET. "
+                                               "Red above the target's ceiling, ")
+                                     + ceiling + ".");
     return t;
 }
 
@@ -319,9 +319,9 @@ void MeterPanel::showLevelReadouts (Dial& dial, const MeterView::Channel& shown,
                                     const Dial::Readout& truePeakReadout)
 {
     const auto vuMode = key.meter == kVuMode;
-    const auto ppmType = static_cast<vm::PpmType> (key.ppmType);
+    const auto ppmType = static_cast<display::PpmType> (key.ppmType);
     const auto unit = levelUnit (vuMode);
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
 
     dial.setReadouts ({ truePeakReadout,
                         { caption ("LEVEL", "NIVEL"), levelText (shown.level, vuMode, key.cal, ppmType), unit, p.needle },

@@ -6,7 +6,7 @@
 #include "TruePeakBoxes.h"
 #include "display/Dial.h"
 #include "published/ChannelReadings.h"
-#include "reading/LoudnessScale.h"
+#include "reading/LoudnessDialMapping.h"
 #include "reading/BusChannelsView.h"
 #include "reading/MeterView.h"
 #include "reading/ShownChannels.h"
@@ -71,19 +71,19 @@ private:
     ChannelStrip strip;
 
     void showChannel (int channel, const ViewKey& key, double shortTerm);
-    void showScale (Dial&, int scale, const LoudnessScale* loudness);
+    void showScale (Dial&, int scale, const LoudnessDialMapping* loudness);
 
     // The loudness texts that change only with the scale, unit, target and
     // language: made again when one of those changes, not at every frame.
     struct LoudnessTexts
     {
-        std::optional<LoudnessScale> shownFor;
+        std::optional<LoudnessDialMapping> shownFor;
         bool english = true;
         juce::String unit, scaleName, integratedTip, truePeakTip;
     };
     LoudnessTexts loudnessTexts;
-    const LoudnessTexts& loudnessTextsFor (const LoudnessScale&);
-    void showLoudness (Dial&, double shortTerm, const ChannelReadings&, const LoudnessScale&, double truePeak);
+    const LoudnessTexts& loudnessTextsFor (const LoudnessDialMapping&);
+    void showLoudness (Dial&, double shortTerm, const ChannelReadings&, const LoudnessDialMapping&, double truePeak);
     void showLevelNeedles (Dial&, double needle, double ghostPeak, bool showGhost);
     void showStripLabels (Dial&, int channel, const ViewKey& key);
     void showLevelReadouts (Dial&, const MeterView::Channel&, const ViewKey& key, const Dial::Readout& truePeakReadout);

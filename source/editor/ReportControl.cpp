@@ -31,18 +31,18 @@ void ReportControl::writeReport()
 
     if (writer.busy())
     {
-        notice.show (ui::tip ("A\xc3\xban se est\xc3\xa1 escribiendo el informe anterior: pulse REPORT de nuevo cuando termine.",
-                              "The previous report is still being written: press REPORT again once it is done."),
+        notice.show (editor::tip ("A\xc3\xban se est\xc3\xa1 escribiendo el informe anterior: pulse REPORT de nuevo cuando termine.",
+                                  "The previous report is still being written: press REPORT again once it is done."),
                      false, now + kNewsSeconds);
         return;
     }
 
-    const auto folder = ui::reportFolder();
+    const auto folder = editor::reportFolder();
     const auto report = takeLiveReport (readings, parameters);
     auto picture = drawLiveReport (*report);
 
-    if (writer.start (report, std::move (picture), folder, folder == ui::defaultReportFolder()))
-        notice.show (ui::tip ("Escribiendo el informe\xe2\x80\xa6", "Writing the report\xe2\x80\xa6"), false, now + kWritingSeconds);
+    if (writer.start (report, std::move (picture), folder, folder == editor::defaultReportFolder()))
+        notice.show (editor::tip ("Escribiendo el informe\xe2\x80\xa6", "Writing the report\xe2\x80\xa6"), false, now + kWritingSeconds);
 }
 
 void ReportControl::chooseFolder()
@@ -50,8 +50,8 @@ void ReportControl::chooseFolder()
     if (chooser != nullptr)
         return;  // open already
 
-    const auto title = ui::langEn() ? "Folder for the loudness reports" : "Carpeta de los informes de sonoridad";
-    chooser = std::make_unique<juce::FileChooser> (juce::String::fromUTF8 (title), ui::reportFolder());
+    const auto title = look::langEn() ? "Folder for the loudness reports" : "Carpeta de los informes de sonoridad";
+    chooser = std::make_unique<juce::FileChooser> (juce::String::fromUTF8 (title), editor::reportFolder());
 
     const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
     chooser->launchAsync (flags, [weak = juce::WeakReference<ReportControl> (this)] (const juce::FileChooser& answered) {
@@ -72,18 +72,18 @@ void ReportControl::chooseFolder()
 void ReportControl::folderChosen (const juce::File& folder)
 {
     // Not kept, the choice is not shown as kept: reports go on where they went.
-    if (const auto kept = ui::setReportFolder (folder); ! kept)
+    if (const auto kept = editor::setReportFolder (folder); ! kept)
     {
         const auto file = settingsLocation().getFullPathName();
         const auto why = " (" + kept.why() + ").";
-        notice.show (ui::tip (juce::String::fromUTF8 ("La carpeta no se guard\xc3\xb3: el archivo de ajustes ") + file + " no admite escritura" + why,
-                              "The folder was not kept: the settings file " + file + " cannot be written" + why),
+        notice.show (editor::tip (juce::String::fromUTF8 ("La carpeta no se guard\xc3\xb3: el archivo de ajustes ") + file + " no admite escritura" + why,
+                                  "The folder was not kept: the settings file " + file + " cannot be written" + why),
                      true, lastNow + kFailureSeconds);
         return;
     }
 
     const auto path = folder.getFullPathName();
-    notice.show (ui::tip ("Los informes van a " + path + ".", "Reports go to " + path + "."), false, lastNow + kNewsSeconds);
+    notice.show (editor::tip ("Los informes van a " + path + ".", "Reports go to " + path + "."), false, lastNow + kNewsSeconds);
 }
 
 void ReportControl::refresh (double now)
@@ -106,7 +106,7 @@ void ReportControl::showOutcome (const LiveReportFiles& files, double now)
 
     const auto folder = files.picture.getParentDirectory().getFullPathName();
     const auto name = files.picture.getFileNameWithoutExtension();
-    notice.show (ui::tip ("Informe escrito en " + folder + ": " + name + ".png, .json y .csv.",
-                          "Report written in " + folder + ": " + name + ".png, .json and .csv."),
+    notice.show (editor::tip ("Informe escrito en " + folder + ": " + name + ".png, .json y .csv.",
+                              "Report written in " + folder + ": " + name + ".png, .json and .csv."),
                  false, now + kNewsSeconds);
 }

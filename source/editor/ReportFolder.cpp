@@ -2,7 +2,7 @@
 
 #include "shared/Settings.h"
 
-namespace ui
+namespace editor
 {
 
 namespace
@@ -35,4 +35,4 @@ SystemResult setReportFolder (const juce::File& folder)
     return storeSettingsText (kKey, folder.getFullPathName());
 }
 
-}  // namespace ui
+}  // namespace editor

@@ -4,7 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ui
+namespace editor
 {
 
 /** Where loudness reports go unless the user chose a folder: "Velmora" in
@@ -25,4 +25,4 @@ juce::File reportFolder();
     reason, and reports keep going where they went. */
 SystemResult setReportFolder (const juce::File& folder);
 
-}  // namespace ui
+}  // namespace editor

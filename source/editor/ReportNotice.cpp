@@ -35,13 +35,13 @@ void ReportNotice::hide()
 
 juce::String ReportNotice::shownText() const
 {
-    return isVisible() ? ui::tipInLanguage (text, ui::langEn()) : juce::String();
+    return isVisible() ? editor::tipInLanguage (text, look::langEn()) : juce::String();
 }
 
 void ReportNotice::paint (juce::Graphics& g)
 {
-    const ui::ScopedDrawing drawing;
-    const auto& p = ui::palette();
+    const shared::ScopedDrawing drawing;
+    const auto& p = look::palette();
     const auto area = box().toFloat();
 
     g.setColour (p.control.brighter (0.08f));

@@ -5,7 +5,7 @@
 /** A line of news about a loudness report (being written, where it went,
     what failed), in a box over the foot of the dial's face, above the
     readouts, for some seconds. It holds the text in both languages (as
-    ui::tip makes them) and shows the current language's half. Hidden, it
+    editor::tip makes them) and shows the current language's half. Hidden, it
     costs the window nothing. */
 class ReportNotice : public DesignLayer
 {

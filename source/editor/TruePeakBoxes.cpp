@@ -30,8 +30,8 @@ void TruePeakBoxes::paint (juce::Graphics& g)
     if (areas[0].isEmpty())
         return;
 
-    const ui::ScopedDrawing drawing;
-    const auto& p = ui::palette();
+    const shared::ScopedDrawing drawing;
+    const auto& p = look::palette();
 
     for (size_t side = 0; side < 2; ++side)
     {

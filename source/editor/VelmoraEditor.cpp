@@ -2,7 +2,7 @@
 
 #include "editor/BilingualText.h"
 #include "look/LanguageChoice.h"
-#include "editor/WindowScale.h"
+#include "editor/WindowZoom.h"
 #include "look/Palette.h"
 #include "published/PublishedReadings.h"
 #include "reading/ParameterReading.h"
@@ -24,7 +24,7 @@ VelmoraEditor::VelmoraEditor (juce::AudioProcessor& owner, PublishedReadings& pu
     : juce::AudioProcessorEditor (owner),
       readings (published),
       parameters (parameterState),
-      shownLightTheme (ui::lightTheme()),
+      shownLightTheme (look::lightTheme()),
       top (parameters),
       meters (readings, parameters),
       bar (parameters),
@@ -61,11 +61,11 @@ VelmoraEditor::VelmoraEditor (juce::AudioProcessor& owner, PublishedReadings& pu
     content.addChildComponent (notice);
 
     refreshTexts();
-    content.setBounds (0, 0, ui::kDesignWidth, ui::kDesignHeight);
+    content.setBounds (0, 0, editor::kDesignWidth, editor::kDesignHeight);
     layOutControls();
     setUpResizing();
     refreshTitles();
-    showAtScale (ui::windowScalePercent());
+    showAtZoom (editor::windowZoomPercent());
     sizing.opened ({ getWidth(), getHeight() });
     startTimer (16);
 }
@@ -102,14 +102,14 @@ void VelmoraEditor::setUpResizing()
     addAndMakeVisible (*resizeCorner);
 }
 
-int VelmoraEditor::scalePercent() const
+int VelmoraEditor::zoomPercent() const
 {
     return WindowSizing::percentShown (getWidth(), getHeight());
 }
 
-void VelmoraEditor::showAtScale (int percent)
+void VelmoraEditor::showAtZoom (int percent)
 {
-    const auto shown = fittedToScreen (ui::clampScalePercent (percent));
+    const auto shown = fittedToScreen (editor::clampZoomPercent (percent));
     const juce::ScopedValueSetter<bool> itself (sizingItself, true);
     const auto size = WindowSizing::sizeAt (shown);
     setSize (size.x, size.y);
@@ -142,10 +142,10 @@ int VelmoraEditor::fittedToScreen (int percent) const
 
 void VelmoraEditor::rememberShownScale()
 {
-    const auto percent = ui::clampScalePercent (scalePercent());
+    const auto percent = editor::clampZoomPercent (zoomPercent());
 
-    if (percent != ui::windowScalePercent())
-        ui::setWindowScalePercent (percent);
+    if (percent != editor::windowZoomPercent())
+        editor::setWindowZoomPercent (percent);
 }
 
 // A size that came while a mouse button was held is the user's drag of the
@@ -171,7 +171,7 @@ void VelmoraEditor::parentHierarchyChanged()
         return;
 
     if (sizing.atOpeningSize ({ getWidth(), getHeight() }))
-        showAtScale (ui::windowScalePercent());
+        showAtZoom (editor::windowZoomPercent());
     else
         applySizeLimits();
 }
@@ -252,18 +252,18 @@ void VelmoraEditor::refreshTexts()
 // made in any window at the next refresh.
 void VelmoraEditor::refreshTitles()
 {
-    titlesInEnglish = ui::langEn();
+    titlesInEnglish = look::langEn();
     top.setTitles();
     bar.setTitles();
     meters.setTitles();
-    resizeCorner->setTitle (ui::inCurrentLanguage ("Cambiar el tama\xc3\xb1o de la ventana", "Resize the window"));
+    resizeCorner->setTitle (editor::inCurrentLanguage ("Cambiar el tama\xc3\xb1o de la ventana", "Resize the window"));
 }
 
 // Under the parts: the background, also the margins should a host force another shape.
 void VelmoraEditor::paint (juce::Graphics& g)
 {
-    const ui::ScopedDrawing drawing;
-    const auto& p = ui::palette();
+    const shared::ScopedDrawing drawing;
+    const auto& p = look::palette();
     g.fillAll (p.background);
 }
 
@@ -289,13 +289,13 @@ void VelmoraEditor::aboutBoxClosed (int result)
 
     if (choice.switchTheme)
     {
-        ui::setLightTheme (! ui::lightTheme());
+        look::setLightTheme (! look::lightTheme());
         applyTheme();
     }
-    else if (choice.scalePercent > 0)
+    else if (choice.zoomPercent > 0)
     {
-        showAtScale (choice.scalePercent);
-        ui::setWindowScalePercent (choice.scalePercent);
+        showAtZoom (choice.zoomPercent);
+        editor::setWindowZoomPercent (choice.zoomPercent);
     }
     else
     {
@@ -310,7 +310,7 @@ void VelmoraEditor::aboutBoxClosed (int result)
 
 void VelmoraEditor::applyTheme()
 {
-    shownLightTheme = ui::lightTheme();
+    shownLightTheme = look::lightTheme();
     lnf.refresh();
     top.loadEmblem();
     sendLookAndFeelChange();
@@ -325,7 +325,7 @@ void VelmoraEditor::requestReset()
 
 void VelmoraEditor::switchLanguage()
 {
-    ui::setLangEn (! ui::langEn());
+    look::setLangEn (! look::langEn());
     refreshTexts();
     refreshTitles();
 }
@@ -334,10 +334,10 @@ void VelmoraEditor::refresh (double now)
 {
     reporting.refresh (now);
 
-    if (ui::lightTheme() != shownLightTheme)
+    if (look::lightTheme() != shownLightTheme)
         applyTheme();
 
-    if (ui::langEn() != titlesInEnglish)
+    if (look::langEn() != titlesInEnglish)
         refreshTitles();
 
     const auto key = currentViewKey (parameters, readings.channelCount.load());

@@ -61,11 +61,11 @@ public:
     void switchLanguage();
 
     /** The size the window is shown at, in percent of 640 × 360. */
-    int scalePercent() const;
+    int zoomPercent() const;
 
     /** Resizes the window to the percentage, held in the limits and reduced
         until it fits the screen's usable area; nothing is stored. */
-    void showAtScale (int percent);
+    void showAtZoom (int percent);
 
     /** Stores the shown size as the user's choice (the settings key "scale"). */
     void rememberShownScale();

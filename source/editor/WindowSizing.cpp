@@ -1,6 +1,6 @@
 #include "WindowSizing.h"
 
-#include "editor/WindowScale.h"
+#include "editor/WindowZoom.h"
 
 #include <cmath>
 
@@ -11,18 +11,18 @@ constexpr int kCornerSize = 18;  // design pixels, scaled with the window
 
 WindowSizing::WindowSizing()
 {
-    shape.setFixedAspectRatio ((double) ui::kDesignWidth / ui::kDesignHeight);
+    shape.setFixedAspectRatio ((double) editor::kDesignWidth / editor::kDesignHeight);
 }
 
 int WindowSizing::percentShown (int width, int height)
 {
-    const auto scale = std::min ((double) width / ui::kDesignWidth, (double) height / ui::kDesignHeight);
+    const auto scale = std::min ((double) width / editor::kDesignWidth, (double) height / editor::kDesignHeight);
     return juce::roundToInt (100.0 * scale);
 }
 
 juce::Point<int> WindowSizing::sizeAt (int percent)
 {
-    return { juce::roundToInt (ui::kDesignWidth * percent / 100.0), juce::roundToInt (ui::kDesignHeight * percent / 100.0) };
+    return { juce::roundToInt (editor::kDesignWidth * percent / 100.0), juce::roundToInt (editor::kDesignHeight * percent / 100.0) };
 }
 
 int WindowSizing::fittedToArea (int percent, juce::Rectangle<int> usableArea, double outerScale)
@@ -31,8 +31,8 @@ int WindowSizing::fittedToArea (int percent, juce::Rectangle<int> usableArea, do
         return percent;
 
     const auto area = usableArea.toDouble() / std::max (outerScale, 0.01);
-    const auto fits = (int) std::floor (100.0 * std::min (area.getWidth() / ui::kDesignWidth, area.getHeight() / ui::kDesignHeight));
-    return std::max (ui::kMinScalePercent, std::min (percent, fits));
+    const auto fits = (int) std::floor (100.0 * std::min (area.getWidth() / editor::kDesignWidth, area.getHeight() / editor::kDesignHeight));
+    return std::max (editor::kMinZoomPercent, std::min (percent, fits));
 }
 
 // The content keeps its design size and is scaled as a whole, centred when a
@@ -43,9 +43,9 @@ std::optional<WindowSizing::Placement> WindowSizing::placementIn (int width, int
     if (width <= 0 || height <= 0)
         return std::nullopt;
 
-    const auto scale = std::min ((float) width / ui::kDesignWidth, (float) height / ui::kDesignHeight);
-    const auto left = ((float) width - scale * ui::kDesignWidth) / 2.0f;
-    const auto top = ((float) height - scale * ui::kDesignHeight) / 2.0f;
+    const auto scale = std::min ((float) width / editor::kDesignWidth, (float) height / editor::kDesignHeight);
+    const auto left = ((float) width - scale * editor::kDesignWidth) / 2.0f;
+    const auto top = ((float) height - scale * editor::kDesignHeight) / 2.0f;
     const auto size = juce::roundToInt (kCornerSize * scale);
     return Placement { juce::AffineTransform::scale (scale).translated (left, top), { width - size, height - size, size, size } };
 }
@@ -59,18 +59,18 @@ std::optional<WindowSizing::Placement> WindowSizing::placementIn (int width, int
 // size allowed is the one it has.
 void WindowSizing::applyLimits (int width, int height)
 {
-    auto smallest = juce::Point<int> (ui::kDesignWidth, ui::kDesignHeight) * ui::kMinScalePercent / 100;
+    auto smallest = juce::Point<int> (editor::kDesignWidth, editor::kDesignHeight) * editor::kMinZoomPercent / 100;
 
     if (holding)
     {
         // The 16:9 size inside the shown one, in case a host forced another shape.
-        const auto scale = std::min ((double) width / ui::kDesignWidth, (double) height / ui::kDesignHeight);
-        smallest = { std::max (smallest.x, (int) std::floor (ui::kDesignWidth * scale)),
-                     std::max (smallest.y, (int) std::floor (ui::kDesignHeight * scale)) };
+        const auto scale = std::min ((double) width / editor::kDesignWidth, (double) height / editor::kDesignHeight);
+        smallest = { std::max (smallest.x, (int) std::floor (editor::kDesignWidth * scale)),
+                     std::max (smallest.y, (int) std::floor (editor::kDesignHeight * scale)) };
     }
 
-    shape.setSizeLimits (smallest.x, smallest.y, ui::kDesignWidth * ui::kMaxScalePercent / 100,
-                         ui::kDesignHeight * ui::kMaxScalePercent / 100);
+    shape.setSizeLimits (smallest.x, smallest.y, editor::kDesignWidth * editor::kMaxZoomPercent / 100,
+                         editor::kDesignHeight * editor::kMaxZoomPercent / 100);
 }
 
 bool WindowSizing::arrivedOnDisplay() noexcept

@@ -2,7 +2,7 @@
 
 #include "Palette.h"
 
-namespace ui
+namespace look
 {
 
 juce::Colour scaledRgb (juce::Colour c, double factor)
@@ -19,4 +19,4 @@ juce::ColourGradient faceGradient (const Palette& p, float h)
     return juce::ColourGradient (bottom, 0.0f, h, top, 0.0f, 0.0f, false);
 }
 
-}  // namespace ui
+}  // namespace look

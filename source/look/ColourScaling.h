@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace ui
+namespace look
 {
 
 /** The colour with red, green and blue multiplied by `factor` and truncated
@@ -15,4 +15,4 @@ struct Palette;
     bottom, in the palette's theme. */
 juce::ColourGradient faceGradient (const Palette&, float h);
 
-}  // namespace ui
+}  // namespace look

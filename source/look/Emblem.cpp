@@ -4,7 +4,7 @@
 
 #include "BinaryData.h"
 
-namespace ui
+namespace look
 {
 
 juce::String emblemSvg()
@@ -29,4 +29,4 @@ std::unique_ptr<juce::Drawable> loadEmblem()
     return nullptr;
 }
 
-}  // namespace ui
+}  // namespace look

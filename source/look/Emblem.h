@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace ui
+namespace look
 {
 
 /** The emblem's SVG text in the colours of the current theme: the hole takes
@@ -15,4 +15,4 @@ juce::String emblemSvg();
     artwork does not parse. */
 std::unique_ptr<juce::Drawable> loadEmblem();
 
-}  // namespace ui
+}  // namespace look

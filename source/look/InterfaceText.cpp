@@ -14,7 +14,7 @@ juce::TextLayout tipLayout (const juce::String& text)
     string.setWordWrap (juce::AttributedString::byWord);
     string.setReadingDirection (juce::AttributedString::natural);
     string.setLineSpacing (0.0f);
-    string.append (text, juce::Font (juce::FontOptions (13.0f)), ui::palette().text);
+    string.append (text, juce::Font (juce::FontOptions (13.0f)), look::palette().text);
 
     juce::TextLayout layout;
     layout.createLayout (string, 320.0f);

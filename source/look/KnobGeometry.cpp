@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace ui
+namespace look
 {
 
 KnobGeometry knobGeometry (juce::Rectangle<int> bounds, float sliderPos, float startAngle, float endAngle)
@@ -23,4 +23,4 @@ KnobGeometry knobGeometry (juce::Rectangle<int> bounds, float sliderPos, float s
     return k;
 }
 
-}  // namespace ui
+}  // namespace look

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace ui
+namespace look
 {
 
 /** Where the parts of a rotary knob are drawn inside its bounds. Angles in
@@ -20,4 +20,4 @@ struct KnobGeometry
 
 KnobGeometry knobGeometry (juce::Rectangle<int> bounds, float sliderPos, float startAngle, float endAngle);
 
-}  // namespace ui
+}  // namespace look

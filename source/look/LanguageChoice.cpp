@@ -2,7 +2,7 @@
 
 #include "shared/Settings.h"
 
-namespace ui
+namespace look
 {
 
 namespace
@@ -30,4 +30,4 @@ void setLangEnForThisProcess (bool english)
     currentLang.setForThisProcess (english);
 }
 
-}  // namespace ui
+}  // namespace look

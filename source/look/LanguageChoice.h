@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ui
+namespace look
 {
 
 /** True when the interface speaks English. Read once per process from the
@@ -15,4 +15,4 @@ void setLangEn (bool english);
     the settings file: for programs and tests that only paint. */
 void setLangEnForThisProcess (bool english);
 
-}  // namespace ui
+}  // namespace look

@@ -12,21 +12,21 @@ juce::Colour rgb (juce::uint32 hex) { return juce::Colour (0xff000000 | hex); }
 juce::Colour rgba (juce::uint32 hex, juce::uint8 alpha) { return juce::Colour (hex).withAlpha (alpha); }
 }  // namespace
 
-const ui::Palette kDark {
+const look::Palette kDark {
     rgb (0x080b10), rgb (0x14181e), rgb (0x1d232b), rgb (0x0d1824),
     rgb (0x7cc8ff), rgb (0xf2f4f6), rgb (0xff5a5a), rgba (0xffb547, 0xcc),
     rgb (0x16191d), rgb (0xe8ecf0), rgb (0x7f8790), rgb (0xc9a3ff),
     rgb (0x52d68a), rgb (0x52d68a), rgb (0xf2d06b)
 };
 
-const ui::Palette kLight {
+const look::Palette kLight {
     rgb (0xc9c7c1), rgb (0xb9b6ae), rgb (0xa9a69e), rgb (0xf6f5f1),
     rgb (0x202124), rgb (0x202124), rgb (0xd23a2f), rgba (0x2f6fd6, 0xcc),
     rgb (0xb3b0a8), rgb (0x202124), rgb (0x55534e), rgb (0x7b3fbf),
     rgb (0x1f8a4c), rgb (0x1f8a4c), rgb (0x9a6a00)
 };
 
-namespace ui
+namespace look
 {
 
 namespace
@@ -82,4 +82,4 @@ const Palette& palette()
     return lightTheme() ? kLight : kDark;
 }
 
-}  // namespace ui
+}  // namespace look

@@ -4,11 +4,11 @@
 
 #include <atomic>
 
-namespace ui
+namespace look
 {
 
 /** The colours of one theme. Components never keep them: every paint asks
-    ui::palette(), so a theme change shows on the next repaint. */
+    look::palette(), so a theme change shows on the next repaint. */
 struct Palette
 {
     juce::Colour background;   // window background; label of a toggled-on button
@@ -49,10 +49,10 @@ void unfollowThemeSwitches (std::atomic<bool>& changed);
 /** kLight in the light theme, kDark otherwise. */
 const Palette& palette();
 
-}  // namespace ui
+}  // namespace look
 
 /** Black glass. */
-extern const ui::Palette kDark;
+extern const look::Palette kDark;
 
 /** Brushed aluminium. */
-extern const ui::Palette kLight;
+extern const look::Palette kLight;

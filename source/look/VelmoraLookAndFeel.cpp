@@ -7,7 +7,7 @@
 
 namespace
 {
-juce::Path knobArc (const ui::KnobGeometry& k, float from, float to)
+juce::Path knobArc (const look::KnobGeometry& k, float from, float to)
 {
     juce::Path arc;
     arc.addCentredArc (k.centre.x, k.centre.y, k.radius, k.radius, 0.0f, from, to, true);
@@ -24,7 +24,7 @@ VelmoraLookAndFeel::~VelmoraLookAndFeel() = default;
 
 void VelmoraLookAndFeel::refresh()
 {
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
     setColour (juce::Label::textColourId, p.text);
     setColour (juce::TextButton::textColourOffId, p.text);
     setColour (juce::TextEditor::backgroundColourId, p.control);
@@ -52,14 +52,14 @@ void VelmoraLookAndFeel::refresh()
 void VelmoraLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
     const auto on = button.getToggleState();
     auto body = on ? p.text : p.control;
 
     if (! button.isEnabled())
         body = body.withAlpha (on ? 0.55f : 0.4f);
     else if (shouldDrawButtonAsDown)
-        body = ui::scaledRgb (body, 0.8695652);  // 1 / 1.15
+        body = look::scaledRgb (body, 0.8695652);  // 1 / 1.15
     else if (shouldDrawButtonAsHighlighted && ! on)
         body = body.brighter (0.15f);
 
@@ -92,7 +92,7 @@ juce::Array<int> VelmoraLookAndFeel::getWidthsForTextButtons (juce::AlertWindow&
 
 void VelmoraLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
     const auto on = button.getToggleState();
     auto colour = on ? p.background : button.findColour (juce::TextButton::textColourOffId);
 
@@ -117,7 +117,7 @@ void VelmoraLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
     }
 
     const auto body = slider.getLocalBounds().toFloat().reduced (1.0f);
-    g.setColour (ui::palette().control);
+    g.setColour (look::palette().control);
     g.fillRoundedRectangle (body, 2.0f);
     g.setColour (slider.findColour (juce::Slider::trackColourId));
     g.fillRoundedRectangle (body.withRight (juce::jlimit (body.getX(), body.getRight(), sliderPos)), 2.0f);
@@ -127,8 +127,8 @@ void VelmoraLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
                                            float sliderPosProportional, float rotaryStartAngle,
                                            float rotaryEndAngle, juce::Slider& slider)
 {
-    const auto& p = ui::palette();
-    const auto k = ui::knobGeometry ({ x, y, width, height }, sliderPosProportional, rotaryStartAngle, rotaryEndAngle);
+    const auto& p = look::palette();
+    const auto k = look::knobGeometry ({ x, y, width, height }, sliderPosProportional, rotaryStartAngle, rotaryEndAngle);
     const auto enabled = slider.isEnabled();
     const auto alpha = enabled ? 1.0f : 0.3f;
     const auto hover = enabled && slider.isMouseOverOrDragging();
@@ -167,7 +167,7 @@ juce::Rectangle<int> VelmoraLookAndFeel::getTooltipBounds (const juce::String& t
 
 void VelmoraLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
 
     g.setColour (p.control.brighter (0.08f));
     g.fillRoundedRectangle (0.0f, 0.0f, static_cast<float> (width), static_cast<float> (height), 3.0f);

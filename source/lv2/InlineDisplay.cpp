@@ -70,7 +70,7 @@ InlineDisplay::InlineDisplay (PublishedReadings& published, const juce::AudioPro
 {
     // The parameters' processor is the framework's side of it: its rate and
     // its list of parameters, nothing of what it publishes.
-    ui::followThemeSwitches (pictureChanged);
+    look::followThemeSwitches (pictureChanged);
     for (auto* parameter : parameters.processor.getParameters())
         parameter->addListener (this);
 }
@@ -79,7 +79,7 @@ InlineDisplay::~InlineDisplay()
 {
     for (auto* parameter : parameters.processor.getParameters())
         parameter->removeListener (this);
-    ui::unfollowThemeSwitches (pictureChanged);
+    look::unfollowThemeSwitches (pictureChanged);
 }
 
 juce::Rectangle<int> InlineDisplay::sizeFor (std::uint32_t width, std::uint32_t maxHeight) noexcept

@@ -33,7 +33,7 @@ void copyPixels (const juce::Image& from, const juce::Image& to)
 }  // namespace
 
 MiniaturePicture advanceMiniatureView (PublishedReadings& readings, const juce::AudioProcessorValueTreeState& parameters,
-                                       MiniatureViewState& view, double now, const ui::Palette& p)
+                                       MiniatureViewState& view, double now, const look::Palette& p)
 {
     const auto channelCount = readings.channelCount.load();
     const auto settings = frameSettingsOf (parameters, channelCount);
@@ -44,7 +44,7 @@ MiniaturePicture advanceMiniatureView (PublishedReadings& readings, const juce::
     meter.advance (key, shown.channels, readerMiniature, shortTerm, now);
 
     MiniaturePicture picture;
-    picture.face.scale = dialScaleOf (key.meter, key.ppmType, vm::kScaleLufs);
+    picture.face.scale = dialScaleOf (key.meter, key.ppmType, display::kScaleLufs);
 
     if (key.meter == kLufsMode)
     {
@@ -103,12 +103,12 @@ MiniatureLayout miniatureLayout (int width, int height)
 DrawnMiniature drawMiniature (PublishedReadings& readings, const juce::AudioProcessorValueTreeState& parameters,
                               MiniatureViewState& view, int width, int height, float scale, double now)
 {
-    const ui::ScopedDrawing drawing;
+    const shared::ScopedDrawing drawing;
     const auto w = width, h = height;
 
     // One palette for the background, the dial and the readout, even if the
     // theme is switched while the host paints.
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
     const auto picture = advanceMiniatureView (readings, parameters, view, now, p);
 
     const auto layout = miniatureLayout (juce::roundToInt ((float) w / scale), juce::roundToInt ((float) h / scale));

@@ -7,7 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class PublishedReadings;
-namespace ui
+namespace look
 {
 struct Palette;
 }
@@ -38,7 +38,7 @@ struct MiniaturePicture
     slots of all three channels, steps the ghosts and holds, and returns what
     to draw, coloured from `palette`. */
 MiniaturePicture advanceMiniatureView (PublishedReadings& readings, const juce::AudioProcessorValueTreeState& parameters,
-                                       MiniatureViewState& view, double now, const ui::Palette& palette);
+                                       MiniatureViewState& view, double now, const look::Palette& palette);
 
 /** A miniature drawn for one request: the picture, and what it shows. */
 struct DrawnMiniature

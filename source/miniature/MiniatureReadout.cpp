@@ -30,7 +30,7 @@ ReadoutAreas readoutAreas (juce::Rectangle<int> area)
 }
 }  // namespace
 
-void drawMiniatureCaption (juce::Graphics& g, juce::Rectangle<int> textArea, const juce::String& caption, const ui::Palette& p)
+void drawMiniatureCaption (juce::Graphics& g, juce::Rectangle<int> textArea, const juce::String& caption, const look::Palette& p)
 {
     const auto captionArea = readoutAreas (textArea).caption;
     if (captionArea.isEmpty())

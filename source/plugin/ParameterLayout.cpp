@@ -123,7 +123,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
                 std::make_unique<LevelParameter> (id (pid::kLufsCustom), "LUFS Custom Target",
                                                   NormalisableRange<float> ((float) delivery::kCustomLowest, (float) delivery::kCustomHighest, (float) delivery::kCustomStep),
                                                   (float) delivery::kCustomDefault, AudioParameterFloatAttributes().withLabel ("LUFS")),
-                std::make_unique<AudioParameterChoice> (id (pid::kLufsScale), "LUFS Scale", StringArray { "LUFS", "EBU +9", "EBU +18" }, kLufsScaleAbsolute),
+                std::make_unique<AudioParameterChoice> (id (pid::kLufsScale), "LUFS Scale", StringArray { "LUFS", "EBU +9", "EBU +18" }, kLufsReferenceAbsolute),
                 std::make_unique<AudioParameterChoice> (id (pid::kLufsUnit), "LUFS Unit", StringArray { "LUFS", "LU" }, kLufsUnitLufs),
                 std::make_unique<AudioParameterChoice> (id (pid::kLufsView), "LUFS View", StringArray { "DIAL", "HISTORY" }, kLufsViewDial),
                 std::make_unique<AudioParameterChoice> (id (pid::kLufsSpan), "LUFS History Span", spanChoices(), kDefaultHistorySpan),

@@ -39,7 +39,7 @@ void BusChannelsView::advance (const ViewKey& key, std::array<ChannelReadings, k
     }
 
     const auto holdSecs = truePeakHoldSeconds (key.hold);
-    const auto ppmReading = ppmReadingOf (static_cast<vm::PpmType> (key.ppmType));
+    const auto ppmReading = ppmReadingOf (static_cast<display::PpmType> (key.ppmType));
 
     for (int c = 0; c < count; ++c)
     {

@@ -8,7 +8,7 @@ FrameSettings frameSettingsOf (const juce::AudioProcessorValueTreeState& paramet
     FrameSettings s;
     s.key = currentViewKey (parameters, channelCount);
     s.meterPair = choiceOf (parameters, pid::kMeterPair);
-    s.loudness = loudnessScaleOf (parameters);
+    s.loudness = loudnessDialMappingOf (parameters);
     s.needles = loudnessNeedleSwitchesOf (parameters);
     return s;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LoudnessNeedles.h"
-#include "LoudnessScale.h"
+#include "LoudnessDialMapping.h"
 #include "ViewState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,7 +13,7 @@ struct FrameSettings
 {
     ViewKey key;                     // what the ghosts and holds are for (currentViewKey)
     int meterPair = kPairFront;      // the needle pair chosen ("meter_pair"), whatever the bus
-    LoudnessScale loudness;          // the loudness scale, unit and target
+    LoudnessDialMapping loudness;    // the loudness scale, unit and target
     LoudnessNeedleSwitches needles;  // which loudness needles are on
 };
 

@@ -168,7 +168,7 @@ std::shared_ptr<const LiveReport> takeLiveReport (const PublishedReadings& readi
     auto live = std::make_shared<LiveReport>();
     auto& r = live->contents;
     live->takenAt = juce::Time::getCurrentTime();
-    r.english = ui::langEn();
+    r.english = look::langEn();
     r.target = targetOf (parameters);
     takeProgramme (readings, parameters.processor.getSampleRate(), r);
     r.verdict = report::judge (r.measurement, r.target);
@@ -180,7 +180,7 @@ std::shared_ptr<const LiveReport> takeLiveReport (const PublishedReadings& readi
 
 juce::Image drawLiveReport (const LiveReport& live)
 {
-    return report::drawReportPicture (live.contents, ui::palette());
+    return report::drawReportPicture (live.contents, look::palette());
 }
 
 LiveReportFiles makeLiveReportFolder (const LiveReport& live, const juce::File& folder)

@@ -1,6 +1,6 @@
 #include "LoudnessNeedles.h"
 
-#include "LoudnessScale.h"
+#include "LoudnessDialMapping.h"
 #include "ParameterReading.h"
 #include "ReaderValues.h"
 #include "shared/ParameterIds.h"
@@ -10,7 +10,7 @@ LoudnessNeedleSwitches loudnessNeedleSwitchesOf (const juce::AudioProcessorValue
     return { choiceOf (parameters, pid::kLufsS) == 1, choiceOf (parameters, pid::kLufsM) == 1, choiceOf (parameters, pid::kLufsI) == 1 };
 }
 
-DialNeedles loudnessNeedles (const LoudnessScale& scale, const LoudnessNeedleSwitches& switches, double shortTerm,
+DialNeedles loudnessNeedles (const LoudnessDialMapping& scale, const LoudnessNeedleSwitches& switches, double shortTerm,
                              double momentary, double integrated)
 {
     const auto shown = [] (bool switchedOn, double lufs) { return switchedOn && lufs > kLoudnessShownAbove; };

@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-struct LoudnessScale;
+struct LoudnessDialMapping;
 
 /** Which of the LUFS mode's needles are switched on ("lufs_s", "lufs_m",
     "lufs_i"). */
@@ -20,5 +20,5 @@ LoudnessNeedleSwitches loudnessNeedleSwitchesOf (const juce::AudioProcessorValue
     needle, each at the fraction of its loudness on the loudness scale, and
     shown when its switch is on and it has a value (above −99 LUFS). No
     ghost. */
-DialNeedles loudnessNeedles (const LoudnessScale&, const LoudnessNeedleSwitches&, double shortTerm, double momentary,
+DialNeedles loudnessNeedles (const LoudnessDialMapping&, const LoudnessNeedleSwitches&, double shortTerm, double momentary,
                              double integrated);

@@ -15,7 +15,7 @@ namespace
 NeedleFractions needleFractions (const ViewKey& key, double reference, double vu, double ppm, const TakenPeaks& peaks,
                                  double shortTerm)
 {
-    const auto ppmType = static_cast<vm::PpmType> (key.ppmType);
+    const auto ppmType = static_cast<display::PpmType> (key.ppmType);
 
     switch (key.meter)
     {
@@ -23,7 +23,7 @@ NeedleFractions needleFractions (const ViewKey& key, double reference, double vu
         case kPpmMode: return ppmFractions (ppm, peaks.ppm[(size_t) ppmReadingOf (ppmType)], key.cal, ppmType);
         default:
         {
-            const auto needle = vm::lufsPos (shortTerm);
+            const auto needle = display::lufsPos (shortTerm);
             return { needle, needle };
         }
     }
@@ -57,7 +57,7 @@ bool MeterView::advance (const ViewKey& key, const std::array<ChannelReadings*, 
     const auto tpHoldSecs = truePeakHoldSeconds (key.hold);
     const auto vuMode = key.meter == kVuMode;
     const auto reference = vuMode ? vuReference (key.cal) : 1.0;
-    const auto ppmReading = ppmReadingOf (static_cast<vm::PpmType> (key.ppmType));
+    const auto ppmReading = ppmReadingOf (static_cast<display::PpmType> (key.ppmType));
 
     // A channel the bus lacks reads as one that never had a signal.
     ChannelReadings silent;

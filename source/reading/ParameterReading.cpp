@@ -71,7 +71,7 @@ ViewKey currentViewKey (const juce::AudioProcessorValueTreeState& parameters, in
 int dialScaleOf (int meter, int ppmType, int loudnessDialScale) noexcept
 {
     if (meter == kVuMode)
-        return vm::kScaleVu;
+        return display::kScaleVu;
 
-    return meter == kPpmMode ? vm::kScalePpmEbu + ppmType : loudnessDialScale;
+    return meter == kPpmMode ? display::kScalePpmEbu + ppmType : loudnessDialScale;
 }

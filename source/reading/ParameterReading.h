@@ -39,6 +39,6 @@ bool monoViewOf (const juce::AudioProcessorValueTreeState& parameters, int chann
     counts on a surround bus only. */
 ViewKey currentViewKey (const juce::AudioProcessorValueTreeState& parameters, int channelCount);
 
-/** The dial scale (a vm::DialScale) that a meter mode shows with its PPM
-    type or, in LUFS mode, the loudness scale's (LoudnessScale::dialScale). */
+/** The dial scale (a display::DialScale) that a meter mode shows with its PPM
+    type or, in LUFS mode, the loudness scale's (LoudnessDialMapping::dialScale). */
 int dialScaleOf (int meter, int ppmType, int loudnessDialScale) noexcept;

@@ -20,20 +20,20 @@ double vuRatio (double vu, double reference) { return vu * kVuToSinePeak / refer
 
 NeedleFractions vuFractions (double vu, double vuPeak, double reference)
 {
-    const auto needle = vm::vuPos (vuRatio (vu, reference));
-    return { needle, std::max (needle, vm::vuPos (vuRatio (vuPeak, reference))) };
+    const auto needle = display::vuPos (vuRatio (vu, reference));
+    return { needle, std::max (needle, display::vuPos (vuRatio (vuPeak, reference))) };
 }
 
-NeedleFractions ppmFractions (double level, double peak, int cal, vm::PpmType type)
+NeedleFractions ppmFractions (double level, double peak, int cal, display::PpmType type)
 {
-    const auto fraction = [cal, type] (double x) { return x > kSilentLevel ? vm::ppmPos (decibels (x) - cal, type) : 0.0; };
+    const auto fraction = [cal, type] (double x) { return x > kSilentLevel ? display::ppmPos (decibels (x) - cal, type) : 0.0; };
     const auto needle = fraction (level);
     return { needle, std::max (needle, fraction (peak)) };
 }
 
-int ppmReadingOf (vm::PpmType type) noexcept
+int ppmReadingOf (display::PpmType type) noexcept
 {
-    return type == vm::ebu || type == vm::bbc ? kPpmTypeIIReading : kPpmTypeIReading;
+    return type == display::ebu || type == display::bbc ? kPpmTypeIIReading : kPpmTypeIReading;
 }
 
 double currentPpmLevel (const ChannelReadings& readings, int reading)
@@ -67,14 +67,14 @@ juce::String loudnessText (double lufs)
     return lufs <= kLoudnessShownAbove ? noValueText() : signedText (lufs, false);
 }
 
-juce::Colour truePeakColour (double level, const ui::Palette& palette, double ceilingDbtp)
+juce::Colour truePeakColour (double level, const look::Palette& palette, double ceilingDbtp)
 {
     // In dBTP, as the text and velmora-analyse judge it.
     const auto over = delivery::verdictOf (decibels (level), delivery::Band::atMost (ceilingDbtp)) == delivery::Verdict::above;
     return over ? palette.overload : palette.text;
 }
 
-juce::String levelText (double level, bool vuMode, int cal, vm::PpmType ppmType)
+juce::String levelText (double level, bool vuMode, int cal, display::PpmType ppmType)
 {
     if (level <= kSilentLevel)
         return minusInfinityText();
@@ -82,7 +82,7 @@ juce::String levelText (double level, bool vuMode, int cal, vm::PpmType ppmType)
     if (vuMode)
         return signedText (decibels (level), true);
 
-    return signedText (vm::ppmScaleReading (decibels (level) - cal, ppmType), true);
+    return signedText (display::ppmScaleReading (decibels (level) - cal, ppmType), true);
 }
 
 juce::String levelUnit (bool vuMode) { return vuMode ? "VU" : "dB"; }

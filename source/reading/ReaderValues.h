@@ -11,7 +11,7 @@
 
 #include <array>
 
-namespace ui
+namespace look
 {
 struct Palette;
 }
@@ -38,7 +38,7 @@ NeedleFractions vuFractions (double vu, double vuPeak, double reference);
 
 /** PPM: linear `level` and `peak` of the chosen type; `cal` the alignment
     in dBFS. Levels at or below 1e−10 count as silence (fraction 0). */
-NeedleFractions ppmFractions (double level, double peak, int cal, vm::PpmType type);
+NeedleFractions ppmFractions (double level, double peak, int cal, display::PpmType type);
 
 /** The published PPM readings, as indexed in ChannelReadings::ppmPeak. */
 inline constexpr int kPpmTypeIReading = 0;   // DIN
@@ -46,7 +46,7 @@ inline constexpr int kPpmTypeIIReading = 1;  // EBU and BBC
 
 /** The reading a PPM type shows: type II for EBU and BBC, type I for DIN.
     Like the scales, any other value counts as DIN. */
-int ppmReadingOf (vm::PpmType type) noexcept;
+int ppmReadingOf (display::PpmType type) noexcept;
 
 /** The current level of one channel's reading (kPpmTypeIReading or kPpmTypeIIReading). */
 double currentPpmLevel (const ChannelReadings& readings, int reading);
@@ -82,12 +82,12 @@ juce::String loudnessText (double lufs);
 /** The colour of a true-peak number: the overload colour above the ceiling
     in dBTP (0 dBTP in VU and PPM modes, the delivery target's in LUFS mode;
     exactly the ceiling is not an overload), the text colour otherwise. */
-juce::Colour truePeakColour (double level, const ui::Palette& palette, double ceilingDbtp = 0.0);
+juce::Colour truePeakColour (double level, const look::Palette& palette, double ceilingDbtp = 0.0);
 
 /** A level readout in its mode's unit, with sign, or "−∞" in silence: VU
     reads a ratio to 0 VU (see vuRatio), PPM a linear level `level` on the
     scale of `ppmType` with the alignment `cal` (dBFS). */
-juce::String levelText (double level, bool vuMode, int cal, vm::PpmType ppmType);
+juce::String levelText (double level, bool vuMode, int cal, display::PpmType ppmType);
 
 /** The unit of the level readouts: "VU" in VU mode, "dB" in PPM mode. */
 juce::String levelUnit (bool vuMode);

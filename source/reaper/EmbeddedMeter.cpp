@@ -9,7 +9,7 @@
 reaper::TPtrInt paintEmbeddedMeter (PublishedReadings& readings, const juce::AudioProcessorValueTreeState& parameters,
                                     MiniatureViewState& view, reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
 {
-    const ui::ScopedDrawing drawing;
+    const shared::ScopedDrawing drawing;
     const auto t = EmbeddedBitmap::of (bitmap);
     if (t.w == 0)
         return 0;

@@ -42,7 +42,7 @@ juce::String number (double value) { return withMinusSign (decimalText (value, 1
 
 juce::String inLanguage (bool english, const char* en, const char* es) { return juce::String::fromUTF8 (english ? en : es); }
 
-void paintGrid (juce::Graphics& g, const ui::Palette& p, const PlotLayout& l)
+void paintGrid (juce::Graphics& g, const look::Palette& p, const PlotLayout& l)
 {
     g.setFont (bold (11.0f));
 
@@ -106,7 +106,7 @@ void paintCurve (juce::Graphics& g, const Measurement& m, const PlotLayout& l, d
         g.fillEllipse (dot.x - diameter / 2.0f, dot.y - diameter / 2.0f, diameter, diameter);
 }
 
-void paintTruePeakMarks (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target, const PlotLayout& l)
+void paintTruePeakMarks (juce::Graphics& g, const look::Palette& p, const Measurement& m, const Target& target, const PlotLayout& l)
 {
     const auto ceiling = TruePeakOvers::ceilingLevel<double> (target.maxTruePeak);
     const auto& points = m.curve.getPoints();
@@ -122,7 +122,7 @@ void paintTruePeakMarks (juce::Graphics& g, const ui::Palette& p, const Measurem
 
 // Where the first sample that is not a number or infinite lies, with the
 // count and time along the title line.
-void paintNonFiniteSamples (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const PlotLayout& l)
+void paintNonFiniteSamples (juce::Graphics& g, const look::Palette& p, const Measurement& m, const PlotLayout& l)
 {
     if (m.nonFiniteSamples == 0)
         return;
@@ -135,7 +135,7 @@ void paintNonFiniteSamples (juce::Graphics& g, const ui::Palette& p, const Measu
 }
 
 // The part of the scale beyond the meter's loudness range, when a loudness went there.
-void paintBeyondRange (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const PlotLayout& l, juce::Rectangle<float> area)
+void paintBeyondRange (juce::Graphics& g, const look::Palette& p, const Measurement& m, const PlotLayout& l, juce::Rectangle<float> area)
 {
     if (anyLoudnessBeyondRange (m))
     {
@@ -145,7 +145,7 @@ void paintBeyondRange (juce::Graphics& g, const ui::Palette& p, const Measuremen
 }
 
 // The figures on one line under the title.
-void paintSummary (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target, bool en)
+void paintSummary (juce::Graphics& g, const look::Palette& p, const Measurement& m, const Target& target, bool en)
 {
     const auto figures = figureTexts (m, target, en);
     const auto summary = inLanguage (en, "Integrated ", "Integrada ") + figures.integrated + inLanguage (en, "    Range ", "    Rango ") + figures.range
@@ -157,7 +157,7 @@ void paintSummary (juce::Graphics& g, const ui::Palette& p, const Measurement& m
     g.drawText (summary, PlotLayout::kLeft, 34, PlotLayout::kRight - PlotLayout::kLeft, 18, juce::Justification::centredLeft);
 }
 
-void paintTexts (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target, const PlotWords& words)
+void paintTexts (juce::Graphics& g, const look::Palette& p, const Measurement& m, const Target& target, const PlotWords& words)
 {
     const auto en = words.english;
     g.setColour (p.text);
@@ -229,7 +229,7 @@ FigureTexts figureTexts (const Measurement& m, const Target& target, bool englis
              peakText };
 }
 
-void paintLoudnessPlot (juce::Graphics& g, const ui::Palette& p, const Measurement& m, const Target& target, const PlotWords& words)
+void paintLoudnessPlot (juce::Graphics& g, const look::Palette& p, const Measurement& m, const Target& target, const PlotWords& words)
 {
     const auto l = PlotLayout::forProgramme (m.seconds(), m.momentaryMax, target.integrated, target.tolerance);
     const juce::Rectangle<float> area ((float) PlotLayout::kLeft, (float) PlotLayout::kTop, (float) (PlotLayout::kRight - PlotLayout::kLeft),

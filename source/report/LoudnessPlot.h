@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-namespace ui
+namespace look
 {
 struct Palette;
 }
@@ -27,7 +27,7 @@ public:
 
 private:
     std::scoped_lock<std::mutex> lock;
-    ui::ScopedDrawing drawing;
+    shared::ScopedDrawing drawing;
 };
 
 // What a plot says in words: the title along its top, the language of its
@@ -44,7 +44,7 @@ struct PlotWords
 // the integrated value, the target band and marks where the true peak goes
 // over the target's ceiling, at (0, 0) in PlotLayout's size. The caller
 // holds a PlotDrawing.
-void paintLoudnessPlot (juce::Graphics&, const ui::Palette&, const Measurement&, const Target&, const PlotWords&);
+void paintLoudnessPlot (juce::Graphics&, const look::Palette&, const Measurement&, const Target&, const PlotWords&);
 
 // The figures as the plot writes them (in `english` or Spanish): "no value"
 // where there is none, beyond the range as ReadingRange words it, judged

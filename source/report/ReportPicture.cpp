@@ -28,7 +28,7 @@ juce::String shownReason (const std::string& reason)
 }
 
 // The label and value of a figure, on one row from `y` down.
-void paintRow (juce::Graphics& g, const ui::Palette& p, int& y, const juce::String& label, const juce::String& value, int height = kRow)
+void paintRow (juce::Graphics& g, const look::Palette& p, int& y, const juce::String& label, const juce::String& value, int height = kRow)
 {
     g.setColour (p.dimText);
     g.drawText (label, kPanelLeft, y, kValueLeft - kPanelLeft - 8, height, juce::Justification::centredLeft);
@@ -48,7 +48,7 @@ juce::String peakChannel (const Measurement& m)
     return " (" + (label.isEmpty() ? juce::String (loudest + 1) : label) + ")";
 }
 
-void paintFigures (juce::Graphics& g, const ui::Palette& p, const ReportContents& r, int& y)
+void paintFigures (juce::Graphics& g, const look::Palette& p, const ReportContents& r, int& y)
 {
     const auto en = r.english;
     const auto& m = r.measurement;
@@ -66,7 +66,7 @@ void paintFigures (juce::Graphics& g, const ui::Palette& p, const ReportContents
     paintRow (g, p, y, inLanguage (en, "Ceiling", "Techo"), oneDecimal (r.target.maxTruePeak) + " dBTP");
 }
 
-void paintVerdict (juce::Graphics& g, const ui::Palette& p, const ReportContents& r, int y, int bottom)
+void paintVerdict (juce::Graphics& g, const look::Palette& p, const ReportContents& r, int y, int bottom)
 {
     const auto en = r.english;
     g.setFont (bold (18.0f));
@@ -90,7 +90,7 @@ void paintVerdict (juce::Graphics& g, const ui::Palette& p, const ReportContents
     }
 }
 
-void paintAbout (juce::Graphics& g, const ui::Palette& p, const ReportContents& r, int y)
+void paintAbout (juce::Graphics& g, const look::Palette& p, const ReportContents& r, int y)
 {
     const auto en = r.english;
     const auto& m = r.measurement;
@@ -102,7 +102,7 @@ void paintAbout (juce::Graphics& g, const ui::Palette& p, const ReportContents& 
 }
 
 // A curve cut short, and a programme with nothing to draw, are said in words.
-void paintNotes (juce::Graphics& g, const ui::Palette& p, const ReportContents& r)
+void paintNotes (juce::Graphics& g, const look::Palette& p, const ReportContents& r)
 {
     const auto en = r.english;
     const auto& m = r.measurement;
@@ -128,7 +128,7 @@ void paintNotes (juce::Graphics& g, const ui::Palette& p, const ReportContents& 
 }
 }  // namespace
 
-juce::Image drawReportPicture (const ReportContents& r, const ui::Palette& p)
+juce::Image drawReportPicture (const ReportContents& r, const look::Palette& p)
 {
     juce::Image image (juce::Image::ARGB, ReportPicture::kWidth, ReportPicture::kHeight, true, juce::SoftwareImageType());
     const PlotDrawing drawing;

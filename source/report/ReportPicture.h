@@ -5,7 +5,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace ui
+namespace look
 {
 struct Palette;
 }
@@ -24,5 +24,5 @@ struct ReportPicture
 
 // Draws on the calling thread, one picture at a time in the process
 // (PlotDrawing).
-juce::Image drawReportPicture (const ReportContents&, const ui::Palette&);
+juce::Image drawReportPicture (const ReportContents&, const look::Palette&);
 }  // namespace report

@@ -21,7 +21,7 @@ inline constexpr const char* kLufsI = "lufs_i";                  // integrated n
 inline constexpr const char* kLufsAutoReset = "lufs_autoreset";  // 1: loudness restarts when the host starts playing
 inline constexpr const char* kLufsTarget = "lufs_target";        // delivery target, index into delivery::kTargets
 inline constexpr const char* kLufsCustom = "lufs_custom";        // the custom target's level, LUFS (read unrounded)
-inline constexpr const char* kLufsScale = "lufs_scale";          // see LufsScale
+inline constexpr const char* kLufsScale = "lufs_scale";          // see LufsReference
 inline constexpr const char* kLufsUnit = "lufs_unit";            // see LufsUnit
 inline constexpr const char* kLufsView = "lufs_view";            // see LufsView
 inline constexpr const char* kLufsSpan = "lufs_span";            // history span, index into kHistorySpanMinutes
@@ -46,13 +46,14 @@ enum NeedlePair
     kPairBack = 3        // Lb/Rb
 };
 
-// The values of "lufs_scale": the absolute loudness scale, or one of the two
-// scales relative to the delivery target.
-enum LufsScale
+// The values of "lufs_scale": what the LUFS dial's loudness reads against,
+// 0 LUFS (the absolute scale) or the delivery target (one of the two printed
+// scales relative to it, display::RelativeScale).
+enum LufsReference
 {
-    kLufsScaleAbsolute = 0,
-    kLufsScaleEbuPlus9 = 1,
-    kLufsScaleEbuPlus18 = 2
+    kLufsReferenceAbsolute = 0,
+    kLufsReferenceEbuPlus9 = 1,
+    kLufsReferenceEbuPlus18 = 2
 };
 
 // The values of "lufs_unit": how the loudness numbers read.

@@ -8,7 +8,7 @@
 #include <thread>
 #endif
 
-namespace ui
+namespace shared
 {
 #if VELMORA_CHECK_DRAWING
 namespace
@@ -47,4 +47,4 @@ ScopedDrawing::~ScopedDrawing()
 ScopedDrawing::ScopedDrawing() noexcept = default;
 ScopedDrawing::~ScopedDrawing() = default;
 #endif
-}  // namespace ui
+}  // namespace shared

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ui
+namespace shared
 {
 /** Marks a stretch of drawing (fonts, text, images) on the calling thread.
 
@@ -22,4 +22,4 @@ public:
     ScopedDrawing (const ScopedDrawing&) = delete;
     ScopedDrawing& operator= (const ScopedDrawing&) = delete;
 };
-}  // namespace ui
+}  // namespace shared

@@ -148,7 +148,7 @@ SystemResult storeSettingsText (const char* key, const juce::String& text)
     return saveThroughLinks (*writable.file);
 }
 
-namespace ui
+namespace shared
 {
 
 int CachedSetting::asSwitch (const juce::String& storedText, int)
@@ -180,4 +180,4 @@ void CachedSetting::store (int newValue)
     storeSettingsText (key, juce::String (newValue));
 }
 
-}  // namespace ui
+}  // namespace shared

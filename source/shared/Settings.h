@@ -23,12 +23,12 @@ bool settingsFileReadable();
 juce::String settingsText (const char* key);
 
 /** Stores a text under a key and saves the file at once, as
-    ui::CachedSetting::store does (through links, keeping the file's
+    shared::CachedSetting::store does (through links, keeping the file's
     permissions, moving unusable content aside); when it could not be saved,
     the system's reason. */
 SystemResult storeSettingsText (const char* key, const juce::String& text);
 
-namespace ui
+namespace shared
 {
 
 /** A process-wide integer preference backed by one key of the settings file:
@@ -74,4 +74,4 @@ private:
     std::atomic<int> cache { -1 };
 };
 
-}  // namespace ui
+}  // namespace shared

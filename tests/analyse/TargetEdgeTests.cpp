@@ -7,7 +7,7 @@
 #include "report/Target.h"
 #include "display/SignedText.h"
 #include "look/Palette.h"
-#include "reading/LoudnessScale.h"
+#include "reading/LoudnessDialMapping.h"
 #include "reading/ReaderValues.h"
 #include "shared/DeliveryTargets.h"
 
@@ -108,9 +108,9 @@ report::Measurement measurement (double integrated, double truePeak)
 
 constexpr double kCustomLevel = -20.5;
 
-LoudnessScale meterScale (int targetIndex, int unit)
+LoudnessDialMapping meterScale (int targetIndex, int unit)
 {
-    LoudnessScale s;
+    LoudnessDialMapping s;
     s.unit = unit;
     s.targetIndex = targetIndex;
     s.target = delivery::targetAt (targetIndex, kCustomLevel);

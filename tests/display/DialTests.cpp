@@ -42,7 +42,7 @@ TEST (DialGeometry, FullFaceLayouts)
 
     for (const auto& c : cases)
     {
-        const auto l = ui::fullDialLayout (c.w, c.h, c.readouts, c.details);
+        const auto l = display::fullDialLayout (c.w, c.h, c.readouts, c.details);
         EXPECT_EQ (l.stripTop, c.stripTop) << c.w;
         EXPECT_EQ (l.stripHeight, c.h - c.stripTop) << c.w;
         EXPECT_NEAR (l.radius, c.radius, 0.01f) << c.w;
@@ -53,13 +53,13 @@ TEST (DialGeometry, FullFaceLayouts)
         EXPECT_EQ (l.minorTick, c.minor) << c.w;
 
         // Arc top 54 px below the top edge, both ends at least 27 px above the strip.
-        const auto end = vm::scalePoint (l.cx, l.cy, l.radius, 0.0);
-        EXPECT_NEAR (vm::scalePoint (l.cx, l.cy, l.radius, 0.5).y, 54.0f, 0.01f);
+        const auto end = display::scalePoint (l.cx, l.cy, l.radius, 0.0);
+        EXPECT_NEAR (display::scalePoint (l.cx, l.cy, l.radius, 0.5).y, 54.0f, 0.01f);
         EXPECT_LE (end.y, l.stripTop - 27.0f + 0.01f);
         EXPECT_GE (end.x, 34.0f - 0.01f);
     }
 
-    const auto strip = ui::readoutColumns (ui::fullDialLayout (300, 200, true), 3);
+    const auto strip = display::readoutColumns (display::fullDialLayout (300, 200, true), 3);
     EXPECT_EQ (strip.columnWidth, 100.0f);
     EXPECT_EQ (strip.textWidth, 72.0f);
     EXPECT_EQ (strip.captionHeight, 13.0f);
@@ -77,13 +77,13 @@ TEST (DialGeometry, MiniatureScalesWithHeight)
 
     for (const auto& c : cases)
     {
-        const auto l = ui::miniDialLayout (c.w, c.h);
+        const auto l = display::miniDialLayout (c.w, c.h);
         EXPECT_EQ (l.s, c.s) << c.h;
         EXPECT_EQ (l.cx, c.w / 2) << c.h;
         EXPECT_NEAR (l.cy, 0.14f * c.h + l.radius, 1e-4f) << c.h;
         // The arc's top at 14 % of the height, its ends at 86 % or inside 7 % margins.
-        const auto end = vm::scalePoint (l.cx, l.cy, l.radius, 1.0);
-        EXPECT_NEAR (vm::scalePoint (l.cx, l.cy, l.radius, 0.5).y, 0.14f * c.h, 1e-3f);
+        const auto end = display::scalePoint (l.cx, l.cy, l.radius, 1.0);
+        EXPECT_NEAR (display::scalePoint (l.cx, l.cy, l.radius, 0.5).y, 0.14f * c.h, 1e-3f);
         EXPECT_LE (end.y, 0.86f * c.h + 1e-3f);
         EXPECT_LE (end.x, 0.93f * c.w + 1e-3f);
     }
@@ -91,23 +91,23 @@ TEST (DialGeometry, MiniatureScalesWithHeight)
 
 TEST (DialGeometry, FractionToAngle)
 {
-    EXPECT_FLOAT_EQ (vm::scaleAngle (0.0), -50.0f * degrees);
-    EXPECT_FLOAT_EQ (vm::scaleAngle (0.5), 0.0f);
-    EXPECT_FLOAT_EQ (vm::scaleAngle (1.0), 50.0f * degrees);
-    EXPECT_FLOAT_EQ (vm::scaleAngle (0.75), 25.0f * degrees);
+    EXPECT_FLOAT_EQ (display::scaleAngle (0.0), -50.0f * degrees);
+    EXPECT_FLOAT_EQ (display::scaleAngle (0.5), 0.0f);
+    EXPECT_FLOAT_EQ (display::scaleAngle (1.0), 50.0f * degrees);
+    EXPECT_FLOAT_EQ (display::scaleAngle (0.75), 25.0f * degrees);
 
     // Outside the scale (and for values owners never write) the ends hold.
-    const auto left = vm::scalePoint (100, 200, 100, 0.0);
-    const auto right = vm::scalePoint (100, 200, 100, 1.0);
+    const auto left = display::scalePoint (100, 200, 100, 0.0);
+    const auto right = display::scalePoint (100, 200, 100, 1.0);
     for (const auto f : { -0.5, -1e9, -std::numeric_limits<double>::infinity(), std::nan ("") })
     {
-        EXPECT_NEAR (vm::scalePoint (100, 200, 100, f).x, left.x, 1e-3f) << f;
-        EXPECT_NEAR (vm::scalePoint (100, 200, 100, f).y, left.y, 1e-3f) << f;
+        EXPECT_NEAR (display::scalePoint (100, 200, 100, f).x, left.x, 1e-3f) << f;
+        EXPECT_NEAR (display::scalePoint (100, 200, 100, f).y, left.y, 1e-3f) << f;
     }
     for (const auto f : { 7.0, std::numeric_limits<double>::infinity() })
     {
-        EXPECT_NEAR (vm::scalePoint (100, 200, 100, f).x, right.x, 1e-3f) << f;
-        EXPECT_NEAR (vm::scalePoint (100, 200, 100, f).y, right.y, 1e-3f) << f;
+        EXPECT_NEAR (display::scalePoint (100, 200, 100, f).x, right.x, 1e-3f) << f;
+        EXPECT_NEAR (display::scalePoint (100, 200, 100, f).y, right.y, 1e-3f) << f;
     }
     EXPECT_NEAR (left.x, 100 - 76.604444f, 1e-3f);
     EXPECT_NEAR (left.y, 200 - 64.278764f, 1e-3f);
@@ -117,10 +117,10 @@ TEST (DialGeometry, FractionToAngle)
 //==============================================================================
 struct Themed : ::testing::TestWithParam<bool>
 {
-    void SetUp() override { ui::setLightThemeForThisProcess (GetParam()); }
-    void TearDown() override { ui::setLightThemeForThisProcess (false); }
+    void SetUp() override { look::setLightThemeForThisProcess (GetParam()); }
+    void TearDown() override { look::setLightThemeForThisProcess (false); }
 
-    static const ui::Palette& p() { return ui::palette(); }
+    static const look::Palette& p() { return look::palette(); }
 
     /** The face colour at row y of a face of height h (lighter at the bottom). */
     static juce::Colour faceAt (float y, float h)
@@ -148,15 +148,15 @@ struct DialFixture
             dial.readouts = { Dial::Readout(), Dial::Readout(), Dial::Readout() };
     }
 
-    ui::DialLayout layout() const
+    display::DialLayout layout() const
     {
-        return ui::fullDialLayout ((float) dial.getWidth(), (float) dial.getHeight(), ! dial.readouts.empty());
+        return display::fullDialLayout ((float) dial.getWidth(), (float) dial.getHeight(), ! dial.readouts.empty());
     }
 
     juce::Point<float> point (float radius, double f) const
     {
         const auto l = layout();
-        return vm::scalePoint (l.cx, l.cy, radius, f);
+        return display::scalePoint (l.cx, l.cy, radius, f);
     }
 };
 
@@ -239,10 +239,10 @@ TEST_P (Themed, GhostOnlyWhenClearOfTheNeedle)
         d.mini = isMini;
         changeNeedles (d, [&] (DialNeedles& n) { n.showNeedle = false; n.showGhost = true; n.needle = 0.25; });
 
-        const auto l = ui::fullDialLayout (300, 200, false);
-        const auto m = ui::miniDialLayout (200, 80);
+        const auto l = display::fullDialLayout (300, 200, false);
+        const auto m = display::miniDialLayout (200, 80);
         const auto where = [&] (double f) {
-            return isMini ? vm::scalePoint (m.cx, m.cy, 0.7f * m.radius, f) : vm::scalePoint (l.cx, l.cy, 0.6f * l.radius, f);
+            return isMini ? display::scalePoint (m.cx, m.cy, 0.7f * m.radius, f) : display::scalePoint (l.cx, l.cy, 0.6f * l.radius, f);
         };
         const auto height = isMini ? 80.0f : 200.0f;
 
@@ -267,19 +267,19 @@ TEST_P (Themed, GhostOnlyWhenClearOfTheNeedle)
 
 TEST_P (Themed, OverloadArcAndSignsPerScale)
 {
-    for (int scale = vm::kScaleVu; scale <= vm::kScaleEbuPlus18; ++scale)
+    for (int scale = display::kScaleVu; scale <= display::kScaleEbuPlus18; ++scale)
     {
         DialFixture f (300, 200, scale);
         const auto image = probe::render (f.dial);
         const auto l = f.layout();
         const auto arc = l.radius + 4.0f;
-        const auto hasZone = scale < vm::kScaleLufs;  // none on the loudness scales
+        const auto hasZone = scale < display::kScaleLufs;  // none on the loudness scales
 
         EXPECT_EQ (probe::at (image, f.point (arc, 0.955)) == p().overload, hasZone) << scale;
 
         if (hasZone)
         {
-            const auto start = vm::overloadStart (scale);
+            const auto start = display::overloadStart (scale);
             EXPECT_EQ (probe::at (image, f.point (arc, start + 0.03)), p().overload) << scale;
             EXPECT_NE (probe::at (image, f.point (arc, start - 0.03)), p().overload) << scale;
         }
@@ -306,7 +306,7 @@ TEST_P (Themed, OverloadArcAndSignsPerScale)
 // face and the miniature; nothing in the target's colour without them.
 TEST_P (Themed, TargetMarkAndToleranceBandInTheTargetColour)
 {
-    for (const auto scale : { vm::kScaleLufs, vm::kScaleEbuPlus9, vm::kScaleEbuPlus18 })
+    for (const auto scale : { display::kScaleLufs, display::kScaleEbuPlus9, display::kScaleEbuPlus18 })
     {
         DialFixture f (300, 200, scale);
         changeFace (f.dial, [&] (DialFace& face) { face.bandFrom = 0.60; face.bandTo = 0.70; face.targetMark = 0.65; });
@@ -328,11 +328,11 @@ TEST_P (Themed, TargetMarkAndToleranceBandInTheTargetColour)
     mini.mini = true;
     changeNeedles (mini, [&] (DialNeedles& n) { n.showNeedle = false; });
     mini.setSize (200, 80);
-    changeFace (mini, [&] (DialFace& face) { face.scale = vm::kScaleEbuPlus9; face.bandFrom = 0.60; face.bandTo = 0.70; });
-    const auto l = ui::miniDialLayout (200.0f, 80.0f);
+    changeFace (mini, [&] (DialFace& face) { face.scale = display::kScaleEbuPlus9; face.bandFrom = 0.60; face.bandTo = 0.70; });
+    const auto l = display::miniDialLayout (200.0f, 80.0f);
     const auto image = probe::render (mini);
-    EXPECT_EQ (probe::at (image, vm::scalePoint (l.cx, l.cy, l.radius + 2.0f * l.s, 0.65)), p().target);
-    EXPECT_NE (probe::at (image, vm::scalePoint (l.cx, l.cy, l.radius + 2.0f * l.s, 0.75)), p().target);
+    EXPECT_EQ (probe::at (image, display::scalePoint (l.cx, l.cy, l.radius + 2.0f * l.s, 0.65)), p().target);
+    EXPECT_NE (probe::at (image, display::scalePoint (l.cx, l.cy, l.radius + 2.0f * l.s, 0.75)), p().target);
 }
 
 TEST_P (Themed, MiniatureStrokesScale)
@@ -344,16 +344,16 @@ TEST_P (Themed, MiniatureStrokesScale)
         d.mini = true;
         changeNeedles (d, [&] (DialNeedles& n) { n.showNeedle = false; });
         d.setSize (w, h);
-        const auto l = ui::miniDialLayout ((float) w, (float) h);
+        const auto l = display::miniDialLayout ((float) w, (float) h);
         const auto image = probe::render (d);
-        const auto at = [&] (float r, double f) { return probe::at (image, vm::scalePoint (l.cx, l.cy, r, f)); };
+        const auto at = [&] (float r, double f) { return probe::at (image, display::scalePoint (l.cx, l.cy, r, f)); };
 
         EXPECT_EQ (at (l.radius + 1.5f * l.s, 0.95), p().overload) << h;
         EXPECT_EQ (at (l.radius + 4.2f, 0.95) == p().overload, inBand) << h;
-        EXPECT_TRUE (probe::nearAround (image, vm::scalePoint (l.cx, l.cy, l.radius, 0.3), p().accent, 40)) << h;
+        EXPECT_TRUE (probe::nearAround (image, display::scalePoint (l.cx, l.cy, l.radius, 0.3), p().accent, 40)) << h;
 
         changeFace (d, [&] (DialFace& face) { face.scale = 4; });
-        EXPECT_NE (probe::at (probe::render (d), vm::scalePoint (l.cx, l.cy, l.radius + 1.5f * l.s, 0.97)), p().overload) << h;
+        EXPECT_NE (probe::at (probe::render (d), display::scalePoint (l.cx, l.cy, l.radius + 1.5f * l.s, 0.97)), p().overload) << h;
     }
 }
 
@@ -532,13 +532,13 @@ TEST (Dial, SetFaceRepaintsOnlyOnChange)
     d.setVisible (true);
     d.setCachedComponentImage (new RepaintCounter (repaints));
 
-    const DialFace face { vm::kScaleEbuPlus9, 0.65, 0.6, 0.7, "LU +9" };
+    const DialFace face { display::kScaleEbuPlus9, 0.65, 0.6, 0.7, "LU +9" };
     const struct
     {
         const char* what;
         std::function<void (DialFace&)> apply;
     } changes[] = {
-        { "scale", [] (auto& f) { f.scale = vm::kScaleEbuPlus18; } },
+        { "scale", [] (auto& f) { f.scale = display::kScaleEbuPlus18; } },
         { "target mark", [] (auto& f) { f.targetMark = 0.66; } },
         { "band's start", [] (auto& f) { f.bandFrom = 0.59; } },
         { "band's end", [] (auto& f) { f.bandTo = 0.71; } },
@@ -570,8 +570,8 @@ struct ThemeSwitchingRenderer : juce::LowLevelGraphicsSoftwareRenderer
     void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
     {
         juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
-        if (! ui::lightTheme())
-            ui::setLightTheme (true);
+        if (! look::lightTheme())
+            look::setLightTheme (true);
     }
 };
 
@@ -579,7 +579,7 @@ TEST (Dial, ThemeSwitchDuringAPaintKeepsOnePalette)
 {
     for (const bool isMini : { false, true })
     {
-        ui::setLightTheme (false);
+        look::setLightTheme (false);
         Dial d;
         d.mini = isMini;
         d.setSize (300, isMini ? 80 : 200);
@@ -591,16 +591,16 @@ TEST (Dial, ThemeSwitchDuringAPaintKeepsOnePalette)
             juce::Graphics g (context);
             d.paint (g);
         }
-        ASSERT_TRUE (ui::lightTheme()) << "the theme switched during the paint";
+        ASSERT_TRUE (look::lightTheme()) << "the theme switched during the paint";
 
-        const auto full = ui::fullDialLayout (300, 200, false);
-        const auto mini = ui::miniDialLayout (300, 80);
-        const auto needle = isMini ? vm::scalePoint (mini.cx, mini.cy, 0.7f * mini.radius, 0.5)
-                                   : vm::scalePoint (full.cx, full.cy, 0.6f * full.radius, 0.5);
+        const auto full = display::fullDialLayout (300, 200, false);
+        const auto mini = display::miniDialLayout (300, 80);
+        const auto needle = isMini ? display::scalePoint (mini.cx, mini.cy, 0.7f * mini.radius, 0.5)
+                                   : display::scalePoint (full.cx, full.cy, 0.6f * full.radius, 0.5);
         EXPECT_TRUE (probe::nearAround (image, needle, kDark.needle)) << "mini " << isMini;
         EXPECT_FALSE (probe::nearAround (image, needle, kLight.needle, 40)) << "mini " << isMini;
     }
-    ui::setLightTheme (false);
+    look::setLightTheme (false);
 }
 
 TEST (SignedText, Formats)

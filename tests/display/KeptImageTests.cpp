@@ -24,7 +24,7 @@ namespace
 /** The dial painted as the window paints it, at `pixelScale` device pixels per
     component pixel, into a backing image of the format given: an opaque window
     paints into RGB, one with an alpha channel into ARGB. */
-juce::Image paintAtScale (Dial& dial, const ui::Palette& palette, float pixelScale,
+juce::Image paintAtScale (Dial& dial, const look::Palette& palette, float pixelScale,
                           juce::Image::PixelFormat format = juce::Image::ARGB)
 {
     juce::Image image (format, (int) std::ceil ((float) dial.getWidth() * pixelScale),
@@ -51,7 +51,7 @@ juce::Image paintInWindow (Dial& dial, juce::Point<int> origin, float pixelScale
                        (int) std::ceil ((float) window.getHeight() * pixelScale), true, juce::SoftwareImageType());
     {
         juce::Graphics g (image);
-        g.fillAll (ui::palette().background);
+        g.fillAll (look::palette().background);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
         window.paintEntireComponent (g, true);
     }
@@ -100,11 +100,11 @@ TEST (DialStillParts, PaintTheSamePictureAsDrawingEverything)
     const auto tolerance = [] (juce::Point<int> origin) { return origin.isOrigin() ? 1 : 2; };
 
     for (const auto light : { true, false })
-        for (int scale = vm::kScaleVu; scale <= vm::kScaleEbuPlus18; ++scale)
+        for (int scale = display::kScaleVu; scale <= display::kScaleEbuPlus18; ++scale)
             for (const auto* strip : { (const std::vector<Dial::Readout>*) nullptr, &plain, &withDetail })
                 for (const auto& [pixelScale, origin] : placements)
                 {
-                    ui::setLightThemeForThisProcess (light);
+                    look::setLightThemeForThisProcess (light);
                     Dial kept, direct;
                     DialReference::drawEverythingDirectly (direct, true);
                     for (auto* d : { &kept, &direct })
@@ -113,9 +113,9 @@ TEST (DialStillParts, PaintTheSamePictureAsDrawingEverything)
                         changeNeedles (*d, [] (DialNeedles& n) { n.showGhost = n.showMomentary = n.showIntegrated = true; });
                         d->channelLabel = "L";
                         d->scaleLabel = "EBU";
-                        d->setFace (scale >= vm::kScaleLufs ? DialFace { scale, 0.62, 0.6, 0.64, juce::String::fromUTF8 ("LU +9 \xc2\xb7 EBU R128 \xe2\x88\x92"
-                                                                                                                         "23") }
-                                                            : DialFace { scale });
+                        d->setFace (scale >= display::kScaleLufs ? DialFace { scale, 0.62, 0.6, 0.64, juce::String::fromUTF8 ("LU +9 \xc2\xb7 EBU R128 \xe2\x88\x92"
+                                                                                                                              "23") }
+                                                                 : DialFace { scale });
                         if (strip != nullptr)
                             d->readouts = *strip;
                     }
@@ -136,7 +136,7 @@ TEST (DialStillParts, PaintTheSamePictureAsDrawingEverything)
                     EXPECT_EQ (kept.stillDrawCount(), 1) << where;
                 }
 
-    ui::setLightThemeForThisProcess (false);
+    look::setLightThemeForThisProcess (false);
 }
 
 TEST (DialStillParts, AreDrawnAgainOnlyWhenWhatTheyShowChanges)
@@ -144,7 +144,7 @@ TEST (DialStillParts, AreDrawnAgainOnlyWhenWhatTheyShowChanges)
     Dial dial;
     dial.setSize (300, 200);
     dial.scaleLabel = "VU";
-    const auto paint = [&dial] (const ui::Palette& palette, float pixelScale) {
+    const auto paint = [&dial] (const look::Palette& palette, float pixelScale) {
         paintAtScale (dial, palette, pixelScale);
         return dial.stillDrawCount();
     };
@@ -155,9 +155,9 @@ TEST (DialStillParts, AreDrawnAgainOnlyWhenWhatTheyShowChanges)
     EXPECT_EQ (paint (kLight, 1.0f), 1);  // needles move over the kept images
 
     const std::vector<std::pair<std::function<void()>, const char*>> changes {
-        { [&] { changeFace (dial, [&] (DialFace& face) { face.scale = vm::kScalePpmBbc; }); }, "scale" },
+        { [&] { changeFace (dial, [&] (DialFace& face) { face.scale = display::kScalePpmBbc; }); }, "scale" },
         { [&] { dial.scaleLabel = "BBC"; }, "label" },
-        { [&] { changeFace (dial, [&] (DialFace& face) { face.scale = vm::kScaleEbuPlus9; }); }, "relative scale" },
+        { [&] { changeFace (dial, [&] (DialFace& face) { face.scale = display::kScaleEbuPlus9; }); }, "relative scale" },
         { [&] { changeFace (dial, [&] (DialFace& face) { face.targetMark = 0.5; }); }, "target mark" },
         { [&] { changeFace (dial, [&] (DialFace& face) { face.bandTo = 0.6; }); }, "tolerance band" },
         { [&] { changeFace (dial, [&] (DialFace& face) { face.scaleName = "LU +9"; }); }, "scale name" },
@@ -197,12 +197,12 @@ TEST (DialStillParts, RepaintOnlyWhatMovedAndCompleteThePicture)
         for (const auto pixelScale : { 1.0f, 2.0f })
             for (const auto withReadouts : { false, true })
             {
-                ui::setLightThemeForThisProcess (light);
-                const auto& palette = ui::palette();
+                look::setLightThemeForThisProcess (light);
+                const auto& palette = look::palette();
                 Dial dial;
                 dial.setSize (withReadouts ? 616 : 300, withReadouts ? 236 : 200);
                 dial.setVisible (true);
-                changeFace (dial, [&] (DialFace& face) { face.scale = withReadouts ? vm::kScaleLufs : vm::kScaleVu; });
+                changeFace (dial, [&] (DialFace& face) { face.scale = withReadouts ? display::kScaleLufs : display::kScaleVu; });
                 changeNeedles (dial, [&] (DialNeedles& n) { n.showGhost = n.showMomentary = n.showIntegrated = true; });
                 dial.channelLabel = "L";
                 dial.scaleLabel = "VU";
@@ -267,7 +267,7 @@ TEST (DialStillParts, RepaintOnlyWhatMovedAndCompleteThePicture)
                 }
             }
 
-    ui::setLightThemeForThisProcess (true);
+    look::setLightThemeForThisProcess (true);
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ LoudnessGraph::Axes axesFor (int scale, int spanMinutes = 1)
 
 struct ThemeScope
 {
-    explicit ThemeScope (bool light) { ui::setLightThemeForThisProcess (light); }
-    ~ThemeScope() { ui::setLightThemeForThisProcess (false); }
+    explicit ThemeScope (bool light) { look::setLightThemeForThisProcess (light); }
+    ~ThemeScope() { look::setLightThemeForThisProcess (false); }
 };
 
 //==============================================================================
@@ -85,9 +85,9 @@ TEST (LoudnessGraph, ShortTermLineAtTheScalesHeightClampedAtItsEdges)
         float beyond;
         double beyondFraction;
     } cases[] {
-        { vm::kScaleLufs, 0.17, 0.26, -60.0f, 0.0 },
-        { vm::kScaleEbuPlus9, 18.0 / 27.0, 24.0 / 27.0, -5.0f, 1.0 },
-        { vm::kScaleEbuPlus18, 36.0 / 54.0, 42.0 / 54.0, -70.0f, 0.0 },
+        { display::kScaleLufs, 0.17, 0.26, -60.0f, 0.0 },
+        { display::kScaleEbuPlus9, 18.0 / 27.0, 24.0 / 27.0, -5.0f, 1.0 },
+        { display::kScaleEbuPlus18, 36.0 / 54.0, 42.0 / 54.0, -70.0f, 0.0 },
     };
 
     for (const auto light : { false, true })
@@ -106,7 +106,7 @@ TEST (LoudnessGraph, ShortTermLineAtTheScalesHeightClampedAtItsEdges)
                 append (graph, steady (200, c.beyond));
 
                 const auto image = picture (graph, scale);
-                const auto needle = ui::palette().needle;
+                const auto needle = look::palette().needle;
 
                 for (const auto& [age, fraction] : { std::pair { 500.0, c.at23 }, std::pair { 300.0, c.at17 }, std::pair { 100.0, c.beyondFraction } })
                 {
@@ -130,7 +130,7 @@ TEST (LoudnessGraph, TargetBandAndTruePeakMarks)
     LoudnessGraph graph;
     graph.setBounds (0, 0, kWidth, kHeight);
     graph.setVisible (true);
-    auto axes = axesFor (vm::kScaleEbuPlus9);
+    auto axes = axesFor (display::kScaleEbuPlus9);
     axes.target = -14.0;  // streaming: ± 1 LU, ceiling −1 dBTP
     axes.tolerance = 1.0;
     axes.ceiling = -1.0;
@@ -144,7 +144,7 @@ TEST (LoudnessGraph, TargetBandAndTruePeakMarks)
     append (graph, programme);
 
     const auto image = picture (graph, 1.0f);
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
     const auto column = graph.columnOfAge (450);
     const auto nearer = [] (juce::Colour c, juce::Colour to, juce::Colour than) {
         const auto distance = [] (juce::Colour a, juce::Colour b) {
@@ -176,7 +176,7 @@ TEST (LoudnessGraph, GapsWhereThereIsNoValue)
     LoudnessGraph graph;
     graph.setBounds (0, 0, kWidth, kHeight);
     graph.setVisible (true);
-    graph.setAxes (axesFor (vm::kScaleLufs));
+    graph.setAxes (axesFor (display::kScaleLufs));
 
     append (graph, steady (150, -20.0f));
     append (graph, steady (100, kNoValue));
@@ -186,7 +186,7 @@ TEST (LoudnessGraph, GapsWhereThereIsNoValue)
     append (graph, steady (200, -20.0f));
 
     const auto image = picture (graph, 1.0f);
-    const auto needle = ui::palette().needle;
+    const auto needle = look::palette().needle;
     for (const auto age : { 240.0, 320.0, 400.0 })
         EXPECT_LT (lineRowIn (image, graph, graph.columnOfAge (age), needle, 1.0f), 0.0f) << age;
     for (const auto age : { 100.0, 520.0 })
@@ -200,10 +200,10 @@ TEST (LoudnessGraph, SpanChangeDrawsTheHistoryAgain)
     LoudnessGraph graph;
     graph.setBounds (0, 0, kWidth, kHeight);
     graph.setVisible (true);
-    graph.setAxes (axesFor (vm::kScaleLufs, 1));
+    graph.setAxes (axesFor (display::kScaleLufs, 1));
     append (graph, steady (600, -23.0f));
 
-    const auto needle = ui::palette().needle;
+    const auto needle = look::palette().needle;
     const auto area = graph.plotArea();
     const auto lineAt = [&] (const juce::Image& image, float part) {
         return lineRowIn (image, graph, area.getX() + part * area.getWidth(), needle, 1.0f) > 0.0f;
@@ -213,7 +213,7 @@ TEST (LoudnessGraph, SpanChangeDrawsTheHistoryAgain)
     EXPECT_TRUE (lineAt (image, 0.1f));
     EXPECT_TRUE (lineAt (image, 0.5f));
 
-    graph.setAxes (axesFor (vm::kScaleLufs, 5));
+    graph.setAxes (axesFor (display::kScaleLufs, 5));
     image = picture (graph, 1.0f);
     EXPECT_FALSE (lineAt (image, 0.1f));
     EXPECT_FALSE (lineAt (image, 0.75f));
@@ -238,7 +238,7 @@ TEST (LoudnessGraph, NewValuesDrawOnlyTheirColumnsAndMatchAWholeDrawing)
         for (const auto scale : { 1.0f, 1.5f })
         {
             SCOPED_TRACE (juce::String (span) + " min at " + juce::String (scale));
-            auto axes = axesFor (vm::kScaleEbuPlus18, span);
+            auto axes = axesFor (display::kScaleEbuPlus18, span);
             axes.showMomentary = true;
 
             LoudnessGraph growing;
@@ -286,11 +286,11 @@ TEST (LoudnessGraph, IntegratedLineAtItsCurrentValue)
     LoudnessGraph graph;
     graph.setBounds (0, 0, kWidth, kHeight);
     graph.setVisible (true);
-    graph.setAxes (axesFor (vm::kScaleEbuPlus9));
+    graph.setAxes (axesFor (display::kScaleEbuPlus9));
     append (graph, steady (600, kNoValue));
     picture (graph, 1.0f);
     const auto draws = graph.plotDrawCount();
-    const auto colour = ui::palette().integrated;
+    const auto colour = look::palette().integrated;
     const auto column = graph.columnOfAge (300);
 
     for (const auto& [lufs, fraction] : { std::pair { -23.0, 18.0 / 27.0 }, std::pair { -20.0, 21.0 / 27.0 } })
@@ -318,10 +318,10 @@ TEST (LoudnessGraph, IntegratedLineAtItsCurrentValue)
 // on every scale: a line between two rows would show in neither at full.
 TEST (LoudnessGraph, TargetLineStaysSharpOffTheDevicePixels)
 {
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
     const auto greenness = [] (juce::Colour c) { return c.getGreen() - c.getRed(); };
 
-    for (const auto dialScale : { vm::kScaleLufs, vm::kScaleEbuPlus9, vm::kScaleEbuPlus18 })
+    for (const auto dialScale : { display::kScaleLufs, display::kScaleEbuPlus9, display::kScaleEbuPlus18 })
         for (const auto& [scale, offset] : { std::pair { 1.0f, 0 }, std::pair { 1.25f, 1 }, std::pair { 1.25f, 2 }, std::pair { 1.25f, 3 } })
         {
             SCOPED_TRACE (juce::String (dialScale) + " at " + juce::String (scale) + ", " + juce::String ((float) offset * scale) + " device pixels in");
@@ -339,7 +339,7 @@ TEST (LoudnessGraph, TargetLineStaysSharpOffTheDevicePixels)
 
             const auto area = graph.plotArea();
             const auto x = (int) (((float) offset + area.getX() + 0.4f * area.getWidth()) * scale);  // clear of the minutes' lines
-            const auto y = (int) (((float) offset + graph.rowOf (vm::loudnessPos (dialScale, -23.0, -23.0))) * scale);
+            const auto y = (int) (((float) offset + graph.rowOf (display::loudnessPos (dialScale, -23.0, -23.0))) * scale);
             const auto faceX = (int) (((float) offset + area.getX() - 3.0f) * scale);  // the face left of the plot, in the same row
             const auto full = greenness (image.getPixelAt (faceX, y).overlaidWith (p.target.withAlpha (0.22f)).overlaidWith (p.target.withAlpha (0.7f)));
 

@@ -22,7 +22,7 @@ struct FractionCase
 
 TEST (MeterScales, FractionsClampsAndKnees)
 {
-    using namespace vm;
+    using namespace display;
     const FractionCase cases[] = {
         { "vu silence", vuPos (0.0), 0.0 },
         { "vu 0 VU", vuPos (1.0), zeroVu },
@@ -95,7 +95,7 @@ TEST (MeterScales, FractionsClampsAndKnees)
 // the last at the right, on both relative scales.
 TEST (MeterScales, RelativeScalesAreLinearBetweenTheirEndMarks)
 {
-    using namespace vm;
+    using namespace display;
 
     for (const auto scale : { ebuPlus9, ebuPlus18 })
     {
@@ -113,7 +113,7 @@ TEST (MeterScales, RelativeScalesAreLinearBetweenTheirEndMarks)
 struct TableCase
 {
     const char* name;
-    const std::vector<vm::Mark>& marks;
+    const std::vector<display::Mark>& marks;
     std::vector<double> values;
     std::vector<const char*> labels;  // nullptr = minor tick
     std::vector<bool> red;
@@ -121,7 +121,7 @@ struct TableCase
 
 TEST (MeterScales, EveryMarkTable)
 {
-    using namespace vm;
+    using namespace display;
     const auto db = [] (double d) { return std::pow (10.0, d / 20.0); };
 
     const TableCase tables[] = {
@@ -164,7 +164,7 @@ TEST (MeterScales, EveryMarkTable)
 
 TEST (MeterScales, MarksFallOnTheirReferencePositions)
 {
-    using namespace vm;
+    using namespace display;
     const double dinExpected[] = { 0.0, 0.25 / 3.0, 0.5 / 3.0, 0.25, 0.55, 0.7, 0.85, 1.0 };
 
     for (size_t i = 0; i < ppmMarks (din).size(); ++i)
@@ -183,7 +183,7 @@ TEST (MeterScales, MarksFallOnTheirReferencePositions)
 // is not a dial scale reads as VU.
 TEST (MeterScales, DialScalesAnswerWhatTheyReadTheirMarksAndFractions)
 {
-    using namespace vm;
+    using namespace display;
     const struct
     {
         int scale;
@@ -224,15 +224,15 @@ TEST (MeterScales, DialScalesAnswerWhatTheyReadTheirMarksAndFractions)
 
 TEST (MeterScales, OverloadZones)
 {
-    EXPECT_EQ (vm::overloadStart (0), zeroVu);
-    EXPECT_EQ (vm::overloadStart (1), 0.875);
-    EXPECT_EQ (vm::overloadStart (1), vm::ppmPos (9.0, vm::ebu));
-    EXPECT_EQ (vm::overloadStart (2), 0.8333333333333334);
-    EXPECT_EQ (vm::overloadStart (2), vm::ppmPos (8.0, vm::bbc));
-    EXPECT_NEAR (vm::overloadStart (3), vm::ppmPos (9.0, vm::din), 1e-15);
-    EXPECT_LT (vm::overloadStart (4), 0.0);
-    EXPECT_LT (vm::overloadStart (vm::kScaleEbuPlus9), 0.0);
-    EXPECT_LT (vm::overloadStart (vm::kScaleEbuPlus18), 0.0);
+    EXPECT_EQ (display::overloadStart (0), zeroVu);
+    EXPECT_EQ (display::overloadStart (1), 0.875);
+    EXPECT_EQ (display::overloadStart (1), display::ppmPos (9.0, display::ebu));
+    EXPECT_EQ (display::overloadStart (2), 0.8333333333333334);
+    EXPECT_EQ (display::overloadStart (2), display::ppmPos (8.0, display::bbc));
+    EXPECT_NEAR (display::overloadStart (3), display::ppmPos (9.0, display::din), 1e-15);
+    EXPECT_LT (display::overloadStart (4), 0.0);
+    EXPECT_LT (display::overloadStart (display::kScaleEbuPlus9), 0.0);
+    EXPECT_LT (display::overloadStart (display::kScaleEbuPlus18), 0.0);
 }
 
 }  // namespace

@@ -301,7 +301,7 @@ TEST (LevelFollowers, LoudnessWithTruePeakGivesWhatEachGivesAloneToTheBit)
     SKIP_UNLESS_THE_PROCESSOR_LISTS (instructionSets::kLoudnessAndTruePeakAvx512);
 
     const int chunkSizes[] { 1, 256, 7, 33, 1000, 2, 100, 256, 513 };
-    using Kernel = kx::TruePeakDetector::Kernel;
+    using Kernel = dsp::TruePeakDetector::Kernel;
 
     for (const auto kernel : { Kernel::avx512, Kernel::portable })
     {
@@ -313,7 +313,7 @@ TEST (LevelFollowers, LoudnessWithTruePeakGivesWhatEachGivesAloneToTheBit)
                 r[i] = -0.99f;
 
             LoudnessMeter plain, together;
-            std::array<kx::TruePeakDetector, 4> detectors;  // L and R alone, then L and R together
+            std::array<dsp::TruePeakDetector, 4> detectors;  // L and R alone, then L and R together
             for (auto* m : { &plain, &together })
             {
                 m->prepare (fs);

@@ -190,7 +190,7 @@ Programme clickedProgramme (double fs, bool stereo, double seconds)
     const auto n = (size_t) (fs * seconds);
     Programme p { signals::noise (n, 7u), stereo ? signals::noise (n, 8u) : std::vector<float> {} };
     const auto update = (long) std::lround (fs * 0.1);
-    kx::TruePeakDetector detector;
+    dsp::TruePeakDetector detector;
     detector.prepare (fs);
     const long delay = detector.delaySamples();
     const long offsets[] { -1, 0, 1, delay - 1, delay, delay + 1, update / 2 };  // from a boundary
@@ -218,7 +218,7 @@ std::vector<Entry> expectedEntries (double fs, const Programme& p)
     LoudnessMeter meter;
     meter.prepare (fs);
     meter.clear();
-    std::array<kx::TruePeakDetector, 2> detectors;
+    std::array<dsp::TruePeakDetector, 2> detectors;
     for (auto& d : detectors)
         d.prepare (fs);
 

@@ -10,7 +10,7 @@
 
 namespace
 {
-using kx::TruePeakDetector;
+using dsp::TruePeakDetector;
 
 float blockMax (TruePeakDetector& d, const std::vector<float>& x)
 {

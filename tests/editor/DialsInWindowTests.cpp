@@ -5,7 +5,7 @@
 #include "display/DialLayout.h"
 #include "display/SignedText.h"
 #include "reading/ReaderValues.h"
-#include "editor/WindowScale.h"
+#include "editor/WindowZoom.h"
 #include "support/PixelProbe.h"
 #include "support/reference/DialReference.h"
 
@@ -22,7 +22,7 @@ struct DialsInWindow : EditorFixture
     void SetUp() override
     {
         EditorFixture::SetUp();
-        ui::setWindowScalePercentForThisProcess (100);
+        editor::setWindowZoomPercentForThisProcess (100);
     }
 
     // Readings that move every needle and fill every readout with a number.
@@ -81,14 +81,14 @@ TEST_F (DialsInWindow, KeptFacesPaintWhatDrawingDirectlyPaintsAtEverySize)
     for (const auto light : { false, true })
         for (const auto& view : views)
         {
-            ui::setLightTheme (light);
+            look::setLightTheme (light);
             set ("meter", (float) view.meter);
             set ("mode", (float) view.mono);
             open();
 
             std::vector<std::pair<std::string, std::function<void()>>> sizes;
             for (const auto percent : { 75, 100, 125, 137, 150, 200 })
-                sizes.push_back ({ std::to_string (percent) + " %", [this, percent] { editor->showAtScale (percent); } });
+                sizes.push_back ({ std::to_string (percent) + " %", [this, percent] { editor->showAtZoom (percent); } });
             for (const auto forced : forcedSizes)
                 sizes.push_back ({ "forced " + forced.toString().toStdString(), [this, forced] { editor->setSize (forced.x, forced.y); } });
 
@@ -198,8 +198,8 @@ TEST_F (DialsInWindow, TheWidestNumberOfEveryReadingFitsItsColumnWithItsUnit)
                                   [&] (const Dial::Readout& r) { return r.value == signedText (truePeakDb, true) && r.unit == "dBTP"; }))
             << view.name << ": the widest true peak, " << signedText (truePeakDb, true);
 
-        const auto columns = ui::readoutColumns (ui::fullDialLayout ((float) dial.getWidth(), (float) dial.getHeight(), true, view.meter == 2),
-                                                 (int) dial.readouts.size());
+        const auto columns = display::readoutColumns (display::fullDialLayout ((float) dial.getWidth(), (float) dial.getHeight(), true, view.meter == 2),
+                                                      (int) dial.readouts.size());
         for (size_t j = 0; j < dial.readouts.size(); ++j)
         {
             const auto& readout = dial.readouts[j];

@@ -113,7 +113,7 @@ TEST_F (EditorLayout, CalibrationTextShowsWholeAtItsNaturalWidth)
 {
     open();
     const auto font = juce::Font (juce::FontOptions (12.5f));
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
 
     for (const auto meter : { 0, 1 })
         for (const auto cal : { -24, -18, -10, -6 })

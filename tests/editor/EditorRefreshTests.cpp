@@ -168,7 +168,7 @@ TEST_F (EditorRefresh, TruePeakAboveFullScaleTakesTheOverloadColour)
         channel (2).truePeak[readerEditor] = c.truePeak;
         tick();
         EXPECT_EQ (readout (0).value, c.text) << c.truePeak;
-        EXPECT_EQ (readout (0).colour, c.overload ? ui::palette().overload : ui::palette().text) << c.truePeak;
+        EXPECT_EQ (readout (0).colour, c.overload ? look::palette().overload : look::palette().text) << c.truePeak;
     }
 }
 
@@ -210,7 +210,7 @@ TEST_F (EditorRefresh, EachPpmTypeReadsItsOwnReadingAndDinSitsNineBelow)
         EXPECT_EQ (readout (1).value, juce::String::fromUTF8 (c.level)) << c.type;
         EXPECT_EQ (readout (1).unit, "dB");
         EXPECT_EQ (readout (2).value, juce::String::fromUTF8 (c.held)) << c.type;
-        EXPECT_NEAR (dialAt (0).needles().needle, vm::ppmPos (c.needleDb, static_cast<vm::PpmType> (c.type)), 1.0e-6) << c.type;
+        EXPECT_NEAR (dialAt (0).needles().needle, display::ppmPos (c.needleDb, static_cast<display::PpmType> (c.type)), 1.0e-6) << c.type;
         EXPECT_EQ (dialAt (0).face().scale, c.type + 1);
     }
 }
@@ -261,7 +261,7 @@ TEST_F (EditorRefresh, LoudnessModeShowsEachReadingWithItsMaximum)
     channel (2).truePeakMax = 0.5f;
     tick();
 
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
     const auto momentaryColour = p.ghost.withAlpha (1.0f);
     struct Case
     {
@@ -331,7 +331,7 @@ TEST_F (EditorRefresh, LoudnessRangeIsProvisionalForTheFirstMinuteOfEachMeasurem
 
         if (c.value != nullptr)
         {
-            EXPECT_EQ (r.colour, c.provisional ? ui::palette().dimText : ui::palette().text) << c.measuredSeconds;
+            EXPECT_EQ (r.colour, c.provisional ? look::palette().dimText : look::palette().text) << c.measuredSeconds;
         }
     }
 }
@@ -353,7 +353,7 @@ TEST_F (EditorRefresh, BothTruePeakNumbersOfLoudnessModeTakeTheOverloadColourAbo
     set ("meter", 2);
     set ("lufs_hold", 0);
     open();
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
 
     for (const auto& c : cases)
     {
@@ -393,9 +393,9 @@ TEST_F (EditorRefresh, RelativeScaleReadsEveryLoudnessAgainstTheTarget)
     tick();
 
     const auto& dial = dialAt (0);
-    const auto& p = ui::palette();
-    EXPECT_EQ (dial.face().scale, vm::kScaleEbuPlus9);
-    EXPECT_EQ (dial.needles().needle, vm::relativePos (0.0, vm::ebuPlus9));
+    const auto& p = look::palette();
+    EXPECT_EQ (dial.face().scale, display::kScaleEbuPlus9);
+    EXPECT_EQ (dial.needles().needle, display::relativePos (0.0, display::ebuPlus9));
     EXPECT_EQ (dial.face().targetMark, dial.needles().needle);
     EXPECT_NEAR (dial.face().bandFrom, 17.0 / 27.0, 1e-12);
     EXPECT_NEAR (dial.face().bandTo, 19.0 / 27.0, 1e-12);
@@ -434,7 +434,7 @@ TEST_F (EditorRefresh, RelativeScaleReadsEveryLoudnessAgainstTheTarget)
 
     set ("meter", 0);
     tick();
-    EXPECT_EQ (dial.face().scale, vm::kScaleVu);
+    EXPECT_EQ (dial.face().scale, display::kScaleVu);
     EXPECT_LT (dial.face().targetMark, 0.0);
     EXPECT_EQ (dial.face().bandFrom, dial.face().bandTo);
     EXPECT_EQ (dial.face().scaleName, "");
@@ -472,7 +472,7 @@ TEST_F (EditorRefresh, EveryChoiceOfTheTargetShowsAtOnceInTheNameUnitAndTooltips
         set ("lufs_target", (float) s.target);
         set ("lufs_custom", s.custom);
         set ("lufs_unit", (float) s.unit);
-        ui::setLangEn (s.english);
+        look::setLangEn (s.english);
         tick();
         EXPECT_EQ (dial.face().scaleName, s.name);
         EXPECT_EQ (readout (0).unit, s.unit_) << s.name;
@@ -515,7 +515,7 @@ TEST_F (EditorRefresh, CaptionsFollowTheLanguageAtTheNextRun)
 {
     set ("mode", 1);
     open();
-    ui::setLangEn (false);
+    look::setLangEn (false);
     tick();
     EXPECT_EQ (readout (1).caption, "NIVEL");
     EXPECT_EQ (readout (2).caption, "RETENIDO");
@@ -661,9 +661,9 @@ TEST_F (EditorHistory, GraphAxesFollowTheScaleTargetUnitMomentarySwitchAndLangua
         const char* caption;
         const char* time;
     } cases[] {
-        { 0, 0, 0, 0, true, vm::kScaleLufs, -23.0, 0.5, -1.0, "LUFS", "MINUTES AGO" },
-        { 1, 1, 2, 1, true, vm::kScaleEbuPlus9, -14.0, 1.0, -1.0, "LU", "MINUTES AGO" },
-        { 2, 0, 1, 0, false, vm::kScaleEbuPlus18, -24.0, 2.0, -2.0, "LUFS", "HACE MINUTOS" },
+        { 0, 0, 0, 0, true, display::kScaleLufs, -23.0, 0.5, -1.0, "LUFS", "MINUTES AGO" },
+        { 1, 1, 2, 1, true, display::kScaleEbuPlus9, -14.0, 1.0, -1.0, "LU", "MINUTES AGO" },
+        { 2, 0, 1, 0, false, display::kScaleEbuPlus18, -24.0, 2.0, -2.0, "LUFS", "HACE MINUTOS" },
     };
 
     for (const auto& c : cases)
@@ -673,7 +673,7 @@ TEST_F (EditorHistory, GraphAxesFollowTheScaleTargetUnitMomentarySwitchAndLangua
         set ("lufs_unit", c.unit);
         set ("lufs_target", c.target);
         set ("lufs_m", c.momentary);
-        ui::setLangEn (c.english);
+        look::setLangEn (c.english);
         tick();
 
         const auto& axes = control<LoudnessGraph> ("history.graph").axes();

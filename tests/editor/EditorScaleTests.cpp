@@ -1,7 +1,7 @@
 // The window at other sizes than 640 x 360: the whole layout scales, the
 // shape stays 16:9, and sizes the user or the host gives are remembered.
 #include "EditorTestFixture.h"
-#include "editor/WindowScale.h"
+#include "editor/WindowZoom.h"
 #include "shared/Settings.h"
 #include "support/PixelProbe.h"
 
@@ -19,7 +19,7 @@ struct EditorScale : EditorFixture
     void SetUp() override
     {
         EditorFixture::SetUp();
-        ui::setWindowScalePercentForThisProcess (100);
+        editor::setWindowZoomPercentForThisProcess (100);
     }
 
     juce::Point<int> size() const { return { editor->getWidth(), editor->getHeight() }; }
@@ -41,17 +41,17 @@ TEST_F (EditorScale, OpensAtTheRememberedSizeHeldInTheLimits)
     // Percentages outside 75..300 cannot be stored; 300 % is 1920 x 1080.
     for (const auto& c : { Case { 100, { 640, 360 } }, Case { 150, { 960, 540 } }, Case { 75, { 480, 270 } } })
     {
-        ui::setWindowScalePercentForThisProcess (c.remembered);
+        editor::setWindowZoomPercentForThisProcess (c.remembered);
         open();
         EXPECT_EQ (size(), c.size) << c.remembered;
-        EXPECT_EQ (editor->scalePercent(), c.remembered);
+        EXPECT_EQ (editor->zoomPercent(), c.remembered);
     }
 
-    editor->showAtScale (50);
+    editor->showAtZoom (50);
     EXPECT_EQ (size(), juce::Point<int> (480, 270));
-    editor->showAtScale (1000);
+    editor->showAtZoom (1000);
     const auto largest = size();
-    editor->showAtScale (300);
+    editor->showAtZoom (300);
     EXPECT_EQ (size(), largest);
     EXPECT_LE (largest.x, 1920);
 }
@@ -98,7 +98,7 @@ TEST_F (EditorScale, ControlsKeepTheirLayoutAndMouseHitsFollowTheScale)
     const auto ppmAtFull = shownCentre (button ("mode.ppm"));
     const auto monoAtFull = shownCentre (button ("vu.view.mono"));
 
-    editor->showAtScale (150);
+    editor->showAtZoom (150);
     ASSERT_EQ (size(), juce::Point<int> (960, 540));
     editor->setVisible (true);  // hit tests find visible components only
 
@@ -125,9 +125,9 @@ TEST_F (EditorScale, ControlsKeepTheirLayoutAndMouseHitsFollowTheScale)
 TEST_F (EditorScale, WindowPaintingFollowsTheScaleAndFillsAForcedShape)
 {
     open();
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
 
-    editor->showAtScale (200);
+    editor->showAtZoom (200);
     auto picture = probe::render (1280, 720, [this] (juce::Graphics& g) { editor->paintEntireComponent (g, true); });
     EXPECT_TRUE (probe::near (picture.getPixelAt (10, 596), p.background, 2));  // the bar starts at 300 design pixels
     EXPECT_TRUE (probe::near (picture.getPixelAt (10, 604), p.panel, 2));
@@ -165,11 +165,11 @@ TEST_F (EditorScale, SizesSetWithoutADragAreNotRemembered)
     };
 
     open();
-    editor->showAtScale (200);
+    editor->showAtZoom (200);
     editor->setSize (960, 540);  // as a host restoring a project
     waitLongerThanASettle();
     EXPECT_EQ (stored(), -1);
-    EXPECT_EQ (ui::windowScalePercent(), 100);
-    EXPECT_EQ (editor->scalePercent(), 150);
+    EXPECT_EQ (editor::windowZoomPercent(), 100);
+    EXPECT_EQ (editor->zoomPercent(), 150);
 }
 }  // namespace

@@ -37,8 +37,8 @@ struct EditorFixture : testing::Test
 {
     void SetUp() override
     {
-        ui::setLangEn (true);
-        ui::setLightTheme (false);
+        look::setLangEn (true);
+        look::setLightTheme (false);
     }
 
     void open (int channels = 2)

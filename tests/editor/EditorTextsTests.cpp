@@ -11,13 +11,13 @@ TEST_F (EditorTexts, LanguageButtonSwitchesTooltipsAndIsRemembered)
 {
     open();
     EXPECT_EQ (button ("language").getButtonText(), "EN");
-    EXPECT_EQ (ui::tipInLanguage (button ("reset").getTooltip(), ui::langEn()),
+    EXPECT_EQ (editor::tipInLanguage (button ("reset").getTooltip(), look::langEn()),
                "Resets the integrated loudness, the loudness range and the maxima (and the held true peak).");
 
     button ("language").onClick();
-    EXPECT_FALSE (ui::langEn());
+    EXPECT_FALSE (look::langEn());
     EXPECT_EQ (button ("language").getButtonText(), "ES");
-    EXPECT_EQ (ui::tipInLanguage (button ("reset").getTooltip(), ui::langEn()),
+    EXPECT_EQ (editor::tipInLanguage (button ("reset").getTooltip(), look::langEn()),
                juce::String::fromUTF8 ("Pone a cero la sonoridad integrada, el rango de sonoridad y los m\xc3\xa1ximos "
                                        "(y el true peak retenido)."));
     EXPECT_EQ (settings()->getIntValue ("lang", 7), 0);
@@ -39,7 +39,7 @@ TEST_F (EditorTexts, EveryControlHasABilingualTooltip)
 
         const auto tipText = client->getTooltip();
         EXPECT_TRUE (tipText.containsChar (0x1f)) << child->getName() << " " << tipText;
-        EXPECT_NE (ui::tipInLanguage (tipText, true), ui::tipInLanguage (tipText, false));
+        EXPECT_NE (editor::tipInLanguage (tipText, true), editor::tipInLanguage (tipText, false));
     }
 }
 
@@ -62,7 +62,7 @@ TEST_F (EditorTexts, EveryControlHasAnIdOfItsOwnAndATitleInTheCurrentLanguage)
         english.emplace_back (id, c->getTitle());
     }
 
-    ui::setLangEn (false);  // as another window's language button does
+    look::setLangEn (false);  // as another window's language button does
     tick();
     for (size_t i = 0; i < controls.size(); ++i)
     {
@@ -88,7 +88,7 @@ TEST_F (EditorTexts, EachLoudnessReadingHasItsOwnBilingualTooltip)
         const auto x = (2 * i + 1) * dial.getWidth() / (2 * columns);  // the middle of column i
         const auto tipText = dial.tooltipAt ({ x, stripY });
         EXPECT_TRUE (tipText.containsChar (0x1f)) << i;
-        EXPECT_NE (ui::tipInLanguage (tipText, true), ui::tipInLanguage (tipText, false)) << i;
+        EXPECT_NE (editor::tipInLanguage (tipText, true), editor::tipInLanguage (tipText, false)) << i;
         EXPECT_FALSE (seen.contains (tipText)) << i;
         seen.add (tipText);
     }
@@ -119,9 +119,9 @@ TEST (FindControl, FindsTheOneComponentWithTheIdOfTheTypeAskedFor)
 
 TEST (BilingualText, SplitsAtTheSeparator)
 {
-    EXPECT_EQ (ui::tipInLanguage (ui::tip ("hola", "hello"), true), "hello");
-    EXPECT_EQ (ui::tipInLanguage (ui::tip ("hola", "hello"), false), "hola");
-    EXPECT_EQ (ui::tipInLanguage ("plain", false), "plain");
-    EXPECT_EQ (ui::tipInLanguage (ui::tip ("", "only english"), false), "");
+    EXPECT_EQ (editor::tipInLanguage (editor::tip ("hola", "hello"), true), "hello");
+    EXPECT_EQ (editor::tipInLanguage (editor::tip ("hola", "hello"), false), "hola");
+    EXPECT_EQ (editor::tipInLanguage ("plain", false), "plain");
+    EXPECT_EQ (editor::tipInLanguage (editor::tip ("", "only english"), false), "");
 }
 }  // namespace

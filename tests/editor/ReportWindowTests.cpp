@@ -148,7 +148,7 @@ TEST_F (ReportWindow, ChosenFolderIsRememberedInTheSettingsFileAndAnUnusableOneF
 {
     const ScratchFolder scratch;
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Velmora");
-    EXPECT_EQ (ui::reportFolder().getFullPathName(), documents.getFullPathName());
+    EXPECT_EQ (editor::reportFolder().getFullPathName(), documents.getFullPathName());
 
     openInLoudnessMode();
     choose (scratch.folder);
@@ -157,13 +157,13 @@ TEST_F (ReportWindow, ChosenFolderIsRememberedInTheSettingsFileAndAnUnusableOneF
     // What a new window, and a new process, read: the file's key.
     editor.reset();
     EXPECT_EQ (storedFolderText(), scratch.folder.getFullPathName());
-    EXPECT_EQ (ui::reportFolder().getFullPathName(), scratch.folder.getFullPathName());
+    EXPECT_EQ (editor::reportFolder().getFullPathName(), scratch.folder.getFullPathName());
     EXPECT_TRUE (settings()->containsKey ("lang"));  // the other keys stay
 
     for (const auto* stored : { "", "   ", "reports", "Velmora/informes", "\x01\x02", "C:\\Reports" })
     {
         storeSettingsText ("report_folder", stored);
-        EXPECT_EQ (ui::reportFolder().getFullPathName(), documents.getFullPathName()) << stored;
+        EXPECT_EQ (editor::reportFolder().getFullPathName(), documents.getFullPathName()) << stored;
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F (ReportWindow, WriteFailuresAreShownInPlainWordsAndLeaveNoFile)
 
     for (const auto& c : cases)
     {
-        ui::setLangEn (c.english);
+        look::setLangEn (c.english);
         choose (c.folder);
         click();
         ASSERT_TRUE (refreshUntilWritten());
@@ -220,7 +220,7 @@ TEST_F (ReportWindow, ADefaultFolderThatCannotBeMadeIsSaidWithTheSystemsReason)
     click();
     ASSERT_TRUE (refreshUntilWritten());
 
-    EXPECT_EQ (news(), "The report was not saved: the folder " + ui::defaultReportFolder().getFullPathName() + " could not be made (" + systemWords (ENOTDIR) + ").");
+    EXPECT_EQ (news(), "The report was not saved: the folder " + editor::defaultReportFolder().getFullPathName() + " could not be made (" + systemWords (ENOTDIR) + ").");
     EXPECT_EQ (documents.loadFileAsString(), "in the way");
 }
 
@@ -243,7 +243,7 @@ TEST_F (ReportWindow, AChoiceTheSettingsCannotKeepIsSaidSoAndReportsGoWhereTheyW
 
     for (const auto& c : cases)
     {
-        ui::setLangEn (c.english);
+        look::setLangEn (c.english);
         juce::String shown;
         {
             const FileInTheWay inTheWay (settingsLocation().getParentDirectory());
@@ -253,10 +253,10 @@ TEST_F (ReportWindow, AChoiceTheSettingsCannotKeepIsSaidSoAndReportsGoWhereTheyW
 
         const auto expected = juce::String::fromUTF8 (c.news).replace ("{file}", settingsLocation().getFullPathName()).replace ("{why}", systemWords (ENOTDIR));
         EXPECT_EQ (shown, expected);
-        EXPECT_EQ (ui::reportFolder().getFullPathName(), kept.folder.getFullPathName());
+        EXPECT_EQ (editor::reportFolder().getFullPathName(), kept.folder.getFullPathName());
     }
 
-    ui::setLangEn (true);
+    look::setLangEn (true);
     click();
     ASSERT_TRUE (refreshUntilWritten());
     EXPECT_EQ (kept.folder.findChildFiles (juce::File::findFiles, false, "*.png").size(), 1);

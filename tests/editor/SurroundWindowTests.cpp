@@ -6,7 +6,7 @@
 
 #include "display/MeterScales.h"
 #include "display/SignedText.h"
-#include "editor/WindowScale.h"
+#include "editor/WindowZoom.h"
 #include "reading/ReaderValues.h"
 #include "shared/ChannelRole.h"
 #include "support/PixelProbe.h"
@@ -32,7 +32,7 @@ struct SurroundWindow : EditorFixture
     void SetUp() override
     {
         EditorFixture::SetUp();
-        ui::setWindowScalePercentForThisProcess (100);
+        editor::setWindowZoomPercentForThisProcess (100);
     }
 
     // An editor on a bus of these roles, as prepareToPlay publishes them.
@@ -181,7 +181,7 @@ TEST_F (SurroundWindow, StripShowsEveryChannelsHeldTruePeakAgainstTheCeilingAndI
     set ("ppm_type", 0);  // EBU: type II
     set ("ppm_hold", 1);  // 1 s
     openOn (k51);
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
     EXPECT_EQ (strip().caption, "TRUE PEAK") << "silence names no channel";
 
     // Each channel's PPM level is its own: the alignment (−18 dBFS) plus c dB.
@@ -242,7 +242,7 @@ TEST_F (SurroundWindow, LoudnessModeMeasuresAgainstTheTargetsCeilingAndNamesTheM
     set ("meter", kLufsMode);
     set ("lufs_target", 0);  // EBU R128: ceiling −1 dBTP
     openOn (k71);
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
 
     raiseTruePeak (6, 0.95f);  // Lb at −0.45 dBTP: over the ceiling
     raiseTruePeak (0, 0.8f);

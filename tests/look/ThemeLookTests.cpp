@@ -15,9 +15,9 @@ namespace
 
 struct Themed : ::testing::TestWithParam<bool>
 {
-    void SetUp() override { ui::setLightTheme (GetParam()); }
-    void TearDown() override { ui::setLightTheme (false); }
-    static const ui::Palette& p() { return ui::palette(); }
+    void SetUp() override { look::setLightTheme (GetParam()); }
+    void TearDown() override { look::setLightTheme (false); }
+    static const look::Palette& p() { return look::palette(); }
 };
 
 INSTANTIATE_TEST_SUITE_P (BothThemes, Themed, ::testing::Values (false, true),
@@ -26,30 +26,30 @@ INSTANTIATE_TEST_SUITE_P (BothThemes, Themed, ::testing::Values (false, true),
 //==============================================================================
 TEST (Palettes, EntriesAndOpacity)
 {
-    static_assert (sizeof (ui::Palette) == 15 * sizeof (juce::Colour), "a palette has fifteen entries");
+    static_assert (sizeof (look::Palette) == 15 * sizeof (juce::Colour), "a palette has fifteen entries");
 
     // ARGB: every entry is opaque but the ghost needle's, 80 % (0xcc) in both themes.
     const struct
     {
         const char* entry;
-        juce::Colour ui::Palette::*colour;
+        juce::Colour look::Palette::*colour;
         juce::uint32 dark, light;
     } entries[] {
-        { "background", &ui::Palette::background, 0xff080b10, 0xffc9c7c1 },
-        { "panel", &ui::Palette::panel, 0xff14181e, 0xffb9b6ae },
-        { "control", &ui::Palette::control, 0xff1d232b, 0xffa9a69e },
-        { "face", &ui::Palette::face, 0xff0d1824, 0xfff6f5f1 },
-        { "accent", &ui::Palette::accent, 0xff7cc8ff, 0xff202124 },
-        { "needle", &ui::Palette::needle, 0xfff2f4f6, 0xff202124 },
-        { "overload", &ui::Palette::overload, 0xffff5a5a, 0xffd23a2f },
-        { "ghost", &ui::Palette::ghost, 0xccffb547, 0xcc2f6fd6 },
-        { "strip", &ui::Palette::strip, 0xff16191d, 0xffb3b0a8 },
-        { "text", &ui::Palette::text, 0xffe8ecf0, 0xff202124 },
-        { "dimText", &ui::Palette::dimText, 0xff7f8790, 0xff55534e },
-        { "integrated", &ui::Palette::integrated, 0xffc9a3ff, 0xff7b3fbf },
-        { "target", &ui::Palette::target, 0xff52d68a, 0xff1f8a4c },
-        { "onTarget", &ui::Palette::onTarget, 0xff52d68a, 0xff1f8a4c },
-        { "belowTarget", &ui::Palette::belowTarget, 0xfff2d06b, 0xff9a6a00 },
+        { "background", &look::Palette::background, 0xff080b10, 0xffc9c7c1 },
+        { "panel", &look::Palette::panel, 0xff14181e, 0xffb9b6ae },
+        { "control", &look::Palette::control, 0xff1d232b, 0xffa9a69e },
+        { "face", &look::Palette::face, 0xff0d1824, 0xfff6f5f1 },
+        { "accent", &look::Palette::accent, 0xff7cc8ff, 0xff202124 },
+        { "needle", &look::Palette::needle, 0xfff2f4f6, 0xff202124 },
+        { "overload", &look::Palette::overload, 0xffff5a5a, 0xffd23a2f },
+        { "ghost", &look::Palette::ghost, 0xccffb547, 0xcc2f6fd6 },
+        { "strip", &look::Palette::strip, 0xff16191d, 0xffb3b0a8 },
+        { "text", &look::Palette::text, 0xffe8ecf0, 0xff202124 },
+        { "dimText", &look::Palette::dimText, 0xff7f8790, 0xff55534e },
+        { "integrated", &look::Palette::integrated, 0xffc9a3ff, 0xff7b3fbf },
+        { "target", &look::Palette::target, 0xff52d68a, 0xff1f8a4c },
+        { "onTarget", &look::Palette::onTarget, 0xff52d68a, 0xff1f8a4c },
+        { "belowTarget", &look::Palette::belowTarget, 0xfff2d06b, 0xff9a6a00 },
     };
 
     for (const auto& e : entries)
@@ -63,7 +63,7 @@ TEST (Palettes, EntriesAndOpacity)
 TEST_P (Themed, EmblemFollowsTheTheme)
 {
     const auto light = GetParam();
-    const auto svg = ui::emblemSvg();
+    const auto svg = look::emblemSvg();
     EXPECT_FALSE (svg.contains ("#140b0d"));
     EXPECT_TRUE (svg.contains (light ? "#c9c7c1" : "#080b10"));
     EXPECT_EQ (svg.contains ("#d7b579"), ! light);
@@ -73,7 +73,7 @@ TEST_P (Themed, EmblemFollowsTheTheme)
     EXPECT_TRUE (resource.contains ("viewBox=\"0 0 128 128\""));
     EXPECT_EQ (static_cast<int> (std::strlen (BinaryData::emblema_pequeno_svg)), BinaryData::emblema_pequeno_svgSize);
 
-    const auto emblem = ui::loadEmblem();
+    const auto emblem = look::loadEmblem();
     ASSERT_NE (emblem, nullptr);
     const auto image = probe::render (128, 128, [&] (juce::Graphics& g) { emblem->drawWithin (g, { 0, 0, 128, 128 }, juce::RectanglePlacement::centred, 1.0f); });
     EXPECT_EQ (image.getPixelAt (64, 90), p().background);                                 // the hole
@@ -157,7 +157,7 @@ TEST_P (Themed, RefreshFollowsTheTheme)
     EXPECT_EQ (lnf.findColour (juce::Label::textColourId), p().text);
     EXPECT_EQ (lnf.findColour (juce::AlertWindow::backgroundColourId), p().panel);
 
-    ui::setLightTheme (! GetParam());
+    look::setLightTheme (! GetParam());
     lnf.refresh();
     EXPECT_EQ (lnf.findColour (juce::Label::textColourId), p().text);
     EXPECT_EQ (lnf.findColour (juce::TextEditor::outlineColourId), p().control.brighter (0.3f));
@@ -167,7 +167,7 @@ TEST_P (Themed, RefreshFollowsTheTheme)
 //==============================================================================
 TEST (Knob, GeometryAt40)
 {
-    const auto k = ui::knobGeometry ({ 0, 0, 40, 40 }, 0.5f, -2.356f, 2.356f);
+    const auto k = look::knobGeometry ({ 0, 0, 40, 40 }, 0.5f, -2.356f, 2.356f);
     EXPECT_EQ (k.centre, juce::Point<float> (20, 20));
     EXPECT_FLOAT_EQ (k.radius, 17.0f);
     EXPECT_FLOAT_EQ (k.lineWidth, 3.0f);  // 17 × 0.16 is below the minimum
@@ -178,7 +178,7 @@ TEST (Knob, GeometryAt40)
     EXPECT_NEAR (k.pointerEnd.x, 20.0f, 1e-5f);  // the middle of the range points straight up
     EXPECT_LT (k.pointerEnd.y, 20.0f);
 
-    const auto big = ui::knobGeometry ({ 10, 20, 100, 60 }, 0.0f, -2.0f, 2.0f);
+    const auto big = look::knobGeometry ({ 10, 20, 100, 60 }, 0.0f, -2.0f, 2.0f);
     EXPECT_EQ (big.centre, juce::Point<float> (60, 50));
     EXPECT_FLOAT_EQ (big.radius, 27.0f);
     EXPECT_FLOAT_EQ (big.lineWidth, 27.0f * 0.16f);
@@ -189,7 +189,7 @@ TEST_P (Themed, KnobDrawing)
 {
     VelmoraLookAndFeel lnf;
     constexpr float start = -2.3561945f, end = 2.3561945f;  // a 270° range
-    const auto k0 = ui::knobGeometry ({ 0, 0, 40, 40 }, 0.0f, start, end);
+    const auto k0 = look::knobGeometry ({ 0, 0, 40, 40 }, 0.0f, start, end);
     const juce::Point<float> startPoint { k0.centre.x + k0.radius * std::sin (start), k0.centre.y - k0.radius * std::cos (start) };
     const juce::Point<float> endPoint { k0.centre.x + k0.radius * std::sin (end), k0.centre.y - k0.radius * std::cos (end) };
 

@@ -30,9 +30,9 @@ bool lightTheme()
 }
 
 /** The process's theme for the plug-in, chosen before it draws for the first time. */
-const ui::Palette& chooseTheme()
+const look::Palette& chooseTheme()
 {
-    ui::setLightTheme (lightTheme());
+    look::setLightTheme (lightTheme());
     return lightTheme() ? kLight : kDark;
 }
 
@@ -91,16 +91,16 @@ struct Strip
 };
 
 /** The scale fraction of a point of the dial, from the angle around its pivot. */
-double fractionAt (const ui::MiniDialLayout& l, juce::Rectangle<int> dial, float x, float y)
+double fractionAt (const display::MiniDialLayout& l, juce::Rectangle<int> dial, float x, float y)
 {
     const auto dx = x - (float) dial.getX() - l.cx, dy = y - (float) dial.getY() - l.cy;
     return (std::atan2 (dx, -dy) * 180.0 / M_PI + 50.0) / 100.0;
 }
 
 /** Distance of a point from the needle's line at `fraction`. */
-float distanceFromNeedle (const ui::MiniDialLayout& l, juce::Rectangle<int> dial, float x, float y, double fraction)
+float distanceFromNeedle (const display::MiniDialLayout& l, juce::Rectangle<int> dial, float x, float y, double fraction)
 {
-    const auto tip = vm::scalePoint (l.cx, l.cy, 1.0f, fraction) - juce::Point<float> (l.cx, l.cy);
+    const auto tip = display::scalePoint (l.cx, l.cy, 1.0f, fraction) - juce::Point<float> (l.cx, l.cy);
     const auto dx = x - (float) dial.getX() - l.cx, dy = y - (float) dial.getY() - l.cy;
     return std::abs (dx * tip.y - dy * tip.x);
 }
@@ -123,7 +123,7 @@ protected:
             host.runTone (amplitude);
     }
 
-    static inline const ui::Palette* palette = nullptr;
+    static inline const look::Palette* palette = nullptr;
     lilvhost::Host host { kBundle, kUri };
 };
 
@@ -169,7 +169,7 @@ TEST_F (InlineDisplay, ShowsTheNeedleAtMinus23AndTheTargetBandAtBothSizes)
     host.setParameter ("lufs_i", 0.0f);
     host.runTone (kMinus23Lufs);
 
-    const auto at = vm::lufsPos (-23.0);
+    const auto at = display::lufsPos (-23.0);
     for (const auto& strip : { Strip { 120, 60, { 2, 2, 69, 56 } }, Strip { 240, 120, { 2, 2, 141, 116 } } })
     {
         const auto* withNeedle = host.render ((std::uint32_t) strip.width, 500);
@@ -184,7 +184,7 @@ TEST_F (InlineDisplay, ShowsTheNeedleAtMinus23AndTheTargetBandAtBothSizes)
         const auto* bare = host.render ((std::uint32_t) strip.width, 500);
         ASSERT_NE (bare, nullptr);
 
-        const auto l = ui::miniDialLayout ((float) strip.dial.getWidth(), (float) strip.dial.getHeight());
+        const auto l = display::miniDialLayout ((float) strip.dial.getWidth(), (float) strip.dial.getHeight());
         int needlePixels = 0, strayPixels = 0, targetPixels = 0, strayTarget = 0;
 
         for (int y = strip.dial.getY(); y < strip.dial.getBottom(); ++y)

@@ -216,7 +216,7 @@ TEST (LiveReport, TheCurveReachesTheUnfinishedLastSecond)
     const auto l = PlotLayout::forProgramme (3.5, (double) w.entry["momentary_max_lufs"], -23.0, 0.5);
     const auto lastColumns = juce::Rectangle<int>::leftTopRightBottom (PlotLayout::kRight - 20, PlotLayout::kTop + PlotLayout::kMarkStrip + 1,
                                                                        PlotLayout::kRight - 2, (int) l.yFor (-20.0));
-    const auto& colours = ui::palette();
+    const auto& colours = look::palette();
     EXPECT_GT (probe::countNear (w.picture, lastColumns, colours.face.overlaidWith (colours.ghost), 12), 0) << "the momentary curve";
 }
 

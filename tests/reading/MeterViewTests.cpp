@@ -6,7 +6,7 @@
 #include "look/Palette.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reading/LoudnessNeedles.h"
-#include "reading/LoudnessScale.h"
+#include "reading/LoudnessDialMapping.h"
 #include "reading/MeterView.h"
 #include "reading/ParameterReading.h"
 #include "reading/ReaderValues.h"
@@ -212,7 +212,7 @@ TEST_F (MeterViewTest, EachModeTurnsItsOwnReadingIntoTheNeedle)
     {
         int meter, ppmType, cal;
     };
-    const Case cases[] { { kVuMode, 0, -12 }, { kPpmMode, vm::ebu, -14 }, { kPpmMode, vm::bbc, -20 }, { kPpmMode, vm::din, -16 }, { kLufsMode, 0, -14 } };
+    const Case cases[] { { kVuMode, 0, -12 }, { kPpmMode, display::ebu, -14 }, { kPpmMode, display::bbc, -20 }, { kPpmMode, display::din, -16 }, { kLufsMode, 0, -14 } };
 
     for (const auto& c : cases)
     {
@@ -225,14 +225,14 @@ TEST_F (MeterViewTest, EachModeTurnsItsOwnReadingIntoTheNeedle)
         for (int ch = 0; ch < 3; ++ch)
         {
             const auto& readings = channel (ch);
-            const auto typeI = c.ppmType == vm::din;
+            const auto typeI = c.ppmType == display::din;
             const double ppm = typeI ? readings.ppmTypeI.load() : readings.ppmTypeII.load();
             // The VU needle reads a sine peaking at the calibration as 0 VU:
             // its average-responding value times pi/2 over the calibration's amplitude.
             const double vuRatio = readings.vu.load() * 1.5707963267948966 / std::pow (10.0, c.cal / 20.0);
-            const auto expected = c.meter == kVuMode ? vm::vuPos (vuRatio)
-                : c.meter == kPpmMode                ? vm::ppmPos (20.0 * std::log10 (ppm) - c.cal, static_cast<vm::PpmType> (c.ppmType))
-                                                     : vm::lufsPos (-14.0);
+            const auto expected = c.meter == kVuMode ? display::vuPos (vuRatio)
+                : c.meter == kPpmMode                ? display::ppmPos (20.0 * std::log10 (ppm) - c.cal, static_cast<display::PpmType> (c.ppmType))
+                                                     : display::lufsPos (-14.0);
             EXPECT_DOUBLE_EQ (view.channel (ch).needle, expected) << "channel " << ch;
             if (c.meter != kLufsMode)
             {
@@ -258,15 +258,15 @@ TEST (ReadoutTexts, LevelsReadInTheirModesUnitOnTheShownScale)
         { "+3 VU", std::pow (10.0, 3.0 / 20.0), true, 0, "+3.0" },
         { "silence", 1.0e-10, true, 0, "-\xe2\x88\x9e" },
         { "just above silence", 1.1e-10, true, 0, "-199.2" },
-        { "EBU at alignment", alignment, false, vm::ebu, "0.0" },
-        { "BBC 4 dB over", alignment * std::pow (10.0, 4.0 / 20.0), false, vm::bbc, "+4.0" },
-        { "DIN at alignment reads on its own scale", alignment, false, vm::din, "-9.0" },
-        { "DIN at its 0", alignment * std::pow (10.0, 9.0 / 20.0), false, vm::din, "0.0" },
-        { "PPM silence", 0.0, false, vm::din, "-\xe2\x88\x9e" },
+        { "EBU at alignment", alignment, false, display::ebu, "0.0" },
+        { "BBC 4 dB over", alignment * std::pow (10.0, 4.0 / 20.0), false, display::bbc, "+4.0" },
+        { "DIN at alignment reads on its own scale", alignment, false, display::din, "-9.0" },
+        { "DIN at its 0", alignment * std::pow (10.0, 9.0 / 20.0), false, display::din, "0.0" },
+        { "PPM silence", 0.0, false, display::din, "-\xe2\x88\x9e" },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (levelText (c.level, c.vuMode, -18, static_cast<vm::PpmType> (c.ppmType)),
+        EXPECT_EQ (levelText (c.level, c.vuMode, -18, static_cast<display::PpmType> (c.ppmType)),
                    withMinusSign (juce::String::fromUTF8 (c.text)))
             << c.what;
 
@@ -292,16 +292,16 @@ TEST (LoudnessNeedlesTest, ShownWhenSwitchedOnAndAboveMinus99)
     set ("lufs_s", 1);
     set ("lufs_m", 1);
     set ("lufs_i", 0);
-    auto needles = loudnessNeedles (loudnessScaleOf (processor.parameters), loudnessNeedleSwitchesOf (processor.parameters), -23.0, -98.9, -20.0);
-    EXPECT_EQ (needles.needle, vm::lufsPos (-23.0));
-    EXPECT_EQ (needles.momentary, vm::lufsPos (-98.9));
-    EXPECT_EQ (needles.integrated, vm::lufsPos (-20.0));
+    auto needles = loudnessNeedles (loudnessDialMappingOf (processor.parameters), loudnessNeedleSwitchesOf (processor.parameters), -23.0, -98.9, -20.0);
+    EXPECT_EQ (needles.needle, display::lufsPos (-23.0));
+    EXPECT_EQ (needles.momentary, display::lufsPos (-98.9));
+    EXPECT_EQ (needles.integrated, display::lufsPos (-20.0));
     EXPECT_TRUE (needles.showNeedle);
     EXPECT_TRUE (needles.showMomentary);
     EXPECT_FALSE (needles.showIntegrated);  // switched off
 
     set ("lufs_i", 1);
-    needles = loudnessNeedles (loudnessScaleOf (processor.parameters), loudnessNeedleSwitchesOf (processor.parameters), -99.0, -100.0, -20.0);
+    needles = loudnessNeedles (loudnessDialMappingOf (processor.parameters), loudnessNeedleSwitchesOf (processor.parameters), -99.0, -100.0, -20.0);
     EXPECT_FALSE (needles.showNeedle);  // −99 is no value yet
     EXPECT_FALSE (needles.showMomentary);
     EXPECT_TRUE (needles.showIntegrated);

@@ -77,14 +77,14 @@ struct EmbeddedView : testing::Test
 {
     void SetUp() override
     {
-        ui::setLangEn (true);
-        ui::setLightTheme (true);
+        look::setLangEn (true);
+        look::setLightTheme (true);
         processor.prepareToPlay (48000.0, 512);
     }
 
     void set (const char* id, float plain) { testing_support::setPlain (processor.parameters, id, plain); }
 
-    MiniaturePicture paintAt (double seconds) { return advanceMiniatureView (processor.published(), processor.parameters, view(), now = seconds, ui::palette()); }
+    MiniaturePicture paintAt (double seconds) { return advanceMiniatureView (processor.published(), processor.parameters, view(), now = seconds, look::palette()); }
 
     /** The miniature's state, kept by the processor's REAPER extension. */
     static MiniatureViewState& viewOf (VelmoraAudioProcessor& p) { return p.reaperEmbed->miniatureView; }
@@ -293,8 +293,8 @@ TEST_F (EmbeddedView, LufsModeTakesTheScaleTargetAndUnitOfTheParameters)
     set ("meter", 2);
     processor.published().shortTerm = -13.0f;
     auto picture = paintAt (100.0);
-    EXPECT_EQ (picture.face.scale, vm::kScaleLufs);
-    EXPECT_NEAR (picture.face.targetMark, vm::lufsPos (-23.0), 1e-12);  // EBU R128 on the absolute scale
+    EXPECT_EQ (picture.face.scale, display::kScaleLufs);
+    EXPECT_NEAR (picture.face.targetMark, display::lufsPos (-23.0), 1e-12);  // EBU R128 on the absolute scale
     EXPECT_LT (picture.face.bandFrom, picture.face.targetMark);
     EXPECT_GT (picture.face.bandTo, picture.face.targetMark);
     EXPECT_EQ (picture.value, kMinus + "13.0");
@@ -303,7 +303,7 @@ TEST_F (EmbeddedView, LufsModeTakesTheScaleTargetAndUnitOfTheParameters)
     set ("lufs_scale", 1);   // EBU +9
     set ("lufs_unit", 1);    // LU
     picture = paintAt (100.1);
-    EXPECT_EQ (picture.face.scale, vm::kScaleEbuPlus9);
+    EXPECT_EQ (picture.face.scale, display::kScaleEbuPlus9);
     EXPECT_NEAR (picture.needles.needle, 19.0 / 27.0, 1e-12);
     EXPECT_NEAR (picture.face.targetMark, 18.0 / 27.0, 1e-12);
     EXPECT_NEAR (picture.face.bandFrom, 17.0 / 27.0, 1e-12);
@@ -409,7 +409,7 @@ TEST_F (SurroundMiniature, ShowsTheChosenPairInVuAndPpmTheProgrammeInLufsAndALac
 
         const auto fractions = [&] (float levelNow, float peakNow) {
             return c.meter == 0 ? vuFractions (levelNow, peakNow, vuReference (-18))
-                                : ppmFractions (levelNow, peakNow, -18, vm::ebu);
+                                : ppmFractions (levelNow, peakNow, -18, display::ebu);
         };
         const auto expected = c.louder >= 0 ? fractions (level (c.louder), peak (c.louder)) : fractions (0, 0);
         const auto picture = paintAt (now += 1.0);
@@ -424,7 +424,7 @@ TEST_F (SurroundMiniature, ShowsTheChosenPairInVuAndPpmTheProgrammeInLufsAndALac
     processor.published().shortTerm = -23.04f;
     processor.published().momentary = -20.0f;
     const auto picture = paintAt (now += 1.0);
-    EXPECT_EQ (picture.needles.needle, vm::lufsPos (-23.04f));
+    EXPECT_EQ (picture.needles.needle, display::lufsPos (-23.04f));
     EXPECT_EQ (picture.caption, "S");
     EXPECT_EQ (picture.value, kMinus + "23.0");
 }
@@ -458,16 +458,16 @@ TEST_F (SurroundMiniature, AnotherPairRestartsTheGhostAndTheHeldTruePeak)
 TEST (PpmReading, DinShowsTypeIEbuAndBbcTypeIIAndAnyOtherValueCountsAsDin)
 {
     const std::pair<int, int> cases[] {
-        { vm::ebu, kPpmTypeIIReading },
-        { vm::bbc, kPpmTypeIIReading },
-        { vm::din, kPpmTypeIReading },
+        { display::ebu, kPpmTypeIIReading },
+        { display::bbc, kPpmTypeIIReading },
+        { display::din, kPpmTypeIReading },
         { 3, kPpmTypeIReading },
         { 99, kPpmTypeIReading },
         { -1, kPpmTypeIReading },
     };
 
     for (auto [type, reading] : cases)
-        EXPECT_EQ (ppmReadingOf (static_cast<vm::PpmType> (type)), reading) << "type " << type;
+        EXPECT_EQ (ppmReadingOf (static_cast<display::PpmType> (type)), reading) << "type " << type;
 
     ChannelReadings readings;
     readings.ppmTypeI = 0.25f;
@@ -492,7 +492,7 @@ TEST_F (EmbeddedView, PpmModeReadsItsTypeWithItsOwnAlignmentHoldAndView)
     {
         int type, align, hold, mono;
     };
-    const Case cases[] { { vm::ebu, -18, 1, 1 }, { vm::bbc, -14, 2, 0 }, { vm::din, -18, 3, 1 }, { vm::din, -14, 0, 0 }, { vm::ebu, -14, 0, 0 } };
+    const Case cases[] { { display::ebu, -18, 1, 1 }, { display::bbc, -14, 2, 0 }, { display::din, -18, 3, 1 }, { display::din, -14, 0, 0 }, { display::ebu, -14, 0, 0 } };
 
     for (const auto& c : cases)
     {
@@ -508,10 +508,10 @@ TEST_F (EmbeddedView, PpmModeReadsItsTypeWithItsOwnAlignmentHoldAndView)
         set ("hold", (float) (3 - c.hold));
         set ("mode", (float) (1 - c.mono));
 
-        const auto din = c.type == vm::din;
+        const auto din = c.type == display::din;
         const auto fraction = [&] (float dBFS) {
             const auto gain = juce::Decibels::decibelsToGain (dBFS);
-            return vm::ppmPos (20.0 * std::log10 ((double) gain) - c.align, static_cast<vm::PpmType> (c.type));
+            return display::ppmPos (20.0 * std::log10 ((double) gain) - c.align, static_cast<display::PpmType> (c.type));
         };
         std::array<double, 3> needle {}, ghost {};
 
@@ -707,7 +707,7 @@ TEST_F (EmbeddedFaces, PaintTheDirectPictureInEveryMeterThemeAndScale)
         for (const auto& [meter, ppmType, lufsS] : { std::tuple (0, 0, 1), std::tuple (1, 0, 1), std::tuple (1, 1, 1),
                                                      std::tuple (1, 2, 1), std::tuple (2, 0, 1), std::tuple (2, 0, 0) })
         {
-            ui::setLightTheme (light);
+            look::setLightTheme (light);
             set ("meter", (float) meter);
             set ("ppm_type", (float) ppmType);
             set ("lufs_s", (float) lufsS);
@@ -718,7 +718,7 @@ TEST_F (EmbeddedFaces, PaintTheDirectPictureInEveryMeterThemeAndScale)
                     paintAndCompareWithDirectPainting (w, h, scale256);
         }
 
-    ui::setLightTheme (true);
+    look::setLightTheme (true);
 }
 
 TEST_F (EmbeddedFaces, AreDrawnOnceAndAgainOnlyWhenWhatTheyShowChanges)
@@ -727,7 +727,7 @@ TEST_F (EmbeddedFaces, AreDrawnOnceAndAgainOnlyWhenWhatTheyShowChanges)
     paintAndCompareWithDirectPainting (200, 80, 0);
     EXPECT_EQ (stillDraws(), 1);
 
-    ui::setLightTheme (false);
+    look::setLightTheme (false);
     paintAndCompareWithDirectPainting (200, 80, 0);
     EXPECT_EQ (stillDraws(), 2);
 
@@ -766,7 +766,7 @@ TEST_F (EmbeddedFaces, AreDrawnOnceAndAgainOnlyWhenWhatTheyShowChanges)
     paintAndCompareWithDirectPainting (201, 80, 512);
     EXPECT_EQ (stillDraws(), 10);
 
-    ui::setLightTheme (true);
+    look::setLightTheme (true);
 }
 
 TEST_F (EmbeddedFaces, SizesChangingAtEveryPaintKeepAtMostThreeFaces)

@@ -92,7 +92,7 @@ TEST (ManyInstances, ReadingsStayPerInstanceWhileThemeAndLanguageSwitch)
 
         if (round % 7 == 3)
         {
-            ui::setLightTheme (! ui::lightTheme());
+            look::setLightTheme (! look::lightTheme());
             editors.front()->applyTheme();
         }
 
@@ -107,8 +107,8 @@ TEST (ManyInstances, ReadingsStayPerInstanceWhileThemeAndLanguageSwitch)
     for (auto& editor : editors)
         editor->refresh (now + 0.016);
 
-    const auto light = ui::lightTheme();
-    const auto english = ui::langEn();
+    const auto light = look::lightTheme();
+    const auto english = look::langEn();
     EXPECT_EQ (settings()->getIntValue ("theme", -1), light ? 1 : 0);
     EXPECT_EQ (settings()->getIntValue ("lang", -1), english ? 1 : 0);
 
@@ -120,7 +120,7 @@ TEST (ManyInstances, ReadingsStayPerInstanceWhileThemeAndLanguageSwitch)
         auto& p = *processors[(size_t) i];
         const auto& editor = *editors[(size_t) i];
         // Each window's look took the theme.
-        EXPECT_EQ (editor.getLookAndFeel().findColour (juce::AlertWindow::backgroundColourId), ui::palette().panel) << "editor " << i;
+        EXPECT_EQ (editor.getLookAndFeel().findColour (juce::AlertWindow::backgroundColourId), look::palette().panel) << "editor " << i;
 
         // The REAPER view's slots are never taken here: they hold the
         // instance's own true peak, and the loudness is its own sine's.

@@ -14,16 +14,16 @@ namespace
 TEST (ScopedDrawing, NestedDrawingAndThreadsTakingTurnsGoOn)
 {
     {
-        const ui::ScopedDrawing outer;
-        const ui::ScopedDrawing nested;
+        const shared::ScopedDrawing outer;
+        const shared::ScopedDrawing nested;
     }
 
     std::thread ([] {
-        const ui::ScopedDrawing outer;
-        const ui::ScopedDrawing nested;
+        const shared::ScopedDrawing outer;
+        const shared::ScopedDrawing nested;
     }).join();
 
-    const ui::ScopedDrawing afterTheOtherThreadsTurn;
+    const shared::ScopedDrawing afterTheOtherThreadsTurn;
 }
 
 #if VELMORA_CHECK_DRAWING
@@ -34,9 +34,9 @@ void drawWhileAnotherThreadDraws()
     std::atomic<bool> drawing { false };
     std::atomic<bool> done { false };
     std::thread other ([&] {
-        const ui::ScopedDrawing outer;
+        const shared::ScopedDrawing outer;
         {
-            const ui::ScopedDrawing nested;
+            const shared::ScopedDrawing nested;
         }
         drawing = true;
         while (! done)
@@ -47,7 +47,7 @@ void drawWhileAnotherThreadDraws()
         std::this_thread::yield();
 
     {
-        const ui::ScopedDrawing second;
+        const shared::ScopedDrawing second;
     }
     done = true;
     other.join();

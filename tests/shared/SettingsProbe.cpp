@@ -9,7 +9,7 @@
 // busy, until FOLDER/go-<round> exists (so that both start at the same
 // moment), then prints the path.
 #include "look/LanguageChoice.h"
-#include "editor/WindowScale.h"
+#include "editor/WindowZoom.h"
 #include "look/Palette.h"
 #include "shared/SettingsLocation.h"
 
@@ -49,15 +49,15 @@ int main (int argc, char** argv)
         const juce::String command (argv[i]);
 
         if (command == "get")
-            std::cout << "theme=" << (ui::lightTheme() ? 1 : 0) << " lang=" << (ui::langEn() ? 1 : 0) << "\n";
+            std::cout << "theme=" << (look::lightTheme() ? 1 : 0) << " lang=" << (look::langEn() ? 1 : 0) << "\n";
         else if (command == "get-scale")
-            std::cout << "scale=" << ui::windowScalePercent() << "\n";
+            std::cout << "scale=" << editor::windowZoomPercent() << "\n";
         else if (command == "set-scale" && i + 1 < argc)
-            ui::setWindowScalePercent (juce::String (argv[++i]).getIntValue());
+            editor::setWindowZoomPercent (juce::String (argv[++i]).getIntValue());
         else if (command == "set-theme" && i + 1 < argc)
-            ui::setLightTheme (juce::String (argv[++i]).getIntValue() != 0);
+            look::setLightTheme (juce::String (argv[++i]).getIntValue() != 0);
         else if (command == "set-lang" && i + 1 < argc)
-            ui::setLangEn (juce::String (argv[++i]).getIntValue() != 0);
+            look::setLangEn (juce::String (argv[++i]).getIntValue() != 0);
         else
             return 2;
     }

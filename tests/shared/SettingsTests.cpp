@@ -1,5 +1,5 @@
 #include "look/LanguageChoice.h"
-#include "editor/WindowScale.h"
+#include "editor/WindowZoom.h"
 #include "shared/Settings.h"
 #include "shared/SettingsLocation.h"
 #include "look/Palette.h"
@@ -832,23 +832,23 @@ TEST (Settings, CachesAreReadOnceAndWrittenThrough)
 {
     // This process's HOME is the run's temporary folder.
     const auto path = juce::File ("~/.config/Ferrovane/Velmora.settings");
-    const auto before = ui::lightTheme();
+    const auto before = look::lightTheme();
     path.getParentDirectory().createDirectory();
     path.replaceWithText (file (juce::String ("<VALUE name=\"theme\" val=\"") + (before ? "0" : "1") + "\"/>"));
-    EXPECT_EQ (ui::lightTheme(), before);  // the file is not read again
+    EXPECT_EQ (look::lightTheme(), before);  // the file is not read again
 
-    ui::setLightTheme (! before);
-    EXPECT_EQ (ui::lightTheme(), ! before);
-    EXPECT_EQ (&ui::palette(), before ? &kDark : &kLight);
-    ui::setLightTheme (false);
-    EXPECT_EQ (&ui::palette(), &kDark);
+    look::setLightTheme (! before);
+    EXPECT_EQ (look::lightTheme(), ! before);
+    EXPECT_EQ (&look::palette(), before ? &kDark : &kLight);
+    look::setLightTheme (false);
+    EXPECT_EQ (&look::palette(), &kDark);
     EXPECT_EQ (settings()->getIntValue ("theme", -1), 0);
 
-    const auto scale = ui::windowScalePercent();
+    const auto scale = editor::windowZoomPercent();
     path.replaceWithText (file (juce::String ("<VALUE name=\"scale\" val=\"") + juce::String (scale == 200 ? 120 : 200) + "\"/>"));
-    EXPECT_EQ (ui::windowScalePercent(), scale);
-    ui::setWindowScalePercent (180);
-    EXPECT_EQ (ui::windowScalePercent(), 180);
+    EXPECT_EQ (editor::windowZoomPercent(), scale);
+    editor::setWindowZoomPercent (180);
+    EXPECT_EQ (editor::windowZoomPercent(), 180);
     EXPECT_EQ (settings()->getIntValue ("scale", -1), 180);
 }
 

@@ -18,8 +18,8 @@ int main (int argc, char** argv)
     if (! home.inUse())
         return 2;
 
-    ui::setLightThemeForThisProcess (false);
-    ui::setLangEnForThisProcess (true);
+    look::setLightThemeForThisProcess (false);
+    look::setLangEnForThisProcess (true);
 
     const juce::ScopedJuceInitialiser_GUI juceInit;
     return RUN_ALL_TESTS();

@@ -99,7 +99,7 @@ void play (VelmoraAudioProcessor& processor, double seconds, double dB)
 
 bool writeSetting (const juce::File& folder, const Setting& setting, bool light)
 {
-    ui::setLightThemeForThisProcess (light);
+    look::setLightThemeForThisProcess (light);
     VelmoraAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (48000.0, 480);
     processor.prepareToPlay (48000.0, 480);

@@ -37,10 +37,10 @@ struct Picture
 
 std::vector<Dial::Readout> sampleReadouts (int count, int scale)
 {
-    const auto& p = ui::palette();
+    const auto& p = look::palette();
     const std::vector<Dial::Readout> all {
-        { "LEVEL", signedText (-3.24, true), vm::isLoudness (scale) ? "LUFS" : "dB", p.needle },
-        { "HELD", signedText (-1.05, true), vm::isLoudness (scale) ? "LUFS" : "dB", p.ghost.withAlpha (1.0f) },
+        { "LEVEL", signedText (-3.24, true), display::isLoudness (scale) ? "LUFS" : "dB", p.needle },
+        { "HELD", signedText (-1.05, true), display::isLoudness (scale) ? "LUFS" : "dB", p.ghost.withAlpha (1.0f) },
         { "INTEGRATED", signedText (-23.0, false), "LUFS", p.integrated },
         { "TRUE PEAK", signedText (0.4, true), "dBTP", p.overload },
     };
@@ -49,7 +49,7 @@ std::vector<Dial::Readout> sampleReadouts (int count, int scale)
 
 bool writePicture (const Picture& pic, const juce::File& file)
 {
-    ui::setLightThemeForThisProcess (pic.light);
+    look::setLightThemeForThisProcess (pic.light);
 
     Dial dial;
     dial.setSize (pic.width, pic.height);
@@ -62,9 +62,9 @@ bool writePicture (const Picture& pic, const juce::File& file)
 
     juce::Image image (juce::Image::ARGB, pic.width, pic.height, true, juce::SoftwareImageType());
     {
-        const ui::ScopedDrawing drawing;
+        const shared::ScopedDrawing drawing;
         juce::Graphics g (image);
-        g.fillAll (ui::palette().background);
+        g.fillAll (look::palette().background);
         dial.paint (g);
     }
 
@@ -127,9 +127,9 @@ std::vector<Picture> pictureSet()
             double target, bandFrom, bandTo;
             juce::String scaleName;
         } loudnessScales[] {
-            { "lufs-target", vm::kScaleLufs, vm::lufsPos (-23.0), vm::lufsPos (-23.5), vm::lufsPos (-22.5), "LUFS" + dot },
-            { "ebu9", vm::kScaleEbuPlus9, vm::relativePos (0.0, vm::ebuPlus9), vm::relativePos (-0.5, vm::ebuPlus9), vm::relativePos (0.5, vm::ebuPlus9), "LU +9" + dot },
-            { "ebu18", vm::kScaleEbuPlus18, vm::relativePos (0.0, vm::ebuPlus18), vm::relativePos (-0.5, vm::ebuPlus18), vm::relativePos (0.5, vm::ebuPlus18), "LU +18" + dot },
+            { "lufs-target", display::kScaleLufs, display::lufsPos (-23.0), display::lufsPos (-23.5), display::lufsPos (-22.5), "LUFS" + dot },
+            { "ebu9", display::kScaleEbuPlus9, display::relativePos (0.0, display::ebuPlus9), display::relativePos (-0.5, display::ebuPlus9), display::relativePos (0.5, display::ebuPlus9), "LU +9" + dot },
+            { "ebu18", display::kScaleEbuPlus18, display::relativePos (0.0, display::ebuPlus18), display::relativePos (-0.5, display::ebuPlus18), display::relativePos (0.5, display::ebuPlus18), "LU +18" + dot },
         };
 
         for (const auto& l : loudnessScales)

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto before = readBack();
 
     // A fresh cache each time, as a new process would have.
-    ui::CachedSetting theme { "theme" };
+    shared::CachedSetting theme { "theme" };
     const auto light = theme.get (darkByDefault);
 
     if (before.readable && before.values.containsKey ("theme"))

@@ -9,8 +9,8 @@
 juce::Image drawMiniatureReference (PublishedReadings& readings, const juce::AudioProcessorValueTreeState& parameters,
                                     MiniatureViewState& view, int width, int height, float scale, double now)
 {
-    const ui::ScopedDrawing drawing;
-    const auto& p = ui::palette();
+    const shared::ScopedDrawing drawing;
+    const auto& p = look::palette();
     const auto picture = advanceMiniatureView (readings, parameters, view, now, p);
 
     juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
@@ -43,7 +43,7 @@ juce::Image drawMiniatureReference (PublishedReadings& readings, const juce::Aud
 reaper::TPtrInt paintEmbeddedReference (PublishedReadings& readings, const juce::AudioProcessorValueTreeState& parameters,
                                         MiniatureViewState& view, reaper::REAPER_FXEMBED_IBitmap& bitmap, double now)
 {
-    const ui::ScopedDrawing drawing;
+    const shared::ScopedDrawing drawing;
     const auto t = EmbeddedBitmap::of (bitmap);
     if (t.w == 0)
         return 0;

@@ -7,7 +7,7 @@
 #include "look/Palette.h"
 #include "plugin/VelmoraAudioProcessor.h"
 #include "reading/LoudnessNeedles.h"
-#include "reading/LoudnessScale.h"
+#include "reading/LoudnessDialMapping.h"
 #include "reading/ReaderValues.h"
 #include "support/ParameterValues.h"
 
@@ -15,17 +15,17 @@
 
 namespace
 {
-struct LoudnessScaleTest : testing::Test
+struct LoudnessDialMappingTest : testing::Test
 {
     void set (const char* id, float plain) { testing_support::setPlain (processor.parameters, id, plain); }
 
-    LoudnessScale choose (float target, float scale, float unit = 0, float custom = -23)
+    LoudnessDialMapping choose (float target, float scale, float unit = 0, float custom = -23)
     {
         set ("lufs_target", target);
         set ("lufs_scale", scale);
         set ("lufs_unit", unit);
         set ("lufs_custom", custom);
-        return loudnessScaleOf (processor.parameters);
+        return loudnessDialMappingOf (processor.parameters);
     }
 
     VelmoraAudioProcessor processor;
@@ -34,7 +34,7 @@ struct LoudnessScaleTest : testing::Test
 // Each needle points at its loudness relative to the target on the relative
 // scales, at its absolute loudness on the LUFS scale; the target's mark and
 // band follow, the custom level unrounded.
-TEST_F (LoudnessScaleTest, NeedlesTargetAndBandFallWhereTheirLoudnessIs)
+TEST_F (LoudnessDialMappingTest, NeedlesTargetAndBandFallWhereTheirLoudnessIs)
 {
     const struct
     {
@@ -43,13 +43,13 @@ TEST_F (LoudnessScaleTest, NeedlesTargetAndBandFallWhereTheirLoudnessIs)
         double lufs, needle, mark, bandFrom, bandTo;
         int dialScale;
     } cases[] {
-        { "streaming on +9 at the target", 2, 1, -23, -14.0, 18.0 / 27, 18.0 / 27, 17.0 / 27, 19.0 / 27, vm::kScaleEbuPlus9 },
-        { "streaming on +9, 3 LU over", 2, 1, -23, -11.0, 21.0 / 27, 18.0 / 27, 17.0 / 27, 19.0 / 27, vm::kScaleEbuPlus9 },
-        { "streaming on +9, past the right end", 2, 1, -23, -2.0, 1.0, 18.0 / 27, 17.0 / 27, 19.0 / 27, vm::kScaleEbuPlus9 },
-        { "ATSC on +18, 18 LU under", 1, 2, -23, -42.0, 18.0 / 54, 36.0 / 54, 34.0 / 54, 38.0 / 54, vm::kScaleEbuPlus18 },
-        { "EBU R128 on the LUFS scale", 0, 0, -23, -20.0, 0.2, vm::lufsPos (-23), vm::lufsPos (-23.5), vm::lufsPos (-22.5), vm::kScaleLufs },
-        { "custom -20.5 on +9", 4, 1, -20.5f, -20.5, 18.0 / 27, 18.0 / 27, 17.0 / 27, 19.0 / 27, vm::kScaleEbuPlus9 },
-        { "custom -20.5 on +9, half an LU under", 4, 1, -20.5f, -21.0, 17.5 / 27, 18.0 / 27, 17.0 / 27, 19.0 / 27, vm::kScaleEbuPlus9 },
+        { "streaming on +9 at the target", 2, 1, -23, -14.0, 18.0 / 27, 18.0 / 27, 17.0 / 27, 19.0 / 27, display::kScaleEbuPlus9 },
+        { "streaming on +9, 3 LU over", 2, 1, -23, -11.0, 21.0 / 27, 18.0 / 27, 17.0 / 27, 19.0 / 27, display::kScaleEbuPlus9 },
+        { "streaming on +9, past the right end", 2, 1, -23, -2.0, 1.0, 18.0 / 27, 17.0 / 27, 19.0 / 27, display::kScaleEbuPlus9 },
+        { "ATSC on +18, 18 LU under", 1, 2, -23, -42.0, 18.0 / 54, 36.0 / 54, 34.0 / 54, 38.0 / 54, display::kScaleEbuPlus18 },
+        { "EBU R128 on the LUFS scale", 0, 0, -23, -20.0, 0.2, display::lufsPos (-23), display::lufsPos (-23.5), display::lufsPos (-22.5), display::kScaleLufs },
+        { "custom -20.5 on +9", 4, 1, -20.5f, -20.5, 18.0 / 27, 18.0 / 27, 17.0 / 27, 19.0 / 27, display::kScaleEbuPlus9 },
+        { "custom -20.5 on +9, half an LU under", 4, 1, -20.5f, -21.0, 17.5 / 27, 18.0 / 27, 17.0 / 27, 19.0 / 27, display::kScaleEbuPlus9 },
     };
 
     set ("lufs_i", 1);
@@ -64,7 +64,7 @@ TEST_F (LoudnessScaleTest, NeedlesTargetAndBandFallWhereTheirLoudnessIs)
         EXPECT_NEAR (s.bandFrom(), c.bandFrom, 1e-12);
         EXPECT_NEAR (s.bandTo(), c.bandTo, 1e-12);
 
-        const auto needles = loudnessNeedles (loudnessScaleOf (processor.parameters), loudnessNeedleSwitchesOf (processor.parameters), c.lufs, c.lufs, c.lufs);
+        const auto needles = loudnessNeedles (loudnessDialMappingOf (processor.parameters), loudnessNeedleSwitchesOf (processor.parameters), c.lufs, c.lufs, c.lufs);
         EXPECT_NEAR (needles.needle, c.needle, 1e-12);
         EXPECT_NEAR (needles.momentary, c.needle, 1e-12);
         EXPECT_NEAR (needles.integrated, c.needle, 1e-12);
@@ -73,7 +73,7 @@ TEST_F (LoudnessScaleTest, NeedlesTargetAndBandFallWhereTheirLoudnessIs)
 
 // In LU the numbers read relative to the target with their sign, in LUFS as
 // before; no value reads "—" in both.
-TEST_F (LoudnessScaleTest, NumbersReadInTheChosenUnit)
+TEST_F (LoudnessDialMappingTest, NumbersReadInTheChosenUnit)
 {
     const auto dash = juce::String::fromUTF8 ("\xe2\x80\x94");
     const struct
@@ -99,7 +99,7 @@ TEST_F (LoudnessScaleTest, NumbersReadInTheChosenUnit)
     }
 }
 
-TEST_F (LoudnessScaleTest, FaceNamesTheScaleAndTheTargetInBothLanguages)
+TEST_F (LoudnessDialMappingTest, FaceNamesTheScaleAndTheTargetInBothLanguages)
 {
     const auto dot = juce::String::fromUTF8 (" \xc2\xb7 ");
     EXPECT_EQ (loudnessScaleName (choose (0, 0), true), "LUFS" + dot + "EBU R128 " + kMinus + "23");

@@ -1,4 +1,4 @@
-#include "LoudnessScale.h"
+#include "LoudnessDialMapping.h"
 
 #include "ParameterReading.h"
 #include "ReaderValues.h"
@@ -19,55 +19,55 @@ juce::String targetLevelText (double lufs)
 }
 }  // namespace
 
-int LoudnessScale::dialScale() const noexcept
+int LoudnessDialMapping::dialScale() const noexcept
 {
     switch (scale)
     {
-        case kLufsScaleEbuPlus9: return vm::kScaleEbuPlus9;
-        case kLufsScaleEbuPlus18: return vm::kScaleEbuPlus18;
-        default: return vm::kScaleLufs;
+        case kLufsReferenceEbuPlus9: return display::kScaleEbuPlus9;
+        case kLufsReferenceEbuPlus18: return display::kScaleEbuPlus18;
+        default: return display::kScaleLufs;
     }
 }
 
-double LoudnessScale::fraction (double lufs) const noexcept
+double LoudnessDialMapping::fraction (double lufs) const noexcept
 {
-    return vm::loudnessPos (dialScale(), lufs, target.integrated);
+    return display::loudnessPos (dialScale(), lufs, target.integrated);
 }
 
-double LoudnessScale::targetFraction() const noexcept { return fraction (target.integrated); }
+double LoudnessDialMapping::targetFraction() const noexcept { return fraction (target.integrated); }
 
-double LoudnessScale::bandFrom() const noexcept { return fraction (target.integrated - target.tolerance); }
+double LoudnessDialMapping::bandFrom() const noexcept { return fraction (target.integrated - target.tolerance); }
 
-double LoudnessScale::bandTo() const noexcept { return fraction (target.integrated + target.tolerance); }
+double LoudnessDialMapping::bandTo() const noexcept { return fraction (target.integrated + target.tolerance); }
 
-DialFace LoudnessScale::dialFace (const juce::String& scaleName) const
+DialFace LoudnessDialMapping::dialFace (const juce::String& scaleName) const
 {
     return { dialScale(), targetFraction(), bandFrom(), bandTo(), scaleName };
 }
 
-LoudnessScale loudnessScaleOf (const juce::AudioProcessorValueTreeState& parameters)
+LoudnessDialMapping loudnessDialMappingOf (const juce::AudioProcessorValueTreeState& parameters)
 {
-    LoudnessScale s;
-    s.scale = std::clamp (choiceOf (parameters, pid::kLufsScale), (int) kLufsScaleAbsolute, (int) kLufsScaleEbuPlus18);
+    LoudnessDialMapping s;
+    s.scale = std::clamp (choiceOf (parameters, pid::kLufsScale), (int) kLufsReferenceAbsolute, (int) kLufsReferenceEbuPlus18);
     s.unit = std::clamp (choiceOf (parameters, pid::kLufsUnit), (int) kLufsUnitLufs, (int) kLufsUnitLu);
     s.targetIndex = std::clamp (choiceOf (parameters, pid::kLufsTarget), 0, (int) delivery::kTargets.size() - 1);
     s.target = delivery::targetAt (s.targetIndex, customTargetOf (parameters));
     return s;
 }
 
-juce::String targetText (const LoudnessScale& s, bool english)
+juce::String targetText (const LoudnessDialMapping& s, bool english)
 {
     return juce::String (delivery::shownName (s.target, english)) + " " + targetLevelText (s.target.integrated);
 }
 
-juce::String loudnessScaleName (const LoudnessScale& s, bool english)
+juce::String loudnessScaleName (const LoudnessDialMapping& s, bool english)
 {
-    const auto scaleText = s.scale == kLufsScaleEbuPlus9 ? "LU +9" : s.scale == kLufsScaleEbuPlus18 ? "LU +18"
-                                                                                                    : "LUFS";
+    const auto scaleText = s.scale == kLufsReferenceEbuPlus9 ? "LU +9" : s.scale == kLufsReferenceEbuPlus18 ? "LU +18"
+                                                                                                            : "LUFS";
     return juce::String (scaleText) + juce::String::fromUTF8 (" \xc2\xb7 ") + targetText (s, english);
 }
 
-juce::String loudnessReading (double lufs, const LoudnessScale& s)
+juce::String loudnessReading (double lufs, const LoudnessDialMapping& s)
 {
     if (s.unit != kLufsUnitLu)
         return loudnessText (lufs);
@@ -75,7 +75,7 @@ juce::String loudnessReading (double lufs, const LoudnessScale& s)
     return lufs <= kLoudnessShownAbove ? noValueText() : signedText (lufs - s.target.integrated, true);
 }
 
-juce::String integratedReading (double lufs, const LoudnessScale& s)
+juce::String integratedReading (double lufs, const LoudnessDialMapping& s)
 {
     if (lufs <= kLoudnessShownAbove)
         return noValueText();
@@ -89,9 +89,9 @@ juce::String integratedReading (double lufs, const LoudnessScale& s)
     return signedText (delivery::shownValue (relative, band.relativeTo (s.target.integrated), 1), true);
 }
 
-juce::String loudnessUnitText (const LoudnessScale& s) { return s.unit == kLufsUnitLu ? "LU" : "LUFS"; }
+juce::String loudnessUnitText (const LoudnessDialMapping& s) { return s.unit == kLufsUnitLu ? "LU" : "LUFS"; }
 
-juce::Colour integratedColour (double lufs, const delivery::Target& target, const ui::Palette& p)
+juce::Colour integratedColour (double lufs, const delivery::Target& target, const look::Palette& p)
 {
     if (lufs <= kLoudnessShownAbove)
         return p.integrated;
@@ -106,7 +106,7 @@ juce::Colour integratedColour (double lufs, const delivery::Target& target, cons
     return p.onTarget;
 }
 
-bool sameScaleAndTarget (const LoudnessScale& a, const LoudnessScale& b) noexcept
+bool sameScaleAndTarget (const LoudnessDialMapping& a, const LoudnessDialMapping& b) noexcept
 {
     return a.scale == b.scale && a.unit == b.unit && a.targetIndex == b.targetIndex
         && a.target.integrated == b.target.integrated && a.target.tolerance == b.target.tolerance

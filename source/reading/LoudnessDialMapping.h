@@ -11,19 +11,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace ui
+namespace look
 {
 struct Palette;
 }
 
-struct LoudnessScale
+struct LoudnessDialMapping
 {
-    int scale = kLufsScaleAbsolute;  // a LufsScale ("lufs_scale")
-    int unit = kLufsUnitLufs;        // a LufsUnit ("lufs_unit")
+    int scale = kLufsReferenceAbsolute;  // a LufsReference ("lufs_scale")
+    int unit = kLufsUnitLufs;            // a LufsUnit ("lufs_unit")
     int targetIndex = delivery::kEbuR128;
     delivery::Target target = delivery::kTargets[delivery::kEbuR128];
 
-    /** The vm::DialScale drawn. */
+    /** The display::DialScale drawn. */
     int dialScale() const noexcept;
 
     /** The fraction of a loudness in LUFS: on the absolute scale as it is,
@@ -42,32 +42,32 @@ struct LoudnessScale
 
 /** The scale, unit and target the parameters choose now; out-of-range
     choices read as the nearest valid one. */
-LoudnessScale loudnessScaleOf (const juce::AudioProcessorValueTreeState& parameters);
+LoudnessDialMapping loudnessDialMappingOf (const juce::AudioProcessorValueTreeState& parameters);
 
 /** The target's name with its level ("EBU R128 −23", "Custom −20.5"). */
-juce::String targetText (const LoudnessScale&, bool english);
+juce::String targetText (const LoudnessDialMapping&, bool english);
 
 /** The name on the dial's face: the scale and the target ("LU +9 · EBU R128 −23"). */
-juce::String loudnessScaleName (const LoudnessScale&, bool english);
+juce::String loudnessScaleName (const LoudnessDialMapping&, bool english);
 
 /** A loudness number in the chosen unit: LUFS as loudnessText gives it, LU
     relative to the target with its sign ("+1.2", "−0.4"); "—" without a value. */
-juce::String loudnessReading (double lufs, const LoudnessScale&);
+juce::String loudnessReading (double lufs, const LoudnessDialMapping&);
 
 /** The integrated loudness as loudnessReading gives it, judged against the
     target: outside the tolerance it never reads as the band's edge or inside
     it, in either unit (−22.46 against EBU R128 reads "−22.4" or "+0.6";
     delivery::shownValue). */
-juce::String integratedReading (double lufs, const LoudnessScale&);
+juce::String integratedReading (double lufs, const LoudnessDialMapping&);
 
 /** The unit beside the loudness numbers: "LUFS" or "LU". */
-juce::String loudnessUnitText (const LoudnessScale&);
+juce::String loudnessUnitText (const LoudnessDialMapping&);
 
 /** The colour of the integrated number: within the target's tolerance (its
     edges included) the on-target colour, above it the overload colour,
     below it the below-target colour; without a value the integrated
     needle's colour. */
-juce::Colour integratedColour (double lufs, const delivery::Target&, const ui::Palette&);
+juce::Colour integratedColour (double lufs, const delivery::Target&, const look::Palette&);
 
 /** Whether two scales read every loudness the same and carry the same name. */
-bool sameScaleAndTarget (const LoudnessScale&, const LoudnessScale&) noexcept;
+bool sameScaleAndTarget (const LoudnessDialMapping&, const LoudnessDialMapping&) noexcept;
