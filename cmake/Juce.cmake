@@ -72,3 +72,36 @@ function(velmora_add_framework_library name plugin_target)
         target_link_libraries(${name} PRIVATE juce::juce_recommended_lto_flags)
     endif()
 endfunction()
+
+# The framework's headers, parsed once per target instead of once per file of
+# the project: a precompiled header of the modules the target's files
+# include. The framework's module sources set up their module before they
+# include its header, so they go without it. CMAKE_DISABLE_PRECOMPILE_HEADERS
+# turns it off, for a build that shows what each file includes itself.
+#   velmora_precompile_framework(<target> <header>...)
+#   velmora_precompile_framework(<target> REUSE_FROM <target>)
+# A target reuses another's only with the same definitions and options
+# (plug-in's code, position-independent executables, warnings).
+file(GLOB velmora_framework_module_sources
+    "${JUCE_MODULES_DIR}/*/*.cpp" "${JUCE_MODULES_DIR}/*/*.c" "${JUCE_MODULES_DIR}/*/*.mm")
+
+function(velmora_precompile_framework target)
+    cmake_parse_arguments(arg "" "REUSE_FROM" "" ${ARGN})
+    # Source properties hold in the directory that creates the target.
+    set_source_files_properties(${velmora_framework_module_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    if(arg_REUSE_FROM)
+        target_precompile_headers(${target} REUSE_FROM ${arg_REUSE_FROM})
+    else()
+        target_precompile_headers(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS})
+        # Compiled under the project's warnings, as the files that use it
+        # are: GCC takes a header precompiled without -Wpedantic for another
+        # language (one with arrays of run-time size) and refuses it.
+        get_target_property(warnings velmora_warnings INTERFACE_COMPILE_OPTIONS)
+        list(TRANSFORM warnings REPLACE "^(.+)$" "$<$<CXX_COMPILER_ID:GNU>:\\1>")
+        set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx.cxx"
+            PROPERTIES COMPILE_OPTIONS "${warnings}")
+    endif()
+    # clang records the headers' times in the precompiled header, which a
+    # compiler cache's copy would then contradict.
+    target_compile_options(${target} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+endfunction()

@@ -44,6 +44,10 @@ export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora/ccache}
 export CCACHE_BASEDIR=$root
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+# Files compiled with a precompiled header (cmake/Juce.cmake) are cached as
+# ccache's manual asks: the header's own definitions and times are its
+# business, and the precompiled header is new whenever its tree is.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 # The VST3 manifest helper loads the sanitised plug-in during the build; leak
 # reports belong to the test run, not to that step.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
