@@ -31,6 +31,6 @@ juce::String tipInLanguage (const juce::String& bilingual, bool english)
 
 juce::String inCurrentLanguage (const char* spanish, const char* english)
 {
-    return juce::String::fromUTF8 (langEn() ? english : spanish);
+    return juce::String::fromUTF8 (look::langEn() ? english : spanish);
 }
 }  // namespace editor

@@ -14,7 +14,7 @@ int defaultZoom()
     return kDefaultZoomPercent;
 }
 
-CachedSetting currentZoom { "scale", zoomPercentFromText };  // percent of 640 × 360
+shared::CachedSetting currentZoom { "scale", zoomPercentFromText };  // percent of 640 × 360
 }  // namespace
 
 int clampZoomPercent (int percent) noexcept

@@ -7,7 +7,7 @@ namespace look
 
 namespace
 {
-CachedSetting currentLang { "lang" };  // 1 English, 0 Spanish
+shared::CachedSetting currentLang { "lang" };  // 1 English, 0 Spanish
 
 int systemLanguage()
 {

@@ -31,7 +31,7 @@ namespace look
 
 namespace
 {
-CachedSetting currentTheme { "theme" };  // 1 light, 0 dark
+shared::CachedSetting currentTheme { "theme" };  // 1 light, 0 dark
 
 int darkByDefault() { return 0; }
 
